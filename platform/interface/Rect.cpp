@@ -1,0 +1,137 @@
+/*
+ * BRect and BPoint: the parts that are not inline.
+ */
+#include <Rect.h>
+
+#include <math.h>
+#include <stdio.h>
+
+const BPoint B_ORIGIN(0, 0);
+
+
+void
+BPoint::ConstrainTo(BRect rect)
+{
+	x = max_c(min_c(x, rect.right), rect.left);
+	y = max_c(min_c(y, rect.bottom), rect.top);
+}
+
+
+void
+BPoint::PrintToStream() const
+{
+	printf("BPoint(x:%.0f, y:%.0f)\n", x, y);
+}
+
+
+int32
+BRect::IntegerWidth() const
+{
+	return (int32)ceilf(right - left);
+}
+
+
+int32
+BRect::IntegerHeight() const
+{
+	return (int32)ceilf(bottom - top);
+}
+
+
+BRect&
+BRect::InsetBy(float dx, float dy)
+{
+	left += dx;
+	right -= dx;
+	top += dy;
+	bottom -= dy;
+	return *this;
+}
+
+
+BRect&
+BRect::OffsetBy(float dx, float dy)
+{
+	left += dx;
+	right += dx;
+	top += dy;
+	bottom += dy;
+	return *this;
+}
+
+
+BRect&
+BRect::OffsetTo(float x, float y)
+{
+	right = x + right - left;
+	bottom = y + bottom - top;
+	left = x;
+	top = y;
+	return *this;
+}
+
+
+BRect
+BRect::InsetByCopy(float dx, float dy) const
+{
+	BRect copy(*this);
+	return copy.InsetBy(dx, dy);
+}
+
+
+BRect
+BRect::OffsetByCopy(float dx, float dy) const
+{
+	BRect copy(*this);
+	return copy.OffsetBy(dx, dy);
+}
+
+
+BRect
+BRect::OffsetToCopy(float x, float y) const
+{
+	BRect copy(*this);
+	return copy.OffsetTo(x, y);
+}
+
+
+bool
+BRect::Contains(BRect r) const
+{
+	return r.left >= left && r.right <= right && r.top >= top
+		&& r.bottom <= bottom;
+}
+
+
+bool
+BRect::Intersects(BRect r) const
+{
+	if (!IsValid() || !r.IsValid())
+		return false;
+	return !(r.left > right || r.right < left || r.top > bottom
+		|| r.bottom < top);
+}
+
+
+BRect
+BRect::operator&(BRect r) const
+{
+	return BRect(max_c(left, r.left), max_c(top, r.top),
+		min_c(right, r.right), min_c(bottom, r.bottom));
+}
+
+
+BRect
+BRect::operator|(BRect r) const
+{
+	return BRect(min_c(left, r.left), min_c(top, r.top),
+		max_c(right, r.right), max_c(bottom, r.bottom));
+}
+
+
+void
+BRect::PrintToStream() const
+{
+	printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", left, top, right,
+		bottom);
+}

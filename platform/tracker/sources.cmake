@@ -1,0 +1,1 @@
+# Sources of this kit, listed one by one.

@@ -1,0 +1,2 @@
+include(platform/interface/screen.cmake OPTIONAL)
+include(platform/interface/controls.cmake OPTIONAL)

@@ -1,0 +1,117 @@
+/*
+ * Small helpers shared by the tests: a private temporary folder, a scoped
+ * environment variable and a bounded wait, so that a lost message fails a
+ * test instead of hanging the run.
+ */
+#ifndef TEST_SUPPORT_H
+#define TEST_SUPPORT_H
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kstest {
+
+
+// A fresh folder under $TMPDIR (or the build tree when KS_TMP is set), removed
+// with everything in it when the object goes.
+class TempDir {
+public:
+	explicit TempDir(const char* tag = "ks")
+	{
+		std::string base;
+		if (const char* t = std::getenv("KS_TMP"))
+			base = t;
+		else if (const char* t = std::getenv("TMPDIR"))
+			base = t;
+		else
+			base = "/tmp";
+		std::string pattern = base + "/" + tag + "-XXXXXX";
+		std::string buffer = pattern;
+		if (mkdtemp(buffer.data()) != nullptr)
+			path = buffer;
+	}
+
+	~TempDir()
+	{
+		if (path.empty())
+			return;
+		std::error_code ignored;
+		// Give back write permission first, so that folders a test made
+		// read-only can be removed.
+		for (auto it = std::filesystem::recursive_directory_iterator(path,
+					 std::filesystem::directory_options::skip_permission_denied,
+					 ignored);
+			 it != std::filesystem::recursive_directory_iterator();
+			 it.increment(ignored)) {
+			if (!it->is_symlink(ignored))
+				std::filesystem::permissions(it->path(),
+					std::filesystem::perms::owner_all,
+					std::filesystem::perm_options::add, ignored);
+		}
+		std::filesystem::remove_all(path, ignored);
+	}
+
+	TempDir(const TempDir&) = delete;
+	TempDir& operator=(const TempDir&) = delete;
+
+	const std::string& Path() const { return path; }
+	std::string operator/(const std::string& leaf) const
+	{
+		return path + "/" + leaf;
+	}
+
+private:
+	std::string path;
+};
+
+
+// Sets (or unsets, with nullptr) an environment variable for its lifetime.
+class ScopedEnv {
+public:
+	ScopedEnv(const char* name, const char* value)
+		: name(name)
+	{
+		if (const char* old = std::getenv(name))
+			previous = old;
+		if (value != nullptr)
+			setenv(name, value, 1);
+		else
+			unsetenv(name);
+	}
+
+	~ScopedEnv()
+	{
+		if (previous)
+			setenv(name.c_str(), previous->c_str(), 1);
+		else
+			unsetenv(name.c_str());
+	}
+
+private:
+	std::string name;
+	std::optional<std::string> previous;
+};
+
+
+// Polls until the condition holds or the time is up; returns the condition.
+inline bool
+WaitFor(const std::function<bool()>& condition,
+	std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+{
+	auto end = std::chrono::steady_clock::now() + limit;
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() > end)
+			return condition();
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	return true;
+}
+
+} // namespace kstest
+
+#endif // TEST_SUPPORT_H

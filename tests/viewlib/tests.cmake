@@ -1,0 +1,2 @@
+include(viewlib/core.cmake OPTIONAL)
+include(viewlib/layout.cmake OPTIONAL)

@@ -1,0 +1,44 @@
+#!/bin/sh
+# Installs the Debian packages a task needs when they are missing.
+#   install-deps.sh build   compilers, CMake, GTK 3 and the fonts
+#   install-deps.sh test    the above, plus what the tests drive: GoogleTest,
+#                           clang (fuzzing, sanitizers), Xvfb, a window
+#                           manager, xdotool, xclip, attr, GIO's tools
+# apt-get runs as root, or through sudo otherwise.
+set -eu
+
+build_pkgs="build-essential cmake ninja-build pkg-config libgtk-3-dev \
+fonts-noto-core fonts-dejavu-core shared-mime-info"
+test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
+xvfb xauth openbox x11-utils x11-apps x11-xkb-utils xdotool xautomation \
+xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon \
+util-linux"
+
+case "${1:-build}" in
+	build) wanted="$build_pkgs" ;;
+	test|bench) wanted="$build_pkgs $test_pkgs" ;;
+	*) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $wanted; do
+	if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null \
+			| grep -q '^install ok installed$'; then
+		missing="$missing $p"
+	fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing Debian packages:$missing"
+if [ "$(id -u)" = 0 ]; then
+	sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+	sudo="sudo"
+else
+	echo "These packages are missing and neither root nor sudo is available:$missing" >&2
+	exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+$sudo apt-get install -y -qq --no-install-recommends $missing
