@@ -1,0 +1,4 @@
+# The GTK 3 host on X11: bare GDK toplevels, input translated to the
+# platform's messages, clipboard, cursors, pop-ups, grabs and drags.
+target_sources(platform PRIVATE
+	host/GtkKeyboard.cpp)

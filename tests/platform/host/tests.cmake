@@ -1,0 +1,6 @@
+# The GTK host's own logic, without a display: key translation, cursor
+# conversion and the checks of a file manager's save request.
+ks_test(NAME gtk_keyboard_test
+	SOURCES platform/host/GtkKeyboardTest.cpp
+	LIBS platform PkgConfig::KS_GTK
+	LABELS unit)
