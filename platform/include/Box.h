@@ -1,0 +1,36 @@
+/*
+ * BBox: a frame around a group of views, with an optional label on its top
+ * edge.
+ */
+#ifndef BOX_H
+#define BOX_H
+
+#include <View.h>
+
+
+class BBox : public BView {
+public:
+	BBox(BRect frame, const char* name = NULL,
+		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP,
+		border_style border = B_FANCY_BORDER);
+	virtual ~BBox() override;
+
+	virtual void SetBorder(border_style border);
+	border_style Border() const;
+
+	// Copies the text; NULL removes the label.
+	void SetLabel(const char* text);
+	// NULL when the box has no label.
+	const char* Label() const;
+
+	virtual void AttachedToWindow() override;
+	virtual void Draw(BRect updateRect) override;
+	virtual void FrameResized(float width, float height) override;
+
+private:
+	char* label;
+	border_style style;
+};
+
+#endif // BOX_H

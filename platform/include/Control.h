@@ -1,0 +1,70 @@
+/*
+ * BControl: a view that holds a label and an integer value and tells its
+ * target when the user changes it. The base of buttons, check boxes, text
+ * fields and menu fields.
+ */
+#ifndef CONTROL_H
+#define CONTROL_H
+
+#include <Invoker.h>
+#include <View.h>
+
+enum {
+	B_CONTROL_OFF = 0,
+	B_CONTROL_ON = 1
+};
+
+
+class BControl : public BView, public BInvoker {
+public:
+	// The control owns message from here on and deletes it with itself.
+	BControl(BRect frame, const char* name, const char* label,
+		BMessage* message, uint32 resizingMode, uint32 flags);
+	virtual ~BControl() override;
+
+	virtual void AttachedToWindow() override;
+	virtual void MakeFocus(bool focus = true) override;
+	virtual void KeyDown(const char* bytes, int32 numBytes) override;
+	virtual void MouseDown(BPoint where) override;
+	virtual void MouseUp(BPoint where) override;
+	virtual void MouseMoved(BPoint where, uint32 transit,
+		const BMessage* dragMessage) override;
+
+	// Copies the text; NULL removes the label.
+	virtual void SetLabel(const char* text);
+	const char* Label() const;
+
+	// Nothing happens when the value does not change; otherwise the control
+	// stores it and redraws.
+	virtual void SetValue(int32 newValue);
+	int32 Value() const;
+
+	// A disabled control is drawn greyed, ignores the user and leaves the
+	// keyboard navigation.
+	virtual void SetEnabled(bool enabled);
+	bool IsEnabled() const;
+
+	virtual void GetPreferredSize(float* width, float* height) override;
+	virtual void ResizeToPreferred() override;
+
+	// Sends a copy of message (the control's own when NULL) with "when" and
+	// "source" to the target; the enabled state is not checked.
+	virtual status_t Invoke(BMessage* message = NULL) override;
+
+protected:
+	bool IsFocusChanging() const;
+	bool IsTracking() const;
+	void SetTracking(bool state);
+	void SetValueNoUpdate(int32 newValue);
+
+private:
+	char* label;
+	int32 value;
+	bool enabled;
+	bool focusChanging;
+	bool tracking;
+	// The control flags before SetEnabled(false) took B_NAVIGABLE away.
+	bool wasNavigable;
+};
+
+#endif // CONTROL_H
