@@ -1,4 +1,6 @@
 # The GTK 3 host on X11: bare GDK toplevels, input translated to the
 # platform's messages, clipboard, cursors, pop-ups, grabs and drags.
 target_sources(platform PRIVATE
+	host/GtkCursorImage.cpp
+	host/GtkDirectSave.cpp
 	host/GtkKeyboard.cpp)

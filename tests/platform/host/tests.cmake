@@ -4,3 +4,11 @@ ks_test(NAME gtk_keyboard_test
 	SOURCES platform/host/GtkKeyboardTest.cpp
 	LIBS platform PkgConfig::KS_GTK
 	LABELS unit)
+ks_test(NAME gtk_cursor_image_test
+	SOURCES platform/host/GtkCursorImageTest.cpp
+	LIBS platform
+	LABELS unit)
+ks_test(NAME gtk_direct_save_test
+	SOURCES platform/host/GtkDirectSaveTest.cpp
+	LIBS platform PkgConfig::KS_GTK
+	LABELS unit)
