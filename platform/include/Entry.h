@@ -15,6 +15,10 @@
 class BDirectory;
 class BPath;
 
+namespace BPrivate {
+class EntryAccess;
+}
+
 
 struct entry_ref {
 	entry_ref();
@@ -73,7 +77,7 @@ public:
 	virtual status_t GetStat(struct stat* st) const override;
 
 private:
-	status_t SetToHostPath(const char* hostPath, bool traverse);
+	friend class BPrivate::EntryAccess;
 
 	status_t status;
 	// Host path of the entry, allocated; NULL when uninitialised.
