@@ -3,4 +3,5 @@
 target_sources(platform PRIVATE
 	host/GtkCursorImage.cpp
 	host/GtkDirectSave.cpp
-	host/GtkKeyboard.cpp)
+	host/GtkKeyboard.cpp
+	host/GtkMainQueue.cpp)

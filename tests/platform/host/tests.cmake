@@ -12,3 +12,7 @@ ks_test(NAME gtk_direct_save_test
 	SOURCES platform/host/GtkDirectSaveTest.cpp
 	LIBS platform PkgConfig::KS_GTK
 	LABELS unit)
+ks_test(NAME gtk_main_queue_test
+	SOURCES platform/host/GtkMainQueueTest.cpp
+	LIBS platform PkgConfig::KS_GTK
+	LABELS unit)
