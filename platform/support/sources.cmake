@@ -1,1 +1,9 @@
-# Sources of this kit, listed one by one.
+# Sources of the support kit, listed one by one.
+target_sources(platform PRIVATE
+	support/Autolock.cpp
+	support/ByteOrder.cpp
+	support/DataIO.cpp
+	support/List.cpp
+	support/Locker.cpp
+	support/OS.cpp
+	support/String.cpp)

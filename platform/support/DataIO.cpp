@@ -1,0 +1,321 @@
+/*
+ * Byte streams: the positioned stream base, a stream over a caller's
+ * buffer and a stream over a growing buffer of its own.
+ */
+#include <DataIO.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <limits>
+
+
+BDataIO::BDataIO()
+{
+}
+
+
+BDataIO::~BDataIO()
+{
+}
+
+
+BPositionIO::BPositionIO()
+{
+}
+
+
+BPositionIO::~BPositionIO()
+{
+}
+
+
+ssize_t
+BPositionIO::Read(void* buffer, size_t size)
+{
+	off_t position = Position();
+	ssize_t result = ReadAt(position, buffer, size);
+	if (result > 0)
+		Seek(position + result, SEEK_SET);
+	return result;
+}
+
+
+ssize_t
+BPositionIO::Write(const void* buffer, size_t size)
+{
+	off_t position = Position();
+	ssize_t result = WriteAt(position, buffer, size);
+	if (result > 0)
+		Seek(position + result, SEEK_SET);
+	return result;
+}
+
+
+status_t
+BPositionIO::SetSize(off_t size)
+{
+	(void)size;
+	return B_ERROR;
+}
+
+
+status_t
+BPositionIO::GetSize(off_t* size) const
+{
+	if (size == NULL)
+		return B_BAD_VALUE;
+	// Seek is not const; finding the end moves the position and puts it
+	// back.
+	BPositionIO* self = const_cast<BPositionIO*>(this);
+	off_t current = self->Position();
+	off_t end = self->Seek(0, SEEK_END);
+	if (end < 0)
+		return (status_t)end;
+	self->Seek(current, SEEK_SET);
+	*size = end;
+	return B_OK;
+}
+
+
+// The new position of a seek, or -1 when it would be negative or overflow.
+static off_t
+seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
+{
+	off_t base;
+	switch (seekMode) {
+		case SEEK_SET:
+			base = 0;
+			break;
+		case SEEK_CUR:
+			base = current;
+			break;
+		case SEEK_END:
+			base = end;
+			break;
+		default:
+			return -1;
+	}
+	if (position > 0 && base > std::numeric_limits<off_t>::max() - position)
+		return -1;
+	off_t target = base + position;
+	return target < 0 ? -1 : target;
+}
+
+
+
+
+BMemoryIO::BMemoryIO(void* data, size_t dataLength)
+	: readOnly(false),
+	  buffer((char*)data),
+	  length(dataLength),
+	  bufferSize(dataLength),
+	  position(0)
+{
+}
+
+
+BMemoryIO::BMemoryIO(const void* data, size_t dataLength)
+	: readOnly(true),
+	  buffer((char*)data),
+	  length(dataLength),
+	  bufferSize(dataLength),
+	  position(0)
+{
+}
+
+
+BMemoryIO::~BMemoryIO()
+{
+}
+
+
+ssize_t
+BMemoryIO::ReadAt(off_t pos, void* out, size_t size)
+{
+	if (out == NULL || pos < 0)
+		return B_BAD_VALUE;
+	if ((uint64)pos >= length)
+		return 0;
+	size_t available = length - (size_t)pos;
+	if (size > available)
+		size = available;
+	memcpy(out, buffer + pos, size);
+	return (ssize_t)size;
+}
+
+
+ssize_t
+BMemoryIO::WriteAt(off_t pos, const void* in, size_t size)
+{
+	if (readOnly)
+		return B_NOT_ALLOWED;
+	if (in == NULL || pos < 0)
+		return B_BAD_VALUE;
+	if ((uint64)pos >= bufferSize)
+		return 0;
+	size_t room = bufferSize - (size_t)pos;
+	if (size > room)
+		size = room;
+	memcpy(buffer + pos, in, size);
+	if ((size_t)pos + size > length)
+		length = (size_t)pos + size;
+	return (ssize_t)size;
+}
+
+
+off_t
+BMemoryIO::Seek(off_t pos, uint32 seekMode)
+{
+	off_t target = seek_target(pos, seekMode, (off_t)position, (off_t)length);
+	if (target < 0)
+		return B_BAD_VALUE;
+	position = (size_t)target;
+	return target;
+}
+
+
+off_t
+BMemoryIO::Position() const
+{
+	return (off_t)position;
+}
+
+
+status_t
+BMemoryIO::SetSize(off_t size)
+{
+	if (readOnly)
+		return B_NOT_ALLOWED;
+	if (size < 0 || (uint64)size > bufferSize)
+		return B_BAD_VALUE;
+	length = (size_t)size;
+	return B_OK;
+}
+
+
+
+
+static const size_t kDefaultBlockSize = 256;
+
+
+BMallocIO::BMallocIO()
+	: blockSize(kDefaultBlockSize),
+	  mallocSize(0),
+	  length(0),
+	  data(NULL),
+	  position(0)
+{
+}
+
+
+BMallocIO::~BMallocIO()
+{
+	free(data);
+}
+
+
+ssize_t
+BMallocIO::ReadAt(off_t pos, void* out, size_t size)
+{
+	if (out == NULL || pos < 0)
+		return B_BAD_VALUE;
+	if ((uint64)pos >= length)
+		return 0;
+	size_t available = length - (size_t)pos;
+	if (size > available)
+		size = available;
+	memcpy(out, data + pos, size);
+	return (ssize_t)size;
+}
+
+
+ssize_t
+BMallocIO::WriteAt(off_t pos, const void* in, size_t size)
+{
+	if (in == NULL || pos < 0)
+		return B_BAD_VALUE;
+	if (size == 0)
+		return 0;
+	if ((uint64)pos > (uint64)std::numeric_limits<ssize_t>::max() - size)
+		return B_BAD_VALUE;
+	size_t end = (size_t)pos + size;
+	if (end > length) {
+		status_t status = SetSize((off_t)end);
+		if (status != B_OK)
+			return status;
+	}
+	memcpy(data + pos, in, size);
+	return (ssize_t)size;
+}
+
+
+off_t
+BMallocIO::Seek(off_t pos, uint32 seekMode)
+{
+	off_t target = seek_target(pos, seekMode, position, (off_t)length);
+	if (target < 0)
+		return B_BAD_VALUE;
+	position = target;
+	return target;
+}
+
+
+off_t
+BMallocIO::Position() const
+{
+	return position;
+}
+
+
+status_t
+BMallocIO::SetSize(off_t size)
+{
+	if (size < 0
+		|| (uint64)size > (uint64)std::numeric_limits<ssize_t>::max()
+			- blockSize)
+		return B_BAD_VALUE;
+	size_t newLength = (size_t)size;
+	if (newLength == 0) {
+		free(data);
+		data = NULL;
+		mallocSize = 0;
+		length = 0;
+		return B_OK;
+	}
+	size_t newMallocSize = (newLength + blockSize - 1) / blockSize * blockSize;
+	if (newMallocSize != mallocSize) {
+		char* newData = (char*)realloc(data, newMallocSize);
+		if (newData == NULL)
+			return B_NO_MEMORY;
+		data = newData;
+		mallocSize = newMallocSize;
+	}
+	// Bytes between the old end and a later write are zero.
+	if (newLength > length)
+		memset(data + length, 0, newLength - length);
+	length = newLength;
+	return B_OK;
+}
+
+
+void
+BMallocIO::SetBlockSize(size_t newBlockSize)
+{
+	blockSize = newBlockSize > 0 ? newBlockSize : 1;
+}
+
+
+const void*
+BMallocIO::Buffer() const
+{
+	return data;
+}
+
+
+size_t
+BMallocIO::BufferLength() const
+{
+	return length;
+}
