@@ -1,0 +1,83 @@
+/*
+ * Kit-internal access to loopers, handlers and messengers: the registry of
+ * message targets, posting a message the caller hands over, and running a
+ * looper's loop in the calling thread.
+ *
+ * Every handler (loopers included) has a token in one process-wide registry.
+ * A token is never reused, so a token whose target is gone stays invalid.
+ */
+#ifndef APP_LOOPER_PRIVATE_H
+#define APP_LOOPER_PRIVATE_H
+
+#include <Handler.h>
+#include <Looper.h>
+#include <Messenger.h>
+#include <OS.h>
+
+class BMessage;
+
+namespace BPrivate {
+
+// handlerToken value of a message or messenger aimed at the looper's
+// preferred handler.
+constexpr int32 kPreferredToken = -2;
+// No target.
+constexpr int32 kNoToken = -1;
+
+struct LooperAccess {
+	static int32 TokenOf(const BHandler* handler);
+
+	// Queues message, which the looper takes whatever the result, for the
+	// handler with that token (kPreferredToken: the preferred handler at
+	// dispatch time; the looper's own token: the looper). Replies go to
+	// replyTo (an invalid messenger: nowhere). timeout bounds the wait for
+	// room in the queue (0: do not wait). B_BAD_PORT_ID when the looper is
+	// gone or quitting, B_BAD_HANDLER when the handler is gone or not the
+	// looper's, B_WOULD_BLOCK / B_TIMED_OUT on a full queue.
+	static status_t Post(int32 looperToken, int32 handlerToken,
+		BMessage* message, const BMessenger& replyTo, bigtime_t timeout);
+
+	// The same for a looper the caller knows is alive (it holds its lock
+	// or is its thread); handler NULL is the looper itself, usePreferred
+	// the preferred handler. The host and the window kit post their events
+	// this way without a copy.
+	static status_t PostOwned(BLooper* looper, BMessage* message,
+		BHandler* handler, bool usePreferred = false);
+
+	// Locks the looper with that token; B_BAD_PORT_ID when it is gone.
+	static status_t LockByToken(int32 looperToken, bigtime_t timeout,
+		BLooper** looper);
+
+	// Whether the calling thread is the looper's thread (or, for a loop
+	// run in the calling thread, that thread).
+	static bool IsLooperThread(const BLooper* looper);
+
+	// Runs the loop in the calling thread until the looper quits; the
+	// looper is not deleted afterwards (the application object).
+	static void RunInCallingThread(BLooper* looper);
+	// Ends a loop run in the calling thread; from any thread.
+	static void EndLoop(BLooper* looper);
+
+	// For the host seam (AppHost.h).
+	static int WakeFd(BLooper* looper);
+	static bool DispatchPending(BLooper* looper);
+};
+
+struct MessengerAccess {
+	static int32 LooperToken(const BMessenger& m) { return m.looperToken; }
+	static int32 HandlerToken(const BMessenger& m)
+	{
+		return m.handlerToken;
+	}
+	static BMessenger Make(int32 looperToken, int32 handlerToken)
+	{
+		BMessenger m;
+		m.looperToken = looperToken;
+		m.handlerToken = handlerToken;
+		return m;
+	}
+};
+
+} // namespace BPrivate
+
+#endif // APP_LOOPER_PRIVATE_H
