@@ -4,4 +4,5 @@ target_sources(platform PRIVATE
 	host/GtkCursorImage.cpp
 	host/GtkDirectSave.cpp
 	host/GtkKeyboard.cpp
+	host/GtkMainLoop.cpp
 	host/GtkMainQueue.cpp)
