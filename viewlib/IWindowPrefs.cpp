@@ -1,0 +1,64 @@
+/*
+ * IWindowPrefs: the window frame store and its frames file.
+ */
+#include "IWindowPrefs.h"
+
+#include <File.h>
+#include <Locker.h>
+#include <Message.h>
+
+#include "IAtomicWrite.h"
+
+
+IWindowPrefs* gWindowFrames = NULL;
+
+
+IWindowPrefs::IWindowPrefs(BPath path)
+	:
+	framesPath(path),
+	frames(new BMessage(kFramesWhat)),
+	framesLock(new BLocker("window frames"))
+{
+	BFile file(framesPath.Path(), B_READ_ONLY);
+	if (file.InitCheck() == B_OK && frames->Unflatten(&file) != B_OK) {
+		// A damaged file leaves an empty store, which goes on as one
+		// started from scratch.
+		frames->what = kFramesWhat;
+	}
+}
+
+
+IWindowPrefs::~IWindowPrefs()
+{
+	// Written through a temporary file, so that a failed or interrupted
+	// write keeps the frames of the previous run instead of a torn file.
+	if (framesPath.Path() != NULL)
+		i_store_message(framesPath.Path(), *frames);
+	delete frames;
+	delete framesLock;
+}
+
+
+BRect
+IWindowPrefs::GetRect(const char* name, BRect defaultFrame)
+{
+	BRect frame = defaultFrame;
+	framesLock->Lock();
+	BRect stored;
+	if (name != NULL && frames->FindRect(name, &stored) == B_OK)
+		frame = stored;
+	framesLock->Unlock();
+	return frame;
+}
+
+
+void
+IWindowPrefs::StoreRect(const char* name, BRect frame)
+{
+	if (name == NULL)
+		return;
+	framesLock->Lock();
+	frames->RemoveName(name);
+	frames->AddRect(name, frame);
+	framesLock->Unlock();
+}
