@@ -5,16 +5,11 @@
 #ifndef MENU_H
 #define MENU_H
 
+#include <InterfaceDefs.h>
 #include <View.h>
 
 class BMenuItem;
 class BMessenger;
-
-enum menu_layout {
-	B_ITEMS_IN_ROW = 0,
-	B_ITEMS_IN_COLUMN = 1,
-	B_ITEMS_IN_MATRIX = 2
-};
 
 
 class BMenu : public BView {

@@ -1,0 +1,224 @@
+/*
+ * BControl: label, value, enabled state and invocation shared by the
+ * controls.
+ */
+#include <Control.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <Message.h>
+#include <OS.h>
+#include <Window.h>
+
+#include "interface/ControlLook.h"
+#include "interface/Navigation.h"
+
+
+BControl::BControl(BRect frame, const char* name, const char* text,
+	BMessage* message, uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	BInvoker(message, NULL),
+	label(text != nullptr ? strdup(text) : nullptr),
+	value(B_CONTROL_OFF),
+	enabled(true),
+	focusChanging(false),
+	tracking(false),
+	wasNavigable((flags & B_NAVIGABLE) != 0)
+{
+	BPrivate::install_navigation();
+}
+
+
+BControl::~BControl()
+{
+	free(label);
+}
+
+
+void
+BControl::AttachedToWindow()
+{
+	// Blend into the parent; the controls paint only what they own.
+	rgb_color background = BPrivate::background_of(this);
+	SetViewColor(background);
+	SetLowColor(background);
+
+	// Until somebody names a target, the control's messages go to its
+	// window.
+	if (!Messenger().IsValid())
+		SetTarget(Window());
+	BView::AttachedToWindow();
+}
+
+
+void
+BControl::MakeFocus(bool focus)
+{
+	if (focus == IsFocus())
+		return;
+	focusChanging = true;
+	BView::MakeFocus(focus);
+	Invalidate();
+	focusChanging = false;
+}
+
+
+void
+BControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (enabled && numBytes == 1
+		&& (bytes[0] == B_SPACE || bytes[0] == B_ENTER)) {
+		SetValue(Value() != B_CONTROL_OFF ? B_CONTROL_OFF : B_CONTROL_ON);
+		Invoke();
+		return;
+	}
+	BView::KeyDown(bytes, numBytes);
+}
+
+
+void
+BControl::MouseDown(BPoint where)
+{
+	BView::MouseDown(where);
+}
+
+
+void
+BControl::MouseUp(BPoint where)
+{
+	BView::MouseUp(where);
+}
+
+
+void
+BControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+{
+	BView::MouseMoved(where, transit, dragMessage);
+}
+
+
+void
+BControl::SetLabel(const char* text)
+{
+	if (text != nullptr && label != nullptr && strcmp(text, label) == 0)
+		return;
+	free(label);
+	label = text != nullptr ? strdup(text) : nullptr;
+	Invalidate();
+}
+
+
+const char*
+BControl::Label() const
+{
+	return label;
+}
+
+
+void
+BControl::SetValue(int32 newValue)
+{
+	if (newValue == value)
+		return;
+	value = newValue;
+	Invalidate();
+}
+
+
+int32
+BControl::Value() const
+{
+	return value;
+}
+
+
+void
+BControl::SetEnabled(bool on)
+{
+	if (on == enabled)
+		return;
+	enabled = on;
+	// A disabled control is skipped by the keyboard navigation.
+	if (on) {
+		if (wasNavigable)
+			SetFlags(Flags() | B_NAVIGABLE);
+	} else {
+		wasNavigable = (Flags() & B_NAVIGABLE) != 0;
+		SetFlags(Flags() & ~(uint32)B_NAVIGABLE);
+	}
+	Invalidate();
+}
+
+
+bool
+BControl::IsEnabled() const
+{
+	return enabled;
+}
+
+
+void
+BControl::GetPreferredSize(float* width, float* height)
+{
+	float labelWidth = label != nullptr ? ceilf(StringWidth(label)) : 0;
+	if (width != nullptr)
+		*width = labelWidth + 4;
+	if (height != nullptr)
+		*height = BPrivate::font_line_height(this) + 4;
+}
+
+
+void
+BControl::ResizeToPreferred()
+{
+	float width;
+	float height;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
+
+status_t
+BControl::Invoke(BMessage* message)
+{
+	if (message == nullptr)
+		message = Message();
+	if (message == nullptr)
+		return B_BAD_VALUE;
+
+	BMessage clone(*message);
+	clone.AddInt64("when", system_time());
+	clone.AddPointer("source", this);
+	return BInvoker::Invoke(&clone);
+}
+
+
+bool
+BControl::IsFocusChanging() const
+{
+	return focusChanging;
+}
+
+
+bool
+BControl::IsTracking() const
+{
+	return tracking;
+}
+
+
+void
+BControl::SetTracking(bool state)
+{
+	tracking = state;
+}
+
+
+void
+BControl::SetValueNoUpdate(int32 newValue)
+{
+	value = newValue;
+}

@@ -1,0 +1,10 @@
+# Controls, text, menus and the alert, listed one by one.
+target_sources(platform PRIVATE
+	interface/Box.cpp
+	interface/Button.cpp
+	interface/CheckBox.cpp
+	interface/Control.cpp
+	interface/ControlLook.cpp
+	interface/Navigation.cpp
+	interface/StringView.cpp
+	interface/TextView.cpp)
