@@ -1,0 +1,159 @@
+/*
+ * BMimeType: a MIME type string and its checks.
+ */
+#include <MimeType.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// Characters that RFC 2045 keeps out of a type or subtype token.
+bool
+IsTokenChar(char c)
+{
+	if ((unsigned char)c <= ' ' || (unsigned char)c >= 0x7f)
+		return false;
+	return strchr("()<>@,;:\\\"/[]?=", c) == nullptr;
+}
+
+} // namespace
+
+
+BMimeType::BMimeType()
+	: type(nullptr),
+	  status(B_NO_INIT)
+{
+}
+
+
+BMimeType::BMimeType(const char* newType)
+	: type(nullptr),
+	  status(B_NO_INIT)
+{
+	SetTo(newType);
+}
+
+
+BMimeType::~BMimeType()
+{
+	free(type);
+}
+
+
+status_t
+BMimeType::SetTo(const char* newType)
+{
+	Unset();
+	if (!IsValid(newType))
+		return status = B_BAD_VALUE;
+	type = strdup(newType);
+	return status = type != nullptr ? B_OK : B_NO_MEMORY;
+}
+
+
+void
+BMimeType::Unset()
+{
+	free(type);
+	type = nullptr;
+	status = B_NO_INIT;
+}
+
+
+status_t
+BMimeType::InitCheck() const
+{
+	return status;
+}
+
+
+const char*
+BMimeType::Type() const
+{
+	return type;
+}
+
+
+bool
+BMimeType::IsValid() const
+{
+	return status == B_OK;
+}
+
+
+bool
+BMimeType::IsSupertypeOnly() const
+{
+	return status == B_OK && strchr(type, '/') == nullptr;
+}
+
+
+status_t
+BMimeType::GetSupertype(BMimeType* supertype) const
+{
+	if (supertype == nullptr)
+		return B_BAD_VALUE;
+	supertype->Unset();
+	if (status != B_OK)
+		return B_NO_INIT;
+	const char* slash = strchr(type, '/');
+	if (slash == nullptr)
+		return B_BAD_VALUE;
+	char super[B_MIME_TYPE_LENGTH];
+	size_t length = slash - type;
+	memcpy(super, type, length);
+	super[length] = '\0';
+	return supertype->SetTo(super);
+}
+
+
+// There is no icon database on this system: every type is without icon.
+status_t
+BMimeType::GetIcon(BBitmap* icon, icon_size which) const
+{
+	if (icon == nullptr || (which != B_MINI_ICON && which != B_LARGE_ICON))
+		return B_BAD_VALUE;
+	if (status != B_OK)
+		return B_NO_INIT;
+	return B_ENTRY_NOT_FOUND;
+}
+
+
+bool
+BMimeType::operator==(const BMimeType& other) const
+{
+	return *this == other.type;
+}
+
+
+// Types compare without regard to case.
+bool
+BMimeType::operator==(const char* other) const
+{
+	if (type == nullptr || other == nullptr)
+		return type == other;
+	return strcasecmp(type, other) == 0;
+}
+
+
+bool
+BMimeType::IsValid(const char* candidate)
+{
+	if (candidate == nullptr || candidate[0] == '\0')
+		return false;
+	size_t length = strlen(candidate);
+	if (length >= B_MIME_TYPE_LENGTH)
+		return false;
+	const char* slash = strchr(candidate, '/');
+	for (const char* c = candidate; *c != '\0'; c++) {
+		if (c == slash)
+			continue;
+		if (!IsTokenChar(*c))
+			return false;
+	}
+	// "super/" and "/sub" are not types.
+	if (slash != nullptr && (slash == candidate || slash[1] == '\0'))
+		return false;
+	return true;
+}

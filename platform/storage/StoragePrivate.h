@@ -1,0 +1,83 @@
+/*
+ * What the storage kit's classes share behind their public headers: host
+ * paths of entries and nodes, entry resolution and the folders behind
+ * entry_refs.
+ */
+#ifndef STORAGE_STORAGE_PRIVATE_H
+#define STORAGE_STORAGE_PRIVATE_H
+
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include <Entry.h>
+#include <Node.h>
+
+#include "storage/Attributes.h"
+
+class BDirectory;
+
+// The data behind every node: the host path it was opened on and, for
+// files and folders, the descriptor.
+struct BNode::Data {
+	std::string hostPath;
+	int fd = -1;
+	// Folder listing of a BDirectory; opened on a duplicate of fd.
+	DIR* listing = nullptr;
+	// Attribute names as listed at the last rewind.
+	std::vector<std::string> attrNames;
+	size_t nextAttr = 0;
+	bool attrsListed = false;
+
+	BPrivate::AttrTarget Target() const
+	{
+		BPrivate::AttrTarget target;
+		target.fd = fd;
+		target.path = hostPath.c_str();
+		target.followLink = false;
+		return target;
+	}
+};
+
+namespace BPrivate {
+
+class EntryAccess {
+public:
+	// NULL when the entry is not initialised.
+	static const char* HostPath(const BEntry* entry);
+	static status_t SetToHost(BEntry* entry, const std::string& hostPath,
+		bool traverse);
+};
+
+
+class NodeAccess {
+public:
+	// NULL when the node is not initialised.
+	static const char* HostPath(const BNode* node);
+	static int Descriptor(const BNode* node);
+};
+
+// Makes the path absolute and names the entry by the real path of its folder
+// and its leaf; with traverse, follows links at the end. B_ENTRY_NOT_FOUND
+// when the folder is missing.
+status_t ResolveEntry(const std::string& hostPath, bool traverse,
+	std::string* resolved);
+
+// The host path a platform path names, relative paths taken from the
+// directory (or the current folder when dir is NULL).
+status_t HostPathRelativeTo(const BDirectory* dir, const char* path,
+	std::string* hostPath);
+
+// Folders behind entry_refs: every ref handed out remembers its folder's
+// host path, since the host cannot open a folder by its node number.
+void RememberFolder(dev_t device, ino_t node, const std::string& hostPath);
+status_t HostPathForRef(const entry_ref* ref, std::string* hostPath);
+
+std::string LeafOf(const std::string& path);
+std::string ParentOf(const std::string& path);
+
+} // namespace BPrivate
+
+#endif // STORAGE_STORAGE_PRIVATE_H
