@@ -1,0 +1,284 @@
+/*
+ * The stand-in Deskbar: its items live in a file of the boot volume, one
+ * "id<TAB>name" line each, so that every program on the volume sees the same
+ * list. A lock file serialises the processes that change it, and changes
+ * replace the list file whole, so a reader never sees half a list.
+ */
+#include <Deskbar.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <Entry.h>
+
+#include "storage/BootVolume.h"
+#include "storage/ErrnoStatus.h"
+
+namespace {
+
+const char* const kItemsFile = "/boot/home/config/settings/deskbar_items";
+
+typedef std::vector<std::pair<int32, std::string>> ItemList;
+
+
+// Holds an flock on the list's lock file for its lifetime.
+class ListLock {
+public:
+	explicit ListLock(bool exclusive)
+		: fd(-1)
+	{
+		std::string path = BPrivate::HostPathFor(kItemsFile) + ".lock";
+		fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+		if (fd < 0)
+			return;
+		while (flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+			if (errno != EINTR) {
+				close(fd);
+				fd = -1;
+				return;
+			}
+		}
+	}
+
+	~ListLock()
+	{
+		if (fd >= 0)
+			close(fd);
+	}
+
+	bool Held() const { return fd >= 0; }
+
+private:
+	int fd;
+};
+
+
+// A missing file is an empty list; lines that do not parse are dropped.
+ItemList
+ReadItems()
+{
+	ItemList items;
+	FILE* file = fopen(BPrivate::HostPathFor(kItemsFile).c_str(), "re");
+	if (file == nullptr)
+		return items;
+	char* line = nullptr;
+	size_t capacity = 0;
+	ssize_t length;
+	while ((length = getline(&line, &capacity, file)) > 0) {
+		if (line[length - 1] == '\n')
+			line[--length] = '\0';
+		char* tab = strchr(line, '\t');
+		if (tab == nullptr || tab[1] == '\0')
+			continue;
+		*tab = '\0';
+		char* end = nullptr;
+		long id = strtol(line, &end, 10);
+		if (end == line || *end != '\0' || id < 0 || id > INT32_MAX)
+			continue;
+		items.emplace_back((int32)id, std::string(tab + 1));
+	}
+	free(line);
+	fclose(file);
+	return items;
+}
+
+
+status_t
+WriteItems(const ItemList& items)
+{
+	std::string path = BPrivate::HostPathFor(kItemsFile);
+	std::string temporary = path + ".new";
+	FILE* file = fopen(temporary.c_str(), "we");
+	if (file == nullptr)
+		return BPrivate::StatusFromErrno(errno);
+	for (const auto& item : items)
+		fprintf(file, "%d\t%s\n", (int)item.first, item.second.c_str());
+	bool good = fflush(file) == 0 && fsync(fileno(file)) == 0;
+	good = fclose(file) == 0 && good;
+	if (!good || rename(temporary.c_str(), path.c_str()) != 0) {
+		int error = errno;
+		unlink(temporary.c_str());
+		return BPrivate::StatusFromErrno(error);
+	}
+	return B_OK;
+}
+
+
+ItemList::const_iterator
+FindName(const ItemList& items, const char* name)
+{
+	for (auto it = items.begin(); it != items.end(); ++it) {
+		if (it->second == name)
+			return it;
+	}
+	return items.end();
+}
+
+} // namespace
+
+
+BDeskbar::BDeskbar()
+	: lastName(nullptr)
+{
+}
+
+
+BDeskbar::~BDeskbar()
+{
+	free(lastName);
+}
+
+
+bool
+BDeskbar::IsRunning() const
+{
+	return true;
+}
+
+
+bool
+BDeskbar::HasItem(int32 id) const
+{
+	ListLock lock(false);
+	for (const auto& item : ReadItems()) {
+		if (item.first == id)
+			return true;
+	}
+	return false;
+}
+
+
+bool
+BDeskbar::HasItem(const char* name) const
+{
+	if (name == nullptr)
+		return false;
+	ListLock lock(false);
+	ItemList items = ReadItems();
+	return FindName(items, name) != items.end();
+}
+
+
+int32
+BDeskbar::CountItems() const
+{
+	ListLock lock(false);
+	return ReadItems().size();
+}
+
+
+status_t
+BDeskbar::GetItemInfo(int32 id, const char** name) const
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	ListLock lock(false);
+	for (const auto& item : ReadItems()) {
+		if (item.first == id) {
+			char* copy = strdup(item.second.c_str());
+			if (copy == nullptr)
+				return B_NO_MEMORY;
+			BDeskbar* self = const_cast<BDeskbar*>(this);
+			free(self->lastName);
+			self->lastName = copy;
+			*name = copy;
+			return B_OK;
+		}
+	}
+	return B_BAD_VALUE;
+}
+
+
+status_t
+BDeskbar::GetItemInfo(const char* name, int32* id) const
+{
+	if (name == nullptr || id == nullptr)
+		return B_BAD_VALUE;
+	ListLock lock(false);
+	ItemList items = ReadItems();
+	auto found = FindName(items, name);
+	if (found == items.end())
+		return B_NAME_NOT_FOUND;
+	*id = found->first;
+	return B_OK;
+}
+
+
+status_t
+BDeskbar::AddItem(entry_ref* addon, int32* id)
+{
+	if (addon == nullptr || addon->name == nullptr)
+		return B_BAD_VALUE;
+	// The list keeps one item per line.
+	if (strchr(addon->name, '\n') != nullptr
+		|| strchr(addon->name, '\t') != nullptr)
+		return B_BAD_VALUE;
+
+	BEntry entry(addon, true);
+	if (entry.InitCheck() != B_OK || !entry.IsFile())
+		return B_ENTRY_NOT_FOUND;
+
+	ListLock lock(true);
+	if (!lock.Held())
+		return B_ERROR;
+	ItemList items = ReadItems();
+	auto found = FindName(items, addon->name);
+	if (found != items.end()) {
+		if (id != nullptr)
+			*id = found->first;
+		return B_OK;
+	}
+	int32 next = 1;
+	for (const auto& item : items) {
+		if (item.first >= next)
+			next = item.first + 1;
+	}
+	items.emplace_back(next, addon->name);
+	status_t status = WriteItems(items);
+	if (status == B_OK && id != nullptr)
+		*id = next;
+	return status;
+}
+
+
+status_t
+BDeskbar::RemoveItem(int32 id)
+{
+	ListLock lock(true);
+	if (!lock.Held())
+		return B_ERROR;
+	ItemList items = ReadItems();
+	for (auto it = items.begin(); it != items.end(); ++it) {
+		if (it->first == id) {
+			items.erase(it);
+			return WriteItems(items);
+		}
+	}
+	return B_NAME_NOT_FOUND;
+}
+
+
+status_t
+BDeskbar::RemoveItem(const char* name)
+{
+	if (name == nullptr)
+		return B_BAD_VALUE;
+	ListLock lock(true);
+	if (!lock.Held())
+		return B_ERROR;
+	ItemList items = ReadItems();
+	auto found = FindName(items, name);
+	if (found == items.end())
+		return B_NAME_NOT_FOUND;
+	items.erase(found);
+	return WriteItems(items);
+}
