@@ -1,0 +1,160 @@
+/*
+ * Helpers shared by the view-library tests: a leaf view with preset
+ * preferences that records the frames it is given, and a catalogue loaded
+ * from pairs of texts.
+ */
+#ifndef LAYOUT_TEST_SUPPORT_H
+#define LAYOUT_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <Application.h>
+#include <DataIO.h>
+#include <Message.h>
+#include <View.h>
+
+#include "ILocale.h"
+#include "IView.h"
+#include "TestSupport.h"
+
+namespace kstest {
+
+
+// A leaf whose CalcLayout reports preset preferences (the weight stays as
+// constructed) and whose Layout records each frame before placing itself.
+class Probe : public IView, public BView {
+public:
+	Probe(float weight, float minWidth, float maxWidth,
+		float minHeight = 0, float maxHeight = kLayoutUnlimited)
+		: IView(weight),
+		  BView(BRect(0, 0, 1, 1), "probe", 0, 0),
+		  preset(weight)
+	{
+		preset.minWidth = minWidth;
+		preset.maxWidth = maxWidth;
+		preset.minHeight = minHeight;
+		preset.maxHeight = maxHeight;
+	}
+
+	virtual ILayoutPrefs CalcLayout() override
+	{
+		calcCount++;
+		float weight = prefs.weight;
+		prefs = preset;
+		prefs.weight = weight;
+		return prefs;
+	}
+
+	virtual void Layout(BRect frame) override
+	{
+		frames.push_back(frame);
+		MoveTo(frame.LeftTop());
+		ResizeTo(frame.Width(), frame.Height());
+	}
+
+	BRect LastFrame() const
+	{
+		return frames.empty() ? BRect() : frames.back();
+	}
+
+	ILayoutPrefs preset;
+	std::vector<BRect> frames;
+	int calcCount = 0;
+};
+
+
+// Replaces the catalogue's pairs by the given (source, translation) pairs,
+// written as a language file.
+inline void
+LoadTranslations(const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+	if (ILocale::cLocale == NULL)
+		ILocale::cLocale = new ILocale;
+	std::string file;
+	for (const auto& pair : pairs)
+		file += pair.first + "\n" + pair.second + "\n";
+	BMemoryIO input(file.data(), file.size());
+	ILocale::cLocale->ReadLanguage(&input);
+}
+
+
+// Asks the test application to quit for real (it refuses quit requests).
+const uint32 kQuitTestApp = 'ktqt';
+
+
+// The process-wide application that views, fonts and windows need. Quit
+// requests sent to it are counted, not obeyed, so that a test can see the
+// registry's request after the last window.
+class ViewTestApp : public BApplication {
+public:
+	ViewTestApp()
+		: BApplication("application/x-vnd.kestrane-viewlib-test")
+	{
+	}
+
+	virtual bool QuitRequested() override
+	{
+		quitRequests++;
+		return false;
+	}
+
+	virtual void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kQuitTestApp)
+			Quit();
+		else
+			BApplication::MessageReceived(message);
+	}
+
+	std::atomic<int> quitRequests{0};
+};
+
+
+// Runs the application on the headless host with a private boot volume; its
+// message loop runs in a thread of its own.
+class ViewTestEnvironment : public ::testing::Environment {
+public:
+	virtual void SetUp() override
+	{
+		volume = std::make_unique<TempDir>("viewlib");
+		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
+		setenv("KS_HOST", "headless", 1);
+		if (ILocale::cLocale == NULL)
+			ILocale::cLocale = new ILocale;
+		app = new ViewTestApp;
+		loop = std::thread([] { app->Run(); });
+	}
+
+	virtual void TearDown() override
+	{
+		app->PostMessage(kQuitTestApp);
+		loop.join();
+		delete app;
+		app = NULL;
+	}
+
+	static inline ViewTestApp* app = NULL;
+	static inline std::unique_ptr<TempDir> volume;
+
+private:
+	std::thread loop;
+};
+
+} // namespace kstest
+
+
+// Registers the application environment for one test program.
+#define KSTEST_VIEW_APP() \
+	static ::testing::Environment* const kViewTestEnvironment \
+		= ::testing::AddGlobalTestEnvironment( \
+			new ::kstest::ViewTestEnvironment)
+
+#endif // LAYOUT_TEST_SUPPORT_H

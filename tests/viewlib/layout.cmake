@@ -1,0 +1,10 @@
+# Tests of the layout views, the layout window and the control wrappers, on
+# the headless host. Window tests run threads and also run under TSan.
+foreach(name IHGroupTest IVGroupTest ISpaceTest IBoxTest IStringViewTest
+		IDividableTest)
+	ks_test(NAME ${name} SOURCES viewlib/${name}.cpp LIBS viewlib platform
+		LABELS unit)
+endforeach()
+
+ks_test(NAME IBitmapViewTest SOURCES viewlib/IBitmapViewTest.cpp
+	LIBS viewlib platform PkgConfig::KS_GRAPHICS LABELS unit)
