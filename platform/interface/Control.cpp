@@ -191,8 +191,9 @@ BControl::Invoke(BMessage* message)
 
 	BMessage clone(*message);
 	clone.AddInt64("when", system_time());
+	// "source" names the control itself, not its invoker part.
 	clone.AddPointer("source", this);
-	return BInvoker::Invoke(&clone);
+	return Messenger().SendMessage(&clone, HandlerForReply());
 }
 
 

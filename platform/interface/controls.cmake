@@ -7,4 +7,5 @@ target_sources(platform PRIVATE
 	interface/ControlLook.cpp
 	interface/Navigation.cpp
 	interface/StringView.cpp
+	interface/TextControl.cpp
 	interface/TextView.cpp)
