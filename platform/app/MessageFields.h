@@ -1,0 +1,93 @@
+/*
+ * The fields of a BMessage, shared by its sources (fields, flattening,
+ * refs, messengers). Each field keeps its items back to back in one
+ * buffer, every item followed by a zero byte that is not part of it, so
+ * that a string item read from hostile bytes is still terminated.
+ */
+#ifndef APP_MESSAGE_FIELDS_H
+#define APP_MESSAGE_FIELDS_H
+
+#include <Message.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace BPrivate {
+
+// The longest field name, without terminator.
+static const size_t kMaxFieldNameLength = 255;
+
+
+struct MessageField {
+	std::string name;
+	type_code type = 0;
+	bool fixedSize = false;
+	// Items, each followed by one zero byte.
+	std::string blob;
+	// Start of each item in blob.
+	std::vector<size_t> starts;
+
+	int32 Count() const { return (int32)starts.size(); }
+
+	size_t ItemSize(int32 index) const
+	{
+		size_t end = (size_t)index + 1 < starts.size() ? starts[index + 1]
+			: blob.size();
+		return end - 1 - starts[index];
+	}
+
+	const char* Item(int32 index) const
+	{
+		return blob.data() + starts[index];
+	}
+
+	void Append(const void* data, size_t size)
+	{
+		starts.push_back(blob.size());
+		blob.append((const char*)data, size);
+		blob.push_back('\0');
+	}
+
+	void Replace(int32 index, const void* data, size_t size);
+	void Remove(int32 index);
+};
+
+
+struct MessageFields {
+	std::vector<MessageField> list;
+	// Name to position in list.
+	std::unordered_map<std::string, size_t> byName;
+	// Levels of messages nested inside this one (0: none).
+	int32 depth = 0;
+
+	MessageField* Find(const char* name);
+	const MessageField* Find(const char* name) const;
+	// Adds an empty field; the name must be absent.
+	MessageField* Add(const char* name, size_t nameLength, type_code type,
+		bool fixedSize);
+	void RemoveAt(size_t position);
+	void Clear();
+};
+
+// Whether name is a usable field name: 1 to 255 bytes.
+bool valid_field_name(const char* name);
+
+// Writes the R5 form of a message; *out is replaced.
+void flatten_r5(uint32 what, const MessageFields& fields, std::string* out);
+// The size of that form.
+size_t flattened_r5_size(const MessageFields& fields);
+
+// Reads one flattened message of any known layout from size bytes; on
+// success *consumed is the number of bytes it took. depth is the nesting
+// level of this message (0 at the top).
+status_t unflatten_any(const uint8* data, size_t size, int32 depth,
+	uint32* what, MessageFields* fields, size_t* consumed);
+
+} // namespace BPrivate
+
+
+struct BMessage::Fields : BPrivate::MessageFields {
+};
+
+#endif // APP_MESSAGE_FIELDS_H
