@@ -308,7 +308,7 @@ GtkKeyboard::CharactersFor(uint32 keyval)
 
 
 bool
-GtkKeyboard::IsModifierKey(uint16 keycode)
+GtkKeyboard::IsModifierKeycode(uint16 keycode)
 {
 	switch (keycode) {
 		case kXLeftShift:
@@ -430,7 +430,7 @@ GtkKeyboard::Output
 GtkKeyboard::Press(const Input& input)
 {
 	Output out;
-	bool modifierKey = IsModifierKey(input.keycode);
+	bool modifierKey = IsModifierKeycode(input.keycode);
 	bool repeated = input.keycode < down.size() && down[input.keycode];
 	if (input.keycode < down.size())
 		down[input.keycode] = true;
@@ -466,7 +466,7 @@ GtkKeyboard::Output
 GtkKeyboard::Release(const Input& input)
 {
 	Output out;
-	bool modifierKey = IsModifierKey(input.keycode);
+	bool modifierKey = IsModifierKeycode(input.keycode);
 	if (input.keycode < down.size())
 		down[input.keycode] = false;
 

@@ -85,7 +85,7 @@ private:
 	uint32 ComputeModifiers(const Input& input, bool modifierEvent) const;
 	std::array<uint8, 16> States(const Input& input) const;
 	static void SetCharacters(const Input& input, Output& out);
-	static bool IsModifierKey(uint16 keycode);
+	static bool IsModifierKeycode(uint16 keycode);
 
 	std::bitset<256> down;
 	uint32 lastModifiers;

@@ -3,6 +3,8 @@
 target_sources(platform PRIVATE
 	host/GtkCursorImage.cpp
 	host/GtkDirectSave.cpp
+	host/GtkHost.cpp
+	host/GtkHostWindow.cpp
 	host/GtkKeyboard.cpp
 	host/GtkMainLoop.cpp
 	host/GtkMainQueue.cpp)

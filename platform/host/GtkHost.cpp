@@ -1,0 +1,887 @@
+/*
+ * GtkHost: windows, input, cursors, clipboard and screen on an X11 display.
+ */
+#include "host/GtkHost.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <optional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <pango/pangocairo.h>
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <OS.h>
+#include <TypeConstants.h>
+
+#include "host/GtkCursorImage.h"
+#include "host/GtkHostWindow.h"
+#include "host/GtkKeyboard.h"
+#include "host/GtkMainLoop.h"
+#include "host/GtkMainQueue.h"
+
+// Last: the X headers define macros that clash with ordinary names.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
+
+namespace host {
+
+namespace {
+
+const guint kPointerWatchMs = 20;
+const int kDefaultDoubleClickMs = 400;
+// How long a window thread waits for the clipboard's owner to answer.
+const auto kClipboardWait = std::chrono::seconds(3);
+
+
+uint32
+ButtonBit(guint button)
+{
+	switch (button) {
+		case 1:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case 3:
+			return B_SECONDARY_MOUSE_BUTTON;
+		case 2:
+			return B_TERTIARY_MOUSE_BUTTON;
+		default:
+			return 0;
+	}
+}
+
+
+uint32
+ButtonsOf(guint state)
+{
+	uint32 buttons = 0;
+	if ((state & GDK_BUTTON1_MASK) != 0)
+		buttons |= B_PRIMARY_MOUSE_BUTTON;
+	if ((state & GDK_BUTTON3_MASK) != 0)
+		buttons |= B_SECONDARY_MOUSE_BUTTON;
+	if ((state & GDK_BUTTON2_MASK) != 0)
+		buttons |= B_TERTIARY_MOUSE_BUTTON;
+	return buttons;
+}
+
+
+GtkHostWindow*
+WindowOf(GdkWindow* gdk)
+{
+	if (gdk == nullptr)
+		return nullptr;
+	return static_cast<GtkHostWindow*>(
+		g_object_get_data(G_OBJECT(gdk_window_get_toplevel(gdk)),
+			"ks-host-window"));
+}
+
+} // namespace
+
+
+struct GtkHost::Data {
+	GdkDisplay* display = nullptr;
+	GdkKeymap* keymap = nullptr;
+	PangoFontMap* fontMap = nullptr;
+	GtkMainQueue queue;
+	GtkMainLoop loop;
+
+	// Main thread only.
+	GtkKeyboard keyboard;
+	std::vector<GtkHostWindow*> windows;
+	GtkHostWindow* focused = nullptr;
+	GdkCursor* cursor = nullptr;
+	GdkCursor* defaultCursor = nullptr;
+	GdkCursor* textCursor = nullptr;
+	GdkCursor* blankCursor = nullptr;
+	std::vector<uint8> cursorData;
+	bool cursorHidden = false;
+	guint pointerWatch = 0;
+	guint32 lastPressTime = 0;
+	uint32 lastPressButton = 0;
+	int32 clicks = 0;
+	int doubleClickMs = kDefaultDoubleClickMs;
+	bool clipboardWatched = false;
+
+	// Read by window threads.
+	std::mutex cacheLock;
+	BPoint pointer;
+	uint32 buttons = 0;
+	key_info keys = {};
+	BRect screen;
+
+	std::atomic<uint32> clipboardChanges{0};
+};
+
+
+GtkHost::GtkHost()
+	: data(new Data)
+{
+}
+
+
+GtkHost::~GtkHost()
+{
+	if (BPrivate::GetMainLoopHost() == this)
+		BPrivate::SetMainLoopHost(nullptr);
+	data->queue.Close();
+	if (data->pointerWatch != 0)
+		g_source_remove(data->pointerWatch);
+	for (GdkCursor* c : {data->defaultCursor, data->textCursor,
+			 data->blankCursor}) {
+		if (c != nullptr)
+			g_object_unref(c);
+	}
+	if (data->cursor != nullptr)
+		g_object_unref(data->cursor);
+	if (data->fontMap != nullptr)
+		g_object_unref(data->fontMap);
+	delete data;
+}
+
+
+GtkHost*
+GtkHost::Create()
+{
+	GtkHost* host = new GtkHost;
+	if (!host->Init()) {
+		delete host;
+		return nullptr;
+	}
+	return host;
+}
+
+
+Host*
+CreateGtkHost()
+{
+	return GtkHost::Create();
+}
+
+
+bool
+GtkHost::Init()
+{
+	// The font map first: fontconfig then loads its configuration in a
+	// thread of its own while the display opens.
+	data->fontMap = pango_cairo_font_map_new();
+
+	if (!gtk_init_check(nullptr, nullptr))
+		return false;
+	data->display = gdk_display_get_default();
+	if (data->display == nullptr)
+		return false;
+	data->queue.Attach(nullptr);
+	data->keymap = gdk_keymap_get_for_display(data->display);
+
+	GdkMonitor* monitor = gdk_display_get_primary_monitor(data->display);
+	if (monitor == nullptr && gdk_display_get_n_monitors(data->display) > 0)
+		monitor = gdk_display_get_monitor(data->display, 0);
+	if (monitor != nullptr) {
+		GdkRectangle area;
+		gdk_monitor_get_geometry(monitor, &area);
+		data->screen = BRect(0, 0, area.width - 1, area.height - 1);
+	}
+
+	GValue value = G_VALUE_INIT;
+	g_value_init(&value, G_TYPE_INT);
+	if (gdk_screen_get_setting(gdk_display_get_default_screen(data->display),
+			"gtk-double-click-time", &value))
+		data->doubleClickMs = g_value_get_int(&value);
+	g_value_unset(&value);
+
+	data->defaultCursor = gdk_cursor_new_from_name(data->display, "default");
+	data->textCursor = gdk_cursor_new_from_name(data->display, "text");
+	data->blankCursor = gdk_cursor_new_for_display(data->display,
+		GDK_BLANK_CURSOR);
+	if (data->defaultCursor != nullptr)
+		data->cursor = GDK_CURSOR(g_object_ref(data->defaultCursor));
+
+	g_signal_connect_swapped(data->keymap, "state-changed",
+		G_CALLBACK(+[](GtkHost* self) {
+			GtkKeyboard::Output out = self->data->keyboard.LocksChanged(
+				gdk_keymap_get_caps_lock_state(self->data->keymap),
+				gdk_keymap_get_num_lock_state(self->data->keymap),
+				gdk_keymap_get_scroll_lock_state(self->data->keymap));
+			if (out.kind != GtkKeyboard::kModifiersChanged
+				|| self->data->focused == nullptr)
+				return;
+			BMessage* message = new BMessage(B_MODIFIERS_CHANGED);
+			message->AddInt64("when", system_time());
+			message->AddInt32("modifiers", out.modifiers);
+			message->AddInt32("be:old_modifiers", out.oldModifiers);
+			message->AddData("states", B_UINT8_TYPE, out.states.data(),
+				out.states.size());
+			self->data->focused->Post(message);
+		}),
+		this);
+
+	gdk_event_handler_set(OnEvent, this, nullptr);
+	BPrivate::SetMainLoopHost(this);
+	return true;
+}
+
+
+const char*
+GtkHost::Name() const
+{
+	return "gtk";
+}
+
+
+void
+GtkHost::RunMainLoop(BLooper* app)
+{
+	data->loop.RunMainLoop(app);
+}
+
+
+void
+GtkHost::QuitMainLoop()
+{
+	data->loop.QuitMainLoop();
+}
+
+
+void
+GtkHost::PostToMain(std::function<void()> job)
+{
+	data->queue.Post(std::move(job));
+}
+
+
+bool
+GtkHost::IsMainThread() const
+{
+	return data->queue.IsMainThread();
+}
+
+
+GdkDisplay*
+GtkHost::Display() const
+{
+	return data->display;
+}
+
+
+// #pragma mark - windows
+
+
+HostWindow*
+GtkHost::CreateWindow(const WindowParams& params, HostWindowClient* client)
+{
+	GtkHostWindow* window = new GtkHostWindow(this, params, client);
+	// On the main thread the window exists at once, with a buffer the
+	// display reads fastest; elsewhere it is made by the main loop.
+	if (IsMainThread())
+		window->Realize();
+	else
+		PostToMain([window] { window->Realize(); });
+	return window;
+}
+
+
+void
+GtkHost::DestroyWindow(HostWindow* hostWindow)
+{
+	GtkHostWindow* window = static_cast<GtkHostWindow*>(hostWindow);
+	if (window == nullptr)
+		return;
+	window->Detach();
+	PostToMain([window] {
+		window->Destroy();
+		delete window;
+	});
+}
+
+
+void
+GtkHost::WindowRealized(GtkHostWindow* window)
+{
+	data->windows.push_back(window);
+	GdkCursor* cursor = data->cursorHidden ? data->blankCursor : data->cursor;
+	if (cursor != nullptr)
+		window->ApplyCursor(cursor);
+}
+
+
+void
+GtkHost::WindowGone(GtkHostWindow* window)
+{
+	auto& list = data->windows;
+	list.erase(std::remove(list.begin(), list.end(), window), list.end());
+	if (data->focused == window)
+		data->focused = nullptr;
+	UpdatePointerWatch();
+}
+
+
+// #pragma mark - events
+
+
+void
+GtkHost::OnEvent(GdkEvent* event, gpointer self)
+{
+	static_cast<GtkHost*>(self)->HandleEvent(event);
+}
+
+
+void
+GtkHost::HandleEvent(GdkEvent* event)
+{
+	GtkHostWindow* window = WindowOf(event->any.window);
+	if (window == nullptr) {
+		// GTK's own windows: the clipboard's, the file chooser, drags.
+		gtk_main_do_event(event);
+		return;
+	}
+
+	switch (event->type) {
+		case GDK_EXPOSE:
+			window->HandleExpose(event->expose.region);
+			break;
+		case GDK_CONFIGURE:
+			window->HandleConfigure(event->configure);
+			break;
+		case GDK_DELETE:
+			window->Post(new BMessage(B_QUIT_REQUESTED));
+			break;
+		case GDK_FOCUS_CHANGE:
+		{
+			bool in = event->focus_change.in;
+			if (in) {
+				data->focused = window;
+				// Keys pressed before the focus came are in the server's
+				// key map only.
+				char keys[32];
+				XQueryKeymap(gdk_x11_display_get_xdisplay(data->display),
+					keys);
+				data->keyboard.SetKeysDown((const uint8*)keys);
+			} else {
+				if (data->focused == window)
+					data->focused = nullptr;
+				data->keyboard.FocusLost();
+			}
+			BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
+			message->AddBool("active", in);
+			window->Post(message);
+			break;
+		}
+		case GDK_KEY_PRESS:
+		case GDK_KEY_RELEASE:
+			HandleKey(window, event->key);
+			break;
+		case GDK_BUTTON_PRESS:
+		case GDK_BUTTON_RELEASE:
+			HandleButton(window, event->button);
+			break;
+		case GDK_MOTION_NOTIFY:
+			HandleMotion(window, event->motion.x, event->motion.y,
+				event->motion.x_root, event->motion.y_root,
+				event->motion.state, event->motion.time);
+			break;
+		case GDK_ENTER_NOTIFY:
+		case GDK_LEAVE_NOTIFY:
+			// Crossings of our own grabs say nothing about the pointer.
+			if (event->crossing.mode == GDK_CROSSING_NORMAL) {
+				HandleMotion(window, event->crossing.x, event->crossing.y,
+					event->crossing.x_root, event->crossing.y_root,
+					event->crossing.state, event->crossing.time);
+			}
+			break;
+		case GDK_SCROLL:
+			HandleScroll(window, event->scroll);
+			break;
+		case GDK_GRAB_BROKEN:
+			window->EndGrab();
+			break;
+		default:
+			// GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS among them: clicks
+			// are counted here.
+			break;
+	}
+}
+
+
+uint32
+GtkHost::CurrentModifiers(uint32 state) const
+{
+	return data->keyboard.Modifiers(state,
+		gdk_keymap_get_caps_lock_state(data->keymap),
+		gdk_keymap_get_num_lock_state(data->keymap),
+		gdk_keymap_get_scroll_lock_state(data->keymap));
+}
+
+
+void
+GtkHost::SetPointerCache(BPoint where, uint32 buttons)
+{
+	std::lock_guard<std::mutex> guard(data->cacheLock);
+	data->pointer = where;
+	data->buttons = buttons;
+}
+
+
+void
+GtkHost::PostPointerElsewhere(GtkHostWindow* except, BMessage* message,
+	BPoint screenWhere)
+{
+	// Windows whose views watch the pointer everywhere get it in their own
+	// coordinates.
+	for (GtkHostWindow* other : data->windows) {
+		if (other == except || !other->WantsPointer())
+			continue;
+		BMessage* copy = new BMessage(*message);
+		BRect frame = other->Frame();
+		copy->ReplacePoint("where", screenWhere - frame.LeftTop());
+		other->Post(copy);
+	}
+}
+
+
+void
+GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
+{
+	uint32 bit = ButtonBit(event.button);
+	if (bit == 0)
+		return;
+	bool press = event.type == GDK_BUTTON_PRESS;
+	// The state lacks the button on its press and has it on its release.
+	uint32 buttons = ButtonsOf(event.state);
+	buttons = press ? buttons | bit : buttons & ~bit;
+
+	BMessage* message = new BMessage(press ? B_MOUSE_DOWN : B_MOUSE_UP);
+	BPoint screenWhere(floor(event.x_root), floor(event.y_root));
+	message->AddInt64("when", system_time());
+	message->AddPoint("where", BPoint(floor(event.x), floor(event.y)));
+	message->AddPoint("screen_where", screenWhere);
+	message->AddInt32("buttons", buttons);
+	message->AddInt32("modifiers", CurrentModifiers(event.state));
+	if (press) {
+		// The click count goes up while presses of the same button follow
+		// within the double-click time, wherever the pointer moved.
+		if (bit == data->lastPressButton && data->clicks > 0
+			&& event.time - data->lastPressTime
+				<= (guint32)data->doubleClickMs)
+			data->clicks++;
+		else
+			data->clicks = 1;
+		data->lastPressButton = bit;
+		data->lastPressTime = event.time;
+		message->AddInt32("clicks", data->clicks);
+	}
+	SetPointerCache(screenWhere, buttons);
+	PostPointerElsewhere(window, message, screenWhere);
+	window->Post(message);
+
+	if (!press && buttons == 0 && window->IsGrabbing())
+		window->EndGrab();
+}
+
+
+void
+GtkHost::HandleMotion(GtkHostWindow* window, double x, double y,
+	double rootX, double rootY, uint32 state, guint32)
+{
+	BPoint screenWhere(floor(rootX), floor(rootY));
+	uint32 buttons = ButtonsOf(state);
+	BMessage* message = new BMessage(B_MOUSE_MOVED);
+	message->AddInt64("when", system_time());
+	message->AddPoint("where", BPoint(floor(x), floor(y)));
+	message->AddPoint("screen_where", screenWhere);
+	message->AddInt32("buttons", buttons);
+	message->AddInt32("modifiers", CurrentModifiers(state));
+	SetPointerCache(screenWhere, buttons);
+	PostPointerElsewhere(window, message, screenWhere);
+	window->Post(message);
+}
+
+
+void
+GtkHost::HandleScroll(GtkHostWindow* window, const GdkEventScroll& event)
+{
+	float dx = 0, dy = 0;
+	switch (event.direction) {
+		case GDK_SCROLL_UP:
+			dy = -1;
+			break;
+		case GDK_SCROLL_DOWN:
+			dy = 1;
+			break;
+		case GDK_SCROLL_LEFT:
+			dx = -1;
+			break;
+		case GDK_SCROLL_RIGHT:
+			dx = 1;
+			break;
+		case GDK_SCROLL_SMOOTH:
+			dx = event.delta_x;
+			dy = event.delta_y;
+			break;
+	}
+	BMessage* message = new BMessage(B_MOUSE_WHEEL_CHANGED);
+	message->AddInt64("when", system_time());
+	message->AddFloat("be:wheel_delta_x", dx);
+	message->AddFloat("be:wheel_delta_y", dy);
+	message->AddPoint("where", BPoint(floor(event.x), floor(event.y)));
+	message->AddPoint("screen_where",
+		BPoint(floor(event.x_root), floor(event.y_root)));
+	message->AddInt32("modifiers", CurrentModifiers(event.state));
+	window->Post(message);
+}
+
+
+void
+GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
+{
+	GtkKeyboard::Input input;
+	input.keycode = event.hardware_keycode;
+	input.state = event.state;
+	input.keyval = event.keyval;
+	input.capsLock = gdk_keymap_get_caps_lock_state(data->keymap);
+	input.numLock = gdk_keymap_get_num_lock_state(data->keymap);
+	input.scrollLock = gdk_keymap_get_scroll_lock_state(data->keymap);
+	// The key's unmodified character: level 0, with Num Lock kept so that
+	// the keypad gives digits when it is on.
+	guint unmodified = 0;
+	GdkModifierType level0 = input.numLock ? GDK_MOD2_MASK : (GdkModifierType)0;
+	if (!gdk_keymap_translate_keyboard_state(data->keymap,
+			event.hardware_keycode, level0, event.group, &unmodified, nullptr,
+			nullptr, nullptr))
+		unmodified = event.keyval;
+	input.unmodifiedKeyval = unmodified;
+
+	GtkKeyboard::Output out = event.type == GDK_KEY_PRESS
+		? data->keyboard.Press(input)
+		: data->keyboard.Release(input);
+	{
+		std::lock_guard<std::mutex> guard(data->cacheLock);
+		data->keys.modifiers = out.modifiers;
+		memcpy(data->keys.key_states, out.states.data(), out.states.size());
+	}
+
+	uint32 what;
+	switch (out.kind) {
+		case GtkKeyboard::kKeyDown:
+			what = B_KEY_DOWN;
+			break;
+		case GtkKeyboard::kKeyUp:
+			what = B_KEY_UP;
+			break;
+		case GtkKeyboard::kUnmappedKeyDown:
+			what = B_UNMAPPED_KEY_DOWN;
+			break;
+		case GtkKeyboard::kUnmappedKeyUp:
+			what = B_UNMAPPED_KEY_UP;
+			break;
+		case GtkKeyboard::kModifiersChanged:
+			what = B_MODIFIERS_CHANGED;
+			break;
+		default:
+			return;
+	}
+	BMessage* message = new BMessage(what);
+	message->AddInt64("when", system_time());
+	message->AddInt32("modifiers", out.modifiers);
+	message->AddData("states", B_UINT8_TYPE, out.states.data(),
+		out.states.size());
+	if (what == B_MODIFIERS_CHANGED)
+		message->AddInt32("be:old_modifiers", out.oldModifiers);
+	else
+		message->AddInt32("key", out.key);
+	if (what == B_KEY_DOWN || what == B_KEY_UP) {
+		message->AddInt32("raw_char", out.rawChar);
+		message->AddString("bytes", out.bytes.c_str());
+		for (char c : out.bytes)
+			message->AddInt8("byte", (int8)c);
+	}
+	if (out.repeat > 0 && what != B_KEY_UP && what != B_UNMAPPED_KEY_UP)
+		message->AddInt32("be:key_repeat", out.repeat);
+
+	for (GtkHostWindow* other : data->windows) {
+		if (other != window && other->WantsKeyboard())
+			other->Post(new BMessage(*message));
+	}
+	window->Post(message);
+}
+
+
+void
+GtkHost::UpdatePointerWatch()
+{
+	bool wanted = false;
+	for (GtkHostWindow* window : data->windows)
+		wanted = wanted || window->WantsPointer();
+	if (wanted && data->pointerWatch == 0)
+		data->pointerWatch = g_timeout_add(kPointerWatchMs, OnPointerWatch,
+			this);
+	else if (!wanted && data->pointerWatch != 0) {
+		g_source_remove(data->pointerWatch);
+		data->pointerWatch = 0;
+	}
+}
+
+
+gboolean
+GtkHost::OnPointerWatch(gpointer self)
+{
+	// Movements outside our windows reach no event handler: look where the
+	// pointer is and tell the windows that watch it.
+	GtkHost* host = static_cast<GtkHost*>(self);
+	Data* data = host->data;
+	GdkSeat* seat = gdk_display_get_default_seat(data->display);
+	GdkDevice* pointer = gdk_seat_get_pointer(seat);
+	GdkWindow* root = gdk_screen_get_root_window(
+		gdk_display_get_default_screen(data->display));
+	int x, y;
+	GdkModifierType mask;
+	gdk_window_get_device_position(root, pointer, &x, &y, &mask);
+	BPoint where(x, y);
+	uint32 buttons = ButtonsOf(mask);
+	{
+		std::lock_guard<std::mutex> guard(data->cacheLock);
+		if (where == data->pointer && buttons == data->buttons)
+			return G_SOURCE_CONTINUE;
+		data->pointer = where;
+		data->buttons = buttons;
+	}
+	BMessage message(B_MOUSE_MOVED);
+	message.AddInt64("when", system_time());
+	message.AddPoint("where", where);
+	message.AddPoint("screen_where", where);
+	message.AddInt32("buttons", buttons);
+	message.AddInt32("modifiers", host->CurrentModifiers(mask));
+	host->PostPointerElsewhere(nullptr, &message, where);
+	return G_SOURCE_CONTINUE;
+}
+
+
+// #pragma mark - screen, pointer, keys
+
+
+BRect
+GtkHost::ScreenFrame()
+{
+	std::lock_guard<std::mutex> guard(data->cacheLock);
+	return data->screen;
+}
+
+
+void
+GtkHost::GetPointer(BPoint* screenWhere, uint32* buttons)
+{
+	if (IsMainThread()) {
+		GdkSeat* seat = gdk_display_get_default_seat(data->display);
+		GdkWindow* root = gdk_screen_get_root_window(
+			gdk_display_get_default_screen(data->display));
+		int x, y;
+		GdkModifierType mask;
+		gdk_window_get_device_position(root, gdk_seat_get_pointer(seat), &x,
+			&y, &mask);
+		SetPointerCache(BPoint(x, y), ButtonsOf(mask));
+	}
+	std::lock_guard<std::mutex> guard(data->cacheLock);
+	if (screenWhere != nullptr)
+		*screenWhere = data->pointer;
+	if (buttons != nullptr)
+		*buttons = data->buttons;
+}
+
+
+void
+GtkHost::GetKeyInfo(key_info* info)
+{
+	if (info == nullptr)
+		return;
+	std::lock_guard<std::mutex> guard(data->cacheLock);
+	*info = data->keys;
+}
+
+
+// #pragma mark - cursor
+
+
+GdkCursor*
+GtkHost::CurrentCursor() const
+{
+	return data->cursorHidden ? data->blankCursor : data->cursor;
+}
+
+
+void
+GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
+{
+	std::vector<uint8> bytes;
+	if (cursorData != nullptr)
+		bytes.assign(cursorData, cursorData + 68);
+	PostToMain([this, bytes, textCursor] {
+		GdkCursor* cursor = nullptr;
+		if (textCursor && data->textCursor != nullptr)
+			cursor = GDK_CURSOR(g_object_ref(data->textCursor));
+		else if (bytes.empty()) {
+			if (data->defaultCursor != nullptr)
+				cursor = GDK_CURSOR(g_object_ref(data->defaultCursor));
+		} else {
+			// The same cursor is set at every move over a link: keep it.
+			if (bytes == data->cursorData && data->cursor != nullptr)
+				return;
+			GtkCursorImage image;
+			if (!image.SetTo(bytes.data()))
+				return;
+			cairo_surface_t* surface = cairo_image_surface_create(
+				CAIRO_FORMAT_ARGB32, GtkCursorImage::kSize,
+				GtkCursorImage::kSize);
+			cairo_surface_flush(surface);
+			uint8* pixels = cairo_image_surface_get_data(surface);
+			int stride = cairo_image_surface_get_stride(surface);
+			for (int y = 0; y < GtkCursorImage::kSize; y++) {
+				memcpy(pixels + y * stride,
+					image.Pixels().data() + y * GtkCursorImage::kSize,
+					GtkCursorImage::kSize * 4);
+			}
+			cairo_surface_mark_dirty(surface);
+			cursor = gdk_cursor_new_from_surface(data->display, surface,
+				image.HotX(), image.HotY());
+			cairo_surface_destroy(surface);
+		}
+		data->cursorData = bytes;
+		if (data->cursor != nullptr)
+			g_object_unref(data->cursor);
+		data->cursor = cursor;
+		if (!data->cursorHidden) {
+			for (GtkHostWindow* window : data->windows)
+				window->ApplyCursor(cursor);
+		}
+	});
+}
+
+
+void
+GtkHost::HideCursor(bool hide)
+{
+	PostToMain([this, hide] {
+		data->cursorHidden = hide;
+		for (GtkHostWindow* window : data->windows)
+			window->ApplyCursor(CurrentCursor());
+	});
+}
+
+
+// #pragma mark - clipboard
+
+
+namespace {
+
+GtkClipboard*
+SystemClipboard(GdkDisplay* display)
+{
+	return gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+}
+
+} // namespace
+
+
+uint32
+GtkHost::ClipboardChangeCount()
+{
+	// Watched from the first use on: the clipboard's machinery is GTK's,
+	// kept out of the way of the first frame.
+	PostToMain([this] {
+		if (data->clipboardWatched)
+			return;
+		data->clipboardWatched = true;
+		g_signal_connect_swapped(SystemClipboard(data->display),
+			"owner-change", G_CALLBACK(+[](GtkHost* self) {
+				self->data->clipboardChanges++;
+			}),
+			this);
+	});
+	return data->clipboardChanges;
+}
+
+
+void
+GtkHost::SetClipboardText(const std::string& text)
+{
+	PostToMain([this, text] {
+		GtkClipboard* clipboard = SystemClipboard(data->display);
+		gtk_clipboard_set_text(clipboard, text.data(), text.size());
+	});
+	ClipboardChangeCount();
+}
+
+
+bool
+GtkHost::GetClipboardText(std::string* text)
+{
+	if (text == nullptr)
+		return false;
+	if (IsMainThread()) {
+		// Nobody else can run the loop for us here.
+		gchar* got = gtk_clipboard_wait_for_text(
+			SystemClipboard(data->display));
+		if (got == nullptr)
+			return false;
+		*text = got;
+		g_free(got);
+		return true;
+	}
+
+	// The request is answered by the main loop; the asking thread waits.
+	// The promise outlives a wait that gave up.
+	auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
+	std::future<std::optional<std::string>> future = answer->get_future();
+	PostToMain([this, answer] {
+		auto* holder = new std::shared_ptr<
+			std::promise<std::optional<std::string>>>(answer);
+		gtk_clipboard_request_text(SystemClipboard(data->display),
+			[](GtkClipboard*, const gchar* got, gpointer p) {
+				auto* promise = static_cast<std::shared_ptr<
+					std::promise<std::optional<std::string>>>*>(p);
+				if (got != nullptr)
+					(*promise)->set_value(std::string(got));
+				else
+					(*promise)->set_value(std::nullopt);
+				delete promise;
+			},
+			holder);
+	});
+	if (future.wait_for(kClipboardWait) != std::future_status::ready)
+		return false;
+	std::optional<std::string> got = future.get();
+	if (!got)
+		return false;
+	*text = *got;
+	return true;
+}
+
+
+void
+GtkHost::Beep()
+{
+	PostToMain([this] { gdk_display_beep(data->display); });
+}
+
+
+// #pragma mark - drag and drop
+
+
+void
+GtkHost::StartDrag(GtkHostWindow*, DragParams& params)
+{
+	// Not offered to the display yet: the drag ends where it started.
+	delete params.message;
+	params.message = nullptr;
+	if (params.image != nullptr)
+		cairo_surface_destroy(params.image);
+	params.image = nullptr;
+}
+
+} // namespace host

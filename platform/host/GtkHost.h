@@ -1,0 +1,91 @@
+/*
+ * GtkHost: the host on an X11 display through GTK 3. Windows are bare GDK
+ * toplevels (no GTK widget before the first frame); GTK itself serves the
+ * clipboard and whatever needs its widgets later. All GDK and GTK calls run
+ * on the main thread, which runs the application's loop inside the GLib
+ * main loop; window threads post there and never make it wait.
+ */
+#ifndef GTK_HOST_H
+#define GTK_HOST_H
+
+#include <functional>
+
+#include <gdk/gdk.h>
+
+#include "host/Host.h"
+
+class GtkKeyboard;
+
+namespace host {
+
+class GtkHostWindow;
+
+
+class GtkHost : public Host {
+public:
+	// Main thread. NULL when no display can be opened.
+	static GtkHost* Create();
+	virtual ~GtkHost() override;
+
+	virtual const char* Name() const override;
+
+	virtual void RunMainLoop(BLooper* app) override;
+	virtual void QuitMainLoop() override;
+
+	virtual HostWindow* CreateWindow(const WindowParams& params,
+		HostWindowClient* client) override;
+	virtual void DestroyWindow(HostWindow* window) override;
+
+	virtual BRect ScreenFrame() override;
+	virtual void GetPointer(BPoint* screenWhere, uint32* buttons) override;
+	virtual void GetKeyInfo(key_info* info) override;
+
+	virtual void SetCursor(const uint8* data, bool textCursor) override;
+	virtual void HideCursor(bool hide) override;
+
+	virtual bool GetClipboardText(std::string* text) override;
+	virtual void SetClipboardText(const std::string& text) override;
+	virtual uint32 ClipboardChangeCount() override;
+
+	virtual void Beep() override;
+
+	// For the host's windows.
+	void PostToMain(std::function<void()> job);
+	bool IsMainThread() const;
+	GdkDisplay* Display() const;
+	// Main thread.
+	void WindowRealized(GtkHostWindow* window);
+	void WindowGone(GtkHostWindow* window);
+	GdkCursor* CurrentCursor() const;
+	void UpdatePointerWatch();
+	void StartDrag(GtkHostWindow* source, DragParams& params);
+
+private:
+	struct Data;
+
+	GtkHost();
+	bool Init();
+
+	static void OnEvent(GdkEvent* event, gpointer self);
+	void HandleEvent(GdkEvent* event);
+	void HandleKey(GtkHostWindow* window, const GdkEventKey& event);
+	void HandleButton(GtkHostWindow* window, const GdkEventButton& event);
+	void HandleMotion(GtkHostWindow* window, double x, double y,
+		double rootX, double rootY, uint32 state, guint32 time);
+	void HandleScroll(GtkHostWindow* window, const GdkEventScroll& event);
+	void PostPointerElsewhere(GtkHostWindow* except, BMessage* message,
+		BPoint screenWhere);
+	void SetPointerCache(BPoint where, uint32 buttons);
+	uint32 CurrentModifiers(uint32 state) const;
+	static gboolean OnPointerWatch(gpointer self);
+
+	Data* data;
+};
+
+
+// The GTK host, or NULL when no display can be opened. Main thread.
+Host* CreateGtkHost();
+
+} // namespace host
+
+#endif // GTK_HOST_H

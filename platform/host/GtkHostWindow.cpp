@@ -1,0 +1,636 @@
+/*
+ * GtkHostWindow: a GDK toplevel or pop-up showing a window's back buffer.
+ */
+#include "host/GtkHostWindow.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+#include <Message.h>
+
+#include "host/GtkHost.h"
+
+// Last: the X headers define macros that clash with ordinary names.
+#include <gdk/gdkx.h>
+
+
+namespace host {
+
+namespace {
+
+// Marks back buffers made by the display (shared memory with the X
+// server): only the main thread may create, flush or destroy them.
+cairo_user_data_key_t kDisplaySurfaceKey;
+
+const int kGrabAttempts = 20;
+const guint kGrabRetryMs = 10;
+const guint kFlushRetryMs = 2;
+// The X protocol's largest window side.
+const int kMaxSide = 32767;
+
+
+int
+PixelsOf(float left, float right)
+{
+	return (int)lroundf(right - left) + 1;
+}
+
+
+bool
+IsDisplaySurface(cairo_surface_t* surface)
+{
+	return surface != nullptr
+		&& cairo_surface_get_user_data(surface, &kDisplaySurfaceKey) != nullptr;
+}
+
+} // namespace
+
+
+GtkHostWindow::GtkHostWindow(GtkHost* owner, const WindowParams& params,
+	HostWindowClient* windowClient)
+	: host(owner),
+	  popUp(params.popUp),
+	  offscreen(params.offscreen),
+	  avoidFocus((params.flags & B_AVOID_FOCUS) != 0),
+	  client(windowClient),
+	  pending(cairo_region_create()),
+	  flushPosted(false),
+	  frame(params.frame),
+	  gdk(nullptr),
+	  title(params.title),
+	  look(params.look),
+	  feel(params.feel),
+	  flags(params.flags),
+	  minWidth(0),
+	  maxWidth(kMaxSide),
+	  minHeight(0),
+	  maxHeight(kMaxSide),
+	  shown(false),
+	  pointerInterest(false),
+	  keyboardInterest(false),
+	  grabbing(false),
+	  grabKeyboard(false),
+	  grabTries(0),
+	  flushRetry(0),
+	  grabRetry(0),
+	  reported(params.frame)
+{
+	// A borderless window that never takes the focus is a tip or a menu:
+	// exact placement and no focus need an override-redirect window.
+	if (avoidFocus
+		&& (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK))
+		popUp = true;
+}
+
+
+GtkHostWindow::~GtkHostWindow()
+{
+	cairo_region_destroy(pending);
+}
+
+
+void
+GtkHostWindow::PostToMain(std::function<void()> job)
+{
+	host->PostToMain(std::move(job));
+}
+
+
+// #pragma mark - main thread
+
+
+void
+GtkHostWindow::Realize()
+{
+	if (offscreen || gdk != nullptr)
+		return;
+
+	int width = PixelsOf(frame.left, frame.right);
+	int height = PixelsOf(frame.top, frame.bottom);
+	GdkWindowAttr attr = {};
+	attr.title = const_cast<char*>(title.c_str());
+	attr.event_mask = GDK_EXPOSURE_MASK | GDK_STRUCTURE_MASK
+		| GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_BUTTON_PRESS_MASK
+		| GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK
+		| GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK
+		| GDK_FOCUS_CHANGE_MASK;
+	attr.x = (int)lroundf(frame.left);
+	attr.y = (int)lroundf(frame.top);
+	attr.width = width > 0 ? width : 1;
+	attr.height = height > 0 ? height : 1;
+	attr.wclass = GDK_INPUT_OUTPUT;
+	gint mask = GDK_WA_TITLE | GDK_WA_X | GDK_WA_Y;
+	if (popUp) {
+		attr.window_type = GDK_WINDOW_TEMP;
+		attr.override_redirect = TRUE;
+		attr.type_hint = GDK_WINDOW_TYPE_HINT_TOOLTIP;
+		mask |= GDK_WA_NOREDIR | GDK_WA_TYPE_HINT;
+	} else {
+		attr.window_type = GDK_WINDOW_TOPLEVEL;
+		if (feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
+			|| feel == B_MODAL_ALL_WINDOW_FEEL) {
+			attr.type_hint = GDK_WINDOW_TYPE_HINT_DIALOG;
+			mask |= GDK_WA_TYPE_HINT;
+		}
+	}
+	gdk = gdk_window_new(nullptr, &attr, mask);
+	g_object_set_data(G_OBJECT(gdk), "ks-host-window", this);
+
+	if (!popUp) {
+		if (avoidFocus) {
+			gdk_window_set_accept_focus(gdk, FALSE);
+			gdk_window_set_focus_on_map(gdk, FALSE);
+		}
+		if (look == B_NO_BORDER_WINDOW_LOOK)
+			gdk_window_set_decorations(gdk, (GdkWMDecoration)0);
+		else if (look == B_BORDERED_WINDOW_LOOK)
+			gdk_window_set_decorations(gdk, GDK_DECOR_BORDER);
+		ApplyHints();
+	}
+
+	// The first buffer is the display's own kind, at the window's size, so
+	// that the first frame needs no copy on its way to the server.
+	{
+		std::lock_guard<std::mutex> guard(buffer.lock);
+		if (buffer.surface == nullptr) {
+			buffer.surface = gdk_window_create_similar_image_surface(gdk,
+				CAIRO_FORMAT_ARGB32, attr.width, attr.height, 1);
+			cairo_surface_set_user_data(buffer.surface, &kDisplaySurfaceKey,
+				this, nullptr);
+		}
+	}
+	host->WindowRealized(this);
+}
+
+
+void
+GtkHostWindow::ApplyHints()
+{
+	if (gdk == nullptr || popUp)
+		return;
+	GdkGeometry geometry = {};
+	// Limits are in Width() terms, one less than the pixels.
+	float minW = minWidth, maxW = maxWidth, minH = minHeight, maxH = maxHeight;
+	if ((flags & B_NOT_RESIZABLE) != 0 || (flags & B_NOT_H_RESIZABLE) != 0)
+		minW = maxW = frame.Width();
+	if ((flags & B_NOT_RESIZABLE) != 0 || (flags & B_NOT_V_RESIZABLE) != 0)
+		minH = maxH = frame.Height();
+	auto pixels = [](float limit) {
+		if (limit < 0)
+			return 1;
+		if (limit >= kMaxSide)
+			return kMaxSide;
+		return (int)lroundf(limit) + 1;
+	};
+	geometry.min_width = pixels(minW);
+	geometry.max_width = pixels(maxW);
+	geometry.min_height = pixels(minH);
+	geometry.max_height = pixels(maxH);
+	// Static gravity: positions name the content area, not the frame the
+	// window manager puts around it. User position: place it where asked.
+	geometry.win_gravity = GDK_GRAVITY_STATIC;
+	gdk_window_set_geometry_hints(gdk, &geometry,
+		(GdkWindowHints)(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE
+			| GDK_HINT_WIN_GRAVITY | GDK_HINT_USER_POS | GDK_HINT_POS));
+}
+
+
+void
+GtkHostWindow::Destroy()
+{
+	if (flushRetry != 0)
+		g_source_remove(flushRetry);
+	if (grabRetry != 0)
+		g_source_remove(grabRetry);
+	flushRetry = grabRetry = 0;
+	if (grabbing)
+		EndGrab();
+	host->WindowGone(this);
+	if (gdk != nullptr) {
+		g_object_set_data(G_OBJECT(gdk), "ks-host-window", nullptr);
+		gdk_window_destroy(gdk);
+		gdk = nullptr;
+	}
+	std::lock_guard<std::mutex> guard(buffer.lock);
+	if (buffer.surface != nullptr)
+		cairo_surface_destroy(buffer.surface);
+	buffer.surface = nullptr;
+}
+
+
+BRect
+GtkHostWindow::Frame() const
+{
+	std::lock_guard<std::mutex> guard(stateLock);
+	return frame;
+}
+
+
+void
+GtkHostWindow::HandleConfigure(const GdkEventConfigure& event)
+{
+	BRect now(event.x, event.y, event.x + event.width - 1,
+		event.y + event.height - 1);
+	bool resized;
+	{
+		std::lock_guard<std::mutex> guard(stateLock);
+		resized = now.Width() != frame.Width() || now.Height() != frame.Height();
+		frame = now;
+		if (resized) {
+			// Show at once what the buffer holds; the window thread paints
+			// the rest at the new size.
+			cairo_rectangle_int_t all = {0, 0, event.width, event.height};
+			cairo_region_union_rectangle(pending, &all);
+		}
+	}
+	if (resized)
+		Flush();
+	if (now != reported) {
+		reported = now;
+		BMessage* message = new BMessage(kMsgHostFrame);
+		message->AddRect("frame", now);
+		Post(message);
+	}
+}
+
+
+void
+GtkHostWindow::HandleExpose(const cairo_region_t* region)
+{
+	{
+		std::lock_guard<std::mutex> guard(stateLock);
+		cairo_region_union(pending, region);
+	}
+	Flush();
+}
+
+
+void
+GtkHostWindow::Flush()
+{
+	if (gdk == nullptr)
+		return;
+	// Never wait for a painting window thread: try again shortly.
+	std::unique_lock<std::mutex> bufferGuard(buffer.lock, std::try_to_lock);
+	if (!bufferGuard.owns_lock()) {
+		if (flushRetry == 0)
+			flushRetry = g_timeout_add(kFlushRetryMs, RetryFlush, this);
+		return;
+	}
+	cairo_region_t* region;
+	{
+		std::lock_guard<std::mutex> guard(stateLock);
+		region = pending;
+		pending = cairo_region_create();
+		flushPosted = false;
+	}
+	cairo_rectangle_int_t visible = {0, 0, buffer.width, buffer.height};
+	cairo_region_intersect_rectangle(region, &visible);
+	if (buffer.surface != nullptr && !cairo_region_is_empty(region)) {
+		GdkDrawingContext* context = gdk_window_begin_draw_frame(gdk, region);
+		cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
+		cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+		cairo_set_source_surface(cr, buffer.surface, 0, 0);
+		cairo_paint(cr);
+		gdk_window_end_draw_frame(gdk, context);
+		// Waits until the server has read a shared-memory buffer, so that
+		// the window thread may paint into it again without touching the
+		// X connection.
+		if (IsDisplaySurface(buffer.surface))
+			cairo_surface_flush(buffer.surface);
+	}
+	cairo_region_destroy(region);
+}
+
+
+gboolean
+GtkHostWindow::RetryFlush(gpointer self)
+{
+	GtkHostWindow* window = static_cast<GtkHostWindow*>(self);
+	window->flushRetry = 0;
+	window->Flush();
+	return G_SOURCE_REMOVE;
+}
+
+
+void
+GtkHostWindow::TryGrab()
+{
+	if (!grabbing || gdk == nullptr)
+		return;
+	GdkSeat* seat = gdk_display_get_default_seat(host->Display());
+	GdkSeatCapabilities capabilities = GDK_SEAT_CAPABILITY_ALL_POINTING;
+	if (grabKeyboard)
+		capabilities = GDK_SEAT_CAPABILITY_ALL;
+	GdkGrabStatus status = gdk_seat_grab(seat, gdk, capabilities, FALSE,
+		nullptr, nullptr, nullptr, nullptr);
+	if (status == GDK_GRAB_SUCCESS)
+		return;
+	// Not viewable yet (the map is on its way), or another grab that ends.
+	if (++grabTries < kGrabAttempts && grabRetry == 0)
+		grabRetry = g_timeout_add(kGrabRetryMs, RetryGrab, this);
+	else if (grabTries >= kGrabAttempts)
+		grabbing = false;
+}
+
+
+gboolean
+GtkHostWindow::RetryGrab(gpointer self)
+{
+	GtkHostWindow* window = static_cast<GtkHostWindow*>(self);
+	window->grabRetry = 0;
+	window->TryGrab();
+	return G_SOURCE_REMOVE;
+}
+
+
+void
+GtkHostWindow::EndGrab()
+{
+	if (!grabbing)
+		return;
+	grabbing = false;
+	gdk_seat_ungrab(gdk_display_get_default_seat(host->Display()));
+}
+
+
+void
+GtkHostWindow::ApplyCursor(GdkCursor* cursor)
+{
+	if (gdk != nullptr)
+		gdk_window_set_cursor(gdk, cursor);
+}
+
+
+// #pragma mark - any thread
+
+
+void
+GtkHostWindow::Detach()
+{
+	std::lock_guard<std::mutex> guard(stateLock);
+	client = nullptr;
+}
+
+
+void
+GtkHostWindow::Post(BMessage* message)
+{
+	std::lock_guard<std::mutex> guard(stateLock);
+	if (client == nullptr) {
+		delete message;
+		return;
+	}
+	client->PostHostEvent(message);
+}
+
+
+void
+GtkHostWindow::Show()
+{
+	PostToMain([this] {
+		if (gdk == nullptr)
+			return;
+		shown = true;
+		gdk_window_show(gdk);
+	});
+}
+
+
+void
+GtkHostWindow::Hide()
+{
+	PostToMain([this] {
+		if (gdk == nullptr)
+			return;
+		shown = false;
+		if (grabbing)
+			EndGrab();
+		gdk_window_hide(gdk);
+	});
+}
+
+
+void
+GtkHostWindow::SetFrame(BRect newFrame)
+{
+	PostToMain([this, newFrame] {
+		reported = newFrame;
+		if (gdk == nullptr) {
+			std::lock_guard<std::mutex> guard(stateLock);
+			frame = newFrame;
+			return;
+		}
+		int width = PixelsOf(newFrame.left, newFrame.right);
+		int height = PixelsOf(newFrame.top, newFrame.bottom);
+		gdk_window_move_resize(gdk, (int)lroundf(newFrame.left),
+			(int)lroundf(newFrame.top), width > 0 ? width : 1,
+			height > 0 ? height : 1);
+	});
+}
+
+
+void
+GtkHostWindow::SetTitle(const char* newTitle)
+{
+	std::string copy = newTitle != nullptr ? newTitle : "";
+	PostToMain([this, copy] {
+		title = copy;
+		if (gdk != nullptr)
+			gdk_window_set_title(gdk, title.c_str());
+	});
+}
+
+
+void
+GtkHostWindow::SetSizeLimits(float minW, float maxW, float minH, float maxH)
+{
+	PostToMain([this, minW, maxW, minH, maxH] {
+		minWidth = minW;
+		maxWidth = maxW;
+		minHeight = minH;
+		maxHeight = maxH;
+		ApplyHints();
+	});
+}
+
+
+void
+GtkHostWindow::SetLookFeelFlags(window_look newLook, window_feel newFeel,
+	uint32 newFlags)
+{
+	PostToMain([this, newLook, newFeel, newFlags] {
+		look = newLook;
+		feel = newFeel;
+		flags = newFlags;
+		if (gdk == nullptr || popUp)
+			return;
+		bool avoid = (flags & B_AVOID_FOCUS) != 0;
+		gdk_window_set_accept_focus(gdk, !avoid);
+		gdk_window_set_focus_on_map(gdk, !avoid);
+		ApplyHints();
+	});
+}
+
+
+void
+GtkHostWindow::Activate()
+{
+	PostToMain([this] {
+		if (gdk == nullptr || !shown)
+			return;
+		gdk_window_show(gdk);
+		gdk_window_raise(gdk);
+		if (popUp || avoidFocus)
+			return;
+		// With the server's time, so that the window manager treats it as
+		// a fresh user request and does not refuse the focus.
+		guint32 time = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+		if (GDK_IS_X11_WINDOW(gdk))
+			time = gdk_x11_get_server_time(gdk);
+#endif
+		gdk_window_focus(gdk, time);
+	});
+}
+
+
+void
+GtkHostWindow::Minimize(bool minimize)
+{
+	PostToMain([this, minimize] {
+		if (gdk == nullptr)
+			return;
+		if (minimize)
+			gdk_window_iconify(gdk);
+		else
+			gdk_window_deiconify(gdk);
+	});
+}
+
+
+BackBuffer*
+GtkHostWindow::Buffer(int32 width, int32 height)
+{
+	if (width < 1)
+		width = 1;
+	if (height < 1)
+		height = 1;
+	cairo_surface_t* old = nullptr;
+	{
+		std::lock_guard<std::mutex> guard(buffer.lock);
+		int capacityW = 0, capacityH = 0;
+		if (buffer.surface != nullptr) {
+			capacityW = cairo_image_surface_get_width(buffer.surface);
+			capacityH = cairo_image_surface_get_height(buffer.surface);
+		}
+		if (width > capacityW || height > capacityH) {
+			// Grow by half again, so that a resize by the user does not
+			// allocate at every step.
+			int newW = width > capacityW ? std::max(width, capacityW * 3 / 2)
+										 : capacityW;
+			int newH = height > capacityH ? std::max(height, capacityH * 3 / 2)
+										  : capacityH;
+			cairo_surface_t* grown;
+			bool display = host->IsMainThread() && gdk != nullptr;
+			if (display) {
+				grown = gdk_window_create_similar_image_surface(gdk,
+					CAIRO_FORMAT_ARGB32, newW, newH, 1);
+				cairo_surface_set_user_data(grown, &kDisplaySurfaceKey, this,
+					nullptr);
+			} else {
+				// Window threads may not touch the display: a plain image,
+				// which cairo copies to the server itself.
+				grown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, newW,
+					newH);
+			}
+			if (buffer.surface != nullptr) {
+				cairo_t* cr = cairo_create(grown);
+				cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+				cairo_set_source_surface(cr, buffer.surface, 0, 0);
+				cairo_paint(cr);
+				cairo_destroy(cr);
+			}
+			old = buffer.surface;
+			buffer.surface = grown;
+		}
+		buffer.width = width;
+		buffer.height = height;
+	}
+	if (old != nullptr) {
+		if (IsDisplaySurface(old) && !host->IsMainThread())
+			PostToMain([old] { cairo_surface_destroy(old); });
+		else
+			cairo_surface_destroy(old);
+	}
+	return &buffer;
+}
+
+
+void
+GtkHostWindow::Present(const BRegion& dirty)
+{
+	if (offscreen)
+		return;
+	bool post = false;
+	{
+		std::lock_guard<std::mutex> guard(stateLock);
+		for (int32 i = 0; i < dirty.CountRects(); i++) {
+			BRect r = dirty.RectAt(i);
+			int left = (int)floorf(r.left);
+			int top = (int)floorf(r.top);
+			cairo_rectangle_int_t rect = {left, top,
+				(int)floorf(r.right) - left + 1,
+				(int)floorf(r.bottom) - top + 1};
+			if (rect.width > 0 && rect.height > 0)
+				cairo_region_union_rectangle(pending, &rect);
+		}
+		if (!flushPosted) {
+			flushPosted = true;
+			post = true;
+		}
+	}
+	if (post)
+		PostToMain([this] { Flush(); });
+}
+
+
+void
+GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
+{
+	PostToMain([this, pointer, keyboard] {
+		pointerInterest = pointer;
+		keyboardInterest = keyboard;
+		host->UpdatePointerWatch();
+	});
+}
+
+
+void
+GtkHostWindow::GrabPointer(bool pointer, bool keyboard)
+{
+	PostToMain([this, pointer, keyboard] {
+		if (!pointer && !keyboard) {
+			EndGrab();
+			return;
+		}
+		// A toplevel holding a button has the server's implicit grab
+		// already; an explicit one is for pop-ups and for the keyboard.
+		if (!popUp && !keyboard)
+			return;
+		grabbing = true;
+		grabKeyboard = keyboard;
+		grabTries = 0;
+		TryGrab();
+	});
+}
+
+
+void
+GtkHostWindow::StartDrag(DragParams& params)
+{
+	host->StartDrag(this, params);
+}
+
+} // namespace host

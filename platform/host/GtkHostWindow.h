@@ -1,0 +1,118 @@
+/*
+ * GtkHostWindow: one window of the GTK host, a bare GDK toplevel (or an
+ * override-redirect pop-up) that shows the window thread's back buffer and
+ * turns GDK's events into the platform's messages.
+ *
+ * Threads: the public HostWindow calls come from any thread and post their
+ * GDK work to the main thread; everything named "main thread" below runs
+ * there only.
+ */
+#ifndef GTK_HOST_WINDOW_H
+#define GTK_HOST_WINDOW_H
+
+#include <functional>
+#include <mutex>
+
+#include <gdk/gdk.h>
+
+#include "host/Host.h"
+
+namespace host {
+
+class GtkHost;
+
+
+class GtkHostWindow : public HostWindow {
+public:
+	GtkHostWindow(GtkHost* owner, const WindowParams& params,
+		HostWindowClient* client);
+	virtual ~GtkHostWindow() override;
+
+	virtual void Show() override;
+	virtual void Hide() override;
+	virtual void SetFrame(BRect frame) override;
+	virtual void SetTitle(const char* title) override;
+	virtual void SetSizeLimits(float minWidth, float maxWidth,
+		float minHeight, float maxHeight) override;
+	virtual void SetLookFeelFlags(window_look look, window_feel feel,
+		uint32 flags) override;
+	virtual void Activate() override;
+	virtual void Minimize(bool minimize) override;
+
+	virtual BackBuffer* Buffer(int32 width, int32 height) override;
+	virtual void Present(const BRegion& dirty) override;
+
+	virtual void SetInputInterest(bool pointer, bool keyboard) override;
+	virtual void GrabPointer(bool pointer, bool keyboard) override;
+
+	virtual void StartDrag(DragParams& params) override;
+
+	// Any thread: no event reaches the client after this returns.
+	void Detach();
+	// Any thread; takes message. Dropped once detached.
+	void Post(BMessage* message);
+
+	// Main thread.
+	void Realize();
+	void Destroy();
+	GdkWindow* Gdk() const { return gdk; }
+	bool IsPopUp() const { return popUp; }
+	bool IsOffscreen() const { return offscreen; }
+	bool WantsPointer() const { return pointerInterest; }
+	bool WantsKeyboard() const { return keyboardInterest; }
+	bool IsGrabbing() const { return grabbing; }
+	// The content frame as the server last told us (screen coordinates).
+	BRect Frame() const;
+	void HandleConfigure(const GdkEventConfigure& event);
+	void HandleExpose(const cairo_region_t* region);
+	void EndGrab();
+	void ApplyCursor(GdkCursor* cursor);
+
+private:
+	void PostToMain(std::function<void()> job);
+	void ApplyHints();
+	void Flush();
+	static gboolean RetryFlush(gpointer self);
+	static gboolean RetryGrab(gpointer self);
+	void TryGrab();
+
+	GtkHost* host;
+	bool popUp;
+	bool offscreen;
+	bool avoidFocus;
+
+	// Guards client, the pending damage and the cached frame: the only
+	// state window threads and the main thread share besides the buffer.
+	mutable std::mutex stateLock;
+	HostWindowClient* client;
+	cairo_region_t* pending;
+	bool flushPosted;
+	BRect frame;
+
+	BackBuffer buffer;
+
+	// Main thread only from here on.
+	GdkWindow* gdk;
+	std::string title;
+	window_look look;
+	window_feel feel;
+	uint32 flags;
+	float minWidth;
+	float maxWidth;
+	float minHeight;
+	float maxHeight;
+	bool shown;
+	bool pointerInterest;
+	bool keyboardInterest;
+	bool grabbing;
+	bool grabKeyboard;
+	int grabTries;
+	guint flushRetry;
+	guint grabRetry;
+	// The frame the client believes in: what it asked for or was told.
+	BRect reported;
+};
+
+} // namespace host
+
+#endif // GTK_HOST_WINDOW_H
