@@ -27,8 +27,10 @@ private:
 	BAutolock(const BAutolock&) = delete;
 	BAutolock& operator=(const BAutolock&) = delete;
 
-	BLocker* locker;
-	BLooper* looper;
+	// What to unlock at the end of the scope, and how: a BLocker or a
+	// BLooper.
+	void* lockable;
+	void (*unlockHook)(void* lockable);
 	bool locked;
 };
 

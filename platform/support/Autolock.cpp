@@ -1,17 +1,21 @@
 /*
- * BAutolock: locks in the constructor, unlocks in the destructor.
+ * BAutolock: locks in the constructor, unlocks in the destructor. The
+ * looper form lives in AutolockLooper.cpp, so that only its users link the
+ * messaging kit.
  */
 #include <Autolock.h>
 
-#if __has_include(<Looper.h>)
-#include <Looper.h>
-#define AUTOLOCK_HAS_LOOPER 1
-#endif
+
+static void
+unlock_locker(void* lockable)
+{
+	static_cast<BLocker*>(lockable)->Unlock();
+}
 
 
 BAutolock::BAutolock(BLocker* lock)
-	: locker(lock),
-	  looper(NULL),
+	: lockable(lock),
+	  unlockHook(unlock_locker),
 	  locked(lock != NULL && lock->Lock())
 {
 }
@@ -21,16 +25,6 @@ BAutolock::BAutolock(BLocker& lock)
 	: BAutolock(&lock)
 {
 }
-
-
-#ifdef AUTOLOCK_HAS_LOOPER
-BAutolock::BAutolock(BLooper* lockLooper)
-	: locker(NULL),
-	  looper(lockLooper),
-	  locked(lockLooper != NULL && lockLooper->Lock())
-{
-}
-#endif
 
 
 BAutolock::~BAutolock()
@@ -52,10 +46,5 @@ BAutolock::Unlock()
 	if (!locked)
 		return;
 	locked = false;
-	if (locker != NULL)
-		locker->Unlock();
-#ifdef AUTOLOCK_HAS_LOOPER
-	else if (looper != NULL)
-		looper->Unlock();
-#endif
+	unlockHook(lockable);
 }

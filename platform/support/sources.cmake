@@ -1,6 +1,7 @@
 # Sources of the support kit, listed one by one.
 target_sources(platform PRIVATE
 	support/Autolock.cpp
+	support/AutolockLooper.cpp
 	support/ByteOrder.cpp
 	support/DataIO.cpp
 	support/List.cpp

@@ -1,0 +1,258 @@
+/*
+ * BString: ranges at their edges, searching, replacing, aliasing and the
+ * number formats.
+ */
+#include <String.h>
+
+#include <gtest/gtest.h>
+
+
+TEST(StringTest, EmptyAndNullInputsGiveEmptyStrings)
+{
+	BString fromNull(static_cast<const char*>(nullptr));
+	BString fromEmpty("");
+	BString plain;
+	for (const BString* s : {&fromNull, &fromEmpty, &plain}) {
+		EXPECT_STREQ(s->String(), "");
+		EXPECT_EQ(s->Length(), 0);
+	}
+	EXPECT_EQ(BString("abcdef", 3), "abc");
+	EXPECT_EQ(BString("ab", 10), "ab");
+	EXPECT_EQ(BString("abc", -1), "");
+	EXPECT_EQ(plain.ByteAt(0), '\0');
+	EXPECT_EQ(plain[0], '\0');
+}
+
+
+TEST(StringTest, EditRangesAreCutAtTheEnds)
+{
+	struct Case {
+		const char* what;
+		BString (*edit)(BString);
+		const char* expected;
+	};
+	const Case cases[] = {
+		{"Remove inside", [](BString s) { return s.Remove(1, 2); }, "adef"},
+		{"Remove runs past end", [](BString s) { return s.Remove(4, 10); },
+			"abcd"},
+		{"Remove at length", [](BString s) { return s.Remove(6, 1); },
+			"abcdef"},
+		{"Remove negative start", [](BString s) { return s.Remove(-2, 3); },
+			"bcdef"},
+		{"Truncate shorter", [](BString s) { return s.Truncate(2); }, "ab"},
+		{"Truncate longer", [](BString s) { return s.Truncate(9); },
+			"abcdef"},
+		{"Truncate negative", [](BString s) { return s.Truncate(-1); }, ""},
+		{"Insert at 0", [](BString s) { return s.Insert("XY", 0); },
+			"XYabcdef"},
+		{"Insert at end", [](BString s) { return s.Insert("XY", 6); },
+			"abcdefXY"},
+		{"Insert past end", [](BString s) { return s.Insert("XY", 60); },
+			"abcdefXY"},
+		{"Insert part", [](BString s) { return s.Insert("WXYZ", 1, 2, 3); },
+			"abcXYdef"},
+		{"Insert chars", [](BString s) { return s.Insert('-', 2, 3); },
+			"abc--def"},
+		{"Append with length", [](BString s) { return s.Append("XYZ", 2); },
+			"abcdefXY"},
+		{"Prepend with length", [](BString s) { return s.Prepend("XYZ", 1); },
+			"Xabcdef"},
+		{"Append chars", [](BString s) { return s.Append('!', 2); },
+			"abcdef!!"},
+		{"Prepend zero length", [](BString s) { return s.Prepend("XY", 0); },
+			"abcdef"},
+	};
+	for (const Case& c : cases) {
+		BString result = c.edit(BString("abcdef"));
+		EXPECT_STREQ(result.String(), c.expected) << c.what;
+		EXPECT_EQ(result.Length(), (int32)strlen(c.expected)) << c.what;
+	}
+}
+
+
+TEST(StringTest, CopyIntoTakesTheRangeOnly)
+{
+	BString source("abcdef");
+	BString into("old");
+	source.CopyInto(into, 2, 3);
+	EXPECT_EQ(into, "cde");
+	source.CopyInto(into, 4, 10);
+	EXPECT_EQ(into, "ef");
+	source.CopyInto(into, 6, 1);
+	EXPECT_EQ(into, "");
+	source.CopyInto(into, 7, 1);
+	EXPECT_EQ(into, "");
+
+	char buffer[4] = {'*', '*', '*', '*'};
+	source.CopyInto(buffer, 4, 3);
+	EXPECT_EQ(buffer[0], 'e');
+	EXPECT_EQ(buffer[1], 'f');
+	// No terminator is added and nothing past the source is copied.
+	EXPECT_EQ(buffer[2], '*');
+	EXPECT_EQ(source, "abcdef");
+
+	BString moved("hello world");
+	BString word;
+	moved.MoveInto(word, 0, 6);
+	EXPECT_EQ(word, "hello ");
+	EXPECT_EQ(moved, "world");
+}
+
+
+TEST(StringTest, SearchesRespectTheirOffsets)
+{
+	BString s("abcabcABC");
+	EXPECT_EQ(s.FindFirst("abc"), 0);
+	EXPECT_EQ(s.FindFirst("abc", 1), 3);
+	EXPECT_EQ(s.FindFirst("abc", 4), B_ERROR);
+	EXPECT_EQ(s.FindFirst("ABC", 6), 6);
+	EXPECT_EQ(s.FindFirst("", 9), 9);
+	EXPECT_EQ(s.FindFirst("abc", 10), B_ERROR);
+	EXPECT_EQ(s.FindFirst("abc", -1), B_ERROR);
+	EXPECT_EQ(s.FindFirst('c'), 2);
+	EXPECT_EQ(s.FindFirst('c', 3), 5);
+	EXPECT_EQ(s.FindFirst("zzz"), B_ERROR);
+
+	EXPECT_EQ(s.FindLast("abc"), 3);
+	// The match must end at or before the offset.
+	EXPECT_EQ(s.FindLast("abc", 6), 3);
+	EXPECT_EQ(s.FindLast("abc", 5), 0);
+	EXPECT_EQ(s.FindLast("abc", 2), B_ERROR);
+	EXPECT_EQ(s.FindLast('a'), 3);
+	EXPECT_EQ(s.FindLast('a', 3), 0);
+
+	EXPECT_EQ(s.IFindFirst("ABC"), 0);
+	EXPECT_EQ(s.IFindFirst("CAB", 1), 2);
+	EXPECT_EQ(s.IFindLast("abc"), 6);
+	EXPECT_EQ(s.FindFirst(BString("cA")), 5);
+}
+
+
+TEST(StringTest, ReplaceDoesNotRescanWhatItInserted)
+{
+	BString s("aaa");
+	s.ReplaceAll("a", "aa");
+	EXPECT_EQ(s, "aaaaaa");
+
+	BString t("one two one two");
+	t.ReplaceFirst("one", "1");
+	EXPECT_EQ(t, "1 two one two");
+	t.ReplaceLast("two", "2");
+	EXPECT_EQ(t, "1 two one 2");
+	t.ReplaceAll("o", "", 5);
+	EXPECT_EQ(t, "1 two ne 2");
+	t.Replace("1", "x", 0);
+	EXPECT_EQ(t, "1 two ne 2");
+
+	BString u("a-b-c-d");
+	u.ReplaceAll('-', '+', 2);
+	EXPECT_EQ(u, "a-b+c+d");
+	u.ReplaceFirst('+', '*');
+	EXPECT_EQ(u, "a-b*c+d");
+
+	BString v("Path/PATH/path");
+	v.IReplaceAll("path", "p");
+	EXPECT_EQ(v, "p/p/p");
+	v.RemoveAll("/");
+	EXPECT_EQ(v, "ppp");
+}
+
+
+TEST(StringTest, OwnBytesMayBeUsedAsInput)
+{
+	BString s("abcdef");
+	s.Append(s.String() + 2, 2);
+	EXPECT_EQ(s, "abcdefcd");
+	s.Prepend(s);
+	EXPECT_EQ(s, "abcdefcdabcdefcd");
+	s.SetTo(s.String() + 8);
+	EXPECT_EQ(s, "abcdefcd");
+	s.ReplaceAll("cd", s.String() + 4);
+	EXPECT_EQ(s, "abefcdefefcd");
+}
+
+
+TEST(StringTest, ComparisonsAndCase)
+{
+	BString s("Apple");
+	EXPECT_TRUE(s == "Apple");
+	EXPECT_TRUE("Apple" == s);
+	EXPECT_TRUE(s != "apple");
+	EXPECT_TRUE(s < "Banana");
+	EXPECT_TRUE(s < BString("apple"));
+	EXPECT_FALSE(s < s);
+	EXPECT_TRUE(BString("") == static_cast<const char*>(nullptr));
+	EXPECT_EQ(s.ICompare("APPLE"), 0);
+	EXPECT_LT(s.Compare("Apples"), 0);
+	EXPECT_EQ(s.Compare("Apples", 5), 0);
+
+	// Only ASCII letters change case; UTF-8 bytes stay as they are.
+	BString text("Grüße ABC");
+	text.ToLower();
+	EXPECT_EQ(text, "grüße abc");
+	text.ToUpper();
+	EXPECT_EQ(text, "GRüßE ABC");
+	EXPECT_EQ(text.CountChars(), 9);
+	EXPECT_EQ(text.Length(), 11);
+}
+
+
+TEST(StringTest, NumbersAppendInPlatformFormats)
+{
+	BString s;
+	s << "n=" << (int32)-2147483647 - 1 << ' ' << (uint32)4294967295u << ' '
+	  << (int64)-9000000000LL << ' ' << (uint64)18446744073709551615ULL;
+	EXPECT_EQ(s, "n=-2147483648 4294967295 -9000000000 18446744073709551615");
+
+	BString f;
+	f << 1.5f << " " << -0.125 << " " << 2.0f / 3;
+	EXPECT_EQ(f, "1.50 -0.12 0.67");
+}
+
+
+TEST(StringTest, LockedBufferKeepsContentsAndTakesTheNewLength)
+{
+	BString s("abc");
+	char* buffer = s.LockBuffer(10);
+	ASSERT_NE(buffer, nullptr);
+	EXPECT_STREQ(buffer, "abc");
+	strcpy(buffer + 3, "defghij");
+	s.UnlockBuffer();
+	EXPECT_EQ(s, "abcdefghij");
+	EXPECT_EQ(s.Length(), 10);
+
+	buffer = s.LockBuffer(0);
+	buffer[1] = 'X';
+	s.UnlockBuffer(4);
+	EXPECT_EQ(s, "aXcd");
+
+	BString empty;
+	buffer = empty.LockBuffer(0);
+	ASSERT_NE(buffer, nullptr);
+	buffer[0] = '\0';
+	empty.UnlockBuffer();
+	EXPECT_EQ(empty.Length(), 0);
+}
+
+
+TEST(StringTest, AdoptAndMoveLeaveTheSourceEmpty)
+{
+	BString from("payload");
+	const char* bytes = from.String();
+	BString to("old");
+	to.Adopt(from);
+	EXPECT_EQ(to, "payload");
+	EXPECT_EQ(to.String(), bytes);
+	EXPECT_EQ(from, "");
+	from << "again";
+	EXPECT_EQ(from, "again");
+
+	BString moved(static_cast<BString&&>(to));
+	EXPECT_EQ(moved, "payload");
+	EXPECT_EQ(to.Length(), 0);
+
+	BString copy(moved);
+	copy[0] = 'P';
+	EXPECT_EQ(copy, "Payload");
+	EXPECT_EQ(moved, "payload");
+}
