@@ -29,7 +29,7 @@ public:
 	// Safe from any thread.
 	void StoreRect(const char* name, BRect frame);
 
-	static const uint32 kFramesWhat = 'iwpm';
+	static constexpr uint32 kFramesWhat = 'iwpm';
 
 private:
 	IWindowPrefs(const IWindowPrefs&) = delete;

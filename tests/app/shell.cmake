@@ -1,0 +1,13 @@
+# Tests of the application shell and the settings record. Each compiles the
+# classes it tests from source, so that it depends on the platform only.
+set(KS_APP_DIR ${PROJECT_SOURCE_DIR}/app)
+set(KS_VIEWLIB_DIR ${PROJECT_SOURCE_DIR}/viewlib)
+
+ks_test(NAME SettingsFileTest
+	SOURCES app/SettingsFileTest.cpp ${KS_APP_DIR}/SettingsFile.cpp
+		${KS_VIEWLIB_DIR}/IAtomicWrite.cpp ${KS_VIEWLIB_DIR}/IHotKey.cpp
+	LIBS platform
+	LABELS app
+	TIMEOUT 600)
+target_include_directories(SettingsFileTest PRIVATE ${KS_APP_DIR}
+	${KS_VIEWLIB_DIR})

@@ -1,0 +1,19 @@
+# Tests of the view library's classes without views. Each compiles the
+# classes it tests from source, so that it depends on the platform only and
+# not on the rest of the library.
+set(KS_VIEWLIB_DIR ${PROJECT_SOURCE_DIR}/viewlib)
+
+ks_test(NAME IListTest SOURCES viewlib/IListTest.cpp LIBS platform)
+target_include_directories(IListTest PRIVATE ${KS_VIEWLIB_DIR})
+
+ks_test(NAME IHotKeyTest
+	SOURCES viewlib/IHotKeyTest.cpp ${KS_VIEWLIB_DIR}/IHotKey.cpp
+	LIBS platform)
+target_include_directories(IHotKeyTest PRIVATE ${KS_VIEWLIB_DIR})
+
+ks_test(NAME IWindowPrefsTest
+	SOURCES viewlib/IWindowPrefsTest.cpp ${KS_VIEWLIB_DIR}/IWindowPrefs.cpp
+		${KS_VIEWLIB_DIR}/IAtomicWrite.cpp
+	LIBS platform
+	LABELS unit tsan)
+target_include_directories(IWindowPrefsTest PRIVATE ${KS_VIEWLIB_DIR})
