@@ -1,5 +1,10 @@
 # Tests of the application shell and the settings record. Each compiles the
 # classes it tests from source, so that it depends on the platform only.
+# A fuzz build makes no test programs.
+if(KS_FUZZ)
+	return()
+endif()
+
 set(KS_APP_DIR ${PROJECT_SOURCE_DIR}/app)
 set(KS_VIEWLIB_DIR ${PROJECT_SOURCE_DIR}/viewlib)
 

@@ -1,6 +1,11 @@
 # Tests of the view library's classes without views. Each compiles the
 # classes it tests from source, so that it depends on the platform only and
 # not on the rest of the library.
+# A fuzz build makes no test programs.
+if(KS_FUZZ)
+	return()
+endif()
+
 set(KS_VIEWLIB_DIR ${PROJECT_SOURCE_DIR}/viewlib)
 
 ks_test(NAME IListTest SOURCES viewlib/IListTest.cpp LIBS platform)
