@@ -1,0 +1,586 @@
+/*
+ * BMessage in memory: the status of every typed call, one type per name,
+ * item order, deep copies, nested messages, refs and the delivery state.
+ */
+#include <Message.h>
+
+#include <string.h>
+
+#include <Entry.h>
+#include <String.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/MessagePrivate.h"
+
+
+namespace {
+
+// One typed family of calls, each reporting its status and whether its
+// output was left zeroed.
+struct Family {
+	const char* label;
+	std::function<status_t(BMessage&, const char*)> add;
+	std::function<status_t(const BMessage&, const char*, int32, bool*)> find;
+	std::function<status_t(BMessage&, const char*, int32)> replace;
+};
+
+
+template <typename T>
+bool
+IsZero(const T& value)
+{
+	T zero{};
+	return memcmp(&value, &zero, sizeof(T)) == 0;
+}
+
+
+#define FAMILY(Name, Type, value)                                           \
+	Family                                                                 \
+	{                                                                      \
+		#Name,                                                             \
+			[](BMessage& m, const char* n) { return m.Add##Name(n, value); }, \
+			[](const BMessage& m, const char* n, int32 i, bool* zero) {   \
+				Type out = value;                                          \
+				status_t s = m.Find##Name(n, i, &out);                     \
+				*zero = IsZero(out);                                       \
+				return s;                                                  \
+			},                                                             \
+			[](BMessage& m, const char* n, int32 i) {                     \
+				return m.Replace##Name(n, i, value);                       \
+			}                                                              \
+	}
+
+
+std::vector<Family>
+Families()
+{
+	static int target;
+	return {
+		FAMILY(Int8, int8, (int8)-5),
+		FAMILY(UInt8, uint8, (uint8)200),
+		FAMILY(Int16, int16, (int16)-300),
+		FAMILY(UInt16, uint16, (uint16)60000),
+		FAMILY(Int32, int32, (int32)-70000),
+		FAMILY(UInt32, uint32, (uint32)4000000000u),
+		FAMILY(Int64, int64, (int64)-5000000000LL),
+		FAMILY(UInt64, uint64, (uint64)1ULL << 63),
+		FAMILY(Bool, bool, true),
+		FAMILY(Float, float, 2.5f),
+		FAMILY(Double, double, -1e100),
+		FAMILY(Rect, BRect, BRect(1, 2, 3, 4)),
+		FAMILY(Point, BPoint, BPoint(5, 6)),
+		Family{"Pointer",
+			[](BMessage& m, const char* n) {
+				return m.AddPointer(n, &target);
+			},
+			[](const BMessage& m, const char* n, int32 i, bool* zero) {
+				void* out = &target;
+				status_t s = m.FindPointer(n, i, &out);
+				*zero = out == nullptr;
+				return s;
+			},
+			[](BMessage& m, const char* n, int32 i) {
+				return m.ReplacePointer(n, i, &target);
+			}},
+		Family{"String",
+			[](BMessage& m, const char* n) { return m.AddString(n, "text"); },
+			[](const BMessage& m, const char* n, int32 i, bool* zero) {
+				const char* out = "stale";
+				status_t s = m.FindString(n, i, &out);
+				*zero = out == nullptr;
+				return s;
+			},
+			[](BMessage& m, const char* n, int32 i) {
+				return m.ReplaceString(n, i, "other");
+			}},
+		Family{"BString",
+			[](BMessage& m, const char* n) {
+				return m.AddString(n, BString("text"));
+			},
+			[](const BMessage& m, const char* n, int32 i, bool* zero) {
+				BString out("stale");
+				status_t s = m.FindString(n, i, &out);
+				*zero = out.Length() == 0;
+				return s;
+			},
+			[](BMessage& m, const char* n, int32 i) {
+				return m.ReplaceString(n, i, BString("other"));
+			}},
+		Family{"Message",
+			[](BMessage& m, const char* n) {
+				BMessage nested('nest');
+				nested.AddInt32("x", 1);
+				return m.AddMessage(n, &nested);
+			},
+			[](const BMessage& m, const char* n, int32 i, bool* zero) {
+				BMessage out('old!');
+				out.AddInt32("stale", 1);
+				status_t s = m.FindMessage(n, i, &out);
+				*zero = out.IsEmpty() && out.what == 0;
+				return s;
+			},
+			[](BMessage& m, const char* n, int32 i) {
+				BMessage nested('new!');
+				return m.ReplaceMessage(n, i, &nested);
+			}},
+		Family{"Data",
+			[](BMessage& m, const char* n) {
+				return m.AddData(n, 'Tdat', "abc", 3);
+			},
+			[](const BMessage& m, const char* n, int32 i, bool* zero) {
+				const void* out = "stale";
+				ssize_t size = 99;
+				status_t s = m.FindData(n, 'Tdat', i, &out, &size);
+				*zero = out == nullptr && size == 0;
+				return s;
+			},
+			[](BMessage& m, const char* n, int32 i) {
+				return m.ReplaceData(n, 'Tdat', i, "xyz", 3);
+			}},
+	};
+}
+
+} // namespace
+
+
+TEST(MessageTest, TypedCallsReportTheFaultAndZeroTheirOutput)
+{
+	for (const Family& family : Families()) {
+		SCOPED_TRACE(family.label);
+		BMessage message;
+		ASSERT_EQ(family.add(message, "field"), B_OK);
+		// Another family's type under the same name.
+		ASSERT_EQ(message.AddData("other", 'Toth', "q", 1), B_OK);
+
+		struct Case {
+			const char* name;
+			int32 index;
+			status_t expected;
+		};
+		const Case cases[] = {
+			{"field", 0, B_OK},
+			{"missing", 0, B_NAME_NOT_FOUND},
+			{"other", 0, B_BAD_TYPE},
+			{"field", 1, B_BAD_INDEX},
+			{"field", -1, B_BAD_INDEX},
+		};
+		for (const Case& c : cases) {
+			bool zeroed = false;
+			EXPECT_EQ(family.find(message, c.name, c.index, &zeroed),
+				c.expected)
+				<< "find " << c.name << "[" << c.index << "]";
+			if (c.expected != B_OK) {
+				EXPECT_TRUE(zeroed)
+					<< "find " << c.name << "[" << c.index << "]";
+			}
+			EXPECT_EQ(family.replace(message, c.name, c.index), c.expected)
+				<< "replace " << c.name << "[" << c.index << "]";
+		}
+		// One type per name: adding this family under "other" fails and
+		// leaves the field as it was.
+		EXPECT_EQ(family.add(message, "other"), B_BAD_TYPE);
+		type_code type;
+		int32 count;
+		EXPECT_EQ(message.GetInfo("other", &type, &count), B_OK);
+		EXPECT_EQ(type, (type_code)'Toth');
+		EXPECT_EQ(count, 1);
+		EXPECT_EQ(family.add(message, "field"), B_OK);
+		EXPECT_EQ(message.GetInfo("field", &type, &count), B_OK);
+		EXPECT_EQ(count, 2);
+	}
+}
+
+
+TEST(MessageTest, TypedValuesComeBackAsStored)
+{
+	BMessage message('test');
+	static int target;
+	BMessage nested('nest');
+	nested.AddString("inner", "deep");
+	ASSERT_EQ(message.AddInt8("i8", -8), B_OK);
+	ASSERT_EQ(message.AddInt16("i16", -16), B_OK);
+	ASSERT_EQ(message.AddInt32("i32", -32), B_OK);
+	ASSERT_EQ(message.AddInt64("i64", -64000000000LL), B_OK);
+	ASSERT_EQ(message.AddBool("yes", true), B_OK);
+	ASSERT_EQ(message.AddBool("no", false), B_OK);
+	ASSERT_EQ(message.AddFloat("f", 0.25f), B_OK);
+	ASSERT_EQ(message.AddDouble("d", 1.0 / 3), B_OK);
+	ASSERT_EQ(message.AddRect("r", BRect(1.5, 2, 300, 400)), B_OK);
+	ASSERT_EQ(message.AddPoint("p", BPoint(-1, 7)), B_OK);
+	ASSERT_EQ(message.AddPointer("ptr", &target), B_OK);
+	ASSERT_EQ(message.AddMessage("msg", &nested), B_OK);
+	ASSERT_EQ(message.AddString("s", ""), B_OK);
+
+	int8 i8;
+	int16 i16;
+	int32 i32;
+	int64 i64;
+	bool yes, no;
+	float f;
+	double d;
+	BRect r;
+	BPoint p;
+	void* ptr;
+	BMessage found;
+	const char* s;
+	EXPECT_EQ(message.FindInt8("i8", &i8), B_OK);
+	EXPECT_EQ(message.FindInt16("i16", &i16), B_OK);
+	EXPECT_EQ(message.FindInt32("i32", &i32), B_OK);
+	EXPECT_EQ(message.FindInt64("i64", &i64), B_OK);
+	EXPECT_EQ(message.FindBool("yes", &yes), B_OK);
+	EXPECT_EQ(message.FindBool("no", &no), B_OK);
+	EXPECT_EQ(message.FindFloat("f", &f), B_OK);
+	EXPECT_EQ(message.FindDouble("d", &d), B_OK);
+	EXPECT_EQ(message.FindRect("r", &r), B_OK);
+	EXPECT_EQ(message.FindPoint("p", &p), B_OK);
+	EXPECT_EQ(message.FindPointer("ptr", &ptr), B_OK);
+	EXPECT_EQ(message.FindMessage("msg", &found), B_OK);
+	EXPECT_EQ(message.FindString("s", &s), B_OK);
+	EXPECT_EQ(i8, -8);
+	EXPECT_EQ(i16, -16);
+	EXPECT_EQ(i32, -32);
+	EXPECT_EQ(i64, -64000000000LL);
+	EXPECT_TRUE(yes);
+	EXPECT_FALSE(no);
+	EXPECT_EQ(f, 0.25f);
+	EXPECT_EQ(d, 1.0 / 3);
+	EXPECT_EQ(r, BRect(1.5, 2, 300, 400));
+	EXPECT_EQ(p, BPoint(-1, 7));
+	EXPECT_EQ(ptr, &target);
+	EXPECT_EQ(found.what, (uint32)'nest');
+	const char* inner = nullptr;
+	EXPECT_EQ(found.FindString("inner", &inner), B_OK);
+	EXPECT_STREQ(inner, "deep");
+	EXPECT_STREQ(s, "");
+
+	// Finders of one size do not read another: int32 is not an int16.
+	EXPECT_EQ(message.FindInt16("i32", &i16), B_BAD_TYPE);
+	EXPECT_EQ(i16, 0);
+}
+
+
+TEST(MessageTest, NamesAreOneTo255Bytes)
+{
+	BMessage message;
+	std::string longest(255, 'n');
+	std::string tooLong(256, 'n');
+	EXPECT_EQ(message.AddInt32(longest.c_str(), 1), B_OK);
+	EXPECT_EQ(message.AddInt32(tooLong.c_str(), 1), B_BAD_VALUE);
+	EXPECT_EQ(message.AddInt32("", 1), B_BAD_VALUE);
+	EXPECT_EQ(message.AddInt32(nullptr, 1), B_BAD_VALUE);
+	EXPECT_EQ(message.AddString("s", (const char*)nullptr), B_BAD_VALUE);
+	EXPECT_EQ(message.CountNames(B_ANY_TYPE), 1);
+
+	// A fixed-size field takes items of its own size only.
+	EXPECT_EQ(message.AddData("fixed", 'Tfix', "abcd", 4, true), B_OK);
+	EXPECT_EQ(message.AddData("fixed", 'Tfix', "abc", 3, true), B_BAD_VALUE);
+	EXPECT_EQ(message.ReplaceData("fixed", 'Tfix', 0, "ab", 2), B_BAD_VALUE);
+	EXPECT_EQ(message.AddData("empty", 'Tfix', "", 0, true), B_BAD_VALUE);
+	EXPECT_EQ(message.AddData("var", 'Tvar', "abc", 3, false), B_OK);
+	EXPECT_EQ(message.AddData("var", 'Tvar', "", 0, false), B_OK);
+	EXPECT_EQ(message.AddData("var", 'Tvar', "longer one", 10, false), B_OK);
+	bool fixedSize = true;
+	type_code type;
+	int32 count;
+	EXPECT_EQ(message.GetInfo("var", &type, &count, &fixedSize), B_OK);
+	EXPECT_FALSE(fixedSize);
+	EXPECT_EQ(count, 3);
+}
+
+
+TEST(MessageTest, ItemsKeepOrderThroughRemoval)
+{
+	BMessage message;
+	for (const char* name : {"a", "b", "c", "d"})
+		ASSERT_EQ(message.AddString("names", name), B_OK);
+	ASSERT_EQ(message.AddInt32("first", 1), B_OK);
+	ASSERT_EQ(message.AddInt32("second", 2), B_OK);
+
+	EXPECT_EQ(message.RemoveData("names", 1), B_OK);
+	EXPECT_EQ(message.RemoveData("names", 3), B_BAD_INDEX);
+	EXPECT_EQ(message.ReplaceString("names", 2, "D"), B_OK);
+	std::string joined;
+	const char* item;
+	for (int32 i = 0; message.FindString("names", i, &item) == B_OK; i++)
+		joined += item;
+	EXPECT_EQ(joined, "acD");
+
+	// Removing the last item removes the field; fields keep their order.
+	EXPECT_EQ(message.RemoveData("first"), B_OK);
+	EXPECT_FALSE(message.HasInt32("first"));
+	EXPECT_EQ(message.RemoveData("first"), B_NAME_NOT_FOUND);
+	EXPECT_EQ(message.AddInt32("first", 3), B_OK);
+	char* name = nullptr;
+	type_code type = 0;
+	int32 count = 0;
+	EXPECT_EQ(message.GetInfo(B_ANY_TYPE, 0, &name, &type, &count), B_OK);
+	EXPECT_STREQ(name, "names");
+	EXPECT_EQ(count, 3);
+	EXPECT_EQ(message.GetInfo(B_INT32_TYPE, 1, &name, &type, &count), B_OK);
+	EXPECT_STREQ(name, "first");
+	EXPECT_EQ(message.GetInfo(B_INT32_TYPE, 2, &name, &type), B_BAD_INDEX);
+	EXPECT_EQ(name, nullptr);
+	EXPECT_EQ(message.GetInfo(B_RECT_TYPE, 0, &name, &type), B_BAD_TYPE);
+	EXPECT_EQ(message.GetInfo("nothing", &type, &count), B_NAME_NOT_FOUND);
+	EXPECT_EQ(count, 0);
+	EXPECT_EQ(message.CountNames(B_INT32_TYPE), 2);
+	EXPECT_EQ(message.CountNames(B_STRING_TYPE), 1);
+
+	EXPECT_EQ(message.Rename("second", "first"), B_NAME_IN_USE);
+	EXPECT_EQ(message.Rename("second", "renamed"), B_OK);
+	int32 value = 0;
+	EXPECT_EQ(message.FindInt32("renamed", &value), B_OK);
+	EXPECT_EQ(value, 2);
+	EXPECT_EQ(message.RemoveName("names"), B_OK);
+	EXPECT_EQ(message.RemoveName("names"), B_NAME_NOT_FOUND);
+	EXPECT_EQ(message.FindInt32("first", &value), B_OK);
+	EXPECT_EQ(value, 3);
+	EXPECT_EQ(message.MakeEmpty(), B_OK);
+	EXPECT_TRUE(message.IsEmpty());
+}
+
+
+TEST(MessageTest, CopiesAreDeep)
+{
+	BMessage original('orig');
+	original.AddString("s", "one");
+	original.AddRect("r", BRect(0, 0, 9, 9));
+	BMessage copy(original);
+	BMessage assigned;
+	assigned.AddInt32("gone", 1);
+	assigned = original;
+
+	copy.ReplaceString("s", "changed");
+	copy.AddString("s", "more");
+	assigned.RemoveName("r");
+	const char* text = nullptr;
+	EXPECT_EQ(original.FindString("s", &text), B_OK);
+	EXPECT_STREQ(text, "one");
+	EXPECT_TRUE(original.HasRect("r"));
+	EXPECT_FALSE(assigned.HasInt32("gone"));
+	EXPECT_EQ(assigned.what, (uint32)'orig');
+	EXPECT_EQ(copy.what, (uint32)'orig');
+
+	// FindString hands out a pointer into the message it was asked.
+	const char* inCopy = nullptr;
+	EXPECT_EQ(copy.FindString("s", 1, &inCopy), B_OK);
+	EXPECT_STREQ(inCopy, "more");
+	const void* data = nullptr;
+	ssize_t size = 0;
+	EXPECT_EQ(copy.FindData("s", B_ANY_TYPE, 1, &data, &size), B_OK);
+	EXPECT_EQ(data, (const void*)inCopy);
+	EXPECT_EQ(size, 5);
+}
+
+
+TEST(MessageTest, NestingIsBoundedWhenAdding)
+{
+	BMessage inner('in00');
+	inner.AddInt32("level", 0);
+	for (int level = 1; level <= B_MESSAGE_MAX_NESTING; level++) {
+		BMessage outer('out0');
+		ASSERT_EQ(outer.AddMessage("child", &inner), B_OK) << level;
+		inner = outer;
+	}
+	BMessage tooDeep;
+	EXPECT_EQ(tooDeep.AddMessage("child", &inner), B_BAD_VALUE);
+
+	// The deepest message a reader accepts comes back whole.
+	BMessage walk(inner);
+	int depth = 0;
+	BMessage child;
+	while (walk.FindMessage("child", &child) == B_OK) {
+		walk = child;
+		depth++;
+	}
+	EXPECT_EQ(depth, B_MESSAGE_MAX_NESTING);
+	int32 level = -1;
+	EXPECT_EQ(walk.FindInt32("level", &level), B_OK);
+	EXPECT_EQ(level, 0);
+}
+
+
+TEST(MessageTest, RefsKeepDeviceFolderAndName)
+{
+	BMessage message;
+	entry_ref ref(3, 123456789012LL, "file name");
+	entry_ref noName(4, 5, nullptr);
+	ASSERT_EQ(message.AddRef("refs", &ref), B_OK);
+	ASSERT_EQ(message.AddRef("refs", &noName), B_OK);
+	entry_ref found;
+	EXPECT_EQ(message.FindRef("refs", &found), B_OK);
+	EXPECT_EQ(found, ref);
+	EXPECT_EQ(message.FindRef("refs", 1, &found), B_OK);
+	EXPECT_EQ(found.device, (dev_t)4);
+	EXPECT_EQ(found.directory, (ino_t)5);
+	EXPECT_EQ(found.name, nullptr);
+	EXPECT_EQ(message.FindRef("refs", 2, &found), B_BAD_INDEX);
+	EXPECT_EQ(found.name, nullptr);
+
+	// The item is an int32 device, an int64 folder and the name.
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("refs", B_REF_TYPE, &data, &size), B_OK);
+	ASSERT_EQ(size, 12 + 10);
+	int32 device;
+	int64 directory;
+	memcpy(&device, data, 4);
+	memcpy(&directory, (const char*)data + 4, 8);
+	EXPECT_EQ(device, 3);
+	EXPECT_EQ(directory, 123456789012LL);
+	EXPECT_STREQ((const char*)data + 12, "file name");
+}
+
+
+namespace {
+
+int gReleased;
+BMessage* gReleasedMessage;
+
+
+void
+RecordRelease(BMessage* message)
+{
+	gReleased++;
+	gReleasedMessage = message;
+}
+
+
+struct SentReply {
+	BMessage* original = nullptr;
+	uint32 replyWhat = 0;
+	BMessage* replyToReply = nullptr;
+	bigtime_t sendTimeout = 0;
+	bigtime_t replyTimeout = 0;
+} gSent;
+
+
+status_t
+RecordReply(BMessage* original, BMessage* reply, BHandler*,
+	BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout)
+{
+	gSent = {original, reply->what, replyToReply, sendTimeout, replyTimeout};
+	BPrivate::MessageAccess::SetReplySent(original, true);
+	return B_OK;
+}
+
+
+// Installs hooks for one test and puts the previous ones back.
+class HookScope {
+public:
+	HookScope()
+		: release(gMessageReleaseDelivery),
+		  send(gMessageSendReply)
+	{
+		gMessageReleaseDelivery = RecordRelease;
+		gMessageSendReply = RecordReply;
+		gReleased = 0;
+		gReleasedMessage = nullptr;
+		gSent = SentReply();
+	}
+
+	~HookScope()
+	{
+		gMessageReleaseDelivery = release;
+		gMessageSendReply = send;
+	}
+
+private:
+	void (*release)(BMessage*);
+	status_t (*send)(BMessage*, BMessage*, BHandler*, BMessage*, bigtime_t,
+		bigtime_t);
+};
+
+} // namespace
+
+
+TEST(MessageTest, UnansweredWaitingMessageIsReleasedOnce)
+{
+	HookScope hooks;
+	using Access = BPrivate::MessageAccess;
+	int waiter;
+	{
+		BMessage message('ask?');
+		Access::SetReplyWaiter(&message, &waiter);
+		EXPECT_TRUE(message.IsSourceWaiting());
+		EXPECT_FALSE(message.IsSourceRemote());
+		// A copy is a new message: no waiting sender, nothing to release.
+		BMessage copy(message);
+		EXPECT_FALSE(copy.IsSourceWaiting());
+		BMessage assigned;
+		assigned = message;
+		EXPECT_FALSE(assigned.IsSourceWaiting());
+	}
+	EXPECT_EQ(gReleased, 1);
+
+	gReleased = 0;
+	{
+		BMessage message('ask?');
+		Access::SetReplyWaiter(&message, &waiter);
+		EXPECT_EQ(message.SendReply('ok!!'), B_OK);
+		EXPECT_EQ(gSent.original, &message);
+		EXPECT_EQ(gSent.replyWhat, (uint32)'ok!!');
+		EXPECT_FALSE(message.IsSourceWaiting());
+	}
+	EXPECT_EQ(gReleased, 0);
+
+	BMessage answer;
+	BMessage message('ask?');
+	EXPECT_EQ(message.SendReply(&answer, &answer, 10, 20), B_OK);
+	EXPECT_EQ(gSent.replyToReply, &answer);
+	EXPECT_EQ(gSent.sendTimeout, 10);
+	EXPECT_EQ(gSent.replyTimeout, 20);
+	EXPECT_EQ(message.SendReply((BMessage*)nullptr), B_BAD_VALUE);
+}
+
+
+TEST(MessageTest, WithoutTheMessagingKitThereIsNobodyToAnswer)
+{
+	auto saved = gMessageSendReply;
+	gMessageSendReply = nullptr;
+	BMessage message('ask?');
+	EXPECT_EQ(message.SendReply('ok!!'), B_BAD_REPLY);
+	gMessageSendReply = saved;
+}
+
+
+TEST(MessageTest, DropStateLivesInTheMessageButIsNotCopied)
+{
+	using Access = BPrivate::MessageAccess;
+	BMessage message('drag');
+	BPoint offset(9, 9);
+	EXPECT_FALSE(message.WasDropped());
+	EXPECT_EQ(message.DropPoint(&offset), BPoint(0, 0));
+	EXPECT_EQ(offset, BPoint(0, 0));
+
+	ASSERT_EQ(Access::SetDropped(&message, BPoint(100, 200), BPoint(3, 4)),
+		B_OK);
+	ASSERT_EQ(Access::SetDropped(&message, BPoint(110, 210), BPoint(5, 6)),
+		B_OK);
+	EXPECT_TRUE(message.WasDropped());
+	EXPECT_EQ(message.DropPoint(&offset), BPoint(110, 210));
+	EXPECT_EQ(offset, BPoint(5, 6));
+	int32 count = 0;
+	type_code type;
+	EXPECT_EQ(message.GetInfo("_drop_point_", &type, &count), B_OK);
+	EXPECT_EQ(count, 1);
+
+	// Previous is owned by the reply and goes with it.
+	BMessage* previous = new BMessage('prev');
+	Access::SetPrevious(&message, previous);
+	Access::SetIsReply(&message, true);
+	EXPECT_EQ(message.Previous(), previous);
+	EXPECT_TRUE(message.IsReply());
+
+	BMessage copy(message);
+	EXPECT_FALSE(copy.WasDropped());
+	EXPECT_FALSE(copy.IsReply());
+	EXPECT_EQ(copy.Previous(), nullptr);
+	// The points are ordinary fields and travel with the copy.
+	EXPECT_TRUE(copy.HasPoint("_drop_point_"));
+}

@@ -1,0 +1,2 @@
+# BMessage: fields, delivery state and the flattened forms.
+ks_test(NAME MessageTest SOURCES platform/app/MessageTest.cpp LIBS platform)
