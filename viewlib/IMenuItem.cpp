@@ -3,6 +3,8 @@
  */
 #include "IMenuItem.h"
 
+#include <Menu.h>
+
 #include "IView.h"
 
 
@@ -11,6 +13,14 @@ IMenuItem::IMenuItem(const char* text, BMessage* message, char shortcut,
 	: BMenuItem(i_translate(text), message, shortcut, modifiers),
 	  label(text)
 {
+}
+
+
+IMenuItem::IMenuItem(BMenu* submenu, BMessage* message)
+	: BMenuItem(submenu, message),
+	  label(submenu != NULL ? submenu->Name() : "")
+{
+	SetLabel(i_translate(label.String()));
 }
 
 

@@ -14,6 +14,9 @@ public:
 	// The item owns message.
 	IMenuItem(const char* label, BMessage* message, char shortcut = 0,
 		uint32 modifiers = 0);
+	// An item that opens submenu, labelled with the translation of the
+	// menu's name; the item owns the menu.
+	explicit IMenuItem(BMenu* submenu, BMessage* message = NULL);
 	virtual ~IMenuItem() override;
 
 	void LocaleUpdate();

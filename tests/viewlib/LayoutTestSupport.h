@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include <DataIO.h>
 #include <Message.h>
 #include <View.h>
+#include <Window.h>
 
 #include "ILocale.h"
 #include "IView.h"
@@ -69,6 +71,67 @@ public:
 	std::vector<BRect> frames;
 	int calcCount = 0;
 };
+
+
+// A view that keeps a copy of every message it receives. Add it to a window
+// to make it a target there.
+class Recorder : public BView {
+public:
+	Recorder()
+		: BView(BRect(0, 0, 1, 1), "recorder", 0, 0)
+	{
+	}
+
+	virtual void MessageReceived(BMessage* message) override
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		received.push_back(*message);
+	}
+
+	size_t Count(uint32 what)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		size_t count = 0;
+		for (const BMessage& message : received)
+			count += message.what == what ? 1 : 0;
+		return count;
+	}
+
+	bool WaitFor(uint32 what, size_t count = 1)
+	{
+		return kstest::WaitFor([&] { return Count(what) >= count; });
+	}
+
+private:
+	std::mutex mutex;
+	std::vector<BMessage> received;
+};
+
+
+// Shows a plain window holding root, a layout view, laid out at its minimum
+// size. The window runs its own thread; lock it to touch its views.
+inline BWindow*
+ShowInWindow(BView* root, const char* title = "test")
+{
+	BWindow* window = new BWindow(BRect(100, 100, 499, 399), title,
+		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
+	window->AddChild(root);
+	if (IView* view = dynamic_cast<IView*>(root)) {
+		ILayoutPrefs prefs = view->CalcLayout();
+		window->ResizeTo(prefs.minWidth - 1, prefs.minHeight - 1);
+		view->Layout(window->Bounds());
+	}
+	window->Show();
+	return window;
+}
+
+
+inline void
+CloseWindow(BWindow* window)
+{
+	if (window->Lock())
+		window->Quit();
+}
 
 
 // Replaces the catalogue's pairs by the given (source, translation) pairs,

@@ -1,7 +1,9 @@
 # Tests of the layout views, the layout window and the control wrappers, on
 # the headless host. Window tests run threads and also run under TSan.
 foreach(name IHGroupTest IVGroupTest ISpaceTest IBoxTest IStringViewTest
-		IDividableTest)
+		IDividableTest IButtonTest ICheckBoxTest ITextControlTest
+		INumericControlTest IPopUpTest IMenuTest IMenuBarTest
+		IHotKeyControlTest)
 	ks_test(NAME ${name} SOURCES viewlib/${name}.cpp LIBS viewlib platform
 		LABELS unit)
 endforeach()
