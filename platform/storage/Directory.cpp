@@ -381,6 +381,12 @@ create_directory(const char* path, mode_t mode)
 	if (path == nullptr || path[0] == '\0')
 		return B_BAD_VALUE;
 
+	// ".." would climb out of the folder being made; refuse it rather than
+	// guess what was meant.
+	std::string check = "/" + std::string(path) + "/";
+	if (check.find("/../") != std::string::npos)
+		return B_BAD_VALUE;
+
 	std::string host = BPrivate::HostPathFor(path);
 	if (host[0] != '/') {
 		char cwd[PATH_MAX];
@@ -388,12 +394,6 @@ create_directory(const char* path, mode_t mode)
 			return StatusFromErrno(errno);
 		host = std::string(cwd) + "/" + host;
 	}
-	// ".." would climb out of the folder being made; refuse it rather than
-	// guess what was meant.
-	std::string check = "/" + host + "/";
-	if (check.find("/../") != std::string::npos)
-		return B_BAD_VALUE;
-
 	size_t start = 1;
 	while (start <= host.size()) {
 		size_t slash = host.find('/', start);

@@ -1,0 +1,129 @@
+/*
+ * The stand-in Deskbar: items added from add-on files, found and removed
+ * by name and id, shared through the boot volume.
+ */
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <Deskbar.h>
+#include <Entry.h>
+
+#include "StorageTestSupport.h"
+
+
+class DeskbarTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		BEntry("/boot/home").Exists();
+		addons = volume.Host("/boot/home/addons");
+		std::filesystem::create_directories(addons);
+		kstest::WriteHostFile(addons + "/Kestrane", "replicant");
+	}
+
+	entry_ref Ref(const char* leaf)
+	{
+		entry_ref ref;
+		get_ref_for_path((std::string("/boot/home/addons/") + leaf).c_str(),
+			&ref);
+		return ref;
+	}
+
+	kstest::BootVolume volume;
+	std::string addons;
+};
+
+
+TEST_F(DeskbarTest, AddsAnItemOnceUnderTheAddOnsName)
+{
+	BDeskbar deskbar;
+	EXPECT_FALSE(deskbar.HasItem("Kestrane"));
+	EXPECT_EQ(deskbar.CountItems(), 0);
+
+	entry_ref ref = Ref("Kestrane");
+	int32 id = -1;
+	ASSERT_EQ(deskbar.AddItem(&ref, &id), B_OK);
+	EXPECT_TRUE(deskbar.HasItem("Kestrane"));
+	EXPECT_TRUE(deskbar.HasItem(id));
+
+	int32 again = -1;
+	ASSERT_EQ(deskbar.AddItem(&ref, &again), B_OK);
+	EXPECT_EQ(again, id);
+	EXPECT_EQ(deskbar.CountItems(), 1);
+
+	// Another object, as another program would see it.
+	BDeskbar other;
+	EXPECT_TRUE(other.HasItem("Kestrane"));
+	const char* name = nullptr;
+	ASSERT_EQ(other.GetItemInfo(id, &name), B_OK);
+	EXPECT_STREQ(name, "Kestrane");
+}
+
+
+TEST_F(DeskbarTest, AMissingAddOnAddsNothing)
+{
+	BDeskbar deskbar;
+	entry_ref missing = Ref("Missing");
+	EXPECT_EQ(deskbar.AddItem(&missing), B_ENTRY_NOT_FOUND);
+	EXPECT_FALSE(deskbar.HasItem("Missing"));
+	EXPECT_EQ(deskbar.CountItems(), 0);
+	EXPECT_EQ(deskbar.AddItem(nullptr), B_BAD_VALUE);
+}
+
+
+TEST_F(DeskbarTest, RemovesByNameAndById)
+{
+	kstest::WriteHostFile(addons + "/Second", "");
+	BDeskbar deskbar;
+	entry_ref first = Ref("Kestrane");
+	entry_ref second = Ref("Second");
+	int32 firstId = -1;
+	int32 secondId = -1;
+	ASSERT_EQ(deskbar.AddItem(&first, &firstId), B_OK);
+	ASSERT_EQ(deskbar.AddItem(&second, &secondId), B_OK);
+	EXPECT_NE(firstId, secondId);
+
+	ASSERT_EQ(deskbar.RemoveItem("Kestrane"), B_OK);
+	EXPECT_FALSE(deskbar.HasItem("Kestrane"));
+	EXPECT_TRUE(deskbar.HasItem("Second"));
+	EXPECT_EQ(deskbar.RemoveItem("Kestrane"), B_NAME_NOT_FOUND);
+
+	ASSERT_EQ(deskbar.RemoveItem(secondId), B_OK);
+	EXPECT_EQ(deskbar.CountItems(), 0);
+	EXPECT_EQ(deskbar.RemoveItem(secondId), B_NAME_NOT_FOUND);
+
+	// Removed and added again: present once more.
+	ASSERT_EQ(deskbar.AddItem(&first), B_OK);
+	EXPECT_TRUE(deskbar.HasItem("Kestrane"));
+}
+
+
+TEST_F(DeskbarTest, ConcurrentChangesLoseNoItem)
+{
+	const int kThreads = 6;
+	const int kEach = 8;
+	for (int t = 0; t < kThreads; t++) {
+		for (int i = 0; i < kEach; i++) {
+			kstest::WriteHostFile(
+				addons + "/item" + std::to_string(t * kEach + i), "");
+		}
+	}
+	std::vector<std::thread> threads;
+	for (int t = 0; t < kThreads; t++) {
+		threads.emplace_back([this, t]() {
+			BDeskbar deskbar;
+			for (int i = 0; i < kEach; i++) {
+				entry_ref ref = Ref(("item" + std::to_string(t * kEach + i))
+										.c_str());
+				deskbar.AddItem(&ref);
+			}
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(BDeskbar().CountItems(), kThreads * kEach);
+}

@@ -1,0 +1,20 @@
+# Tests of the storage kit, the C library calls on the boot volume, the
+# stand-in Deskbar and the stand-in input server.
+ks_test(NAME StorageTest
+	SOURCES
+		platform/storage/BootVolumeTest.cpp
+		platform/storage/CLibraryTest.cpp
+		platform/storage/DirectoryTest.cpp
+		platform/storage/EntryTest.cpp
+		platform/storage/FileTest.cpp
+		platform/storage/NodeAttributeTest.cpp
+		platform/storage/PathTest.cpp
+	LIBS platform
+	LABELS unit)
+# The volume skeleton links the stand-in input server, and the tests run it.
+add_dependencies(StorageTest input_server)
+
+ks_test(NAME DeskbarTest
+	SOURCES platform/storage/DeskbarTest.cpp
+	LIBS platform
+	LABELS unit tsan)
