@@ -11,6 +11,10 @@
 class BMenuItem;
 class BMessenger;
 
+namespace BPrivate {
+struct MenuAccess;
+}
+
 
 class BMenu : public BView {
 public:
@@ -99,8 +103,7 @@ private:
 	friend class BMenuBar;
 	friend class BPopUpMenu;
 	friend class BMenuField;
-	friend class MenuSession;
-	friend class MenuWindow;
+	friend struct BPrivate::MenuAccess;
 
 	struct Data;
 
@@ -108,7 +111,6 @@ private:
 	void ItemMarked(BMenuItem* item);
 	void ItemChanged();
 	void UpdateSuperitemLabel();
-	void DrawItem(BMenuItem* item, bool highlighted);
 
 	Data* data;
 };

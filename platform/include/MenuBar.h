@@ -8,6 +8,10 @@
 
 #include <Menu.h>
 
+namespace BPrivate {
+struct MenuAccess;
+}
+
 enum menu_bar_border {
 	B_BORDER_FRAME = 0,
 	B_BORDER_CONTENTS = 1,
@@ -38,12 +42,14 @@ public:
 	virtual void GetPreferredSize(float* width, float* height) override;
 
 private:
-	friend class MenuSession;
+	friend struct BPrivate::MenuAccess;
 
 	void OpenItem(int32 index, bool byKeyboard);
 	void Refit();
 
 	menu_bar_border border;
+	// A tracking thread runs for one of the bar's menus.
+	bool tracking;
 };
 
 #endif // MENU_BAR_H

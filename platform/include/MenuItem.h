@@ -11,6 +11,10 @@
 
 class BMenu;
 
+namespace BPrivate {
+struct MenuAccess;
+}
+
 
 class BMenuItem : public BInvoker {
 public:
@@ -53,6 +57,7 @@ protected:
 
 private:
 	friend class BMenu;
+	friend struct BPrivate::MenuAccess;
 
 	char* label;
 	BMenu* submenu;

@@ -5,7 +5,13 @@ target_sources(platform PRIVATE
 	interface/CheckBox.cpp
 	interface/Control.cpp
 	interface/ControlLook.cpp
+	interface/Menu.cpp
+	interface/MenuBar.cpp
+	interface/MenuField.cpp
+	interface/MenuItem.cpp
+	interface/MenuWindow.cpp
 	interface/Navigation.cpp
+	interface/PopUpMenu.cpp
 	interface/StringView.cpp
 	interface/TextControl.cpp
 	interface/TextView.cpp)

@@ -1,0 +1,407 @@
+/*
+ * BMenuField: a label and a one-item menu bar that opens the field's menu
+ * and, with label-from-marked, shows the marked item.
+ */
+#include <MenuField.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Window.h>
+
+#include "interface/ControlLook.h"
+#include "interface/MenuPrivate.h"
+#include "interface/Navigation.h"
+
+using namespace BPrivate;
+
+
+// Room right of the label for the pop-up marker, and the shadow under the
+// bar.
+static const float kMarkerRoom = 18;
+static const float kTextInset = 6;
+
+
+class MenuFieldBar : public BMenuBar {
+public:
+	explicit MenuFieldBar(BMenuField* owner)
+		:
+		BMenuBar(BRect(0, 0, 10, 10), "_mc_mb_", B_FOLLOW_NONE,
+			B_ITEMS_IN_ROW, false),
+		field(owner)
+	{
+	}
+
+	virtual void Draw(BRect) override
+	{
+		BRect bounds = Bounds();
+		rgb_color base = panel_color();
+		bool enabled = field->IsEnabled();
+		bool open = Highlighted() >= 0;
+		rgb_color white = tint_color(base, B_LIGHTEN_MAX_TINT);
+		rgb_color shadow = tint_color(base, B_DARKEN_2_TINT);
+		rgb_color dark = tint_color(base, enabled ? B_DARKEN_4_TINT
+			: B_DARKEN_2_TINT);
+
+		// A raised face with a dark outline and a shadow to its right and
+		// below.
+		BRect face(bounds.left, bounds.top, bounds.right - 1,
+			bounds.bottom - 1);
+		BeginLineArray(2);
+		AddLine(BPoint(bounds.right, bounds.top + 2), bounds.RightBottom(),
+			shadow);
+		AddLine(BPoint(bounds.left + 2, bounds.bottom), bounds.RightBottom(),
+			shadow);
+		EndLineArray();
+		SetHighColor(dark);
+		StrokeRect(face);
+		face.InsetBy(1, 1);
+		rgb_color fill = open ? tint_color(base, B_DARKEN_1_TINT)
+			: tint_color(base, B_LIGHTEN_1_TINT);
+		stroke_bevel(this, face, open ? shadow : white,
+			open ? white : shadow);
+		face.InsetBy(1, 1);
+		SetHighColor(fill);
+		FillRect(face);
+
+		BMenuItem* item = ItemAt(0);
+		float baseline = centred_baseline(this, bounds);
+		SetLowColor(fill);
+		SetHighColor(label_color(fill, enabled));
+		if (item != nullptr && item->Label() != nullptr)
+			DrawString(item->Label(), BPoint(kTextInset, baseline));
+
+		// The pop-up marker: a small triangle pointing down.
+		float mid = floorf((bounds.top + bounds.bottom) / 2);
+		float right = bounds.right - 7;
+		FillTriangle(BPoint(right - 6, mid - 2), BPoint(right, mid - 2),
+			BPoint(right - 3, mid + 1));
+
+		if (field->IsFocus() && enabled && Window() != nullptr
+			&& Window()->IsActive() && item != nullptr
+			&& item->Label() != nullptr) {
+			draw_focus_line(this, kTextInset, baseline + 2,
+				StringWidth(item->Label()));
+		}
+	}
+
+	virtual void MouseDown(BPoint) override
+	{
+		if (field->IsEnabled())
+			MenuAccess::OpenBarItem(this, 0, false);
+	}
+
+	BMenuField* field;
+
+	static void Changed(BMenuField* field) { field->PlaceBar(); }
+	static void Open(BMenuField* field) { field->OpenMenu(); }
+};
+
+
+namespace BPrivate {
+
+void
+menu_field_bar_changed(BView* view)
+{
+	if (BMenuField* field = dynamic_cast<BMenuField*>(view))
+		MenuFieldBar::Changed(field);
+}
+
+} // namespace BPrivate
+
+
+BMenuField::BMenuField(BRect frame, const char* name, const char* text,
+	BMenu* menu, uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags)
+{
+	Init(text, menu, false);
+}
+
+
+BMenuField::BMenuField(BRect frame, const char* name, const char* text,
+	BMenu* menu, bool fixedSize, uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags)
+{
+	Init(text, menu, fixedSize);
+}
+
+
+BMenuField::~BMenuField()
+{
+	free(label);
+}
+
+
+void
+BMenuField::Init(const char* text, BMenu* fieldMenu, bool fixedSize)
+{
+	install_navigation();
+	label = text != nullptr ? strdup(text) : nullptr;
+	menu = fieldMenu;
+	bar = nullptr;
+	divider = text != nullptr ? floorf(Bounds().Width() / 2) : 0;
+	labelAlignment = B_ALIGN_LEFT;
+	enabled = true;
+	fixed = fixedSize;
+	marker = true;
+
+	bar = new MenuFieldBar(this);
+	if (menu != nullptr)
+		bar->AddItem(menu);
+	AddChild(bar);
+
+	// The height follows the font; the width is the caller's.
+	float height;
+	GetPreferredSize(nullptr, &height);
+	ResizeTo(Bounds().Width(), height);
+	PlaceBar();
+}
+
+
+void
+BMenuField::PlaceBar()
+{
+	if (bar == nullptr)
+		return;
+	BRect bounds = Bounds();
+	float barHeight = font_line_height(this) + 8;
+	float width = bounds.right - divider;
+	BMenuItem* item = bar->ItemAt(0);
+	if (!fixed && item != nullptr) {
+		// The bar fits the label it shows, within the field.
+		float fit = 2 * kTextInset + kMarkerRoom
+			+ (item->Label() != nullptr ? ceilf(StringWidth(item->Label()))
+				: 0);
+		if (fit < width)
+			width = fit;
+	}
+	if (width < 1)
+		width = 1;
+	float top = floorf((bounds.Height() + 1 - barHeight) / 2);
+	if (top < 0)
+		top = 0;
+	bar->MoveTo(divider + 1, top);
+	bar->ResizeTo(width - 1, barHeight - 1);
+	float itemsWidth;
+	float itemsHeight;
+	bar->GetPreferredSize(&itemsWidth, &itemsHeight);
+	Invalidate();
+}
+
+
+void
+BMenuField::AttachedToWindow()
+{
+	rgb_color background = background_of(this);
+	SetViewColor(background);
+	SetLowColor(background);
+	PlaceBar();
+}
+
+
+void
+BMenuField::Draw(BRect)
+{
+	if (label == nullptr)
+		return;
+	rgb_color base = LowColor();
+	if (base == B_TRANSPARENT_COLOR)
+		base = panel_color();
+	float baseline = centred_baseline(this, bar->Frame());
+	float width = StringWidth(label);
+	float x = 0;
+	if (labelAlignment == B_ALIGN_RIGHT)
+		x = divider - width - 3;
+	else if (labelAlignment == B_ALIGN_CENTER)
+		x = floorf((divider - width) / 2);
+	SetHighColor(label_color(base, enabled));
+	DrawString(label, BPoint(x, baseline));
+}
+
+
+void
+BMenuField::MouseDown(BPoint)
+{
+	// Only the bar opens the menu.
+}
+
+
+void
+BMenuField::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (enabled && numBytes == 1
+		&& (bytes[0] == B_SPACE || bytes[0] == B_DOWN_ARROW
+			|| bytes[0] == B_UP_ARROW)) {
+		OpenMenu();
+		return;
+	}
+	BView::KeyDown(bytes, numBytes);
+}
+
+
+void
+BMenuField::OpenMenu()
+{
+	MenuAccess::OpenBarItem(bar, 0, true);
+}
+
+
+void
+BMenuField::MakeFocus(bool focus)
+{
+	BView::MakeFocus(focus);
+	bar->Invalidate();
+}
+
+
+void
+BMenuField::FrameResized(float width, float height)
+{
+	PlaceBar();
+	BView::FrameResized(width, height);
+}
+
+
+void
+BMenuField::GetPreferredSize(float* width, float* height)
+{
+	if (width != nullptr) {
+		float widest = 0;
+		if (menu != nullptr) {
+			for (int32 i = 0; i < menu->CountItems(); i++) {
+				const char* text = menu->ItemAt(i)->Label();
+				float w = text != nullptr ? StringWidth(text) : 0;
+				if (w > widest)
+					widest = w;
+			}
+		}
+		*width = divider + 1 + 2 * kTextInset + kMarkerRoom + ceilf(widest);
+	}
+	if (height != nullptr)
+		*height = font_line_height(this) + 10;
+}
+
+
+void
+BMenuField::ResizeToPreferred()
+{
+	float width;
+	float height;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
+
+BMenu*
+BMenuField::Menu() const
+{
+	return menu;
+}
+
+
+BMenuBar*
+BMenuField::MenuBar() const
+{
+	return bar;
+}
+
+
+BMenuItem*
+BMenuField::MenuItem() const
+{
+	return bar->ItemAt(0);
+}
+
+
+void
+BMenuField::SetLabel(const char* text)
+{
+	if (text != nullptr && label != nullptr && strcmp(text, label) == 0)
+		return;
+	free(label);
+	label = text != nullptr ? strdup(text) : nullptr;
+	Invalidate();
+}
+
+
+const char*
+BMenuField::Label() const
+{
+	return label;
+}
+
+
+void
+BMenuField::SetEnabled(bool on)
+{
+	if (on == enabled)
+		return;
+	enabled = on;
+	if (menu != nullptr)
+		menu->SetEnabled(on);
+	if (on)
+		SetFlags(Flags() | B_NAVIGABLE);
+	else
+		SetFlags(Flags() & ~(uint32)B_NAVIGABLE);
+	bar->Invalidate();
+	Invalidate();
+}
+
+
+bool
+BMenuField::IsEnabled() const
+{
+	return enabled;
+}
+
+
+void
+BMenuField::SetAlignment(alignment which)
+{
+	labelAlignment = which;
+	Invalidate();
+}
+
+
+alignment
+BMenuField::Alignment() const
+{
+	return labelAlignment;
+}
+
+
+void
+BMenuField::SetDivider(float position)
+{
+	divider = floorf(position);
+	PlaceBar();
+}
+
+
+float
+BMenuField::Divider() const
+{
+	return divider;
+}
+
+
+void
+BMenuField::ShowPopUpMarker()
+{
+	marker = true;
+	bar->Invalidate();
+}
+
+
+void
+BMenuField::HidePopUpMarker()
+{
+	marker = false;
+	bar->Invalidate();
+}

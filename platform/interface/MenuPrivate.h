@@ -1,0 +1,80 @@
+/*
+ * What the menu classes and their pop-up windows share beyond the public
+ * calls: layout and drawing of a menu into any view, and the tracking of
+ * open menus.
+ */
+#ifndef INTERFACE_MENU_PRIVATE_H
+#define INTERFACE_MENU_PRIVATE_H
+
+#include <Messenger.h>
+#include <Point.h>
+#include <Rect.h>
+
+class BMenu;
+class BMenuBar;
+class BMenuItem;
+class BView;
+class BWindow;
+
+namespace BPrivate {
+
+enum {
+	// To a menu bar from its tracking thread: "index" int32, the title to
+	// show highlighted.
+	kMsgMenuBarHighlight = 'mnHL',
+	// To a menu bar: tracking ended; "item" pointer, the item chosen or
+	// NULL.
+	kMsgMenuBarDone = 'mnDN'
+};
+
+struct MenuAccess {
+	static void SetSuperitem(BMenu* menu, BMenuItem* item);
+	static void ItemChanged(BMenu* menu);
+	static void ItemMarked(BMenu* menu, BMenuItem* item);
+
+	// Where an item without a target of its own delivers: the window of
+	// the menu bar or field the menu hangs from, else the window that opened
+	// the pop-up.
+	static BMessenger DefaultTarget(BMenu* menu);
+	static void SetFallbackTarget(BMenu* menu, BMessenger target);
+
+	// Lays the items out with measurer's font; the size of the whole menu.
+	static void Layout(BMenu* menu, const BView* measurer, float* width,
+		float* height);
+	// Draws the menu's items (as laid out) into target.
+	static void Draw(BMenu* menu, BView* target, BRect updateRect,
+		int32 highlighted);
+	static int32 ItemIndexAt(BMenu* menu, BPoint where);
+	static void SetBarHighlight(BMenu* bar, int32 index);
+	// Sizes a resize-to-fit bar to its items again (MenuBar.cpp).
+	static void Refit(BMenuBar* bar);
+	// Invokes the enabled item of menu or its submenus with that command-key
+	// shortcut; key is compared without case, modifiers by the shift,
+	// command, control and option bits.
+	static bool InvokeShortcut(BMenu* menu, uint32 key, uint32 modifiers);
+	// Opens the menu of the bar's item at index, as a click on it would.
+	static void OpenBarItem(BMenuBar* bar, int32 index, bool byKeyboard);
+};
+
+
+// Opens menu as a pop-up at screenWhere and tracks it until it closes.
+// Runs in the calling thread; bar (may be NULL) is the menu bar the menu
+// hangs from, at barIndex, which then tracks across its other items. The
+// chosen item (NULL when dismissed) is returned; nothing is invoked here.
+// sticky: the menu stays open when the button that opened it goes up.
+BMenuItem* track_menu(BMenu* menu, BPoint screenWhere, BMenuBar* bar,
+	int32 barIndex, BRect barScreenFrame, bool sticky, bool byKeyboard,
+	BWindow* owner);
+
+// The bar of a menu field changed its item: the field places it again
+// (MenuField.cpp).
+void menu_field_bar_changed(BView* field);
+
+// Drops the pointer and key events that reached window while a menu of it
+// was open (they were meant for the menu).
+void begin_menu_input_block(BWindow* window);
+void end_menu_input_block(BWindow* window);
+
+} // namespace BPrivate
+
+#endif // INTERFACE_MENU_PRIVATE_H
