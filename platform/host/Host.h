@@ -27,13 +27,15 @@
  *    and the release of all buttons, the window of the press (implicit
  *    grab); and, besides, every window whose input interest asks for the
  *    pointer everywhere (SetInputInterest), with "where" in its own
- *    coordinates. While one of our own drags is over a window, B_MOUSE_MOVED
- *    carries the dragged message in kDragMessageField.
+ *    coordinates and kInterestField true. While one of our own drags is
+ *    over a window, B_MOUSE_MOVED carries the dragged message in
+ *    kDragMessageField.
  *  - B_KEY_DOWN, B_KEY_UP, B_UNMAPPED_KEY_DOWN, B_UNMAPPED_KEY_UP,
  *    B_MODIFIERS_CHANGED with the standard fields ("when", "key",
  *    "modifiers", "states", "raw_char", "bytes"/"byte", "be:key_repeat",
- *    "be:old_modifiers"). Keys go to the active window and to every window
- *    whose input interest asks for the keyboard.
+ *    "be:old_modifiers"). Keys go to the active window and to every other
+ *    window whose input interest asks for the keyboard (kInterestField
+ *    true on those).
  *  - kMsgHostFrame: "frame" rect, the new content frame (user move/resize
  *    or the window manager's answer to SetFrame).
  *  - B_WINDOW_ACTIVATED: "active" bool.
@@ -41,7 +43,8 @@
  *  - kMsgHostDrop: "message" message (what was dropped: our own dragged
  *    message, or B_SIMPLE_DATA with "refs" from a file manager),
  *    "screen_where" point (the release point), "offset" point (the
- *    pointer's position relative to the dragged image's left-top).
+ *    pointer's position relative to the dragged image's left-top),
+ *    kReplyToField messenger (the drag's replyTo, for our own drags).
  *  - kMsgHostExposed: "rect" rect: the host lost the pixels there and
  *    wants them painted again (never for a kept back buffer).
  */
@@ -73,6 +76,12 @@ enum {
 
 // Field of B_MOUSE_MOVED that carries the dragged message during a drag.
 constexpr const char* kDragMessageField = "be:drag_message";
+// Bool field, true on pointer and key events a window receives only for its
+// input interest (SetInputInterest): not under the pointer, not active.
+// The window hands them to its event-mask views only.
+constexpr const char* kInterestField = "be:interest";
+// Messenger field of kMsgHostDrop: where replies to the dropped message go.
+constexpr const char* kReplyToField = "reply_to";
 
 
 // Where a host window's events go. Implemented by the window kit.
