@@ -94,7 +94,9 @@ export XDG_RUNTIME_DIR="$work/runtime"
 
 if [ "$window_manager" = yes ]; then
 	# No key bindings (the stock ones grab Print, Alt+F4, Alt+Tab...),
-	# click to focus, new windows get the focus.
+	# click to focus, new windows get the focus. Nothing is bound in the
+	# "Frame" context: it covers the client area too, and a plain button
+	# bound there never reaches the window.
 	cat >"$work/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -125,11 +127,6 @@ if [ "$window_manager" = yes ]; then
         <action name="Focus"/><action name="Raise"/>
       </mousebind>
       <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
-    </context>
-    <context name="Frame">
-      <mousebind button="Left" action="Press">
-        <action name="Focus"/><action name="Raise"/>
-      </mousebind>
     </context>
   </mouse>
   <menu/>

@@ -8,3 +8,7 @@ target_sources(platform PRIVATE
 	host/GtkKeyboard.cpp
 	host/GtkMainLoop.cpp
 	host/GtkMainQueue.cpp)
+
+# The server's key map (XQueryKeymap) when a window gains the focus.
+find_package(X11 REQUIRED)
+target_link_libraries(platform PRIVATE X11::X11)

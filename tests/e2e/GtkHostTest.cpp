@@ -1,0 +1,356 @@
+/*
+ * The GTK host on a real X server with a window manager: frames and size
+ * limits as the server sees them, real pointer and key events arriving as
+ * the platform's messages, the clipboard read by another client, and a
+ * tool-tip pop-up that never takes the focus but sees the pointer
+ * everywhere. Runs inside tools/e2e-session.sh.
+ */
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <memory>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kStartLimit(15000);
+const Milliseconds kEventLimit(5000);
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+std::string
+ArtefactDir()
+{
+	std::string dir = Env("KS_BUILD_DIR");
+	if (dir.empty())
+		dir = ".";
+	dir += "/artefacts";
+	mkdir(dir.c_str(), 0755);
+	dir += "/e2e";
+	mkdir(dir.c_str(), 0755);
+	return dir;
+}
+
+
+class Probe {
+public:
+	Probe(const kstest::TempDir& dir, const std::string& title,
+		std::vector<std::string> arguments)
+		: log(dir / (title + ".log"))
+	{
+		std::vector<std::string> argv = {Env("KS_HOST_PROBE"), "--log", log,
+			"--title", title};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		child = std::make_unique<e2e::Child>(argv, dir / (title + ".out"));
+		// A probe that could not start or died says so at once.
+		e2e::Poll(
+			[this] {
+				return Log().find("READY") != std::string::npos
+					|| !child->Running();
+			},
+			kStartLimit);
+		ready = child->Running() && Log().find("READY") != std::string::npos;
+		if (ready)
+			window = e2e::FindWindow("^" + title + "$", kStartLimit);
+	}
+
+	std::string Log() const { return e2e::ReadFile(log); }
+
+	// Waits for a log line holding every one of parts, after skip lines.
+	bool WaitForLine(const std::vector<std::string>& parts,
+		size_t* lineIndex = nullptr, size_t skip = 0)
+	{
+		return e2e::Poll(
+			[&] {
+				std::istringstream lines(Log());
+				std::string line;
+				size_t index = 0;
+				while (std::getline(lines, line)) {
+					if (index++ < skip)
+						continue;
+					bool all = true;
+					for (const std::string& part : parts)
+						all = all && line.find(part) != std::string::npos;
+					if (all) {
+						if (lineIndex != nullptr)
+							*lineIndex = index;
+						return true;
+					}
+				}
+				return false;
+			},
+			kEventLimit);
+	}
+
+	size_t LineCount() const
+	{
+		std::string text = Log();
+		return std::count(text.begin(), text.end(), '\n');
+	}
+
+	std::string log;
+	std::unique_ptr<e2e::Child> child;
+	bool ready = false;
+	std::optional<std::string> window;
+};
+
+
+bool
+Xdotool(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), "xdotool");
+	e2e::RunResult r = e2e::Run(arguments);
+	return r.finished && r.status == 0;
+}
+
+
+class GtkHostTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (Env("DISPLAY").empty() || Env("KS_HOST_PROBE").empty())
+			GTEST_SKIP() << "needs the private X session and the probe";
+	}
+
+	kstest::TempDir dir{"ks-e2e"};
+};
+
+
+TEST_F(GtkHostTest, OpensAtItsFrameAndKeepsItsSizeWithinLimits)
+{
+	// Limits in width terms: 200 to 500 pixels wide, 100 to 300 high.
+	Probe probe(dir, "Frame Probe",
+		{"--frame", "100,120,399,319", "--limits", "199,499,99,299"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window);
+
+	std::optional<e2e::Geometry> g;
+	// The window manager may still be placing it: wait for the frame.
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*probe.window);
+			return g && g->x == 100 && g->y == 120;
+		},
+		kEventLimit));
+	ASSERT_TRUE(g);
+	EXPECT_EQ(100, g->x);
+	EXPECT_EQ(120, g->y);
+	EXPECT_EQ(300, g->width);
+	EXPECT_EQ(200, g->height);
+
+	e2e::Run({"import", "-window", "root",
+		ArtefactDir() + "/gtk-host-frame.png"});
+
+	struct {
+		int askW, askH, wantW, wantH;
+	} cases[] = {
+		{1000, 1000, 500, 300},
+		{50, 40, 200, 100},
+		{320, 240, 320, 240},
+	};
+	for (const auto& c : cases) {
+		ASSERT_TRUE(Xdotool({"windowsize", *probe.window,
+			std::to_string(c.askW), std::to_string(c.askH)}));
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				g = e2e::WindowGeometry(*probe.window);
+				return g && g->width == c.wantW && g->height == c.wantH;
+			},
+			kEventLimit))
+			<< "asked " << c.askW << "x" << c.askH << ", got "
+			<< (g ? g->width : -1) << "x" << (g ? g->height : -1);
+		// The window learns its new frame, content corner unmoved.
+		std::ostringstream frame;
+		frame << "frame=100,120," << 100 + c.wantW - 1 << ","
+			  << 120 + c.wantH - 1;
+		EXPECT_TRUE(probe.WaitForLine({"main FRAME", frame.str()}))
+			<< probe.Log();
+	}
+}
+
+
+TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
+{
+	Probe probe(dir, "Pointer Probe", {"--frame", "200,150,499,349"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.WaitForLine({"main ACTIVATED", "active=1"}))
+		<< probe.Log();
+
+	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main MOUSE_MOVED", "where=50,60", "screen=250,210"}));
+
+	// One click, then a double click well after it: clicks count 1, then
+	// 1 and 2.
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	size_t line = 0;
+	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_DOWN", "where=50,60",
+									  "screen=250,210", "buttons=0x1",
+									  "clicks=0x1"},
+		&line))
+		<< probe.Log();
+	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}, nullptr,
+		line));
+	std::this_thread::sleep_for(Milliseconds(600));
+
+	size_t before = probe.LineCount();
+	ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_DOWN", "clicks=0x2"}, nullptr,
+		before))
+		<< probe.Log();
+	std::this_thread::sleep_for(Milliseconds(600));
+
+	// Right button: the secondary bit.
+	before = probe.LineCount();
+	ASSERT_TRUE(Xdotool({"click", "3"}));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main MOUSE_DOWN", "buttons=0x2", "clicks=0x1"}, nullptr, before))
+		<< probe.Log();
+
+	// A press held while the pointer leaves the window: moves and the
+	// release still come, in window coordinates.
+	before = probe.LineCount();
+	ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+	ASSERT_TRUE(Xdotool({"mousemove", "700", "600"}));
+	ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_MOVED", "where=500,450",
+									  "buttons=0x1"},
+		nullptr, before))
+		<< probe.Log();
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main MOUSE_UP", "where=500,450", "buttons=0x0"}, nullptr, before))
+		<< probe.Log();
+}
+
+
+TEST_F(GtkHostTest, KeysArriveWithKeyNumbersModifiersAndCharacters)
+{
+	Probe probe(dir, "Key Probe", {"--frame", "200,150,499,349"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.WaitForLine({"main ACTIVATED", "active=1"}))
+		<< probe.Log();
+
+	struct {
+		const char* keys;
+		std::vector<std::string> expect;
+	} cases[] = {
+		{"a", {"main KEY_DOWN", "key=0x3c", "modifiers=0x0", "raw_char=0x61",
+				  "bytes=61"}},
+		{"shift+a", {"main KEY_DOWN", "key=0x3c", "modifiers=0x101",
+						"raw_char=0x61", "bytes=41"}},
+		{"ctrl+i", {"main KEY_DOWN", "key=0x2e", "modifiers=0x1004",
+					   "raw_char=0x69", "bytes=09"}},
+		{"alt+x", {"main KEY_DOWN", "key=0x4d", "modifiers=0x402",
+					  "raw_char=0x78", "bytes=78"}},
+		{"F5", {"main KEY_DOWN", "key=0x6", "raw_char=0x10", "bytes=10"}},
+		{"Return", {"main KEY_DOWN", "key=0x47", "bytes=0a"}},
+		{"Left", {"main KEY_DOWN", "key=0x61", "bytes=1c"}},
+		{"Delete", {"main KEY_DOWN", "key=0x34", "bytes=7f"}},
+		{"space", {"main KEY_DOWN", "key=0x5e", "bytes=20"}},
+		{"Menu", {"main MODIFIERS_CHANGED", "modifiers=0x80"}},
+	};
+	for (const auto& c : cases) {
+		size_t before = probe.LineCount();
+		ASSERT_TRUE(Xdotool({"key", c.keys}));
+		EXPECT_TRUE(probe.WaitForLine(c.expect, nullptr, before))
+			<< c.keys << "\n"
+			<< probe.Log();
+	}
+
+	// The release of a modifier held alone reports the change back.
+	size_t before = probe.LineCount();
+	ASSERT_TRUE(Xdotool({"keydown", "Control_L"}));
+	ASSERT_TRUE(Xdotool({"keyup", "Control_L"}));
+	size_t line = 0;
+	EXPECT_TRUE(probe.WaitForLine({"main MODIFIERS_CHANGED", "modifiers=0x1004"},
+		&line, before));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main MODIFIERS_CHANGED", "modifiers=0x0", "be:old_modifiers=0x1004"},
+		nullptr, line));
+}
+
+
+TEST_F(GtkHostTest, ClipboardTextIsReadByAnotherClient)
+{
+	const std::string text = "Kestrane fr\xc3\xa5n the host";
+	Probe probe(dir, "Clipboard Probe", {"--clipboard", text});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	e2e::RunResult r;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			r = e2e::Run({"xclip", "-o", "-selection", "clipboard"},
+				Milliseconds(2000));
+			return r.finished && r.status == 0 && r.output == text;
+		},
+		kEventLimit))
+		<< "xclip gave '" << r.output << "'";
+}
+
+
+TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
+{
+	Probe probe(dir, "Tip Probe",
+		{"--frame", "200,150,499,349", "--popup", "600,500,699,539"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.WaitForLine({"main ACTIVATED", "active=1"}))
+		<< probe.Log();
+
+	// Exactly where asked, undecorated: the server has it at its frame.
+	e2e::RunResult search = e2e::Run({"xdotool", "search", "--onlyvisible",
+		"--pid", std::to_string(probe.child->Pid())});
+	std::istringstream ids(search.output);
+	std::string id;
+	bool found = false;
+	while (std::getline(ids, id)) {
+		std::optional<e2e::Geometry> g = e2e::WindowGeometry(id);
+		if (g && g->x == 600 && g->y == 500 && g->width == 100
+			&& g->height == 40)
+			found = true;
+	}
+	EXPECT_TRUE(found) << search.output;
+
+	// Outside every window of ours: only the pointer watch can tell.
+	ASSERT_TRUE(Xdotool({"mousemove", "900", "800"}));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"tip MOUSE_MOVED", "where=300,300", "screen=900,800"}))
+		<< probe.Log();
+
+	// Over the main window, the tip hears of it in its own coordinates.
+	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
+	EXPECT_TRUE(probe.WaitForLine({"tip MOUSE_MOVED", "where=-350,-290"}))
+		<< probe.Log();
+
+	// Keys typed into the main window reach the tip too, and the main
+	// window kept the focus.
+	size_t before = probe.LineCount();
+	ASSERT_TRUE(Xdotool({"key", "b"}));
+	EXPECT_TRUE(
+		probe.WaitForLine({"tip KEY_DOWN", "key=0x50"}, nullptr, before));
+	EXPECT_TRUE(
+		probe.WaitForLine({"main KEY_DOWN", "key=0x50"}, nullptr, before));
+	EXPECT_EQ(std::string::npos, probe.Log().find("tip ACTIVATED"));
+
+	e2e::Run({"import", "-window", "root",
+		ArtefactDir() + "/gtk-host-tip.png"});
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+# End-to-end tests on a real X server: each runs inside its own private
+# session (tools/e2e-session.sh: Xvfb, openbox, the GTK environment) and
+# never sees the user's display. The plain build only: GLib and GTK are
+# not instrumented for the sanitizers.
+if(KS_SANITIZE OR KS_FUZZ)
+	return()
+endif()
+# The probes link the window and application kits; until both are part of
+# the platform library there is nothing to run.
+file(READ ${PROJECT_SOURCE_DIR}/platform/app/messaging.cmake ks_e2e_messaging)
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/platform/interface/screen.cmake
+		OR NOT ks_e2e_messaging MATCHES "Application.cpp")
+	message(STATUS "e2e tests: waiting for the window and application kits")
+	return()
+endif()
+
+add_library(ks_e2e_support STATIC e2e/XSession.cpp)
+target_compile_options(ks_e2e_support PRIVATE ${KS_WARNINGS})
+target_include_directories(ks_e2e_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+
+# A window of the GTK host alone, logging what the host posts to it.
+add_executable(host_probe e2e/HostProbe.cpp)
+target_compile_options(host_probe PRIVATE ${KS_WARNINGS})
+target_include_directories(host_probe PRIVATE ${PROJECT_SOURCE_DIR}/platform)
+target_link_libraries(host_probe PRIVATE platform PkgConfig::KS_GTK)
+
+# ks_e2e_test(NAME n SOURCES s... [ENVIRONMENT e...] [TIMEOUT sec])
+function(ks_e2e_test)
+	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT" ${ARGN})
+	if(NOT T_TIMEOUT)
+		set(T_TIMEOUT 240)
+	endif()
+	add_executable(${T_NAME} ${T_SOURCES})
+	target_compile_options(${T_NAME} PRIVATE ${KS_WARNINGS})
+	target_link_libraries(${T_NAME} PRIVATE ks_e2e_support ks_test_support
+		GTest::gtest GTest::gtest_main Threads::Threads)
+	add_test(NAME ${T_NAME}
+		COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh
+			$<TARGET_FILE:${T_NAME}>)
+	set_tests_properties(${T_NAME} PROPERTIES
+		LABELS e2e TIMEOUT ${T_TIMEOUT}
+		ENVIRONMENT "KS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};KS_BUILD_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+endfunction()
+
+ks_e2e_test(NAME e2e_gtk_host_test
+	SOURCES e2e/GtkHostTest.cpp
+	ENVIRONMENT "KS_HOST_PROBE=$<TARGET_FILE:host_probe>")
