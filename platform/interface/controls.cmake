@@ -1,5 +1,6 @@
 # Controls, text, menus and the alert, listed one by one.
 target_sources(platform PRIVATE
+	interface/Alert.cpp
 	interface/Box.cpp
 	interface/Button.cpp
 	interface/CheckBox.cpp

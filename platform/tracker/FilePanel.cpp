@@ -27,7 +27,9 @@ using BPrivate::FilePanelProvider;
 using BPrivate::FilePanelRequest;
 
 
-struct BFilePanel::Data {
+namespace {
+
+struct PanelState {
 	BFilePanel* panel = nullptr;
 	file_panel_mode mode = B_OPEN_PANEL;
 	BMessenger target;
@@ -42,6 +44,12 @@ struct BFilePanel::Data {
 	int32 showingId = 0;
 };
 
+} // namespace
+
+
+struct BFilePanel::Data : PanelState {
+};
+
 
 namespace {
 
@@ -53,7 +61,7 @@ struct Registry {
 	FilePanelProvider* provider = nullptr;
 	int32 nextId = 1;
 	// Showing id -> panel data, in the order shown (ids only grow).
-	std::map<int32, BFilePanel::Data*> showing;
+	std::map<int32, PanelState*> showing;
 	std::map<int32, FilePanelRequest> requests;
 };
 
@@ -123,7 +131,7 @@ file_panel_answer(int32 id, const char* path)
 		auto found = r.showing.find(id);
 		if (found == r.showing.end())
 			return B_BAD_VALUE;
-		BFilePanel::Data* data = found->second;
+		PanelState* data = found->second;
 		choice = data->message;
 		oldWhat = data->message.what;
 		target = data->hasTarget ? data->target : be_app_messenger;
@@ -190,7 +198,7 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
 	}
 	if (message != nullptr)
 		data->message = *message;
-	data->flavors = nodeFlavors == 0 ? B_FILE_NODE : nodeFlavors;
+	data->flavors = nodeFlavors == 0 ? (uint32)B_FILE_NODE : nodeFlavors;
 	data->hideWhenDone = hideWhenDone;
 	data->buttonLabel = mode == B_SAVE_PANEL ? "Save" : "Open";
 	if (directory != nullptr)
@@ -221,6 +229,8 @@ BFilePanel::Show()
 			request.title = data->window->Title();
 		data->window->Unlock();
 	}
+	if (request.title.empty())
+		request.title = data->mode == B_SAVE_PANEL ? "Save" : "Open";
 	{
 		Registry& r = registry();
 		std::lock_guard<std::mutex> guard(r.lock);

@@ -1,1 +1,3 @@
 # Sources of this kit, listed one by one.
+target_sources(platform PRIVATE
+	tracker/FilePanel.cpp)
