@@ -441,6 +441,7 @@ GtkHost::PostPointerElsewhere(GtkHostWindow* except, BMessage* message,
 		BMessage* copy = new BMessage(*message);
 		BRect frame = other->Frame();
 		copy->ReplacePoint("where", screenWhere - frame.LeftTop());
+		copy->AddBool(kInterestField, true);
 		other->Post(copy);
 	}
 }
@@ -606,8 +607,11 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 		message->AddInt32("be:key_repeat", out.repeat);
 
 	for (GtkHostWindow* other : data->windows) {
-		if (other != window && other->WantsKeyboard())
-			other->Post(new BMessage(*message));
+		if (other != window && other->WantsKeyboard()) {
+			BMessage* copy = new BMessage(*message);
+			copy->AddBool(kInterestField, true);
+			other->Post(copy);
+		}
 	}
 	window->Post(message);
 }
