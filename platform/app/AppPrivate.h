@@ -36,6 +36,10 @@ typedef void (*SetCursorHook)(const void* data, const BCursor* cursor,
 	bool sync);
 void SetSetCursorHook(SetCursorHook hook);
 
+// Whether signature is be_app's (compared without regard to case); false
+// when there is no application.
+bool IsApplicationSignature(const char* signature);
+
 // Show, hide or obscure the cursor (true: hide, false: show).
 typedef void (*HideCursorHook)(bool hide, bool obscure);
 void SetHideCursorHook(HideCursorHook hook);

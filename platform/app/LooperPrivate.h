@@ -14,9 +14,15 @@
 #include <Messenger.h>
 #include <OS.h>
 
+#include <memory>
+
 class BMessage;
+class BMessageQueue;
 
 namespace BPrivate {
+
+struct LooperShared;
+struct QueuedMessage;
 
 // handlerToken value of a message or messenger aimed at the looper's
 // preferred handler.
@@ -57,10 +63,29 @@ struct LooperAccess {
 	static void RunInCallingThread(BLooper* looper);
 	// Ends a loop run in the calling thread; from any thread.
 	static void EndLoop(BLooper* looper);
+	// Make the calling thread the looper's thread (for a loop that a host
+	// drives through DispatchPending), and undo that.
+	static void BeginCallingThreadLoop(BLooper* looper);
+	static void EndCallingThreadLoop(BLooper* looper);
+
+	// Gives up every lock the calling thread holds on the looper, and
+	// takes that many again.
+	static int32 ReleaseAllLocks(BLooper* looper);
+	static void Relock(BLooper* looper, int32 count);
 
 	// For the host seam (AppHost.h).
 	static int WakeFd(BLooper* looper);
 	static bool DispatchPending(BLooper* looper);
+
+	// A BMessageQueue object that shows the looper's queue.
+	static BMessageQueue* MakeLooperQueue(
+		const std::shared_ptr<LooperShared>& shared);
+	// Whether the looper's loop has been told to end.
+	static bool IsQuitting(const BLooper* looper);
+
+	// Handles one queued message as the loop does (locks the looper);
+	// false once the looper is quitting.
+	static bool DispatchOne(BLooper* looper, const QueuedMessage& item);
 };
 
 struct MessengerAccess {

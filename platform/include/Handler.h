@@ -37,8 +37,8 @@ public:
 	void SetName(const char* name);
 	const char* Name() const;
 
-	// The next handler must belong to the same looper (or be NULL); a
-	// looper is the end of its handlers' chains by default.
+	// Where messages this handler does not understand go; AddHandler makes
+	// it the looper unless one was set. A window names the application.
 	virtual void SetNextHandler(BHandler* handler);
 	BHandler* NextHandler() const;
 

@@ -53,8 +53,7 @@ public:
 	// without a message, else the send's result.
 	virtual status_t Invoke(BMessage* message = NULL);
 	// Invoke for the given kind of notification (B_CONTROL_INVOKED or
-	// B_CONTROL_MODIFIED); a message of its own is marked with "be:
-	// notify" and the kind.
+	// B_CONTROL_MODIFIED); InvokeKind tells the kind meanwhile.
 	status_t InvokeNotify(BMessage* message,
 		uint32 kind = B_CONTROL_INVOKED);
 

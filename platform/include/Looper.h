@@ -60,7 +60,8 @@ public:
 	// a handler the looper itself is the target; with handler NULL given
 	// explicitly, the preferred handler at dispatch time. An explicit
 	// handler of another looper gives B_MISMATCHED_VALUES; replies go to
-	// replyTo (NULL: to nobody). B_BAD_VALUE once the looper quit.
+	// replyTo (NULL: to be_app). Never waits: B_WOULD_BLOCK on a full
+	// queue, B_BAD_PORT_ID once the looper quit.
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message);
 	status_t PostMessage(uint32 command, BHandler* handler,
@@ -138,10 +139,11 @@ protected:
 	virtual BHandler* MessageTarget(BMessage* message, BHandler* target,
 		bool usePreferred);
 
-	// Runs the common and the target's filters and then DispatchMessage
-	// for a message the caller owns and keeps, making it the current
-	// message meanwhile. Returns the handler it was dispatched to, NULL
-	// when a filter skipped it. Looper locked, looper's thread.
+	// Runs the common and the target's filters and then DispatchMessage,
+	// making message the current message meanwhile. Takes the message and
+	// deletes it afterwards unless a handler detached it. Returns the
+	// handler it went to (not to be used after the call), NULL when a
+	// filter skipped it. Looper locked, looper's thread.
 	BHandler* FilterAndDispatch(BMessage* message, BHandler* target);
 
 	// Called, lock held, after each message the loop handled; queueEmpty

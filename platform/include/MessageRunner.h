@@ -30,8 +30,8 @@ public:
 
 	status_t InitCheck() const;
 
-	// A new interval starts counting now. B_BAD_VALUE for 0 or less;
-	// B_ENTRY_NOT_FOUND once the runner has sent its last copy.
+	// A new interval starts counting now. B_BAD_VALUE for 0 or less, and
+	// (for these three) once the runner has sent its last copy.
 	status_t SetInterval(bigtime_t interval);
 	// The number of copies still to send from now on (-1 unlimited).
 	status_t SetCount(int32 count);

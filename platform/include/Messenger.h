@@ -29,9 +29,10 @@ public:
 	// gives B_BAD_VALUE or B_BAD_TEAM_ID in *result and no target.
 	BMessenger(const char* signature, team_id team = -1,
 		status_t* result = NULL);
-	// A handler, the handler's looper when looper is NULL, or (handler NULL)
-	// the looper's preferred handler. B_MISMATCHED_VALUES when the handler
-	// belongs to another looper, B_BAD_VALUE when there is no looper, B_OK.
+	// A handler of its looper (looper NULL or the handler's), or (handler
+	// NULL) the looper's preferred handler. B_MISMATCHED_VALUES when the
+	// handler belongs to no looper or another one, B_BAD_VALUE when both
+	// are NULL; else B_OK.
 	BMessenger(const BHandler* handler, const BLooper* looper = NULL,
 		status_t* result = NULL);
 	BMessenger(const BMessenger& other) = default;

@@ -1,0 +1,327 @@
+/*
+ * The lock file and the activation socket of an exclusively launched
+ * application.
+ */
+#include "app/ExclusiveLaunch.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace BPrivate {
+
+namespace {
+
+const int kConnectAttempts = 40;
+const int kConnectPauseMs = 50;
+const int kAnswerTimeoutMs = 2000;
+const size_t kMaxRequest = 512;
+
+
+// A folder this user alone may use: a real folder (not a link), ours, and
+// closed to everybody else.
+bool
+IsPrivateFolder(const std::string& path)
+{
+	struct stat info;
+	if (lstat(path.c_str(), &info) != 0)
+		return false;
+	return S_ISDIR(info.st_mode) && info.st_uid == getuid()
+		&& (info.st_mode & 077) == 0;
+}
+
+
+std::string
+Sanitise(const char* signature)
+{
+	std::string name;
+	for (const char* c = signature; *c != '\0'; c++) {
+		char ch = *c;
+		if (ch >= 'A' && ch <= 'Z')
+			ch = ch - 'A' + 'a';
+		bool plain = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')
+			|| ch == '.' || ch == '-' || ch == '_';
+		name += plain ? ch : '_';
+	}
+	return name;
+}
+
+
+// Whether the peer of a connected Unix socket runs as this user.
+bool
+PeerIsUs(int fd)
+{
+	struct ucred credentials;
+	socklen_t length = sizeof(credentials);
+	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+		return false;
+	return credentials.uid == getuid();
+}
+
+
+bool
+MakeAddress(const std::string& path, sockaddr_un* address)
+{
+	memset(address, 0, sizeof(*address));
+	address->sun_family = AF_UNIX;
+	if (path.size() >= sizeof(address->sun_path))
+		return false;
+	memcpy(address->sun_path, path.c_str(), path.size() + 1);
+	return true;
+}
+
+
+bool
+WriteAll(int fd, const std::string& text)
+{
+	size_t done = 0;
+	while (done < text.size()) {
+		ssize_t written = send(fd, text.data() + done, text.size() - done,
+			MSG_NOSIGNAL);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return false;
+		done += (size_t)written;
+	}
+	return true;
+}
+
+
+// Reads one line (without its newline) within the time limit.
+bool
+ReadLine(int fd, std::string* line, int timeoutMs)
+{
+	auto end = std::chrono::steady_clock::now()
+		+ std::chrono::milliseconds(timeoutMs);
+	line->clear();
+	while (line->size() < kMaxRequest) {
+		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+			end - std::chrono::steady_clock::now()).count();
+		if (left <= 0)
+			return false;
+		pollfd watch = {fd, POLLIN, 0};
+		int ready = poll(&watch, 1, left);
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready <= 0)
+			return false;
+		char buffer[128];
+		ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			return false;
+		for (ssize_t i = 0; i < got; i++) {
+			if (buffer[i] == '\n')
+				return true;
+			*line += buffer[i];
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+
+ExclusiveLaunch::ExclusiveLaunch()
+	: lockFd(-1),
+	  socketFd(-1),
+	  stopFd(-1)
+{
+}
+
+
+ExclusiveLaunch::~ExclusiveLaunch()
+{
+	Stop();
+}
+
+
+std::string
+ExclusiveLaunch::BaseName(const char* signature)
+{
+	std::string name = Sanitise(signature);
+	// Keeps the socket's path within the 107 bytes of an address.
+	if (name.size() > 48) {
+		size_t hash = std::hash<std::string>()(name);
+		char suffix[24];
+		snprintf(suffix, sizeof(suffix), "-%016zx", hash);
+		name = name.substr(0, 24) + suffix;
+	}
+	return name;
+}
+
+
+std::string
+ExclusiveLaunch::RuntimeFolder(const char* signature)
+{
+	const char* runtime = getenv("XDG_RUNTIME_DIR");
+	if (runtime != NULL && runtime[0] == '/' && IsPrivateFolder(runtime))
+		return runtime;
+
+	// GLib would fall back on the cache folder, which may be shared over
+	// the network; a private folder under /tmp is what the base-directory
+	// rules ask for.
+	std::string folder = "/tmp/" + BaseName(signature) + "-"
+		+ std::to_string(getuid());
+	if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+		return "";
+	if (!IsPrivateFolder(folder))
+		return "";
+	return folder;
+}
+
+
+ExclusiveLaunch::Role
+ExclusiveLaunch::Start(const char* signature,
+	std::function<void(const std::string&)> onActivate)
+{
+	Stop();
+	std::string folder = RuntimeFolder(signature);
+	if (folder.empty())
+		return kUnguarded;
+	std::string base = folder + "/" + BaseName(signature);
+	socketPath = base + ".socket";
+	sockaddr_un address;
+	if (!MakeAddress(socketPath, &address))
+		return kUnguarded;
+
+	lockFd = open((base + ".lock").c_str(),
+		O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+	if (lockFd < 0)
+		return kUnguarded;
+
+	if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+		// The primary: whatever socket file is left belongs to a run that
+		// ended, since that run held the lock while it lived.
+		unlink(socketPath.c_str());
+		socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		stopFd = eventfd(0, EFD_CLOEXEC);
+		if (socketFd < 0 || stopFd < 0
+			|| bind(socketFd, (sockaddr*)&address, sizeof(address)) != 0
+			|| listen(socketFd, 8) != 0) {
+			// Still the only instance; others simply cannot reach it.
+			if (socketFd >= 0)
+				close(socketFd);
+			socketFd = -1;
+			return kPrimary;
+		}
+		activate = std::move(onActivate);
+		listener = std::thread([this] { Listen(); });
+		return kPrimary;
+	}
+
+	close(lockFd);
+	lockFd = -1;
+	if (errno != EWOULDBLOCK)
+		return kUnguarded;
+
+	// Another instance runs. It may hold the lock without listening yet.
+	for (int attempt = 0; attempt < kConnectAttempts; attempt++) {
+		int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		if (fd < 0)
+			break;
+		if (connect(fd, (sockaddr*)&address, sizeof(address)) == 0) {
+			if (PeerIsUs(fd)) {
+				const char* startup = getenv("DESKTOP_STARTUP_ID");
+				std::string request = "activate";
+				if (startup != NULL && strchr(startup, '\n') == NULL)
+					request += std::string(" ") + startup;
+				std::string answer;
+				if (WriteAll(fd, request + "\n"))
+					ReadLine(fd, &answer, kAnswerTimeoutMs);
+			}
+			close(fd);
+			return kSecondary;
+		}
+		int error = errno;
+		close(fd);
+		if (error != ENOENT && error != ECONNREFUSED)
+			break;
+		usleep(kConnectPauseMs * 1000);
+	}
+	// The running instance holds the lock but does not answer: it still
+	// runs, so this one must not.
+	return kSecondary;
+}
+
+
+void
+ExclusiveLaunch::Stop()
+{
+	if (listener.joinable()) {
+		uint64_t one = 1;
+		ssize_t ignored = write(stopFd, &one, sizeof(one));
+		(void)ignored;
+		listener.join();
+	}
+	if (socketFd >= 0) {
+		close(socketFd);
+		socketFd = -1;
+		unlink(socketPath.c_str());
+	}
+	if (stopFd >= 0) {
+		close(stopFd);
+		stopFd = -1;
+	}
+	if (lockFd >= 0) {
+		close(lockFd);
+		lockFd = -1;
+	}
+}
+
+
+void
+ExclusiveLaunch::Listen()
+{
+	for (;;) {
+		pollfd watch[2] = {{socketFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+		int ready = poll(watch, 2, -1);
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready < 0 || (watch[1].revents & POLLIN) != 0)
+			return;
+		if ((watch[0].revents & POLLIN) == 0)
+			continue;
+		int connection = accept4(socketFd, NULL, NULL, SOCK_CLOEXEC);
+		if (connection < 0)
+			continue;
+		Answer(connection);
+		close(connection);
+	}
+}
+
+
+void
+ExclusiveLaunch::Answer(int connection)
+{
+	// Anybody may connect to a socket file they can reach; only this user
+	// may bring the application forward.
+	if (!PeerIsUs(connection))
+		return;
+	std::string request;
+	if (!ReadLine(connection, &request, kAnswerTimeoutMs))
+		return;
+	if (request.compare(0, 8, "activate") != 0
+		|| (request.size() > 8 && request[8] != ' ')) {
+		WriteAll(connection, "unknown\n");
+		return;
+	}
+	std::string startup = request.size() > 9 ? request.substr(9) : "";
+	if (activate)
+		activate(startup);
+	WriteAll(connection, "ok\n");
+}
+
+} // namespace BPrivate

@@ -1,0 +1,61 @@
+/*
+ * One running instance per signature: a lock file decides which process is
+ * the primary; the primary listens on a Unix socket beside it, and a second
+ * instance asks it there to come to the front.
+ *
+ * The folder is $XDG_RUNTIME_DIR when it is a private folder of this user,
+ * else /tmp/<name>-<uid>, made with mode 0700 and checked (a folder, not a
+ * link, owned by this user, mode 0700) before use.
+ */
+#ifndef APP_EXCLUSIVE_LAUNCH_H
+#define APP_EXCLUSIVE_LAUNCH_H
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace BPrivate {
+
+class ExclusiveLaunch {
+public:
+	enum Role {
+		// This process holds the lock and listens.
+		kPrimary,
+		// Another process holds it and has been asked to activate.
+		kSecondary,
+		// Could not tell (no usable folder): run unguarded.
+		kUnguarded
+	};
+
+	ExclusiveLaunch();
+	~ExclusiveLaunch();
+
+	// onActivate runs in a listener thread with the requester's startup id
+	// (may be empty) for every request of a second instance.
+	Role Start(const char* signature,
+		std::function<void(const std::string&)> onActivate);
+	// Stops listening and releases the lock.
+	void Stop();
+
+	// For tests: the folder and the file names used for a signature.
+	static std::string RuntimeFolder(const char* signature);
+	static std::string BaseName(const char* signature);
+
+private:
+	ExclusiveLaunch(const ExclusiveLaunch&) = delete;
+	ExclusiveLaunch& operator=(const ExclusiveLaunch&) = delete;
+
+	void Listen();
+	void Answer(int connection);
+
+	int lockFd;
+	int socketFd;
+	int stopFd;
+	std::string socketPath;
+	std::thread listener;
+	std::function<void(const std::string&)> activate;
+};
+
+} // namespace BPrivate
+
+#endif // APP_EXCLUSIVE_LAUNCH_H

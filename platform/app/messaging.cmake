@@ -1,0 +1,15 @@
+# The messaging core: handlers, loopers and their queues, messengers,
+# runners, filters, invokers, the application and the roster.
+target_sources(platform PRIVATE
+	app/Application.cpp
+	app/ExclusiveLaunch.cpp
+	app/Handler.cpp
+	app/Invoker.cpp
+	app/Looper.cpp
+	app/LooperCore.cpp
+	app/MessageDelivery.cpp
+	app/MessageFilter.cpp
+	app/MessageQueue.cpp
+	app/MessageRunner.cpp
+	app/Messenger.cpp
+	app/Roster.cpp)
