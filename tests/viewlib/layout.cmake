@@ -10,3 +10,9 @@ endforeach()
 
 ks_test(NAME IBitmapViewTest SOURCES viewlib/IBitmapViewTest.cpp
 	LIBS viewlib platform PkgConfig::KS_GRAPHICS LABELS unit)
+
+ks_test(NAME IWindowTest SOURCES viewlib/IWindowTest.cpp
+	LIBS viewlib platform LABELS unit tsan)
+
+ks_test(NAME IPathControlTest SOURCES viewlib/IPathControlTest.cpp
+	LIBS viewlib platform LABELS unit)
