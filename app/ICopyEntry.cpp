@@ -31,8 +31,16 @@ public:
 
 	~CopyBuffer() { delete[] heap; }
 
-	char* Bytes() const { return bytes; }
-	size_t Size() const { return size; }
+	char*
+	Bytes() const
+	{
+		return bytes;
+	}
+	size_t
+	Size() const
+	{
+		return size;
+	}
 
 private:
 	CopyBuffer(const CopyBuffer&) = delete;
@@ -223,16 +231,17 @@ i_copy_attrs(BEntry* source, BEntry* target)
 			if ((off_t)chunk > info.size - position)
 				chunk = info.size - position;
 
-			ssize_t read = sourceNode.ReadAttr(name, info.type, position,
-				buffer.Bytes(), chunk);
+			ssize_t read = sourceNode.ReadAttr(
+				name, info.type, position, buffer.Bytes(), chunk);
 			if (read != (ssize_t)chunk) {
 				status = read < 0 ? (status_t)read : (status_t)B_IO_ERROR;
 				break;
 			}
-			ssize_t written = targetNode.WriteAttr(name, info.type, position,
-				buffer.Bytes(), chunk);
+			ssize_t written = targetNode.WriteAttr(
+				name, info.type, position, buffer.Bytes(), chunk);
 			if (written != (ssize_t)chunk) {
-				status = written < 0 ? (status_t)written : (status_t)B_DEVICE_FULL;
+				status =
+					written < 0 ? (status_t)written : (status_t)B_DEVICE_FULL;
 				break;
 			}
 			position += chunk;

@@ -55,7 +55,11 @@ public:
 			close(fd);
 	}
 
-	bool Held() const { return fd >= 0; }
+	bool
+	Held() const
+	{
+		return fd >= 0;
+	}
 
 private:
 	int fd;

@@ -33,8 +33,8 @@ public:
 	bool IsRootDirectory() const;
 
 	// Paths are relative to this folder or absolute.
-	status_t FindEntry(const char* path, BEntry* entry,
-		bool traverse = false) const;
+	status_t FindEntry(
+		const char* path, BEntry* entry, bool traverse = false) const;
 	bool Contains(const char* path, int32 nodeFlags = B_ANY_NODE) const;
 	bool Contains(const BEntry* entry, int32 nodeFlags = B_ANY_NODE) const;
 	status_t GetStatFor(const char* path, struct stat* st) const;
@@ -46,11 +46,11 @@ public:
 	int32 CountEntries();
 
 	status_t CreateDirectory(const char* path, BDirectory* dir);
-	status_t CreateFile(const char* path, BFile* file,
-		bool failIfExists = false);
+	status_t CreateFile(
+		const char* path, BFile* file, bool failIfExists = false);
 	// The link holds linkToPath as given; B_FILE_EXISTS if path exists.
-	status_t CreateSymLink(const char* path, const char* linkToPath,
-		BSymLink* link);
+	status_t CreateSymLink(
+		const char* path, const char* linkToPath, BSymLink* link);
 
 	BDirectory& operator=(const BDirectory& dir);
 

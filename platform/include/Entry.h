@@ -51,8 +51,8 @@ public:
 	status_t InitCheck() const;
 	bool Exists() const;
 
-	status_t SetTo(const BDirectory* dir, const char* path,
-		bool traverse = false);
+	status_t SetTo(
+		const BDirectory* dir, const char* path, bool traverse = false);
 	status_t SetTo(const entry_ref* ref, bool traverse = false);
 	status_t SetTo(const char* path, bool traverse = false);
 	void Unset();
@@ -66,8 +66,8 @@ public:
 	// Rename takes a new name or a path (relative to the entry's folder);
 	// an existing target is replaced only when clobber is true.
 	status_t Rename(const char* path, bool clobber = false);
-	status_t MoveTo(BDirectory* dir, const char* path = NULL,
-		bool clobber = false);
+	status_t MoveTo(
+		BDirectory* dir, const char* path = NULL, bool clobber = false);
 	status_t Remove();
 
 	bool operator==(const BEntry& item) const;

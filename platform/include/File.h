@@ -30,11 +30,10 @@ public:
 	bool IsWritable() const;
 
 	virtual ssize_t Read(void* buffer, size_t size) override;
-	virtual ssize_t ReadAt(off_t location, void* buffer, size_t size)
-		override;
+	virtual ssize_t ReadAt(off_t location, void* buffer, size_t size) override;
 	virtual ssize_t Write(const void* buffer, size_t size) override;
-	virtual ssize_t WriteAt(off_t location, const void* buffer, size_t size)
-		override;
+	virtual ssize_t WriteAt(
+		off_t location, const void* buffer, size_t size) override;
 
 	virtual off_t Seek(off_t offset, uint32 seekMode) override;
 	virtual off_t Position() const override;

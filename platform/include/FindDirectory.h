@@ -31,7 +31,7 @@ typedef enum {
 
 // With create, missing folders of the path are made. The volume is ignored:
 // every standard folder lives on the boot volume.
-status_t find_directory(directory_which which, BPath* path,
-	bool create = false, BVolume* volume = NULL);
+status_t find_directory(directory_which which, BPath* path, bool create = false,
+	BVolume* volume = NULL);
 
 #endif // FIND_DIRECTORY_H

@@ -7,9 +7,6 @@
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 
-enum icon_size {
-	B_LARGE_ICON = 32,
-	B_MINI_ICON = 16
-};
+enum icon_size { B_LARGE_ICON = 32, B_MINI_ICON = 16 };
 
 #endif // MIME_H

@@ -5,10 +5,10 @@
 #ifndef NODE_H
 #define NODE_H
 
+#include <fs_attr.h>
 #include <Statable.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
-#include <fs_attr.h>
 
 class BDirectory;
 class BEntry;

@@ -20,8 +20,8 @@ public:
 	BPath(const entry_ref* ref);
 	BPath(const BEntry* entry);
 	BPath(const char* dir, const char* leaf = NULL, bool normalize = false);
-	BPath(const BDirectory* dir, const char* leaf = NULL,
-		bool normalize = false);
+	BPath(
+		const BDirectory* dir, const char* leaf = NULL, bool normalize = false);
 	virtual ~BPath();
 
 	status_t InitCheck() const;
@@ -32,10 +32,10 @@ public:
 	// stored as it is, whether it exists or not.
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
-	status_t SetTo(const char* path, const char* leaf = NULL,
-		bool normalize = false);
-	status_t SetTo(const BDirectory* dir, const char* leaf = NULL,
-		bool normalize = false);
+	status_t SetTo(
+		const char* path, const char* leaf = NULL, bool normalize = false);
+	status_t SetTo(
+		const BDirectory* dir, const char* leaf = NULL, bool normalize = false);
 	void Unset();
 
 	status_t Append(const char* path, bool normalize = false);

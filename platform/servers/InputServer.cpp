@@ -90,8 +90,8 @@ DescribeAttributes(BNode& node)
 			+ std::to_string(info.size);
 		if (info.type == B_STRING_TYPE || info.type == B_MIME_STRING_TYPE) {
 			std::vector<char> value(info.size);
-			ssize_t read = node.ReadAttr(attribute.c_str(), info.type, 0,
-				value.data(), value.size());
+			ssize_t read = node.ReadAttr(
+				attribute.c_str(), info.type, 0, value.data(), value.size());
 			if (read >= 0) {
 				// The zero byte that ends a string is not part of it.
 				size_t length = strnlen(value.data(), read);
@@ -113,8 +113,8 @@ RestartRecord()
 	gmtime_r(&now, &utc);
 	strftime(when, sizeof(when), "%Y-%m-%dT%H:%M:%SZ", &utc);
 
-	std::string record = "restart pid " + std::to_string(getpid()) + " time "
-		+ when + "\n";
+	std::string record =
+		"restart pid " + std::to_string(getpid()) + " time " + when + "\n";
 
 	BDirectory filters(kFilters);
 	std::vector<std::string> names;

@@ -228,8 +228,8 @@ ReadAttrValue(const AttrTarget& target, const char* name, uint32* type,
 
 
 ssize_t
-ReadAttr(const AttrTarget& target, const char* name, off_t offset,
-	void* buffer, size_t length)
+ReadAttr(const AttrTarget& target, const char* name, off_t offset, void* buffer,
+	size_t length)
 {
 	if (offset < 0 || (buffer == nullptr && length > 0))
 		return B_BAD_VALUE;
@@ -246,14 +246,13 @@ ReadAttr(const AttrTarget& target, const char* name, off_t offset,
 
 
 ssize_t
-WriteAttr(const AttrTarget& target, const char* name, uint32 type,
-	off_t offset, const void* buffer, size_t length)
+WriteAttr(const AttrTarget& target, const char* name, uint32 type, off_t offset,
+	const void* buffer, size_t length)
 {
 	status_t status = CheckName(name);
 	if (status != B_OK)
 		return status;
-	if (!ValidTarget(target) || offset < 0
-		|| (buffer == nullptr && length > 0))
+	if (!ValidTarget(target) || offset < 0 || (buffer == nullptr && length > 0))
 		return B_BAD_VALUE;
 
 	std::string hostName = EncodeAttrName(name);
@@ -293,8 +292,7 @@ RemoveAttr(const AttrTarget& target, const char* name)
 
 
 status_t
-StatAttr(const AttrTarget& target, const char* name, uint32* type,
-	off_t* size)
+StatAttr(const AttrTarget& target, const char* name, uint32* type, off_t* size)
 {
 	std::vector<char> data;
 	status_t status = ReadAttrValue(target, name, type, &data);

@@ -30,8 +30,8 @@ bool DecodeAttrName(const char* hostName, std::string* name);
 status_t ListAttrs(const AttrTarget& target, std::vector<std::string>* names);
 
 // The whole attribute: its type and data.
-status_t ReadAttrValue(const AttrTarget& target, const char* name,
-	uint32* type, std::vector<char>* data);
+status_t ReadAttrValue(const AttrTarget& target, const char* name, uint32* type,
+	std::vector<char>* data);
 
 // Returns the bytes copied from offset on (0 past the end) or a status.
 ssize_t ReadAttr(const AttrTarget& target, const char* name, off_t offset,
@@ -44,8 +44,8 @@ ssize_t WriteAttr(const AttrTarget& target, const char* name, uint32 type,
 	off_t offset, const void* buffer, size_t length);
 
 status_t RemoveAttr(const AttrTarget& target, const char* name);
-status_t StatAttr(const AttrTarget& target, const char* name, uint32* type,
-	off_t* size);
+status_t StatAttr(
+	const AttrTarget& target, const char* name, uint32* type, off_t* size);
 
 } // namespace BPrivate
 

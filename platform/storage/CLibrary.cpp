@@ -73,8 +73,8 @@ be_system(const char* command)
 	argv.push_back(nullptr);
 
 	pid_t child;
-	int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(),
-		environ);
+	int error =
+		posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
 	if (error != 0) {
 		errno = error;
 		return kCannotRun << 8;

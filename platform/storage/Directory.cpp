@@ -193,7 +193,7 @@ BDirectory::Contains(const BEntry* entry, int32 nodeFlags) const
 	if (entry == nullptr || status != B_OK || !entry->Exists())
 		return false;
 	int32 flavor = entry->IsDirectory() ? B_DIRECTORY_NODE
-		: entry->IsSymLink()			? B_SYMLINK_NODE
+		: entry->IsSymLink()            ? B_SYMLINK_NODE
 										: B_FILE_NODE;
 	if ((flavor & nodeFlags) == 0)
 		return false;
@@ -250,8 +250,8 @@ BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 		}
 		if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0)
 			continue;
-		std::string child = (data->hostPath == "/" ? "" : data->hostPath)
-			+ "/" + item->d_name;
+		std::string child =
+			(data->hostPath == "/" ? "" : data->hostPath) + "/" + item->d_name;
 		return BPrivate::EntryAccess::SetToHost(entry, child, traverse);
 	}
 }
@@ -331,8 +331,8 @@ BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
 
 
 status_t
-BDirectory::CreateSymLink(const char* path, const char* linkToPath,
-	BSymLink* link)
+BDirectory::CreateSymLink(
+	const char* path, const char* linkToPath, BSymLink* link)
 {
 	if (path == nullptr || linkToPath == nullptr)
 		return B_BAD_VALUE;

@@ -84,8 +84,7 @@ ParentOf(const std::string& path)
 
 
 status_t
-ResolveEntry(const std::string& hostPath, bool traverse,
-	std::string* resolved)
+ResolveEntry(const std::string& hostPath, bool traverse, std::string* resolved)
 {
 	if (hostPath.empty())
 		return B_ENTRY_NOT_FOUND;
@@ -129,15 +128,15 @@ ResolveEntry(const std::string& hostPath, bool traverse,
 			if (links >= B_MAX_SYMLINKS)
 				return B_LINK_LIMIT;
 			char target[PATH_MAX];
-			ssize_t length = readlink(candidate.c_str(), target,
-				sizeof(target) - 1);
+			ssize_t length =
+				readlink(candidate.c_str(), target, sizeof(target) - 1);
 			if (length < 0)
 				return StatusFromErrno(errno);
 			target[length] = '\0';
 			// Link texts are host paths; relative ones start at the link's
 			// folder.
-			path = target[0] == '/' ? std::string(target)
-									: parent + "/" + target;
+			path =
+				target[0] == '/' ? std::string(target) : parent + "/" + target;
 			continue;
 		}
 		*resolved = candidate;
@@ -147,8 +146,8 @@ ResolveEntry(const std::string& hostPath, bool traverse,
 
 
 status_t
-HostPathRelativeTo(const BDirectory* dir, const char* path,
-	std::string* hostPath)
+HostPathRelativeTo(
+	const BDirectory* dir, const char* path, std::string* hostPath)
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;
@@ -184,8 +183,8 @@ HostPathForRef(const entry_ref* ref, std::string* hostPath)
 	{
 		RefFolders& folders = Folders();
 		std::lock_guard<std::mutex> guard(folders.lock);
-		auto found = folders.paths.find(
-			std::make_pair(ref->device, ref->directory));
+		auto found =
+			folders.paths.find(std::make_pair(ref->device, ref->directory));
 		if (found == folders.paths.end())
 			return B_ENTRY_NOT_FOUND;
 		folder = found->second;
@@ -214,8 +213,8 @@ EntryAccess::HostPath(const BEntry* entry)
 
 
 status_t
-EntryAccess::SetToHost(BEntry* entry, const std::string& hostPath,
-	bool traverse)
+EntryAccess::SetToHost(
+	BEntry* entry, const std::string& hostPath, bool traverse)
 {
 	entry->Unset();
 	std::string resolved;
@@ -445,8 +444,8 @@ BEntry::SetTo(const char* path, bool traverse)
 		Unset();
 		return status = B_BAD_VALUE;
 	}
-	return BPrivate::EntryAccess::SetToHost(this,
-		BPrivate::HostPathFor(path), traverse);
+	return BPrivate::EntryAccess::SetToHost(
+		this, BPrivate::HostPathFor(path), traverse);
 }
 
 
@@ -557,8 +556,9 @@ BEntry::Rename(const char* path, bool clobber)
 	if (clobber) {
 		error = rename(hostPath, resolved.c_str()) == 0 ? 0 : errno;
 	} else {
-		error = renameat2(AT_FDCWD, hostPath, AT_FDCWD, resolved.c_str(),
-					RENAME_NOREPLACE) == 0 ? 0 : errno;
+		int result = renameat2(
+			AT_FDCWD, hostPath, AT_FDCWD, resolved.c_str(), RENAME_NOREPLACE);
+		error = result == 0 ? 0 : errno;
 		// File systems without the flag: check, then rename.
 		if (error == EINVAL || error == ENOSYS) {
 			struct stat st;
@@ -584,11 +584,10 @@ BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 	const char* dirPath = BPrivate::NodeAccess::HostPath(dir);
 	if (dirPath == nullptr)
 		return B_BAD_VALUE;
-	std::string leaf = path != nullptr ? std::string(path)
-									   : BPrivate::LeafOf(hostPath);
-	std::string target = leaf[0] == '/'
-		? BPrivate::HostPathFor(leaf.c_str())
-		: std::string(dirPath) + "/" + leaf;
+	std::string leaf =
+		path != nullptr ? std::string(path) : BPrivate::LeafOf(hostPath);
+	std::string target = leaf[0] == '/' ? BPrivate::HostPathFor(leaf.c_str())
+										: std::string(dirPath) + "/" + leaf;
 	return Rename(BPrivate::BePathFor(target.c_str()).c_str(), clobber);
 }
 

@@ -243,8 +243,8 @@ BFile::WriteAt(off_t location, const void* buffer, size_t size)
 	const char* bytes = static_cast<const char*>(buffer);
 	size_t done = 0;
 	while (done < size) {
-		ssize_t result = pwrite(data->fd, bytes + done, size - done,
-			location + done);
+		ssize_t result =
+			pwrite(data->fd, bytes + done, size - done, location + done);
 		if (result < 0 && errno == EINTR)
 			continue;
 		if (result < 0)

@@ -165,8 +165,8 @@ BNode::GetStat(struct stat* st) const
 		return B_BAD_VALUE;
 	if (status != B_OK)
 		return B_NO_INIT;
-	int result = data->fd >= 0 ? fstat(data->fd, st)
-							   : lstat(data->hostPath.c_str(), st);
+	int result =
+		data->fd >= 0 ? fstat(data->fd, st) : lstat(data->hostPath.c_str(), st);
 	return result == 0 ? B_OK : StatusFromErrno(errno);
 }
 
@@ -187,8 +187,8 @@ BNode::WriteAttr(const char* name, type_code type, off_t offset,
 {
 	if (status != B_OK)
 		return B_NO_INIT;
-	return BPrivate::WriteAttr(data->Target(), name, type, offset, buffer,
-		length);
+	return BPrivate::WriteAttr(
+		data->Target(), name, type, offset, buffer, length);
 }
 
 

@@ -24,8 +24,8 @@ WriteString(BNode* node, const char* name, const char* value)
 	size_t length = strlen(value) + 1;
 	if (length > B_MIME_TYPE_LENGTH)
 		return B_BAD_VALUE;
-	ssize_t written = node->WriteAttr(name, B_MIME_STRING_TYPE, 0, value,
-		length);
+	ssize_t written =
+		node->WriteAttr(name, B_MIME_STRING_TYPE, 0, value, length);
 	if (written < 0)
 		return written;
 	return (size_t)written == length ? B_OK : B_IO_ERROR;
@@ -41,8 +41,8 @@ ReadString(const BNode* node, const char* name, char* value)
 		return status;
 	if (info.type != B_MIME_STRING_TYPE || info.size > B_MIME_TYPE_LENGTH)
 		return B_BAD_TYPE;
-	ssize_t read = node->ReadAttr(name, B_MIME_STRING_TYPE, 0, value,
-		B_MIME_TYPE_LENGTH);
+	ssize_t read =
+		node->ReadAttr(name, B_MIME_STRING_TYPE, 0, value, B_MIME_TYPE_LENGTH);
 	if (read < 0)
 		return read;
 	// Written without the zero byte by some other program: add it.

@@ -31,7 +31,8 @@ struct BNode::Data {
 	size_t nextAttr = 0;
 	bool attrsListed = false;
 
-	BPrivate::AttrTarget Target() const
+	BPrivate::AttrTarget
+	Target() const
 	{
 		BPrivate::AttrTarget target;
 		target.fd = fd;
@@ -47,8 +48,8 @@ class EntryAccess {
 public:
 	// NULL when the entry is not initialised.
 	static const char* HostPath(const BEntry* entry);
-	static status_t SetToHost(BEntry* entry, const std::string& hostPath,
-		bool traverse);
+	static status_t SetToHost(
+		BEntry* entry, const std::string& hostPath, bool traverse);
 };
 
 
@@ -62,13 +63,13 @@ public:
 // Makes the path absolute and names the entry by the real path of its folder
 // and its leaf; with traverse, follows links at the end. B_ENTRY_NOT_FOUND
 // when the folder is missing.
-status_t ResolveEntry(const std::string& hostPath, bool traverse,
-	std::string* resolved);
+status_t ResolveEntry(
+	const std::string& hostPath, bool traverse, std::string* resolved);
 
 // The host path a platform path names, relative paths taken from the
 // directory (or the current folder when dir is NULL).
-status_t HostPathRelativeTo(const BDirectory* dir, const char* path,
-	std::string* hostPath);
+status_t HostPathRelativeTo(
+	const BDirectory* dir, const char* path, std::string* hostPath);
 
 // Folders behind entry_refs: every ref handed out remembers its folder's
 // host path, since the host cannot open a folder by its node number.

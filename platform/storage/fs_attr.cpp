@@ -147,8 +147,8 @@ fs_read_attr(int fd, const char* attribute, uint32, off_t pos, void* buffer,
 	target.fd = fd;
 	if (fd < 0)
 		return Fail(B_FILE_ERROR);
-	ssize_t result = BPrivate::ReadAttr(target, attribute, pos, buffer,
-		readBytes);
+	ssize_t result =
+		BPrivate::ReadAttr(target, attribute, pos, buffer, readBytes);
 	return result < 0 ? Fail(result) : result;
 }
 
@@ -161,8 +161,8 @@ fs_write_attr(int fd, const char* attribute, uint32 type, off_t pos,
 	target.fd = fd;
 	if (fd < 0)
 		return Fail(B_FILE_ERROR);
-	ssize_t result = BPrivate::WriteAttr(target, attribute, type, pos, buffer,
-		writeBytes);
+	ssize_t result =
+		BPrivate::WriteAttr(target, attribute, type, pos, buffer, writeBytes);
 	return result < 0 ? Fail(result) : result;
 }
 
@@ -188,7 +188,7 @@ fs_stat_attr(int fd, const char* attribute, struct attr_info* attrInfo)
 		return Fail(B_FILE_ERROR);
 	if (attrInfo == nullptr)
 		return Fail(B_BAD_VALUE);
-	status_t status = BPrivate::StatAttr(target, attribute, &attrInfo->type,
-		&attrInfo->size);
+	status_t status =
+		BPrivate::StatAttr(target, attribute, &attrInfo->type, &attrInfo->size);
 	return status != B_OK ? Fail(status) : 0;
 }

@@ -43,8 +43,7 @@ int
 main(int argc, char** argv)
 {
 	if (argc != 4) {
-		fprintf(stderr, "usage: %s <source> <target> <attributes>\n",
-			argv[0]);
+		fprintf(stderr, "usage: %s <source> <target> <attributes>\n", argv[0]);
 		return 2;
 	}
 	if (Copy(argv[1], argv[2]) != 0)
@@ -61,27 +60,30 @@ main(int argc, char** argv)
 		if (line.empty())
 			continue;
 		size_t first = line.find('\t');
-		size_t second = first == std::string::npos
-			? first : line.find('\t', first + 1);
+		size_t second =
+			first == std::string::npos ? first : line.find('\t', first + 1);
 		std::string typeName = second == std::string::npos
-			? std::string() : line.substr(first + 1, second - first - 1);
+			? std::string()
+			: line.substr(first + 1, second - first - 1);
 		uint32 type = typeName == "CSTR" ? B_STRING_TYPE
-			: typeName == "MIMS"		 ? B_MIME_STRING_TYPE
+			: typeName == "MIMS"         ? B_MIME_STRING_TYPE
 										 : 0;
 		if (type == 0) {
-			fprintf(stderr, "ks_set_attributes: bad line in %s: %s\n",
-				argv[3], line.c_str());
+			fprintf(stderr, "ks_set_attributes: bad line in %s: %s\n", argv[3],
+				line.c_str());
 			return 1;
 		}
 		std::string name = line.substr(0, first);
 		std::string value = line.substr(second + 1);
-		ssize_t written = node.WriteAttr(name.c_str(), type, 0,
-			value.c_str(), value.size() + 1);
+		ssize_t written = node.WriteAttr(
+			name.c_str(), type, 0, value.c_str(), value.size() + 1);
 		if (written == B_UNSUPPORTED || written == B_NOT_ALLOWED) {
 			// A build folder on a file system without user attributes
 			// still gets working add-on files.
-			fprintf(stderr, "ks_set_attributes: warning: %s keeps no "
-				"attributes on this file system\n", argv[2]);
+			fprintf(stderr,
+				"ks_set_attributes: warning: %s keeps no "
+				"attributes on this file system\n",
+				argv[2]);
 			return 0;
 		}
 		if (written != (ssize_t)value.size() + 1) {

@@ -37,7 +37,8 @@ struct Attribute {
 	uint32 type;
 	std::string data;
 
-	bool operator==(const Attribute& other) const
+	bool
+	operator==(const Attribute& other) const
 	{
 		return type == other.type && data == other.data;
 	}
@@ -109,14 +110,19 @@ operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 class ICopyEntryTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		BEntry("/boot/home").Exists();
 		home = volume.Host("/boot/home");
 		attributes = kstest::SupportsUserXattrs(home);
 	}
 
-	void TearDown() override { gFailCopyBuffers = false; }
+	void
+	TearDown() override
+	{
+		gFailCopyBuffers = false;
+	}
 
 	kstest::BootVolume volume;
 	std::string home;
@@ -130,8 +136,8 @@ TEST_F(ICopyEntryTest, CopiesALargeFileByteForByteWithItsAttributes)
 	std::string data = RandomBytes(3 * kCopyBufferSize + 12345, 1);
 	kstest::WriteHostFile(home + "/source", data);
 	// An existing, longer target is emptied first.
-	kstest::WriteHostFile(home + "/target", std::string(4 * kCopyBufferSize,
-		'x'));
+	kstest::WriteHostFile(
+		home + "/target", std::string(4 * kCopyBufferSize, 'x'));
 
 	Attributes source{
 		{"BEOS:TYPE", {B_MIME_STRING_TYPE, std::string("text/plain\0", 11)}},
@@ -237,8 +243,8 @@ TEST_F(ICopyEntryTest, ALinkIsCopiedAsALinkWithTheSameText)
 {
 	kstest::WriteHostFile(home + "/file", "data");
 	ASSERT_EQ(symlink("file", (home + "/relative").c_str()), 0);
-	ASSERT_EQ(symlink((home + "/file").c_str(), (home + "/absolute").c_str()),
-		0);
+	ASSERT_EQ(
+		symlink((home + "/file").c_str(), (home + "/absolute").c_str()), 0);
 	mkdir((home + "/elsewhere").c_str(), 0755);
 
 	struct Case {
@@ -267,8 +273,8 @@ TEST_F(ICopyEntryTest, ALinkIsCopiedAsALinkWithTheSameText)
 	EXPECT_TRUE(BEntry("/boot/home/elsewhere/absolute", true).IsFile());
 
 	// A link is never copied over an existing entry.
-	EXPECT_EQ(i_copy_entry("/boot/home/relative", "/boot/home/file"),
-		B_FILE_EXISTS);
+	EXPECT_EQ(
+		i_copy_entry("/boot/home/relative", "/boot/home/file"), B_FILE_EXISTS);
 }
 
 

@@ -12,8 +12,8 @@
 #include <FindDirectory.h>
 #include <Path.h>
 
-#include "StorageTestSupport.h"
 #include "storage/BootVolume.h"
+#include "StorageTestSupport.h"
 
 using BPrivate::BePathFor;
 using BPrivate::HostPathFor;
@@ -100,7 +100,8 @@ TEST(BootVolume, DefaultsToTheUsersDataFolder)
 	{
 		// A relative XDG value is invalid and ignored.
 		kstest::ScopedEnv xdg("XDG_DATA_HOME", "relative");
-		EXPECT_EQ(HostPathFor("/boot"), home.Path() + "/.local/share/beos/boot");
+		EXPECT_EQ(
+			HostPathFor("/boot"), home.Path() + "/.local/share/beos/boot");
 	}
 }
 

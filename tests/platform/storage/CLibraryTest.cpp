@@ -51,8 +51,8 @@ TEST(CLibrary, NoShellReadsTheCommand)
 	std::string marker = volume.Host("/boot/home/marker");
 
 	// Shell syntax is only words for the program.
-	int status = be_system(
-		"/bin/echo ignored ; /usr/bin/touch /boot/home/marker");
+	int status =
+		be_system("/bin/echo ignored ; /usr/bin/touch /boot/home/marker");
 	EXPECT_EQ(ExitCode(status), 0);
 	EXPECT_NE(access(marker.c_str(), F_OK), 0);
 
@@ -131,7 +131,6 @@ TEST(InputServer, WithoutTheRestartFlagItDoesNothing)
 	kstest::BootVolume volume;
 	BEntry("/boot/home").Exists();
 	EXPECT_EQ(ExitCode(be_system("/boot/beos/system/servers/input_server")), 2);
-	EXPECT_NE(access(volume.Host("/boot/var/log/input_server.log").c_str(),
-				  F_OK),
-		0);
+	EXPECT_NE(
+		access(volume.Host("/boot/var/log/input_server.log").c_str(), F_OK), 0);
 }

@@ -17,7 +17,8 @@
 
 class DeskbarTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		BEntry("/boot/home").Exists();
 		addons = volume.Host("/boot/home/addons");
@@ -25,11 +26,12 @@ protected:
 		kstest::WriteHostFile(addons + "/Kestrane", "replicant");
 	}
 
-	entry_ref Ref(const char* leaf)
+	entry_ref
+	Ref(const char* leaf)
 	{
 		entry_ref ref;
-		get_ref_for_path((std::string("/boot/home/addons/") + leaf).c_str(),
-			&ref);
+		get_ref_for_path(
+			(std::string("/boot/home/addons/") + leaf).c_str(), &ref);
 		return ref;
 	}
 
@@ -117,8 +119,8 @@ TEST_F(DeskbarTest, ConcurrentChangesLoseNoItem)
 		threads.emplace_back([this, t]() {
 			BDeskbar deskbar;
 			for (int i = 0; i < kEach; i++) {
-				entry_ref ref = Ref(("item" + std::to_string(t * kEach + i))
-										.c_str());
+				entry_ref ref =
+					Ref(("item" + std::to_string(t * kEach + i)).c_str());
 				deskbar.AddItem(&ref);
 			}
 		});

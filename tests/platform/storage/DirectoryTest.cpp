@@ -21,13 +21,15 @@
 
 class DirectoryTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		BEntry("/boot/home").Exists();
 		home = volume.Host("/boot/home");
 	}
 
-	std::string HostLink(const std::string& path)
+	std::string
+	HostLink(const std::string& path)
 	{
 		char text[PATH_MAX];
 		ssize_t length = readlink(path.c_str(), text, sizeof(text) - 1);
@@ -66,8 +68,8 @@ TEST_F(DirectoryTest, CreatesFilesFoldersAndLinks)
 	// An absolute link into the volume works for host programs too, and
 	// reads back as it was given.
 	BDirectory elsewhere("/tmp");
-	ASSERT_EQ(elsewhere.CreateSymLink("/boot/home/absolute",
-				  "/boot/home/sub/inner", nullptr),
+	ASSERT_EQ(elsewhere.CreateSymLink(
+				  "/boot/home/absolute", "/boot/home/sub/inner", nullptr),
 		B_OK);
 	EXPECT_EQ(HostLink(home + "/absolute"), home + "/sub/inner");
 	char text[B_PATH_NAME_LENGTH];
@@ -105,8 +107,8 @@ TEST_F(DirectoryTest, ListsEveryEntryOnceWithoutDots)
 		entry.GetName(name);
 		EXPECT_TRUE(names.insert(name).second) << name << " twice";
 	}
-	EXPECT_EQ(names,
-		(std::set<std::string>{"a", "b", "c", "config", "d", "e"}));
+	EXPECT_EQ(
+		names, (std::set<std::string>{"a", "b", "c", "config", "d", "e"}));
 	EXPECT_EQ(dir.GetNextEntry(&entry), B_ENTRY_NOT_FOUND);
 
 	EXPECT_EQ(dir.CountEntries(), 6);

@@ -18,7 +18,8 @@
 
 class EntryTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		home = volume.Host("/boot/home");
 		// The first use of the volume makes its folders.
@@ -142,8 +143,8 @@ TEST_F(EntryTest, RefsNameTheHostFolderAndLeaf)
 	for (const char* leaf : {"file", "absent"}) {
 		SCOPED_TRACE(leaf);
 		entry_ref ref;
-		ASSERT_EQ(get_ref_for_path((std::string("/boot/home/") + leaf).c_str(),
-					  &ref),
+		ASSERT_EQ(
+			get_ref_for_path((std::string("/boot/home/") + leaf).c_str(), &ref),
 			B_OK);
 		EXPECT_EQ(ref.device, folder.st_dev);
 		EXPECT_EQ(ref.directory, folder.st_ino);
@@ -151,14 +152,15 @@ TEST_F(EntryTest, RefsNameTheHostFolderAndLeaf)
 
 		BEntry back(&ref);
 		EXPECT_EQ(back.InitCheck(), B_OK);
-		EXPECT_TRUE(back == BEntry((std::string("/boot/home/") + leaf).c_str()));
+		EXPECT_TRUE(
+			back == BEntry((std::string("/boot/home/") + leaf).c_str()));
 		BPath path(&ref);
 		EXPECT_STREQ(path.Path(), (std::string("/boot/home/") + leaf).c_str());
 	}
 
 	entry_ref ref;
-	EXPECT_EQ(get_ref_for_path("/boot/home/missing/leaf", &ref),
-		B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(
+		get_ref_for_path("/boot/home/missing/leaf", &ref), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(get_ref_for_path("", &ref), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(get_ref_for_path(nullptr, &ref), B_BAD_VALUE);
 }

@@ -16,7 +16,8 @@
 
 class FileTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		BEntry("/boot/home").Exists();
 		home = volume.Host("/boot/home");

@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fs_attr.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <TypeConstants.h>
-#include <fs_attr.h>
 
 #include "StorageTestSupport.h"
 
@@ -44,8 +44,8 @@ RunTool(std::vector<std::string> words, int* exitCode)
 		argv.push_back(word.data());
 	argv.push_back(nullptr);
 	pid_t child;
-	int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(),
-		environ);
+	int error =
+		posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
 	close(pipeFds[1]);
 	std::string output;
@@ -100,7 +100,8 @@ Names(BNode& node)
 
 class NodeAttributeTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		path = volume.Scratch() + "/node";
 		kstest::WriteHostFile(path, "content");
@@ -134,25 +135,26 @@ TEST_F(NodeAttributeTest, HostToolsSeeTheNamingAndValueConvention)
 			"user.haiku.%%%\\134"},
 	};
 	for (const Case& c : cases) {
-		ASSERT_EQ(node.WriteAttr(c.name, c.type, 0, c.data.data(),
-					  c.data.size()),
+		ASSERT_EQ(
+			node.WriteAttr(c.name, c.type, 0, c.data.data(), c.data.size()),
 			(ssize_t)c.data.size())
 			<< c.name;
 	}
 
 	int exitCode = 0;
-	std::string dump = RunTool(
-		{"getfattr", "-d", "-m", "^user\\.haiku\\.", "-e", "hex", path},
-		&exitCode);
+	std::string dump =
+		RunTool({"getfattr", "-d", "-m", "^user\\.haiku\\.", "-e", "hex", path},
+			&exitCode);
 	if (exitCode < 0)
 		GTEST_SKIP() << "getfattr (package attr) cannot be run";
 	ASSERT_EQ(exitCode, 0);
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
-		std::string line = std::string(c.shownName) + "="
-			+ StoredHex(c.type, c.data) + "\n";
+		std::string line =
+			std::string(c.shownName) + "=" + StoredHex(c.type, c.data) + "\n";
 		EXPECT_NE(dump.find(line), std::string::npos)
-			<< "expected " << line << "in\n" << dump;
+			<< "expected " << line << "in\n"
+			<< dump;
 
 		// And the kit reads back what it wrote.
 		attr_info info;
@@ -164,8 +166,8 @@ TEST_F(NodeAttributeTest, HostToolsSeeTheNamingAndValueConvention)
 			(ssize_t)c.data.size());
 		EXPECT_EQ(std::string(back.data(), c.data.size()), c.data);
 	}
-	EXPECT_EQ(Names(node),
-		(std::set<std::string>{"META:url", "a/b", "100%", "%/"}));
+	EXPECT_EQ(
+		Names(node), (std::set<std::string>{"META:url", "a/b", "100%", "%/"}));
 }
 
 
@@ -183,9 +185,8 @@ TEST_F(NodeAttributeTest, ListingSkipsXattrsThatAreNotAttributes)
 		"user.haikuish",
 	};
 	for (const char* hostName : hostNames) {
-		ASSERT_EQ(setxattr(path.c_str(), hostName, value.data(), value.size(),
-					  0),
-			0)
+		ASSERT_EQ(
+			setxattr(path.c_str(), hostName, value.data(), value.size(), 0), 0)
 			<< hostName << ": " << strerror(errno);
 	}
 
@@ -301,8 +302,8 @@ TEST_F(NodeAttributeTest, CFunctionsWorkOnDescriptorsAndSetErrno)
 	close(fd);
 
 	errno = 0;
-	EXPECT_EQ(fs_open_attr_dir((volume.Scratch() + "/absent").c_str()),
-		nullptr);
+	EXPECT_EQ(
+		fs_open_attr_dir((volume.Scratch() + "/absent").c_str()), nullptr);
 	EXPECT_EQ(errno, B_ENTRY_NOT_FOUND);
 	errno = 0;
 	EXPECT_EQ(fs_write_attr(-1, "x", B_RAW_TYPE, 0, "1", 1), -1);
@@ -319,10 +320,10 @@ TEST_F(NodeAttributeTest, NodeInfoKeepsTheTypeAsAMimeStringWithItsZero)
 	ASSERT_EQ(info.SetType("application/x-vnd.Be-bookmark"), B_OK);
 
 	char raw[64];
-	ssize_t length = getxattr(path.c_str(), "user.haiku.BEOS:TYPE", raw,
-		sizeof(raw));
-	std::string expected = StoredHex(B_MIME_STRING_TYPE,
-		std::string("application/x-vnd.Be-bookmark\0", 30));
+	ssize_t length =
+		getxattr(path.c_str(), "user.haiku.BEOS:TYPE", raw, sizeof(raw));
+	std::string expected = StoredHex(
+		B_MIME_STRING_TYPE, std::string("application/x-vnd.Be-bookmark\0", 30));
 	EXPECT_EQ("0x" + Hex(raw, length > 0 ? length : 0), expected);
 
 	char type[B_MIME_TYPE_LENGTH];

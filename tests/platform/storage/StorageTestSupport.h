@@ -28,9 +28,18 @@ public:
 	{
 	}
 
-	const std::string& Root() const { return root; }
-	const std::string& Scratch() const { return dir.Path(); }
-	std::string Host(const std::string& bePath) const
+	const std::string&
+	Root() const
+	{
+		return root;
+	}
+	const std::string&
+	Scratch() const
+	{
+		return dir.Path();
+	}
+	std::string
+	Host(const std::string& bePath) const
 	{
 		return root + bePath.substr(5);
 	}
@@ -74,11 +83,11 @@ SupportsUserXattrs(const std::string& folder)
 
 } // namespace kstest
 
-#define SKIP_WITHOUT_USER_XATTRS(folder) \
-	do { \
-		if (!kstest::SupportsUserXattrs(folder)) \
-			GTEST_SKIP() << "the file system of " << (folder) \
-						 << " refuses user extended attributes"; \
+#define SKIP_WITHOUT_USER_XATTRS(folder)                                       \
+	do {                                                                       \
+		if (!kstest::SupportsUserXattrs(folder))                               \
+			GTEST_SKIP() << "the file system of " << (folder)                  \
+						 << " refuses user extended attributes";               \
 	} while (false)
 
 #endif // STORAGE_TEST_SUPPORT_H
