@@ -23,7 +23,11 @@ public:
 	virtual ILayoutPrefs CalcLayout() override;
 	virtual void Layout(BRect frame) override;
 
-	const BBitmap* Bitmap() const { return bitmap; }
+	const BBitmap*
+	Bitmap() const
+	{
+		return bitmap;
+	}
 
 private:
 	// Owned; never NULL.

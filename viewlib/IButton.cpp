@@ -6,12 +6,12 @@
 #include <Window.h>
 
 
-static const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS
-	| B_FULL_UPDATE_ON_RESIZE;
+static const uint32 kControlFlags =
+	B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS | B_FULL_UPDATE_ON_RESIZE;
 
 
-IButton::IButton(const char* text, BMessage* message, BHandler* handler,
-	float weight)
+IButton::IButton(
+	const char* text, BMessage* message, BHandler* handler, float weight)
 	: IView(weight),
 	  BButton(BRect(0, 0, 1, 1), NULL, text, message, 0, kControlFlags),
 	  target(handler),

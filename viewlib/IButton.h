@@ -19,8 +19,8 @@ public:
 	// The button owns message. target gets the button's message once the
 	// button is in a window (from the first CalcLayout on); NULL leaves the
 	// platform's default target.
-	IButton(const char* label, BMessage* message, BHandler* target,
-		float weight);
+	IButton(
+		const char* label, BMessage* message, BHandler* target, float weight);
 	virtual ~IButton() override;
 
 	virtual ILayoutPrefs CalcLayout() override;

@@ -6,8 +6,8 @@
 #include <Window.h>
 
 
-static const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS
-	| B_FULL_UPDATE_ON_RESIZE;
+static const uint32 kControlFlags =
+	B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS | B_FULL_UPDATE_ON_RESIZE;
 
 
 ICheckBox::ICheckBox(const char* text, bool value, BMessage* message,

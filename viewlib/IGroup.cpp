@@ -50,8 +50,8 @@ IGroup::WholePixels(float size)
 
 
 void
-IGroup::ShareRoom(IView* const* children, float* sizes, int32 count,
-	float room, float totalWeight, bool horizontal)
+IGroup::ShareRoom(IView* const* children, float* sizes, int32 count, float room,
+	float totalWeight, bool horizontal)
 {
 	auto minimum = [&](int32 i) {
 		const ILayoutPrefs& p = children[i]->prefs;

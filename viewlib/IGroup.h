@@ -20,8 +20,7 @@ protected:
 	// Frees the arrays of the previous pass and captures the IView part of
 	// every child of view, in child order; children that are not IViews are
 	// left out. Returns the number captured.
-	static int32 CaptureChildren(BView* view, IView**& children,
-		float*& sizes);
+	static int32 CaptureChildren(BView* view, IView**& children, float*& sizes);
 
 	// Child preferences enter the arithmetic rounded up to whole pixels, so
 	// that a text 70.4 pixels wide gets 71 and every share, frame and

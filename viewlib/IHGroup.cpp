@@ -91,8 +91,8 @@ IHGroup::Layout(BRect frame)
 	float height = frame.Height() + 1;
 	float x = spacing * 0.5f;
 	for (int32 i = 0; i < childCount; i++) {
-		float h = fminf(WholePixels(children[i]->prefs.maxHeight),
-			height - spacing);
+		float h =
+			fminf(WholePixels(children[i]->prefs.maxHeight), height - spacing);
 		float top = floorf((height - h) * 0.5f);
 		children[i]->Layout(BRect(x, top, x + sizes[i] - 1, top + h - 1));
 		x += sizes[i] + spacing;

@@ -68,8 +68,7 @@ static const KeyName kModifierNames[] = {
 IHotKeyControl::IHotKeyControl(const char* label, IHotKey key)
 	: IHGroup(0, 1.0, 0),
 	  textControl(new ITextControl(label, "", NULL, NULL, 1.0)),
-	  clearButton(
-		  new IButton("Clear", new BMessage(kClearHotKey), this, 0)),
+	  clearButton(new IButton("Clear", new BMessage(kClearHotKey), this, 0)),
 	  hotKey(key)
 {
 	// With weight 0 the button keeps its width and the field takes the rest.

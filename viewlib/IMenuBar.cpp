@@ -75,12 +75,12 @@ IMenuBar::FrameResized(float width, float height)
 
 	if (newWidth < oldWidth) {
 		// The last two columns, where the bar's frame is drawn.
-		Invalidate(BRect(bounds.right - 1, bounds.top, bounds.right,
-			bounds.bottom));
+		Invalidate(
+			BRect(bounds.right - 1, bounds.top, bounds.right, bounds.bottom));
 	} else if (newWidth > oldWidth) {
 		// The old right end and all that was added.
-		Invalidate(BRect(lastBounds.right - 1, bounds.top, bounds.right,
-			bounds.bottom));
+		Invalidate(BRect(
+			lastBounds.right - 1, bounds.top, bounds.right, bounds.bottom));
 	}
 
 	lastBounds = bounds;

@@ -8,8 +8,8 @@
 #include "IView.h"
 
 
-IMenuItem::IMenuItem(const char* text, BMessage* message, char shortcut,
-	uint32 modifiers)
+IMenuItem::IMenuItem(
+	const char* text, BMessage* message, char shortcut, uint32 modifiers)
 	: BMenuItem(i_translate(text), message, shortcut, modifiers),
 	  label(text)
 {

@@ -15,8 +15,8 @@
 #include <TextView.h>
 
 
-INumericControl::INumericControl(const char* text, int32 minimum,
-	int32 maximum, int32 value)
+INumericControl::INumericControl(
+	const char* text, int32 minimum, int32 maximum, int32 value)
 	: ITextControl(text, NULL, NULL, NULL, 1.0),
 	  min(minimum),
 	  max(maximum)

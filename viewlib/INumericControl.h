@@ -17,8 +17,8 @@
 
 class INumericControl : public ITextControl {
 public:
-	INumericControl(const char* label, int32 minimum, int32 maximum,
-		int32 value);
+	INumericControl(
+		const char* label, int32 minimum, int32 maximum, int32 value);
 	virtual ~INumericControl() override;
 
 	// Clamps value (against the maximum first, then the minimum) and shows
@@ -30,8 +30,16 @@ public:
 	// Installs one more key filter on the inner text view.
 	virtual void AllAttached() override;
 
-	int32 Minimum() const { return min; }
-	int32 Maximum() const { return max; }
+	int32
+	Minimum() const
+	{
+		return min;
+	}
+	int32
+	Maximum() const
+	{
+		return max;
+	}
 
 	// The text as strtol reads it in base 10, saturated to 32 bits.
 	static int32 ReadNumber(const char* text);

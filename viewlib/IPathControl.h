@@ -42,12 +42,20 @@ public:
 
 	virtual void MessageReceived(BMessage* message) override;
 
-	RefTextControl* TextControl() const { return textControl; }
+	RefTextControl*
+	TextControl() const
+	{
+		return textControl;
+	}
 	const char* Text() const;
 	void SetEnabled(bool enabled);
 
 	// Created at the first "Select", NULL before; owned.
-	BFilePanel* Panel() const { return panel; }
+	BFilePanel*
+	Panel() const
+	{
+		return panel;
+	}
 
 private:
 	void ShowPanel();

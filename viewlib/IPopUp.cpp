@@ -40,8 +40,8 @@ IPopUp::IPopUp(BMessage* model, BHandler* handler, float weight)
 }
 
 
-IPopUp::IPopUp(const char* text, BMessage* model, BHandler* handler,
-	float weight)
+IPopUp::IPopUp(
+	const char* text, BMessage* model, BHandler* handler, float weight)
 	: IView(weight),
 	  BMenuField(BRect(0, 0, 1000, 10), NULL, text,
 		  new IMenu("", B_ITEMS_IN_COLUMN), kFieldResizingMode, kFieldFlags),
@@ -65,8 +65,8 @@ bool
 IPopUp::AddItem(const char* text, bool marked)
 {
 	// Each item owns its own copy of the model message.
-	IMenuItem* item = new IMenuItem(text,
-		message != NULL ? new BMessage(*message) : NULL, 0, 0);
+	IMenuItem* item = new IMenuItem(
+		text, message != NULL ? new BMessage(*message) : NULL, 0, 0);
 	if (marked)
 		item->SetMarked(true);
 	Menu()->AddItem(item);

@@ -27,8 +27,8 @@ public:
 	IPopUp(BMessage* message, BHandler* target, float weight);
 	// label must stay valid for the field's life (the program passes
 	// literals).
-	IPopUp(const char* label, BMessage* message, BHandler* target,
-		float weight);
+	IPopUp(
+		const char* label, BMessage* message, BHandler* target, float weight);
 	virtual ~IPopUp() override;
 
 	// Appends an item showing the translation of label, marked or not.
@@ -53,7 +53,11 @@ public:
 	// Marks every item whose shown label is the translation of label.
 	void SelectLabel(const char* label);
 
-	float CurrentDivider() const { return divider; }
+	float
+	CurrentDivider() const
+	{
+		return divider;
+	}
 
 private:
 	const char* label;

@@ -81,8 +81,8 @@ IVGroup::Layout(BRect frame)
 	float width = frame.Width() + 1;
 	float y = spacing * 0.5f;
 	for (int32 i = 0; i < childCount; i++) {
-		float w = fminf(WholePixels(children[i]->prefs.maxWidth),
-			width - spacing);
+		float w =
+			fminf(WholePixels(children[i]->prefs.maxWidth), width - spacing);
 		float left = floorf((width - w) * 0.5f);
 		children[i]->Layout(BRect(left, y, left + w - 1, y + sizes[i] - 1));
 		y += sizes[i] + spacing;

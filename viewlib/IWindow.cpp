@@ -54,7 +54,7 @@ InitialFrame(const char* key, BRect frame)
 IWindow::IWindow(const char* key, const char* title, BRect frame,
 	window_look look, window_feel feel, uint32 flags, uint32 workspace)
 	: BWindow(InitialFrame(key, frame), i_translate(title), look, feel, flags,
-		  workspace),
+		workspace),
 	  frameKey(key),
 	  helpRunner(NULL),
 	  lastMouse(-1, -1),
@@ -229,8 +229,8 @@ IWindow::CalcLayout()
 	// Pixel counts here; BWindow sizes and limits are one less.
 	BRect bounds = Bounds();
 	float width = fminf(fmaxf(bounds.Width() + 1, minWidth), content.maxWidth);
-	float height = fminf(fmaxf(bounds.Height() + 1, minHeight),
-		content.maxHeight);
+	float height =
+		fminf(fmaxf(bounds.Height() + 1, minHeight), content.maxHeight);
 
 	SetSizeLimits(minWidth - 1, content.maxWidth - 1, minHeight - 1,
 		content.maxHeight - 1);
@@ -273,8 +273,8 @@ IWindow::StartHelpPulse()
 	if (helpRunner != NULL)
 		return;
 	BMessage pulse(kHelpPulse);
-	helpRunner = new BMessageRunner(BMessenger(this), &pulse, kHelpInterval,
-		-1);
+	helpRunner =
+		new BMessageRunner(BMessenger(this), &pulse, kHelpInterval, -1);
 }
 
 

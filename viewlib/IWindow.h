@@ -100,16 +100,16 @@ class ToolTipView : public BTextView {
 public:
 	// owner is the address of the owning window's helpWindow, which the tip
 	// clears when it closes itself.
-	ToolTipView(BWindow** owner, BRect frame, const char* name,
-		BRect textRect, uint32 resizingMode, uint32 flags);
+	ToolTipView(BWindow** owner, BRect frame, const char* name, BRect textRect,
+		uint32 resizingMode, uint32 flags);
 	virtual ~ToolTipView() override;
 
 	// The tip sees every pointer movement and key press, also outside its
 	// own window.
 	virtual void AttachedToWindow() override;
 	virtual void DetachedFromWindow() override;
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 
 private:

@@ -45,8 +45,7 @@ Framed(const char* label, BView* content)
 
 
 IPopUp*
-PopUp(const char* label, const char* const* items, int32 count,
-	int32 marked)
+PopUp(const char* label, const char* const* items, int32 count, int32 marked)
 {
 	IPopUp* popUp = new IPopUp(label, NULL, NULL, 0);
 	for (int32 i = 0; i < count; i++)
@@ -92,8 +91,8 @@ BuildForm()
 	IVGroup* activation = new IVGroup(8, 1);
 	IHGroup* activationRow = new IHGroup(0, 1);
 	IVGroup* fields = new IVGroup(8, 1);
-	INumericControl* delay
-		= new INumericControl("Activation delay (10th/sec)", 0, 100, 0);
+	INumericControl* delay =
+		new INumericControl("Activation delay (10th/sec)", 0, 100, 0);
 	IHotKeyControl* hotKey = new IHotKeyControl("Hotkey", IHotKey());
 	alignment[aligned++].AddChildView(delay);
 	alignment[aligned++].AddChildView(hotKey->textControl);
@@ -116,8 +115,8 @@ BuildForm()
 	IHGroup* switching = new IHGroup(8, 1);
 	const char* const modes[] = {"Never", "Automatic", "Show tip"};
 	IPopUp* mode = PopUp("Switch", modes, 3, 0);
-	INumericControl* tipDelay
-		= new INumericControl("Tip or switch delay (10th/sec)", 0, 100, 10);
+	INumericControl* tipDelay =
+		new INumericControl("Tip or switch delay (10th/sec)", 0, 100, 10);
 	INumericControl* rowSize = new INumericControl("Row size", 1, 32, 4);
 	alignment[aligned++].AddChildView(mode);
 	alignment[aligned++].AddChildView(tipDelay);
@@ -130,8 +129,8 @@ BuildForm()
 
 	IVGroup* mouse = new IVGroup(8, 1);
 	IHGroup* buttons = new IHGroup(0, 1);
-	const char* const actions[]
-		= {"Next workspace", "Previous workspace", "Workspaces menu"};
+	const char* const actions[] = {
+		"Next workspace", "Previous workspace", "Workspaces menu"};
 	const char* const mouseLabels[] = {"First", "Second", "Third"};
 	for (int32 i = 0; i < 3; i++) {
 		if (i > 0)
@@ -197,8 +196,7 @@ struct Form {
 		loop = std::thread([this] { app->Run(); });
 
 		window = new BWindow(BRect(100, 100, 599, 599), "Settings",
-			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0,
-			B_CURRENT_WORKSPACE);
+			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
 		root = BuildForm();
 		window->AddChild(root);
 		ILayoutPrefs prefs = root->CalcLayout();

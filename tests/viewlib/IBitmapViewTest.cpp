@@ -46,10 +46,9 @@ TEST(IBitmapView, PictureFileKeepsItsSize)
 	// The picture is looked up as a file relative to the current folder
 	// first.
 	kstest::TempDir folder("bitmap");
-	cairo_surface_t* surface
-		= cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 25);
-	ASSERT_EQ(cairo_surface_write_to_png(surface,
-				  (folder / "Picture").c_str()),
+	cairo_surface_t* surface =
+		cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 25);
+	ASSERT_EQ(cairo_surface_write_to_png(surface, (folder / "Picture").c_str()),
 		CAIRO_STATUS_SUCCESS);
 	cairo_surface_destroy(surface);
 

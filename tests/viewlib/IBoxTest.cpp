@@ -43,8 +43,8 @@ TEST(IBox, AddsTheBorderAndPlacesTheChildInside)
 		// At its minimum the child gets exactly its minimum.
 		box.Layout(BRect(20, 30, 20 + 107, 30 + c.minHeight - 1));
 		EXPECT_EQ(box.Frame(), BRect(20, 30, 127, 30 + c.minHeight - 1));
-		EXPECT_EQ(child->LastFrame(),
-			BRect(4, c.childTop, 103, c.childTop + 49));
+		EXPECT_EQ(
+			child->LastFrame(), BRect(4, c.childTop, 103, c.childTop + 49));
 
 		box.Layout(BRect(0, 0, 199, 99));
 		EXPECT_EQ(child->LastFrame(), BRect(4, c.childTop, 195, 95));

@@ -28,11 +28,12 @@ class RecordingWindow : public BWindow {
 public:
 	RecordingWindow()
 		: BWindow(BRect(50, 50, 349, 249), "buttons", B_TITLED_WINDOW_LOOK,
-			  B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE)
+			B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE)
 	{
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kPressed)
 			pressed++;
@@ -48,8 +49,8 @@ public:
 
 TEST(IButton, LabelIsTranslatedAtEachPassAndSetLabelIsKept)
 {
-	kstest::LoadTranslations({{"Install", "Installieren"},
-		{"Uninstall", "Deinstallieren"}});
+	kstest::LoadTranslations(
+		{{"Install", "Installieren"}, {"Uninstall", "Deinstallieren"}});
 
 	IButton install("Install", NULL, NULL, 1);
 	// Shown as written until the first pass.

@@ -55,9 +55,8 @@ TEST(ICheckBox, TargetTakesEffectAtTheFirstPass)
 	const uint32 kToggled = 'tgld';
 	IVGroup* root = new IVGroup(0, 1);
 	Recorder* target = new Recorder;
-	ICheckBox* box
-		= new ICheckBox("Always on top", false, new BMessage(kToggled),
-			target, 1);
+	ICheckBox* box = new ICheckBox(
+		"Always on top", false, new BMessage(kToggled), target, 1);
 	root->AddChild(box);
 	root->AddChild(target);
 	BWindow* window = kstest::ShowInWindow(root);

@@ -26,8 +26,16 @@ public:
 	}
 	virtual ~Member() override { deleted++; }
 
-	virtual float MinDivider() override { return need; }
-	virtual void SetCurrentDivider(float divider) override { given = divider; }
+	virtual float
+	MinDivider() override
+	{
+		return need;
+	}
+	virtual void
+	SetCurrentDivider(float divider) override
+	{
+		given = divider;
+	}
 
 	float need;
 	float given = -1;
@@ -116,8 +124,8 @@ TEST(IDividableGroup, AlignsTextFieldsAndPopUpsWithDifferentLabels)
 {
 	IVGroup column(0, 1);
 	ITextControl* shortLabel = new ITextControl("Name", "", NULL, NULL, 1);
-	ITextControl* longLabel = new ITextControl(
-		"Activation delay (10th/sec)", "", NULL, NULL, 1);
+	ITextControl* longLabel =
+		new ITextControl("Activation delay (10th/sec)", "", NULL, NULL, 1);
 	IPopUp* unlabelled = new IPopUp(NULL, NULL, 0);
 	IPopUp* labelled = new IPopUp("Switch", NULL, NULL, 0);
 	column.AddChild(shortLabel);
@@ -142,8 +150,7 @@ TEST(IDividableGroup, AlignsTextFieldsAndPopUpsWithDifferentLabels)
 	EXPECT_EQ(labelled->Divider(), need);
 	// A pop-up measures with the divider it was given; a text field's
 	// minimum width does not depend on it.
-	EXPECT_EQ(labelled->CalcLayout().minWidth,
-		need + 26);
+	EXPECT_EQ(labelled->CalcLayout().minWidth, need + 26);
 	EXPECT_EQ(shortLabel->CalcLayout().minWidth,
 		shortLabel->StringWidth("Name") + 40);
 }

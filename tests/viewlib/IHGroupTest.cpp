@@ -94,12 +94,12 @@ TEST(IHGroup, SharesWidthInWholePixels)
 			{{1, 70, u}, {1, 10, u}}, 100, {70, 30}},
 		{"too narrow: weighted children stop at their minima", 0,
 			{{1, 70, u}, {1, 40, u}}, 100, {70, 40}},
-		{"fixed children keep their minimum", 0, {{0, 50, u}, {1, 0, u}},
-			200, {50, 150}},
+		{"fixed children keep their minimum", 0, {{0, 50, u}, {1, 0, u}}, 200,
+			{50, 150}},
 		{"fixed children are not shrunk", 0, {{0, 80, u}, {1, 30, u}}, 100,
 			{80, 30}},
-		{"surplus beyond the maxima stays empty", 0,
-			{{1, 0, 30}, {1, 0, 30}}, 100, {30, 30}},
+		{"surplus beyond the maxima stays empty", 0, {{1, 0, 30}, {1, 0, 30}},
+			100, {30, 30}},
 		{"spacing is taken per child", 10, {{1, 0, u}, {1, 0, u}}, 100,
 			{40, 40}},
 		{"all fixed: the passes end with pixels left over", 4,
@@ -116,8 +116,9 @@ TEST(IHGroup, FractionalPreferencesAreRoundedUpToWholePixels)
 {
 	// Text widths are fractional. Rounded up, the children get at least
 	// their minima and every frame edge is a whole pixel.
-	EXPECT_EQ(ShareWidth(0, {{1, 70.4f, kLayoutUnlimited},
-							   {1, 10.3f, kLayoutUnlimited}}, 100),
+	EXPECT_EQ(
+		ShareWidth(0,
+			{{1, 70.4f, kLayoutUnlimited}, {1, 10.3f, kLayoutUnlimited}}, 100),
 		(std::vector<float>{71, 29}));
 
 	IHGroup row(0, 1);

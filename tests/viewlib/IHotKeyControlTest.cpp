@@ -23,8 +23,8 @@ KSTEST_VIEW_APP();
 namespace {
 
 BMessage
-KeyMessage(uint32 what, int32 modifiers, int32 key, int32 rawChar,
-	const char* bytes)
+KeyMessage(
+	uint32 what, int32 modifiers, int32 key, int32 rawChar, const char* bytes)
 {
 	BMessage message(what);
 	message.AddInt32("modifiers", modifiers);
@@ -49,8 +49,8 @@ TEST(IHotKeyControl, NamesModifiersInAFixedOrderThenTheKey)
 	};
 	const Case cases[] = {
 		{B_COMMAND_KEY | B_SHIFT_KEY, 0x3c, 'a', "shift command a"},
-		{B_OPTION_KEY | B_CONTROL_KEY | B_COMMAND_KEY | B_SHIFT_KEY, 0x3c,
-			'a', "shift command control option a"},
+		{B_OPTION_KEY | B_CONTROL_KEY | B_COMMAND_KEY | B_SHIFT_KEY, 0x3c, 'a',
+			"shift command control option a"},
 		{B_CONTROL_KEY, 0x06, B_FUNCTION_KEY, "control f5"},
 		{0, 0x02, B_FUNCTION_KEY, "f1"},
 		{0, 0x0d, B_FUNCTION_KEY, "f12"},
@@ -94,7 +94,8 @@ TEST(IHotKeyControl, ConstructedHotKeyIsNotShownUntilSet)
 
 class IHotKeyControlInWindow : public testing::Test {
 protected:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		IVGroup* root = new IVGroup(0, 1);
 		control = new IHotKeyControl("Next", IHotKey());
@@ -105,10 +106,15 @@ protected:
 		text->MakeFocus(true);
 	}
 
-	virtual void TearDown() override { kstest::CloseWindow(window); }
+	virtual void
+	TearDown() override
+	{
+		kstest::CloseWindow(window);
+	}
 
 	// Sends a key to the focused text view and waits until it was captured.
-	void Press(const BMessage& key)
+	void
+	Press(const BMessage& key)
 	{
 		int32 code = -1;
 		key.FindInt32("key", &code);
@@ -120,7 +126,8 @@ protected:
 		}));
 	}
 
-	std::string Shown()
+	std::string
+	Shown()
 	{
 		BAutolock lock(window);
 		return control->textControl->Text();
@@ -134,8 +141,8 @@ protected:
 
 TEST_F(IHotKeyControlInWindow, CapturesKeysInsteadOfTypingThem)
 {
-	Press(KeyMessage(B_KEY_DOWN, B_SHIFT_KEY | B_COMMAND_KEY
-			| B_LEFT_SHIFT_KEY | B_LEFT_COMMAND_KEY,
+	Press(KeyMessage(B_KEY_DOWN,
+		B_SHIFT_KEY | B_COMMAND_KEY | B_LEFT_SHIFT_KEY | B_LEFT_COMMAND_KEY,
 		0x3c, 'a', "A"));
 	EXPECT_EQ(Shown(), "shift command a");
 	EXPECT_EQ(control->HotKey().modifiers,
@@ -158,8 +165,7 @@ TEST_F(IHotKeyControlInWindow, CapturesKeysInsteadOfTypingThem)
 
 TEST_F(IHotKeyControlInWindow, ClearEmptiesTheHotKey)
 {
-	Press(KeyMessage(B_KEY_DOWN, B_CONTROL_KEY, 0x06, B_FUNCTION_KEY,
-		"\x10"));
+	Press(KeyMessage(B_KEY_DOWN, B_CONTROL_KEY, 0x06, B_FUNCTION_KEY, "\x10"));
 	EXPECT_EQ(Shown(), "control f5");
 
 	BButton* clear = dynamic_cast<BButton*>(control->ChildAt(1));

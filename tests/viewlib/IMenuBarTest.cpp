@@ -79,7 +79,8 @@ public:
 	{
 	}
 
-	virtual void Draw(BRect updateRect) override
+	virtual void
+	Draw(BRect updateRect) override
 	{
 		updates = updates.IsValid() ? updates | updateRect : updateRect;
 		IMenuBar::Draw(updateRect);

@@ -56,8 +56,8 @@ TEST(INumericControl, ClampsAgainstTheMaximumFirst)
 		{INT32_MIN, INT32_MAX, INT32_MIN, "-2147483648"},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(testing::Message()
-			<< c.min << ".." << c.max << " <- " << c.value);
+		SCOPED_TRACE(
+			testing::Message() << c.min << ".." << c.max << " <- " << c.value);
 		INumericControl constructed("Delay", c.min, c.max, c.value);
 		EXPECT_STREQ(constructed.Text(), c.shown);
 
@@ -117,10 +117,8 @@ TEST(INumericFilter, RefusesEveryKeyThatLeavesTheRange)
 		{"5 before 0 gives 50", 10, 100, "0", 0, 0, "5", B_DISPATCH_MESSAGE},
 		{"7 replaces the selected 15", 0, 100, "15", 0, 2, "7",
 			B_DISPATCH_MESSAGE},
-		{"9 replaces the 5 of 15: 19", 0, 18, "15", 1, 2, "9",
-			B_SKIP_MESSAGE},
-		{"0 in the middle: 105", 0, 999, "15", 1, 1, "0",
-			B_DISPATCH_MESSAGE},
+		{"9 replaces the 5 of 15: 19", 0, 18, "15", 1, 2, "9", B_SKIP_MESSAGE},
+		{"0 in the middle: 105", 0, 999, "15", 1, 1, "0", B_DISPATCH_MESSAGE},
 		{"1 in front: 115", 0, 100, "15", 0, 0, "1", B_SKIP_MESSAGE},
 		{"backspace", 1, 32, "4", 1, 1, "\x08", B_DISPATCH_MESSAGE},
 		{"tab", 1, 32, "4", 1, 1, "\x09", B_DISPATCH_MESSAGE},

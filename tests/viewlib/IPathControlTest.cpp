@@ -30,7 +30,8 @@ namespace {
 
 class IPathControlTest : public testing::Test {
 protected:
-	void Open(int32 mode, const std::string& text = "")
+	void
+	Open(int32 mode, const std::string& text = "")
 	{
 		IVGroup* root = new IVGroup(0, 1);
 		control = new IPathControl("Image path", text.c_str(), mode);
@@ -38,7 +39,8 @@ protected:
 		window = kstest::ShowInWindow(root);
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		// Answer whatever is still open, so that no panel outlives its test.
 		for (const FilePanelRequest& request : BPrivate::file_panel_showing())
@@ -48,7 +50,8 @@ protected:
 	}
 
 	// Presses "Select" as a click would.
-	void PressSelect()
+	void
+	PressSelect()
 	{
 		BAutolock lock(window);
 		BButton* select = dynamic_cast<BButton*>(control->ChildAt(1));
@@ -56,13 +59,18 @@ protected:
 		select->Invoke();
 	}
 
-	std::string Text()
+	std::string
+	Text()
 	{
 		BAutolock lock(window);
 		return control->Text();
 	}
 
-	std::string Folder() { return folder.Path(); }
+	std::string
+	Folder()
+	{
+		return folder.Path();
+	}
 
 	kstest::TempDir folder{"pathcontrol"};
 	BWindow* window = NULL;

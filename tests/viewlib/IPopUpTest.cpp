@@ -27,8 +27,8 @@ const uint32 kChosen = 'chsn';
 void
 AddButtonActions(IPopUp* popUp, int32 marked)
 {
-	const char* actions[]
-		= {"Next workspace", "Previous workspace", "Workspaces menu"};
+	const char* actions[] = {
+		"Next workspace", "Previous workspace", "Workspaces menu"};
 	for (int32 i = 0; i < 3; i++)
 		EXPECT_TRUE(popUp->AddItem(actions[i], i == marked));
 }

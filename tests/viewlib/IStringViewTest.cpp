@@ -35,8 +35,8 @@ public:
 		BPath executable(&info.ref);
 		BPath folder;
 		executable.GetParent(&folder);
-		std::filesystem::path languages
-			= std::filesystem::path(folder.Path()) / "Languages";
+		std::filesystem::path languages =
+			std::filesystem::path(folder.Path()) / "Languages";
 		std::filesystem::create_directories(languages);
 		name = "viewlib-test-" + std::to_string(getpid());
 		path = languages / name;

@@ -61,8 +61,8 @@ TEST(ITextControl, TargetTakesEffectAtTheFirstPass)
 	const uint32 kEdited = 'edtd';
 	IVGroup* root = new IVGroup(0, 1);
 	Recorder* target = new Recorder;
-	ITextControl* field
-		= new ITextControl("Name", "", new BMessage(kEdited), target, 1);
+	ITextControl* field =
+		new ITextControl("Name", "", new BMessage(kEdited), target, 1);
 	root->AddChild(field);
 	root->AddChild(target);
 	BWindow* window = kstest::ShowInWindow(root);

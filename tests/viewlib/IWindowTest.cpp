@@ -30,25 +30,28 @@ public:
 	ProbeWindow(const char* key, BRect frame, float minWidth, float maxWidth,
 		float minHeight, float maxHeight, BWindow* parent = NULL)
 		: IWindow(parent, key, "Probe", frame, B_TITLED_WINDOW_LOOK,
-			  B_NORMAL_WINDOW_FEEL, 0),
+			B_NORMAL_WINDOW_FEEL, 0),
 		  root(new Probe(1, minWidth, maxWidth, minHeight, maxHeight))
 	{
 		AddChild(root);
 	}
 
-	virtual void CalcLayout() override
+	virtual void
+	CalcLayout() override
 	{
 		calcLayouts++;
 		IWindow::CalcLayout();
 	}
 
-	virtual void Layout() override
+	virtual void
+	Layout() override
 	{
 		layouts++;
 		IWindow::Layout();
 	}
 
-	BRect Limits()
+	BRect
+	Limits()
 	{
 		float minWidth;
 		float maxWidth;
@@ -68,7 +71,8 @@ public:
 // makes them.
 class IWindowTest : public testing::Test {
 protected:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		framesFile = folder / "KestraneWindows";
 		gWindowFrames = new IWindowPrefs(BPath(framesFile.c_str()));
@@ -77,7 +81,8 @@ protected:
 		quitRequests = kstest::ViewTestEnvironment::app->quitRequests;
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		SyncWithApplication();
 		delete gWindowList;
@@ -86,7 +91,8 @@ protected:
 		gWindowFrames = NULL;
 	}
 
-	void Close(BWindow* window)
+	void
+	Close(BWindow* window)
 	{
 		// Quit from another thread returns once the window is gone.
 		if (window->Lock())
@@ -95,14 +101,16 @@ protected:
 
 	// Returns once the application has handled everything sent to it
 	// before, quit requests of closed windows included.
-	void SyncWithApplication()
+	void
+	SyncWithApplication()
 	{
 		BMessage ping('ping');
 		BMessage reply;
 		BMessenger(be_app).SendMessage(&ping, &reply);
 	}
 
-	int QuitRequestsSinceSetUp()
+	int
+	QuitRequestsSinceSetUp()
 	{
 		return kstest::ViewTestEnvironment::app->quitRequests - quitRequests;
 	}
@@ -117,9 +125,8 @@ protected:
 
 TEST_F(IWindowTest, FirstRunTakesTheContentsMinimumAtTheDefaultCorner)
 {
-	ProbeWindow* window = new ProbeWindow("Settings",
-		BRect(200, 100, 360, 200), 400, kLayoutUnlimited, 300,
-		kLayoutUnlimited);
+	ProbeWindow* window = new ProbeWindow("Settings", BRect(200, 100, 360, 200),
+		400, kLayoutUnlimited, 300, kLayoutUnlimited);
 	window->Show();
 
 	BAutolock lock(window);
@@ -144,24 +151,22 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		BRect expected;
 	};
 	const Case cases[] = {
-		{"within the limits: exactly as stored", BRect(50, 60, 549, 459),
-			300, kLayoutUnlimited, 200, kLayoutUnlimited,
-			BRect(50, 60, 549, 459)},
-		{"too small: enlarged at the same corner", BRect(50, 60, 349, 259),
-			400, kLayoutUnlimited, 250, kLayoutUnlimited,
-			BRect(50, 60, 449, 309)},
-		{"too large: reduced to the maximum", BRect(50, 60, 549, 459), 100,
-			200, 100, 150, BRect(50, 60, 249, 209)},
-		{"off the screen: the position is kept", BRect(-3000, 5000, -2601,
-				5299), 100, kLayoutUnlimited, 100, kLayoutUnlimited,
-			BRect(-3000, 5000, -2601, 5299)},
+		{"within the limits: exactly as stored", BRect(50, 60, 549, 459), 300,
+			kLayoutUnlimited, 200, kLayoutUnlimited, BRect(50, 60, 549, 459)},
+		{"too small: enlarged at the same corner", BRect(50, 60, 349, 259), 400,
+			kLayoutUnlimited, 250, kLayoutUnlimited, BRect(50, 60, 449, 309)},
+		{"too large: reduced to the maximum", BRect(50, 60, 549, 459), 100, 200,
+			100, 150, BRect(50, 60, 249, 209)},
+		{"off the screen: the position is kept",
+			BRect(-3000, 5000, -2601, 5299), 100, kLayoutUnlimited, 100,
+			kLayoutUnlimited, BRect(-3000, 5000, -2601, 5299)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		gWindowFrames->StoreRect("About", c.stored);
-		ProbeWindow* window = new ProbeWindow("About",
-			BRect(200, 100, 360, 200), c.minWidth, c.maxWidth, c.minHeight,
-			c.maxHeight);
+		ProbeWindow* window =
+			new ProbeWindow("About", BRect(200, 100, 360, 200), c.minWidth,
+				c.maxWidth, c.minHeight, c.maxHeight);
 		window->Show();
 		{
 			BAutolock lock(window);
@@ -174,8 +179,8 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 
 TEST_F(IWindowTest, QuitRemembersTheFrameForTheNextWindowOfTheKey)
 {
-	ProbeWindow* window = new ProbeWindow("About", BRect(10, 20, 109, 119),
-		100, kLayoutUnlimited, 100, kLayoutUnlimited);
+	ProbeWindow* window = new ProbeWindow("About", BRect(10, 20, 109, 119), 100,
+		kLayoutUnlimited, 100, kLayoutUnlimited);
 	window->Show();
 	{
 		BAutolock lock(window);
@@ -183,11 +188,11 @@ TEST_F(IWindowTest, QuitRemembersTheFrameForTheNextWindowOfTheKey)
 		window->ResizeTo(249, 149);
 	}
 	Close(window);
-	EXPECT_EQ(gWindowFrames->GetRect("About", BRect()),
-		BRect(70, 80, 319, 229));
+	EXPECT_EQ(
+		gWindowFrames->GetRect("About", BRect()), BRect(70, 80, 319, 229));
 
-	ProbeWindow* again = new ProbeWindow("About", BRect(10, 20, 109, 119),
-		100, kLayoutUnlimited, 100, kLayoutUnlimited);
+	ProbeWindow* again = new ProbeWindow("About", BRect(10, 20, 109, 119), 100,
+		kLayoutUnlimited, 100, kLayoutUnlimited);
 	again->Show();
 	{
 		BAutolock lock(again);
@@ -199,9 +204,8 @@ TEST_F(IWindowTest, QuitRemembersTheFrameForTheNextWindowOfTheKey)
 
 TEST_F(IWindowTest, ResizingLaysOutAgainWithoutMeasuring)
 {
-	ProbeWindow* window = new ProbeWindow("Settings",
-		BRect(200, 100, 360, 200), 100, kLayoutUnlimited, 100,
-		kLayoutUnlimited);
+	ProbeWindow* window = new ProbeWindow("Settings", BRect(200, 100, 360, 200),
+		100, kLayoutUnlimited, 100, kLayoutUnlimited);
 	window->Show();
 	EXPECT_EQ(window->calcLayouts, 1);
 	int measured = window->root->calcCount;
@@ -227,8 +231,8 @@ TEST_F(IWindowTest, ResizingLaysOutAgainWithoutMeasuring)
 
 TEST_F(IWindowTest, TheLastWindowToGoAsksTheApplicationToQuit)
 {
-	ProbeWindow* first = new ProbeWindow("Settings", BRect(0, 0, 99, 99),
-		10, kLayoutUnlimited, 10, kLayoutUnlimited);
+	ProbeWindow* first = new ProbeWindow("Settings", BRect(0, 0, 99, 99), 10,
+		kLayoutUnlimited, 10, kLayoutUnlimited);
 	ProbeWindow* second = new ProbeWindow("About", BRect(0, 0, 99, 99), 10,
 		kLayoutUnlimited, 10, kLayoutUnlimited);
 	first->Show();

@@ -34,8 +34,8 @@ namespace kstest {
 // constructed) and whose Layout records each frame before placing itself.
 class Probe : public IView, public BView {
 public:
-	Probe(float weight, float minWidth, float maxWidth,
-		float minHeight = 0, float maxHeight = kLayoutUnlimited)
+	Probe(float weight, float minWidth, float maxWidth, float minHeight = 0,
+		float maxHeight = kLayoutUnlimited)
 		: IView(weight),
 		  BView(BRect(0, 0, 1, 1), "probe", 0, 0),
 		  preset(weight)
@@ -46,7 +46,8 @@ public:
 		preset.maxHeight = maxHeight;
 	}
 
-	virtual ILayoutPrefs CalcLayout() override
+	virtual ILayoutPrefs
+	CalcLayout() override
 	{
 		calcCount++;
 		float weight = prefs.weight;
@@ -55,14 +56,16 @@ public:
 		return prefs;
 	}
 
-	virtual void Layout(BRect frame) override
+	virtual void
+	Layout(BRect frame) override
 	{
 		frames.push_back(frame);
 		MoveTo(frame.LeftTop());
 		ResizeTo(frame.Width(), frame.Height());
 	}
 
-	BRect LastFrame() const
+	BRect
+	LastFrame() const
 	{
 		return frames.empty() ? BRect() : frames.back();
 	}
@@ -82,13 +85,15 @@ public:
 	{
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		received.push_back(*message);
 	}
 
-	size_t Count(uint32 what)
+	size_t
+	Count(uint32 what)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		size_t count = 0;
@@ -97,7 +102,8 @@ public:
 		return count;
 	}
 
-	bool WaitFor(uint32 what, size_t count = 1)
+	bool
+	WaitFor(uint32 what, size_t count = 1)
 	{
 		return kstest::WaitFor([&] { return Count(what) >= count; });
 	}
@@ -163,13 +169,15 @@ public:
 	{
 	}
 
-	virtual bool QuitRequested() override
+	virtual bool
+	QuitRequested() override
 	{
 		quitRequests++;
 		return false;
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kQuitTestApp)
 			Quit();
@@ -185,7 +193,8 @@ public:
 // message loop runs in a thread of its own.
 class ViewTestEnvironment : public ::testing::Environment {
 public:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		volume = std::make_unique<TempDir>("viewlib");
 		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
@@ -196,7 +205,8 @@ public:
 		loop = std::thread([] { app->Run(); });
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		app->PostMessage(kQuitTestApp);
 		loop.join();
@@ -215,9 +225,8 @@ private:
 
 
 // Registers the application environment for one test program.
-#define KSTEST_VIEW_APP() \
-	static ::testing::Environment* const kViewTestEnvironment \
-		= ::testing::AddGlobalTestEnvironment( \
-			new ::kstest::ViewTestEnvironment)
+#define KSTEST_VIEW_APP()                                                      \
+	static ::testing::Environment* const kViewTestEnvironment =                \
+		::testing::AddGlobalTestEnvironment(new ::kstest::ViewTestEnvironment)
 
 #endif // LAYOUT_TEST_SUPPORT_H
