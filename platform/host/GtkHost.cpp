@@ -23,6 +23,7 @@
 #include <TypeConstants.h>
 
 #include "host/GtkCursorImage.h"
+#include "host/GtkDrag.h"
 #include "host/GtkHostWindow.h"
 #include "host/GtkKeyboard.h"
 #include "host/GtkMainLoop.h"
@@ -92,6 +93,7 @@ struct GtkHost::Data {
 	PangoFontMap* fontMap = nullptr;
 	GtkMainQueue queue;
 	GtkMainLoop loop;
+	GtkDrag drag;
 
 	// Main thread only.
 	GtkKeyboard keyboard;
@@ -319,6 +321,7 @@ GtkHost::WindowGone(GtkHostWindow* window)
 	list.erase(std::remove(list.begin(), list.end(), window), list.end());
 	if (data->focused == window)
 		data->focused = nullptr;
+	data->drag.Forget(window);
 	UpdatePointerWatch();
 }
 
@@ -342,6 +345,9 @@ GtkHost::HandleEvent(GdkEvent* event)
 		gtk_main_do_event(event);
 		return;
 	}
+
+	if (data->drag.HandleTargetEvent(window, event))
+		return;
 
 	switch (event->type) {
 		case GDK_EXPOSE:
@@ -878,14 +884,36 @@ GtkHost::Beep()
 
 
 void
-GtkHost::StartDrag(GtkHostWindow*, DragParams& params)
+GtkHost::StartDrag(GtkHostWindow* source, DragParams& params)
 {
-	// Not offered to the display yet: the drag ends where it started.
-	delete params.message;
+	// Taken over here, in the caller's thread, and handed to the main loop.
+	auto taken = std::make_shared<DragParams>();
+	taken->message = params.message;
+	taken->image = params.image;
+	taken->outline = params.outline;
+	taken->hotSpot = params.hotSpot;
+	taken->mode = params.mode;
+	taken->replyTo = params.replyTo;
+	taken->screenWhere = params.screenWhere;
+	taken->buttons = params.buttons;
+	taken->saveName = params.saveName;
 	params.message = nullptr;
-	if (params.image != nullptr)
-		cairo_surface_destroy(params.image);
 	params.image = nullptr;
+	PostToMain([this, source, taken] {
+		// The buttons now, not when the window thread decided: a drag
+		// whose button went up meanwhile has nothing to carry.
+		GdkSeat* seat = gdk_display_get_default_seat(data->display);
+		int x, y;
+		GdkModifierType mask;
+		gdk_window_get_device_position(gdk_get_default_root_window(),
+			gdk_seat_get_pointer(seat), &x, &y, &mask);
+		data->drag.Start(source, *taken, ButtonsOf(mask));
+		delete taken->message;
+		if (taken->image != nullptr)
+			cairo_surface_destroy(taken->image);
+		taken->message = nullptr;
+		taken->image = nullptr;
+	});
 }
 
 } // namespace host

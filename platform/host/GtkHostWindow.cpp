@@ -147,6 +147,8 @@ GtkHostWindow::Realize()
 		else if (look == B_BORDERED_WINDOW_LOOK)
 			gdk_window_set_decorations(gdk, GDK_DECOR_BORDER);
 		ApplyHints();
+		// Drops from other programs and from our own drags.
+		gdk_window_register_dnd(gdk);
 	}
 
 	// The first buffer is the display's own kind, at the window's size, so

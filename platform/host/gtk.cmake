@@ -3,6 +3,7 @@
 target_sources(platform PRIVATE
 	host/GtkCursorImage.cpp
 	host/GtkDirectSave.cpp
+	host/GtkDrag.cpp
 	host/GtkHost.cpp
 	host/GtkHostWindow.cpp
 	host/GtkKeyboard.cpp
