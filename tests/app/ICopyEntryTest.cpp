@@ -221,6 +221,36 @@ TEST_F(ICopyEntryTest, AttributesLargerThanTheBufferCopyWhole)
 }
 
 
+TEST_F(ICopyEntryTest, AFailedAttributeIsReportedAndTheOthersStillCopy)
+{
+	SKIP_WITHOUT_USER_XATTRS(home);
+	kstest::WriteHostFile(home + "/source", "s");
+	kstest::WriteHostFile(home + "/target", "t");
+	// Fill the target's attribute space so that only a small value fits.
+	std::string filler = RandomBytes(3500, 7);
+	BNode target("/boot/home/target");
+	ASSERT_EQ(
+		target.WriteAttr("filler", B_RAW_TYPE, 0, filler.data(), filler.size()),
+		(ssize_t)filler.size());
+	std::string large = RandomBytes(1000, 8);
+	if (target.WriteAttr("probe", B_RAW_TYPE, 0, large.data(), large.size())
+		>= 0) {
+		GTEST_SKIP() << "the file system of " << home
+					 << " has room for more attributes than this test fills";
+	}
+	WriteAttributes("/boot/home/source",
+		{{"large", {B_RAW_TYPE, large}}, {"small", {B_STRING_TYPE, "ok"}}});
+
+	BEntry sourceEntry("/boot/home/source");
+	BEntry targetEntry("/boot/home/target");
+	EXPECT_EQ(i_copy_attrs(&sourceEntry, &targetEntry), B_DEVICE_FULL);
+	Attributes copied = ReadAttributes("/boot/home/target");
+	EXPECT_TRUE(copied["small"] == (Attribute{B_STRING_TYPE, "ok"}));
+	EXPECT_EQ(copied.count("large"), 0u);
+	EXPECT_TRUE(copied["filler"] == (Attribute{B_RAW_TYPE, filler}));
+}
+
+
 TEST_F(ICopyEntryTest, AFolderBecomesAnEmptyFolderWithItsAttributes)
 {
 	mkdir((home + "/folder").c_str(), 0755);
