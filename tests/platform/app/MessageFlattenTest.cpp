@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <DataIO.h>
+#include <Entry.h>
 #include <String.h>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,8 @@ SampleFields(bool big, const Encoder& encode)
 			b().U16(300).data}},
 		{"child", 'MSGG', false, {encode('chld', childFields)}},
 		{"blob", 'Traw', false, {std::string("\x01\x02\x03", 3)}},
+		{"ref", 'RREF', false,
+			{b().U32(7).U64(0x0000000200000001ULL).Raw(Cstr("leaf")).data}},
 	};
 }
 
@@ -266,6 +269,8 @@ SampleMessage()
 	child.AddInt32("depth", 1);
 	message.AddMessage("child", &child);
 	message.AddData("blob", 'Traw', "\x01\x02\x03", 3, false);
+	entry_ref ref(7, 0x0000000200000001LL, "leaf");
+	message.AddRef("ref", &ref);
 	return message;
 }
 
@@ -283,7 +288,7 @@ void
 ExpectSample(const BMessage& message)
 {
 	EXPECT_EQ(message.what, (uint32)'smpl');
-	EXPECT_EQ(message.CountNames(B_ANY_TYPE), 11);
+	EXPECT_EQ(message.CountNames(B_ANY_TYPE), 12);
 	const char* text = nullptr;
 	EXPECT_EQ(message.FindString("ks_image", &text), B_OK);
 	EXPECT_STREQ(text, "/boot/home/pic.png");
@@ -327,6 +332,9 @@ ExpectSample(const BMessage& message)
 	EXPECT_EQ(message.FindData("blob", 'Traw', &blob, &size), B_OK);
 	ASSERT_EQ(size, 3);
 	EXPECT_EQ(memcmp(blob, "\x01\x02\x03", 3), 0);
+	entry_ref ref;
+	EXPECT_EQ(message.FindRef("ref", &ref), B_OK);
+	EXPECT_EQ(ref, entry_ref(7, 0x0000000200000001LL, "leaf"));
 }
 
 
@@ -698,7 +706,7 @@ TEST(MessageFlattenTest, HostileInputIsRefused)
 			B_BAD_DATA},
 		{"same name fixed then variable",
 			message(field(0x0D, 'Traw', -1, 4, "n", "abcd")
-				+ field(0x09, 'Traw', -1, 8, "n", varItem("a"))),
+				+ field(0x09, 'Traw', -1, 8, "n", varItem("abcd"))),
 			B_BAD_DATA},
 		{"nested message that is not one",
 			message(field(0x09, 'MSGG', -1, 16, "n", varItem("garbage!"))),
