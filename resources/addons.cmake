@@ -9,6 +9,8 @@ target_link_libraries(ks_set_attributes PRIVATE platform)
 set(KS_ADDONS Kestrane KSServerFilter)
 set(KS_ADDON_OUTPUTS)
 file(MAKE_DIRECTORY ${KS_APP_BUILD_DIR}/add-ons)
+# Made before the install steps below write into it.
+install(DIRECTORY DESTINATION ${KS_INSTALL_APP_DIR}/add-ons)
 foreach(addon IN LISTS KS_ADDONS)
 	set(output ${KS_APP_BUILD_DIR}/add-ons/${addon})
 	add_custom_command(OUTPUT ${output}
@@ -29,5 +31,4 @@ foreach(addon IN LISTS KS_ADDONS)
 		\"${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon}.attributes\"
 		COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
-install(DIRECTORY DESTINATION ${KS_INSTALL_APP_DIR}/add-ons)
 add_custom_target(ks_addons ALL DEPENDS ${KS_ADDON_OUTPUTS})
