@@ -2,6 +2,7 @@
 # stand-in Deskbar and the stand-in input server.
 ks_test(NAME StorageTest
 	SOURCES
+		platform/storage/AddOnsTest.cpp
 		platform/storage/BootVolumeTest.cpp
 		platform/storage/CLibraryTest.cpp
 		platform/storage/DirectoryTest.cpp
@@ -11,8 +12,12 @@ ks_test(NAME StorageTest
 		platform/storage/PathTest.cpp
 	LIBS platform
 	LABELS unit)
-# The volume skeleton links the stand-in input server, and the tests run it.
+# The volume skeleton links the stand-in input server, and the tests run it
+# and look at the add-ons built beside the program.
 add_dependencies(StorageTest input_server)
+if(TARGET ks_addons)
+	add_dependencies(StorageTest ks_addons)
+endif()
 
 ks_test(NAME DeskbarTest
 	SOURCES platform/storage/DeskbarTest.cpp
