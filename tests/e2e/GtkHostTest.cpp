@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <memory>
 #include <sstream>
@@ -120,12 +121,60 @@ Xdotool(std::vector<std::string> arguments)
 }
 
 
+// Presses at from, moves in paced steps to to (the drag needs time to start
+// and the target time to answer each step), wiggles there and releases.
+void
+DragAlong(int fromX, int fromY, int toX, int toY)
+{
+	Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
+	std::this_thread::sleep_for(Milliseconds(100));
+	Xdotool({"mousedown", "1"});
+	const int kSteps = 12;
+	for (int i = 1; i <= kSteps; i++) {
+		int x = fromX + (toX - fromX) * i / kSteps;
+		int y = fromY + (toY - fromY) * i / kSteps;
+		Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+		std::this_thread::sleep_for(Milliseconds(120));
+	}
+	Xdotool({"mousemove", std::to_string(toX + 3), std::to_string(toY)});
+	std::this_thread::sleep_for(Milliseconds(120));
+	Xdotool({"mousemove", std::to_string(toX), std::to_string(toY)});
+	std::this_thread::sleep_for(Milliseconds(120));
+	Xdotool({"mouseup", "1"});
+}
+
+
+// The file-manager stand-in (drag_peer), its window at 700,150 200 x 150.
+class Peer {
+public:
+	Peer(const kstest::TempDir& dir, std::vector<std::string> arguments)
+		: log(dir / "peer.log")
+	{
+		std::vector<std::string> argv = {Env("KS_DRAG_PEER"), "--log", log};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		child = std::make_unique<e2e::Child>(argv, dir / "peer.out");
+		ready = e2e::Poll(
+			[this] {
+				return e2e::ReadFile(log).find("READY") != std::string::npos;
+			},
+			kStartLimit);
+	}
+
+	std::string Log() const { return e2e::ReadFile(log); }
+
+	std::string log;
+	std::unique_ptr<e2e::Child> child;
+	bool ready = false;
+};
+
+
 class GtkHostTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		if (Env("DISPLAY").empty() || Env("KS_HOST_PROBE").empty())
-			GTEST_SKIP() << "needs the private X session and the probe";
+		if (Env("DISPLAY").empty() || Env("KS_HOST_PROBE").empty()
+			|| Env("KS_DRAG_PEER").empty())
+			GTEST_SKIP() << "needs the private X session and the probes";
 	}
 
 	kstest::TempDir dir{"ks-e2e"};
@@ -351,6 +400,115 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 
 	e2e::Run({"import", "-window", "root",
 		ArtefactDir() + "/gtk-host-tip.png"});
+}
+
+
+
+TEST_F(GtkHostTest, DirectSaveCreatesTheNamedFileOnceAndRepliesToTheDrag)
+{
+	struct {
+		const char* name;
+		// The leaf the receiver writes back, raw into the URI ("" = the
+		// suggested name, escaped).
+		std::string leaf;
+		bool exists;
+		std::string answer;
+		bool replied;
+	} cases[] = {
+		{"suggested name", "", false, "S", true},
+		{"file exists already", "", true, "E", false},
+		{"slash inside the name", "a%2Fb", false, "E", false},
+		{"parent folder as leaf", "..", false, "E", false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		kstest::TempDir folder("ks-xds");
+		if (c.exists) {
+			FILE* f = fopen((folder / "Home Page").c_str(), "w");
+			ASSERT_NE(nullptr, f);
+			fputs("keep me", f);
+			fclose(f);
+		}
+		std::vector<std::string> peerArguments = {"--save-into", folder.Path()};
+		if (!c.leaf.empty()) {
+			peerArguments.push_back("--leaf");
+			peerArguments.push_back(c.leaf);
+		}
+		Probe probe(dir, "Drag Probe",
+			{"--frame", "100,150,399,349", "--drag-text",
+				"http://example.com/", "--save-name", "Home Page"});
+		ASSERT_TRUE(probe.ready) << probe.Log();
+		Peer peer(dir, peerArguments);
+		ASSERT_TRUE(peer.ready) << peer.Log();
+		ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
+
+		DragAlong(150, 200, 800, 220);
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				return peer.Log().find("ANSWER " + c.answer)
+					!= std::string::npos;
+			},
+			kEventLimit))
+			<< peer.Log() << probe.Log();
+		EXPECT_NE(std::string::npos, peer.Log().find("SUGGESTED Home Page"));
+
+		std::string file = e2e::ReadFile(folder / "Home Page");
+		if (c.exists) {
+			EXPECT_EQ("keep me", file);
+		}
+		if (c.replied) {
+			EXPECT_TRUE(probe.WaitForLine(
+				{"reply what=DDCP", "name=Home Page", "directory=1"}))
+				<< probe.Log();
+			EXPECT_TRUE(std::filesystem::exists(folder / "Home Page"));
+			EXPECT_EQ("", file);
+		} else {
+			// Give a wrong reply time to show up before saying there is none.
+			std::this_thread::sleep_for(Milliseconds(300));
+			EXPECT_EQ(std::string::npos, probe.Log().find("reply"));
+			EXPECT_FALSE(std::filesystem::exists(folder / "a/b"));
+		}
+	}
+}
+
+
+TEST_F(GtkHostTest, OwnDragDropsTheMessageOnAnotherWindow)
+{
+	Probe probe(dir, "Own Drag Probe",
+		{"--frame", "100,150,399,349", "--drag-text", "mailto:a@example.com",
+			"--save-name", "Person", "--drop", "600,150,799,349"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(e2e::FindWindow("^Drop Probe$", kStartLimit));
+
+	DragAlong(150, 200, 700, 250);
+	EXPECT_TRUE(probe.WaitForLine({"drop MOUSE_MOVED", "dragging=1"}))
+		<< probe.Log();
+	EXPECT_TRUE(probe.WaitForLine({"drop DROP", "screen=700,250",
+		"what=MIME", "text=mailto:a@example.com"}))
+		<< probe.Log();
+	// The source hears of the release the drag kept from it.
+	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}));
+}
+
+
+TEST_F(GtkHostTest, FilesDroppedFromAnotherProgramArriveAsRefs)
+{
+	kstest::TempDir folder("ks-drop");
+	std::string path = folder / "Read Me.txt";
+	FILE* f = fopen(path.c_str(), "w");
+	ASSERT_NE(nullptr, f);
+	fclose(f);
+
+	Probe probe(dir, "File Drop Probe", {"--frame", "100,150,399,349"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	Peer peer(dir, {"--offer-file", path});
+	ASSERT_TRUE(peer.ready) << peer.Log();
+	ASSERT_TRUE(e2e::FindWindow("^File Source$", kStartLimit));
+
+	DragAlong(780, 220, 200, 250);
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main DROP", "what=DATA", "ref=Read Me.txt", "screen=200,250"}))
+		<< probe.Log() << peer.Log();
 }
 
 } // namespace

@@ -6,6 +6,12 @@
  *
  *   host_probe --log FILE [--frame L,T,R,B] [--limits MINW,MAXW,MINH,MAXH]
  *              [--title T] [--clipboard TEXT] [--popup L,T,R,B]
+ *              [--drag-text TEXT --save-name NAME] [--drop L,T,R,B]
+ *
+ * With --drag-text, a press and a move with the button held in the main
+ * window start a negotiated drag of a bookmark (B_COPY_TARGET with a file
+ * type); replies to it are logged as "reply ...". With --drop, a second
+ * window "Drop Probe" logs what is dropped on it.
  */
 #include <signal.h>
 #include <stdio.h>
@@ -17,7 +23,10 @@
 #include <glib-unix.h>
 
 #include <AppDefs.h>
+#include <Entry.h>
+#include <Looper.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Region.h>
 
 #include "host/GtkHost.h"
@@ -68,10 +77,57 @@ NameOf(uint32 what)
 			return "WHEEL";
 		case host::kMsgHostFrame:
 			return "FRAME";
+		case host::kMsgHostDrop:
+			return "DROP";
+		case B_COPY_TARGET:
+			return "COPY_TARGET";
 		default:
 			return "OTHER";
 	}
 }
+
+
+// What was dropped: its code, its text and the names of its refs.
+std::string
+Describe(const BMessage& message)
+{
+	char code[5] = {(char)(message.what >> 24), (char)(message.what >> 16),
+		(char)(message.what >> 8), (char)message.what, 0};
+	std::string text = std::string("what=") + code;
+	const void* bytes;
+	ssize_t size;
+	if (message.FindData("text/plain", B_MIME_TYPE, &bytes, &size) == B_OK)
+		text += " text=" + std::string((const char*)bytes, strnlen((const char*)bytes, size));
+	entry_ref ref;
+	for (int32 i = 0; message.FindRef("refs", i, &ref) == B_OK; i++)
+		text += std::string(" ref=") + (ref.name != nullptr ? ref.name : "");
+	const char* name;
+	if (message.FindString("name", &name) == B_OK)
+		text += std::string(" name=") + name;
+	if (message.FindRef("directory", &ref) == B_OK)
+		text += " directory=1";
+	return text;
+}
+
+
+// Logs the replies to our drag, in its own thread.
+class ReplyLooper : public BLooper {
+public:
+	ReplyLooper()
+		: BLooper("drag replies")
+	{
+	}
+
+	virtual void MessageReceived(BMessage* message) override
+	{
+		Log("reply %s", Describe(*message).c_str());
+	}
+};
+
+
+const char* dragText = nullptr;
+const char* saveName = nullptr;
+BMessenger gReplies;
 
 
 class LogClient : public host::HostWindowClient {
@@ -79,6 +135,42 @@ public:
 	explicit LogClient(const char* tag)
 		: name(tag)
 	{
+	}
+
+	host::HostWindow* window = nullptr;
+	bool pressed = false;
+	bool dragged = false;
+
+	// A press and a move with a button held: the drag of a bookmark.
+	void MaybeStartDrag(BMessage* message)
+	{
+		int32 buttons = 0;
+		message->FindInt32("buttons", &buttons);
+		if (message->what == B_MOUSE_DOWN)
+			pressed = true;
+		else if (message->what == B_MOUSE_UP)
+			pressed = dragged = false;
+		else if (message->what == B_MOUSE_MOVED && pressed && !dragged
+			&& buttons != 0 && window != nullptr && name == "main") {
+			dragged = true;
+			host::DragParams params;
+			params.message = new BMessage(B_MIME_DATA);
+			params.message->AddInt32("be:actions", B_COPY_TARGET);
+			params.message->AddString("be:types", "application/octet-stream");
+			params.message->AddString("be:filetypes",
+				"application/x-vnd.Be-bookmark");
+			params.message->AddString("be:clip_name", saveName);
+			params.message->AddData("text/plain", B_MIME_TYPE, dragText,
+				strlen(dragText) + 1);
+			params.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32,
+				16);
+			params.hotSpot = BPoint(5, 5);
+			params.replyTo = gReplies;
+			params.buttons = buttons;
+			params.saveName = saveName;
+			window->StartDrag(params);
+			Log("%s DRAG_STARTED", name.c_str());
+		}
 	}
 
 	virtual void PostHostEvent(BMessage* message) override
@@ -122,7 +214,14 @@ public:
 		}
 		if (message->FindBool("active", &flag) == B_OK)
 			line += flag ? " active=1" : " active=0";
+		BMessage dropped;
+		if (message->FindMessage("message", &dropped) == B_OK)
+			line += " " + Describe(dropped);
+		if (message->HasMessage(host::kDragMessageField))
+			line += " dragging=1";
 		Log("%s", line.c_str());
+		if (dragText != nullptr)
+			MaybeStartDrag(message);
 		if (message->what == B_QUIT_REQUESTED)
 			g_main_loop_quit(gLoop);
 		delete message;
@@ -176,6 +275,8 @@ main(int argc, char** argv)
 	BRect frame(100, 120, 399, 319);
 	BRect popUpFrame;
 	bool popUp = false;
+	BRect dropFrame;
+	bool drop = false;
 	float limits[4] = {0, 32766, 0, 32766};
 	const char* title = "Host Probe";
 	const char* clipboard = nullptr;
@@ -193,6 +294,12 @@ main(int argc, char** argv)
 			title = argv[i + 1];
 		else if (strcmp(argv[i], "--clipboard") == 0)
 			clipboard = argv[i + 1];
+		else if (strcmp(argv[i], "--drag-text") == 0)
+			dragText = argv[i + 1];
+		else if (strcmp(argv[i], "--save-name") == 0)
+			saveName = argv[i + 1];
+		else if (strcmp(argv[i], "--drop") == 0)
+			drop = ParseRect(argv[i + 1], &dropFrame);
 	}
 	if (logPath == nullptr) {
 		fprintf(stderr, "usage: host_probe --log FILE ...\n");
@@ -220,6 +327,14 @@ main(int argc, char** argv)
 	params.frame = frame;
 	params.title = title;
 	host::HostWindow* window = display->CreateWindow(params, &mainClient);
+	mainClient.window = window;
+	if (dragText != nullptr) {
+		if (saveName == nullptr)
+			saveName = "Bookmark";
+		ReplyLooper* replies = new ReplyLooper;
+		replies->Run();
+		gReplies = BMessenger(replies);
+	}
 	window->SetSizeLimits(limits[0], limits[1], limits[2], limits[3]);
 	Paint(window, frame);
 	window->Show();
@@ -239,6 +354,16 @@ main(int argc, char** argv)
 		tip->SetInputInterest(true, true);
 		tip->Show();
 	}
+	LogClient dropClient("drop");
+	host::HostWindow* dropWindow = nullptr;
+	if (drop) {
+		host::WindowParams dropParams;
+		dropParams.frame = dropFrame;
+		dropParams.title = "Drop Probe";
+		dropWindow = display->CreateWindow(dropParams, &dropClient);
+		Paint(dropWindow, dropFrame);
+		dropWindow->Show();
+	}
 	if (clipboard != nullptr)
 		display->SetClipboardText(clipboard);
 
@@ -248,6 +373,8 @@ main(int argc, char** argv)
 
 	if (tip != nullptr)
 		display->DestroyWindow(tip);
+	if (dropWindow != nullptr)
+		display->DestroyWindow(dropWindow);
 	display->DestroyWindow(window);
 	Log("DONE");
 	return 0;

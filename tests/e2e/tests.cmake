@@ -24,6 +24,11 @@ target_compile_options(host_probe PRIVATE ${KS_WARNINGS})
 target_include_directories(host_probe PRIVATE ${PROJECT_SOURCE_DIR}/platform)
 target_link_libraries(host_probe PRIVATE platform PkgConfig::KS_GTK)
 
+# The other side of a drag, as a file manager: plain GTK 3.
+add_executable(drag_peer e2e/DragPeer.cpp)
+target_compile_options(drag_peer PRIVATE ${KS_WARNINGS})
+target_link_libraries(drag_peer PRIVATE PkgConfig::KS_GTK)
+
 # ks_e2e_test(NAME n SOURCES s... [ENVIRONMENT e...] [TIMEOUT sec])
 function(ks_e2e_test)
 	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT" ${ARGN})
@@ -44,4 +49,5 @@ endfunction()
 
 ks_e2e_test(NAME e2e_gtk_host_test
 	SOURCES e2e/GtkHostTest.cpp
-	ENVIRONMENT "KS_HOST_PROBE=$<TARGET_FILE:host_probe>")
+	ENVIRONMENT "KS_HOST_PROBE=$<TARGET_FILE:host_probe>"
+		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>")
