@@ -16,8 +16,7 @@ const char* const kWindowFramesFileName = "KestraneWindows";
 
 
 App::App()
-	:
-	BApplication(kAppSignature)
+	: BApplication(kAppSignature)
 {
 	// A catalogue that exists already (a test's, say) is kept as it is.
 	if (ILocale::cLocale == NULL)

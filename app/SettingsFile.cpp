@@ -47,21 +47,20 @@ const SettingsKey kSettingsKeys[kSettingsKeyCount] = {
 
 
 SettingsValues::SettingsValues()
-	:
-	image(kDefaultImage),
-	deskbarDelay(kDefaultDeskbarDelay),
-	titleOnly(kDefaultTitleOnly),
-	cornerOnly(kDefaultCornerOnly),
-	pointerToDeskbar(kDefaultPointerToDeskbar),
-	alwaysOnTop(kDefaultAlwaysOnTop),
-	autoBack(kDefaultAutoBack),
-	menuKey(kDefaultMenuKey),
-	rowSize(kDefaultRowSize),
-	switchDelay(kDefaultSwitchDelay),
-	switchMode(kDefaultSwitchMode),
-	primaryButton(kDefaultPrimaryButton),
-	secondaryButton(kDefaultSecondaryButton),
-	tertiaryButton(kDefaultTertiaryButton)
+	: image(kDefaultImage),
+	  deskbarDelay(kDefaultDeskbarDelay),
+	  titleOnly(kDefaultTitleOnly),
+	  cornerOnly(kDefaultCornerOnly),
+	  pointerToDeskbar(kDefaultPointerToDeskbar),
+	  alwaysOnTop(kDefaultAlwaysOnTop),
+	  autoBack(kDefaultAutoBack),
+	  menuKey(kDefaultMenuKey),
+	  rowSize(kDefaultRowSize),
+	  switchDelay(kDefaultSwitchDelay),
+	  switchMode(kDefaultSwitchMode),
+	  primaryButton(kDefaultPrimaryButton),
+	  secondaryButton(kDefaultSecondaryButton),
+	  tertiaryButton(kDefaultTertiaryButton)
 {
 	for (int32 i = 0; i < kWorkspaceCount; i++) {
 		char number[16];

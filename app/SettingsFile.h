@@ -72,11 +72,7 @@ inline constexpr int32 kRowSizeMinimum = 1;
 inline constexpr int32 kRowSizeMaximum = 32;
 
 // Items of the index fields: switch mode and mouse button action.
-enum {
-	kSwitchNever = 0,
-	kSwitchAutomatic = 1,
-	kSwitchShowTip = 2
-};
+enum { kSwitchNever = 0, kSwitchAutomatic = 1, kSwitchShowTip = 2 };
 enum {
 	kButtonNextWorkspace = 0,
 	kButtonPreviousWorkspace = 1,

@@ -150,8 +150,8 @@ i_write_atomically(const char* path, const void* data, size_t size)
 
 	// Make the rename itself last across a crash; it has happened either
 	// way, so a failure here does not undo the result.
-	int folderDescriptor = be_open(folder.Path(), O_RDONLY | O_DIRECTORY
-		| O_CLOEXEC);
+	int folderDescriptor =
+		be_open(folder.Path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folderDescriptor >= 0) {
 		fsync(folderDescriptor);
 		close(folderDescriptor);

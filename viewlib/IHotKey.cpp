@@ -8,10 +8,9 @@
 
 
 IHotKey::IHotKey(int32 modifiers, int32 key, int32 rawChar)
-	:
-	modifiers(modifiers),
-	key(key),
-	rawChar(rawChar)
+	: modifiers(modifiers),
+	  key(key),
+	  rawChar(rawChar)
 {
 }
 

@@ -9,8 +9,7 @@
 #include <SupportDefs.h>
 
 
-template<class T>
-class IList {
+template <class T> class IList {
 public:
 	IList();
 	~IList();
@@ -36,22 +35,20 @@ private:
 };
 
 
-template<class T>
+template <class T>
 IList<T>::IList()
-	:
-	list(kBlockSize)
+	: list(kBlockSize)
 {
 }
 
 
-template<class T>
-IList<T>::~IList()
+template <class T> IList<T>::~IList()
 {
 	MakeEmpty();
 }
 
 
-template<class T>
+template <class T>
 bool
 IList<T>::AddItem(T item)
 {
@@ -59,7 +56,7 @@ IList<T>::AddItem(T item)
 }
 
 
-template<class T>
+template <class T>
 T
 IList<T>::ItemAt(int32 index) const
 {
@@ -67,7 +64,7 @@ IList<T>::ItemAt(int32 index) const
 }
 
 
-template<class T>
+template <class T>
 int32
 IList<T>::IndexOf(T item) const
 {
@@ -75,7 +72,7 @@ IList<T>::IndexOf(T item) const
 }
 
 
-template<class T>
+template <class T>
 T
 IList<T>::RemoveItem(int32 index)
 {
@@ -83,7 +80,7 @@ IList<T>::RemoveItem(int32 index)
 }
 
 
-template<class T>
+template <class T>
 int32
 IList<T>::CountItems() const
 {
@@ -91,7 +88,7 @@ IList<T>::CountItems() const
 }
 
 
-template<class T>
+template <class T>
 void
 IList<T>::MakeEmpty()
 {
@@ -102,7 +99,7 @@ IList<T>::MakeEmpty()
 }
 
 
-template<class T>
+template <class T>
 void
 IList<T>::Clear()
 {

@@ -19,11 +19,10 @@ ILocale* ILocale::cLocale = NULL;
 
 
 ILanguageReader::ILanguageReader(BDataIO* input)
-	:
-	input(input),
-	bufferLength(0),
-	bufferPosition(0),
-	ended(input == NULL)
+	: input(input),
+	  bufferLength(0),
+	  bufferPosition(0),
+	  ended(input == NULL)
 {
 }
 

@@ -14,10 +14,9 @@ IWindowPrefs* gWindowFrames = NULL;
 
 
 IWindowPrefs::IWindowPrefs(BPath path)
-	:
-	framesPath(path),
-	frames(new BMessage(kFramesWhat)),
-	framesLock(new BLocker("window frames"))
+	: framesPath(path),
+	  frames(new BMessage(kFramesWhat)),
+	  framesLock(new BLocker("window frames"))
 {
 	BFile file(framesPath.Path(), B_READ_ONLY);
 	if (file.InitCheck() == B_OK && frames->Unflatten(&file) != B_OK) {

@@ -18,9 +18,8 @@ static const char* const kWindowField = "window";
 
 
 WindowList::WindowList()
-	:
-	BMessage(),
-	BLocker("window list")
+	: BMessage(),
+	  BLocker("window list")
 {
 }
 
@@ -68,8 +67,7 @@ WindowList::RemoveWindow(BWindow* window)
 		if (CountNames(B_POINTER_TYPE) == 0) {
 			BMessage quit(B_QUIT_REQUESTED);
 			BMessenger application(be_app);
-			application.SendMessage(&quit, (BHandler*)NULL,
-				B_INFINITE_TIMEOUT);
+			application.SendMessage(&quit, (BHandler*)NULL, B_INFINITE_TIMEOUT);
 		}
 	}
 	Unlock();

@@ -36,8 +36,8 @@ std::string
 ReadBytes(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in),
-		std::istreambuf_iterator<char>());
+	return std::string(
+		std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 
@@ -191,8 +191,8 @@ TEST_F(SettingsFileTest, FileHasTheLittleEndianLayoutTheAddOnsRead)
 	EXPECT_EQ(Read32(bytes, 4), sum);
 
 	// "ks_image": a single variable-size string "" (length 1, padded to 8).
-	const unsigned char image[] = {0x09, 'R', 'T', 'S', 'C', 8, 0, 0, 0, 8,
-		'k', 's', '_', 'i', 'm', 'a', 'g', 'e', 1, 0, 0, 0, 0, 0, 0, 0};
+	const unsigned char image[] = {0x09, 'R', 'T', 'S', 'C', 8, 0, 0, 0, 8, 'k',
+		's', '_', 'i', 'm', 'a', 'g', 'e', 1, 0, 0, 0, 0, 0, 0, 0};
 	EXPECT_EQ(bytes.substr(17, sizeof(image)),
 		std::string(reinterpret_cast<const char*>(image), sizeof(image)));
 	// "ks_deskbardelay": a single fixed-size int32 0.
@@ -294,9 +294,8 @@ TEST_F(SettingsFileTest, MissingFileLeavesTheRecordAlone)
 	EXPECT_TRUE(record.IsEmpty());
 
 	record.AddInt32(kSettingsRowSize, 7);
-	EXPECT_FALSE(
-		SettingsFile::Load((folder / "missing/KestraneSettings").c_str(),
-			&record));
+	EXPECT_FALSE(SettingsFile::Load(
+		(folder / "missing/KestraneSettings").c_str(), &record));
 	int32 value = 0;
 	EXPECT_EQ(record.FindInt32(kSettingsRowSize, &value), B_OK);
 	EXPECT_EQ(value, 7);
@@ -326,8 +325,8 @@ TEST_F(SettingsFileTest, DamagedFileLoadsAsAnEmptyRecord)
 // to it: as root, in a child that gives up its rights (root would write
 // anyway), otherwise with the folder made read-only for the call.
 bool
-StoreWithoutWriteAccess(const std::string& folder, const std::string& path,
-	const BMessage& message)
+StoreWithoutWriteAccess(
+	const std::string& folder, const std::string& path, const BMessage& message)
 {
 	if (geteuid() != 0) {
 		chmod(folder.c_str(), 0555);
@@ -496,11 +495,12 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 		unlink((file + ".ready").c_str());
 		pid_t child;
 		ASSERT_EQ(posix_spawn(&child, self, NULL, NULL, argv, envp.data()), 0);
-		bool ready = kstest::WaitFor([&] {
-			return access((file + ".ready").c_str(), F_OK) == 0;
-		}, std::chrono::seconds(30));
+		bool ready = kstest::WaitFor(
+			[&] { return access((file + ".ready").c_str(), F_OK) == 0; },
+			std::chrono::seconds(30));
 		if (ready)
-			std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+			std::this_thread::sleep_for(
+				std::chrono::microseconds(delay(random)));
 		kill(child, SIGKILL);
 		int status;
 		ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -16,3 +16,9 @@ ks_test(NAME SettingsFileTest
 	TIMEOUT 600)
 target_include_directories(SettingsFileTest PRIVATE ${KS_APP_DIR}
 	${KS_VIEWLIB_DIR})
+
+ks_test(NAME IApplicationUtilsTest
+	SOURCES app/IApplicationUtilsTest.cpp ${KS_APP_DIR}/IApplicationUtils.cpp
+	LIBS platform
+	LABELS app)
+target_include_directories(IApplicationUtilsTest PRIVATE ${KS_APP_DIR})

@@ -50,8 +50,7 @@ const int32 kCommand = B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
 
 const MatchCase kMatchCases[] = {
 	{"empty hot key, empty message", IHotKey(0, 0, 0), {0, 0, 0}, false},
-	{"empty hot key, real key", IHotKey(0, 0, 0), {kCommand, 0x3c, 'a'},
-		false},
+	{"empty hot key, real key", IHotKey(0, 0, 0), {kCommand, 0x3c, 'a'}, false},
 	{"same key", IHotKey(kCommand, 0x3c, 'a'), {kCommand, 0x3c, 'a'}, true},
 	{"character only is not empty", IHotKey(0, 0, 'a'), {0, 0, 'a'}, true},
 	{"recorded with caps lock, pressed without",

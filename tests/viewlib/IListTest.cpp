@@ -13,9 +13,8 @@ namespace {
 // Records its own deletion in a shared log.
 struct Tracked {
 	Tracked(int id, std::vector<int>* log)
-		:
-		id(id),
-		log(log)
+		: id(id),
+		  log(log)
 	{
 	}
 	~Tracked() { log->push_back(id); }

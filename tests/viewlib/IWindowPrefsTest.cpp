@@ -33,8 +33,8 @@ std::string
 ReadBytes(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in),
-		std::istreambuf_iterator<char>());
+	return std::string(
+		std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 

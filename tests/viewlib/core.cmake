@@ -16,6 +16,11 @@ ks_test(NAME IHotKeyTest
 	LIBS platform)
 target_include_directories(IHotKeyTest PRIVATE ${KS_VIEWLIB_DIR})
 
+ks_test(NAME ILocaleTest
+	SOURCES viewlib/ILocaleTest.cpp ${KS_VIEWLIB_DIR}/ILocale.cpp
+	LIBS platform)
+target_include_directories(ILocaleTest PRIVATE ${KS_VIEWLIB_DIR})
+
 ks_test(NAME IWindowPrefsTest
 	SOURCES viewlib/IWindowPrefsTest.cpp ${KS_VIEWLIB_DIR}/IWindowPrefs.cpp
 		${KS_VIEWLIB_DIR}/IAtomicWrite.cpp

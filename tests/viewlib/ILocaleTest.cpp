@@ -1,0 +1,161 @@
+/*
+ * The catalogue: identity for unknown texts, and the language file reader
+ * with its escapes, its strict pairing of lines and its treatment of an
+ * unfinished end.
+ */
+#include "ILocale.h"
+
+#include <string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <DataIO.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void
+Load(ILocale& locale, const std::string& bytes)
+{
+	BMemoryIO input(bytes.data(), bytes.size());
+	locale.ReadLanguage(&input);
+}
+
+
+TEST(ILocale, UnknownTextComesBackAsTheSamePointer)
+{
+	ILocale locale;
+	const char* text = "Save";
+	EXPECT_EQ(locale.Translate(text), text);
+	EXPECT_EQ(locale.Translate(NULL), nullptr);
+	EXPECT_STREQ(locale.Language(), "");
+
+	Load(locale, "Save\nSichern\n");
+	// Another text with the same bytes finds the translation; the lookup is
+	// by content, not by address.
+	std::string copy = "Save";
+	EXPECT_STREQ(locale.Translate(copy.c_str()), "Sichern");
+	const char* other = "Revert";
+	EXPECT_EQ(locale.Translate(other), other);
+}
+
+
+struct FileCase {
+	const char* what;
+	std::string bytes;
+	// Source texts with their expected translation; NULL expects the text
+	// itself back.
+	std::vector<std::pair<std::string, const char*>> lookups;
+};
+
+const FileCase kFileCases[] = {
+	{"an unpaired last line is dropped", "a\nb\nc\n",
+		{{"a", "b"}, {"c", nullptr}, {"b", nullptr}}},
+	{"a last line without line feed is dropped", "a\nb\nc\nd",
+		{{"a", "b"}, {"c", nullptr}}},
+	{"a blank line shifts the pairing", "a\nA\n\nb\nB\n",
+		{{"a", "A"}, {"", "b"}, {"b", nullptr}, {"B", nullptr}}},
+	{"an empty translation", "a\n\n", {{"a", ""}}},
+	{"backslash n is a line feed", "two\\nlines\nzwei\\nZeilen\n",
+		{{"two\nlines", "zwei\nZeilen"}, {"two", nullptr}}},
+	{"double backslash is one backslash", "C:\\\\x\nD:\\\\y\n",
+		{{"C:\\x", "D:\\y"}}},
+	{"other escapes drop both bytes", "a\\tb\nX\\\"Y\n", {{"ab", "XY"}}},
+	{"backslash before a line feed joins lines", "ab\\\ncd\nX\n",
+		{{"abcd", "X"}, {"ab", nullptr}}},
+	{"carriage returns stay in the text", "a\r\nb\r\n",
+		{{"a\r", "b\r"}, {"a", nullptr}}},
+	{"the later translation of a repeated text wins", "k\n1\nk\n2\nj\n3\n",
+		{{"k", "2"}, {"j", "3"}}},
+	{"a backslash as the last byte ends the file", "a\nb\\", {{"a", nullptr}}},
+	{"a backslash after the last pair changes nothing", "a\nb\n\\",
+		{{"a", "b"}}},
+	{"UTF-8 passes as bytes", "Save\xE2\x80\xA6\nSichern\xE2\x80\xA6\n",
+		{{"Save\xE2\x80\xA6", "Sichern\xE2\x80\xA6"}}},
+	{"an empty file", "", {{"a", nullptr}, {"", nullptr}}},
+	{"a text ends at a zero byte", std::string("a\0z\nb\n", 6), {{"a", "b"}}},
+};
+
+
+TEST(ILocale, LanguageFileTable)
+{
+	for (const FileCase& c : kFileCases) {
+		SCOPED_TRACE(c.what);
+		ILocale locale;
+		Load(locale, c.bytes);
+		for (const auto& [source, expected] : c.lookups) {
+			SCOPED_TRACE("looking up \"" + source + "\"");
+			const char* result = locale.Translate(source.c_str());
+			if (expected == nullptr)
+				EXPECT_EQ(result, source.c_str());
+			else {
+				ASSERT_NE(result, nullptr);
+				EXPECT_STREQ(result, expected);
+			}
+		}
+	}
+}
+
+
+TEST(ILocale, ReaderPairsFromAStream)
+{
+	// Larger than the reader's buffer, so that lines cross refills.
+	std::string bytes;
+	for (int i = 0; i < 2000; i++)
+		bytes += "source " + std::to_string(i) + "\ntarget\\n"
+			+ std::to_string(i) + "\n";
+	BMemoryIO input(bytes.data(), bytes.size());
+	ILanguageReader reader(&input);
+
+	std::string source;
+	std::string translation;
+	int count = 0;
+	while (reader.Next(&source, &translation)) {
+		ASSERT_EQ(source, "source " + std::to_string(count));
+		ASSERT_EQ(translation, "target\n" + std::to_string(count));
+		count++;
+	}
+	EXPECT_EQ(count, 2000);
+	EXPECT_FALSE(reader.Next(&source, &translation));
+}
+
+
+TEST(ILocale, HandedOutTextsOutliveALanguageChange)
+{
+	ILocale locale;
+	Load(locale, "OK\nJa\n");
+	const char* first = locale.Translate("OK");
+	ASSERT_STREQ(first, "Ja");
+
+	// A view keeps the pointer it got; loading another file must not free
+	// what it points to.
+	Load(locale, "OK\nD'accord\n");
+	EXPECT_STREQ(first, "Ja");
+	EXPECT_STREQ(locale.Translate("OK"), "D'accord");
+
+	// Loading the same file again reuses the texts it gave before.
+	Load(locale, "OK\nJa\n");
+	EXPECT_EQ(locale.Translate("OK"), first);
+}
+
+
+TEST(ILocale, SetLanguageWithoutAFileKeepsTheNameAndEmptiesTheCatalogue)
+{
+	const char* names[] = {"NoSuchLanguage-7f3a", "../escape", "a/b", ""};
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		ILocale locale;
+		Load(locale, "OK\nJa\n");
+		ASSERT_STREQ(locale.Translate("OK"), "Ja");
+
+		EXPECT_EQ(locale.SetLanguage(name), B_ERROR);
+		EXPECT_STREQ(locale.Language(), name);
+		const char* text = "OK";
+		EXPECT_EQ(locale.Translate(text), text);
+	}
+}
+
+} // namespace
