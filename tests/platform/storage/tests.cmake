@@ -8,6 +8,7 @@ ks_test(NAME StorageTest
 		platform/storage/DirectoryTest.cpp
 		platform/storage/EntryTest.cpp
 		platform/storage/FileTest.cpp
+		platform/storage/MimeTypeTest.cpp
 		platform/storage/NodeAttributeTest.cpp
 		platform/storage/PathTest.cpp
 	LIBS platform
