@@ -5,15 +5,23 @@
  */
 #include "ILocale.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <Application.h>
 #include <DataIO.h>
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -156,6 +164,44 @@ TEST(ILocale, SetLanguageWithoutAFileKeepsTheNameAndEmptiesTheCatalogue)
 		const char* text = "OK";
 		EXPECT_EQ(locale.Translate(text), text);
 	}
+}
+
+TEST(ILocale, SetLanguageReadsTheFileBesideTheExecutable)
+{
+	kstest::TempDir volume("locale");
+	kstest::ScopedEnv boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
+	kstest::ScopedEnv host("KS_HOST", "headless");
+	BApplication* application =
+		new BApplication("application/x-vnd.test-locale");
+
+	char executable[PATH_MAX];
+	ASSERT_NE(realpath("/proc/self/exe", executable), nullptr);
+	std::filesystem::path folder =
+		std::filesystem::path(executable).parent_path() / "Languages";
+	bool madeFolder = std::filesystem::create_directory(folder);
+	const std::string name = "Test-" + std::to_string(getpid());
+	{
+		std::ofstream out(folder / name, std::ios::binary);
+		out << "OK\nJa\nSave\xE2\x80\xA6\nSichern\xE2\x80\xA6\n";
+	}
+
+	ILocale locale;
+	EXPECT_EQ(locale.SetLanguage(name.c_str()), B_OK);
+	EXPECT_STREQ(locale.Language(), name.c_str());
+	EXPECT_STREQ(locale.Translate("OK"), "Ja");
+	EXPECT_STREQ(locale.Translate("Save\xE2\x80\xA6"), "Sichern\xE2\x80\xA6");
+
+	// Another language without a file: back to English.
+	const std::string missing = "Missing-" + std::to_string(getpid());
+	EXPECT_EQ(locale.SetLanguage(missing.c_str()), B_ERROR);
+	EXPECT_STREQ(locale.Language(), missing.c_str());
+	const char* text = "OK";
+	EXPECT_EQ(locale.Translate(text), text);
+
+	std::filesystem::remove(folder / name);
+	if (madeFolder)
+		std::filesystem::remove(folder);
+	delete application;
 }
 
 } // namespace
