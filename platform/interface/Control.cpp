@@ -57,8 +57,7 @@ BControl::AttachedToWindow()
 void
 BControl::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
-		return;
+	// Also called with false after another view took the focus.
 	focusChanging = true;
 	BView::MakeFocus(focus);
 	Invalidate();

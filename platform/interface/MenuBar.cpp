@@ -141,20 +141,28 @@ BMenuBar::OpenItem(int32 index, bool byKeyboard)
 	SetHighlighted(index);
 	begin_menu_input_block(window);
 
-	BRect screenFrame = ConvertToScreen(Bounds());
-	BPoint where = screenFrame.LeftTop()
-		+ BPoint(item->Frame().left, Bounds().Height() + 1);
-	BMessenger self(this);
+	MenuBarTitles titles;
+	titles.bar = BMessenger(this);
+	titles.screenFrame = ConvertToScreen(Bounds());
+	titles.open = index;
+	float width;
+	float height;
+	ComputeLayout(&width, &height);
+	for (int32 i = 0; i < CountItems(); i++) {
+		BMenuItem* title = ItemAt(i);
+		titles.frames.push_back(ConvertToScreen(title->Frame()));
+		titles.menus.push_back(title->IsEnabled() ? title->Submenu() : NULL);
+	}
+	BPoint where(titles.frames[index].left, titles.screenFrame.bottom + 1);
 	BMenu* menu = item->Submenu();
 	// The tracking thread waits for the user; the window goes on handling
 	// its messages meanwhile and hears the result by message.
-	std::thread([self, menu, this, index, screenFrame, where, byKeyboard,
-					window] {
-		BMenuItem* chosen = track_menu(menu, where, this, index, screenFrame,
-			byKeyboard, byKeyboard, window);
+	std::thread([titles, menu, where, byKeyboard] {
+		BMenuItem* chosen = track_menu(menu, where, &titles, byKeyboard,
+			byKeyboard, nullptr);
 		BMessage done(kMsgMenuBarDone);
 		done.AddPointer("item", chosen);
-		self.SendMessage(&done);
+		titles.bar.SendMessage(&done);
 	}).detach();
 }
 

@@ -6,6 +6,8 @@
 #ifndef INTERFACE_MENU_PRIVATE_H
 #define INTERFACE_MENU_PRIVATE_H
 
+#include <vector>
+
 #include <Messenger.h>
 #include <Point.h>
 #include <Rect.h>
@@ -57,13 +59,26 @@ struct MenuAccess {
 };
 
 
-// Opens menu as a pop-up at screenWhere and tracks it until it closes.
-// Runs in the calling thread; bar (may be NULL) is the menu bar the menu
-// hangs from, at barIndex, which then tracks across its other items. The
-// chosen item (NULL when dismissed) is returned; nothing is invoked here.
-// sticky: the menu stays open when the button that opened it goes up.
-BMenuItem* track_menu(BMenu* menu, BPoint screenWhere, BMenuBar* bar,
-	int32 barIndex, BRect barScreenFrame, bool sticky, bool byKeyboard,
+// The titles of a menu bar as they were when one of its menus opened:
+// tracking reads this copy, never the bar, which belongs to its window's
+// thread.
+struct MenuBarTitles {
+	BMessenger bar;
+	// The bar's bounds on the screen, and each title's frame there.
+	BRect screenFrame;
+	std::vector<BRect> frames;
+	std::vector<BMenu*> menus;
+	int32 open = -1;
+};
+
+// Opens menu as a pop-up at screenWhere and tracks it until it closes, in
+// the calling thread. With titles (may be NULL) the pointer can move on to
+// the bar's other menus. The chosen item (NULL when dismissed) is returned;
+// nothing is invoked here. sticky: the menu stays open when the button that
+// opened it goes up. owner: the window of the calling thread, kept painted
+// while it waits (NULL for none).
+BMenuItem* track_menu(BMenu* menu, BPoint screenWhere,
+	const MenuBarTitles* titles, bool sticky, bool byKeyboard,
 	BWindow* owner);
 
 // The bar of a menu field changed its item: the field places it again

@@ -173,20 +173,22 @@ struct Level {
 
 class Controller {
 public:
-	Controller(BMenuBar* menuBar, int32 index, BRect barFrame, bool isSticky,
+	Controller(const MenuBarTitles* barTitles, bool isSticky,
 		BWindow* ownerWindow)
 		:
-		bar(menuBar),
-		barIndex(index),
-		barScreenFrame(barFrame),
+		bar(barTitles != nullptr),
+		barIndex(barTitles != nullptr ? barTitles->open : -1),
 		sticky(isSticky),
 		moved(false),
 		finished(false),
 		result(nullptr),
 		owner(ownerWindow)
 	{
-		if (bar != nullptr)
-			barMessenger = BMessenger(bar);
+		if (barTitles != nullptr) {
+			titles = *barTitles;
+			barMessenger = titles.bar;
+			barScreenFrame = titles.screenFrame;
+		}
 	}
 
 	BMenuItem* Run(BMenu* menu, BPoint where, bool byKeyboard)
@@ -203,7 +205,7 @@ public:
 				owner->UpdateIfNeeded();
 			if (!session.Wait(&event, std::chrono::milliseconds(50))) {
 				// The window that owns the menu went away.
-				if (bar != nullptr && !barMessenger.IsValid())
+				if (bar && !barMessenger.IsValid())
 					Finish(nullptr);
 				continue;
 			}
@@ -298,23 +300,34 @@ private:
 		finished = true;
 	}
 
+	int32 TitleAt(BPoint where)
+	{
+		for (size_t i = 0; i < titles.frames.size(); i++) {
+			if (titles.frames[i].Contains(where))
+				return (int32)i;
+		}
+		return -1;
+	}
+
 	void SwitchBarItem(int32 index)
 	{
-		BMenuItem* item = bar->ItemAt(index);
-		if (item == nullptr || item->Submenu() == nullptr || index == barIndex)
+		if (index < 0 || index >= (int32)titles.menus.size()
+			|| titles.menus[index] == nullptr || index == barIndex)
 			return;
 		CloseFrom(0);
 		barIndex = index;
 		BMessage highlight(kMsgMenuBarHighlight);
 		highlight.AddInt32("index", index);
 		barMessenger.SendMessage(&highlight);
-		BRect frame = item->Frame();
-		Open(item->Submenu(), barScreenFrame.LeftTop()
-			+ BPoint(frame.left, barScreenFrame.Height() + 1));
+		BRect frame = titles.frames[index];
+		Open(titles.menus[index], BPoint(frame.left,
+			barScreenFrame.bottom + 1));
 	}
 
 	void Pointer(const Event& event)
 	{
+		if (levels.empty())
+			return;
 		if (fabsf(event.where.x - start.x) > 2
 			|| fabsf(event.where.y - start.y) > 2)
 			moved = true;
@@ -340,9 +353,8 @@ private:
 			return;
 		}
 
-		if (bar != nullptr && barScreenFrame.Contains(event.where)) {
-			BPoint local = event.where - barScreenFrame.LeftTop();
-			int32 index = MenuAccess::ItemIndexAt(bar, local);
+		if (bar && barScreenFrame.Contains(event.where)) {
+			int32 index = TitleAt(event.where);
 			if (event.what == B_MOUSE_UP) {
 				// Releasing on the title that opened the menu keeps it open.
 				sticky = true;
@@ -402,7 +414,7 @@ private:
 
 	void Key(const Event& event)
 	{
-		if (event.bytes.empty())
+		if (event.bytes.empty() || levels.empty())
 			return;
 		size_t level = levels.size() - 1;
 		BMenu* menu = levels[level].menu;
@@ -420,8 +432,8 @@ private:
 					&& item->IsEnabled()) {
 					Enter(level, levels[level].highlighted, true);
 					HighlightStep(level + 1, 1);
-				} else if (bar != nullptr) {
-					int32 count = bar->CountItems();
+				} else if (bar) {
+					int32 count = (int32)titles.menus.size();
 					SwitchBarItem((barIndex + 1) % count);
 					HighlightStep(0, 1);
 				}
@@ -429,8 +441,8 @@ private:
 			case B_LEFT_ARROW:
 				if (level > 0) {
 					CloseFrom(level);
-				} else if (bar != nullptr) {
-					int32 count = bar->CountItems();
+				} else if (bar) {
+					int32 count = (int32)titles.menus.size();
 					SwitchBarItem((barIndex + count - 1) % count);
 					HighlightStep(0, 1);
 				}
@@ -455,7 +467,8 @@ private:
 
 	Session session;
 	std::vector<Level> levels;
-	BMenuBar* bar;
+	bool bar;
+	MenuBarTitles titles;
 	BMessenger barMessenger;
 	int32 barIndex;
 	BRect barScreenFrame;
@@ -529,10 +542,10 @@ public:
 
 
 BMenuItem*
-track_menu(BMenu* menu, BPoint screenWhere, BMenuBar* bar, int32 barIndex,
-	BRect barScreenFrame, bool sticky, bool byKeyboard, BWindow* owner)
+track_menu(BMenu* menu, BPoint screenWhere, const MenuBarTitles* titles,
+	bool sticky, bool byKeyboard, BWindow* owner)
 {
-	Controller controller(bar, barIndex, barScreenFrame, sticky, owner);
+	Controller controller(titles, sticky, owner);
 	return controller.Run(menu, screenWhere, byKeyboard);
 }
 

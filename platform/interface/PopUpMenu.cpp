@@ -70,8 +70,8 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway,
 
 	if (async) {
 		std::thread([this, where, deliversMessage, openAnyway, owner] {
-			BMenuItem* item = track_menu(this, where, NULL, -1, BRect(),
-				openAnyway, false, nullptr);
+			BMenuItem* item = track_menu(this, where, NULL, openAnyway, false,
+				nullptr);
 			if (owner != nullptr)
 				end_menu_input_block(owner);
 			conclude(this, item, deliversMessage);
@@ -81,8 +81,8 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway,
 		return nullptr;
 	}
 
-	BMenuItem* item = track_menu(this, where, NULL, -1, BRect(), openAnyway,
-		false, owner);
+	BMenuItem* item = track_menu(this, where, NULL, openAnyway, false,
+		owner);
 	if (owner != nullptr)
 		end_menu_input_block(owner);
 	conclude(this, item, deliversMessage);

@@ -33,7 +33,8 @@ public:
 		:
 		BTextView(frame, "_input_", BRect(0, 0, 10, 10), B_FOLLOW_NONE,
 			flags),
-		control(owner)
+		control(owner),
+		hadFocus(false)
 	{
 		SetWordWrap(false);
 	}
@@ -59,11 +60,15 @@ public:
 
 	virtual void MakeFocus(bool focus) override
 	{
-		if (focus == IsFocus())
-			return;
+		// Called with false also after another view took the focus, so the
+		// change is judged by what the view had, not by IsFocus().
 		bool byKeyboard = is_navigating();
 		BTextView::MakeFocus(focus);
-		control->InputFocusChanged(focus, byKeyboard);
+		bool now = IsFocus();
+		if (now == hadFocus)
+			return;
+		hadFocus = now;
+		control->InputFocusChanged(now, byKeyboard);
 	}
 
 	virtual void Paste(BClipboard* clipboard) override
@@ -106,6 +111,7 @@ private:
 	}
 
 	BTextControl* control;
+	bool hadFocus;
 };
 
 
