@@ -50,7 +50,7 @@ public:
 		const char* path, BFile* file, bool failIfExists = false);
 	// The link holds linkToPath as given; B_FILE_EXISTS if path exists.
 	status_t CreateSymLink(
-		const char* path, const char* linkToPath, BSymLink* link);
+		const char* path, const char* linkToPath, BSymLink* link = NULL);
 
 	BDirectory& operator=(const BDirectory& dir);
 

@@ -2,6 +2,7 @@
  * be_system and be_remove on the boot volume, and the stand-in input server
  * they start.
  */
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -56,9 +57,17 @@ TEST(CLibrary, NoShellReadsTheCommand)
 	EXPECT_EQ(ExitCode(status), 0);
 	EXPECT_NE(access(marker.c_str(), F_OK), 0);
 
+	// The words reach the program literally: touch makes a file named
+	// "$(echo" in the current folder, here the test's scratch folder.
+	char previous[PATH_MAX];
+	ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+	ASSERT_EQ(chdir(volume.Scratch().c_str()), 0);
 	status = be_system("/usr/bin/touch $(echo /boot/home/marker)");
+	ASSERT_EQ(chdir(previous), 0);
+	EXPECT_EQ(ExitCode(status), 0);
 	EXPECT_NE(access(marker.c_str(), F_OK), 0);
-	EXPECT_EQ(access((volume.Scratch() + "/$(echo").c_str(), F_OK), -1);
+	EXPECT_EQ(access((volume.Scratch() + "/$(echo").c_str(), F_OK), 0);
+	EXPECT_EQ(access((marker + ")").c_str(), F_OK), 0);
 }
 
 
