@@ -73,37 +73,14 @@ public:
 
 	std::string Log() const { return e2e::ReadFile(log); }
 
-	// Waits for a log line holding every one of parts, after skip lines.
 	bool WaitForLine(const std::vector<std::string>& parts,
-		size_t* lineIndex = nullptr, size_t skip = 0)
+		size_t* lineNumber = nullptr, size_t skip = 0)
 	{
-		return e2e::Poll(
-			[&] {
-				std::istringstream lines(Log());
-				std::string line;
-				size_t index = 0;
-				while (std::getline(lines, line)) {
-					if (index++ < skip)
-						continue;
-					bool all = true;
-					for (const std::string& part : parts)
-						all = all && line.find(part) != std::string::npos;
-					if (all) {
-						if (lineIndex != nullptr)
-							*lineIndex = index;
-						return true;
-					}
-				}
-				return false;
-			},
+		return e2e::LogFile(log).WaitForLine(parts, lineNumber, skip,
 			kEventLimit);
 	}
 
-	size_t LineCount() const
-	{
-		std::string text = Log();
-		return std::count(text.begin(), text.end(), '\n');
-	}
+	size_t LineCount() const { return e2e::LogFile(log).LineCount(); }
 
 	std::string log;
 	std::unique_ptr<e2e::Child> child;

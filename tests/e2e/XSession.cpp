@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -203,6 +204,41 @@ ReadFile(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+
+size_t
+LogFile::LineCount() const
+{
+	std::string text = Text();
+	return std::count(text.begin(), text.end(), '\n');
+}
+
+
+bool
+LogFile::WaitForLine(const std::vector<std::string>& parts,
+	size_t* lineNumber, size_t skip, Milliseconds limit) const
+{
+	return Poll(
+		[&] {
+			std::istringstream lines(Text());
+			std::string line;
+			size_t index = 0;
+			while (std::getline(lines, line)) {
+				if (index++ < skip)
+					continue;
+				bool all = true;
+				for (const std::string& part : parts)
+					all = all && line.find(part) != std::string::npos;
+				if (all) {
+					if (lineNumber != nullptr)
+						*lineNumber = index;
+					return true;
+				}
+			}
+			return false;
+		},
+		limit);
 }
 
 

@@ -58,6 +58,27 @@ bool Poll(const std::function<bool()>& condition, Milliseconds limit);
 
 std::string ReadFile(const std::string& path);
 
+// A log a probe writes one line per event into.
+class LogFile {
+public:
+	explicit LogFile(const std::string& path)
+		: path(path)
+	{
+	}
+
+	const std::string& Path() const { return path; }
+	std::string Text() const { return ReadFile(path); }
+	size_t LineCount() const;
+	// Waits for a line holding every one of parts, among the lines after
+	// the first skip; its number (counted from 1) goes to lineNumber.
+	bool WaitForLine(const std::vector<std::string>& parts,
+		size_t* lineNumber = nullptr, size_t skip = 0,
+		Milliseconds limit = Milliseconds(5000)) const;
+
+private:
+	std::string path;
+};
+
 struct Geometry {
 	int x = 0;
 	int y = 0;

@@ -24,6 +24,11 @@ target_compile_options(host_probe PRIVATE ${KS_WARNINGS})
 target_include_directories(host_probe PRIVATE ${PROJECT_SOURCE_DIR}/platform)
 target_link_libraries(host_probe PRIVATE platform PkgConfig::KS_GTK)
 
+# The whole platform: an application whose view logs what it receives.
+add_executable(app_probe e2e/AppProbe.cpp)
+target_compile_options(app_probe PRIVATE ${KS_WARNINGS})
+target_link_libraries(app_probe PRIVATE platform)
+
 # The other side of a drag, as a file manager: plain GTK 3.
 add_executable(drag_peer e2e/DragPeer.cpp)
 target_compile_options(drag_peer PRIVATE ${KS_WARNINGS})
@@ -50,4 +55,9 @@ endfunction()
 ks_e2e_test(NAME e2e_gtk_host_test
 	SOURCES e2e/GtkHostTest.cpp
 	ENVIRONMENT "KS_HOST_PROBE=$<TARGET_FILE:host_probe>"
+		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>")
+
+ks_e2e_test(NAME e2e_app_test
+	SOURCES e2e/AppTest.cpp
+	ENVIRONMENT "KS_APP_PROBE=$<TARGET_FILE:app_probe>"
 		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>")

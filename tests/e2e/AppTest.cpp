@@ -1,0 +1,250 @@
+/*
+ * The whole platform on the GTK host, driven like a user drives it: the
+ * window opens at its frame and stays within its limits, real clicks and
+ * keys reach the view as the platform's hooks, the clipboard is exported
+ * to other programs, and a second launch brings the running window back to
+ * the front. Runs inside tools/e2e-session.sh.
+ */
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kStartLimit(15000);
+const Milliseconds kEventLimit(5000);
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+std::string
+ArtefactDir()
+{
+	std::string dir = Env("KS_BUILD_DIR");
+	if (dir.empty())
+		dir = ".";
+	dir += "/artefacts";
+	mkdir(dir.c_str(), 0755);
+	dir += "/e2e";
+	mkdir(dir.c_str(), 0755);
+	return dir;
+}
+
+
+bool
+Xdotool(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), "xdotool");
+	e2e::RunResult r = e2e::Run(arguments);
+	return r.finished && r.status == 0;
+}
+
+
+class AppTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (Env("DISPLAY").empty() || Env("KS_APP_PROBE").empty())
+			GTEST_SKIP() << "needs the private X session and the probe";
+		ASSERT_FALSE(volume.Path().empty());
+	}
+
+	// Starts the probe (its own signature per test, so that the exclusive
+	// launch of one test never meets another's instance) and waits for its
+	// window.
+	std::unique_ptr<e2e::Child> Start(const std::string& title,
+		std::vector<std::string> arguments)
+	{
+		std::vector<std::string> argv = {Env("KS_APP_PROBE"), "--log",
+			log.Path(), "--title", title, "--signature", Signature()};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		auto child = std::make_unique<e2e::Child>(argv, dir / "probe.out",
+			std::vector<std::string>{"BEOS_BOOT_VOLUME=" + volume.Path()});
+		ready = log.WaitForLine({"READY"}, nullptr, 0, kStartLimit);
+		if (ready)
+			window = e2e::FindWindow("^" + title + "$", kStartLimit);
+		return child;
+	}
+
+	std::string Signature() const
+	{
+		return std::string("application/x-vnd.kestrane-e2e-")
+			+ testing::UnitTest::GetInstance()->current_test_info()->name();
+	}
+
+	kstest::TempDir dir{"ks-e2e-app"};
+	kstest::TempDir volume{"ks-e2e-volume"};
+	e2e::LogFile log{dir / "probe.log"};
+	bool ready = false;
+	std::optional<std::string> window;
+};
+
+
+TEST_F(AppTest, WindowOpensAtItsFrameAndKeepsItsSizeWithinLimits)
+{
+	auto probe = Start("Frame App",
+		{"--frame", "100,120,399,319", "--limits", "199,499,99,299"});
+	ASSERT_TRUE(ready) << log.Text();
+	ASSERT_TRUE(window);
+
+	std::optional<e2e::Geometry> g;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*window);
+			return g && g->x == 100 && g->y == 120 && g->width == 300
+				&& g->height == 200;
+		},
+		kEventLimit))
+		<< (g ? g->x : -1) << "," << (g ? g->y : -1) << " "
+		<< (g ? g->width : -1) << "x" << (g ? g->height : -1);
+
+	// What the view drew is on the screen: the artefact shows it.
+	std::this_thread::sleep_for(Milliseconds(300));
+	e2e::Run({"import", "-window", "root", ArtefactDir() + "/app-window.png"});
+
+	struct {
+		int askW, askH;
+		int width, height;
+	} cases[] = {
+		{1000, 1000, 499, 299},
+		{50, 40, 199, 99},
+		{321, 241, 320, 240},
+	};
+	for (const auto& c : cases) {
+		size_t before = log.LineCount();
+		ASSERT_TRUE(Xdotool({"windowsize", *window, std::to_string(c.askW),
+			std::to_string(c.askH)}));
+		EXPECT_TRUE(log.WaitForLine({"WINDOW RESIZED",
+										"width=" + std::to_string(c.width),
+										"height=" + std::to_string(c.height),
+										"frame=100,120,"},
+			nullptr, before, kEventLimit))
+			<< "asked " << c.askW << "x" << c.askH << "\n"
+			<< log.Text();
+		g = e2e::WindowGeometry(*window);
+		ASSERT_TRUE(g);
+		EXPECT_EQ(c.width + 1, g->width);
+		EXPECT_EQ(c.height + 1, g->height);
+	}
+}
+
+
+TEST_F(AppTest, ClicksAndKeysReachTheViewAsItsHooks)
+{
+	auto probe = Start("Input App", {"--frame", "200,150,499,349"});
+	ASSERT_TRUE(ready) << log.Text();
+	ASSERT_TRUE(window);
+	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr, 0,
+		kEventLimit))
+		<< log.Text();
+
+	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
+	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	size_t line = 0;
+	EXPECT_TRUE(log.WaitForLine({"VIEW MOUSE_DOWN", "where=50,60",
+									"buttons=0x1", "clicks=1"},
+		&line, 0, kEventLimit))
+		<< log.Text();
+	EXPECT_TRUE(log.WaitForLine({"VIEW MOUSE_UP", "where=50,60",
+									"buttons=0x0"},
+		nullptr, line, kEventLimit))
+		<< log.Text();
+
+	struct {
+		const char* keys;
+		std::vector<std::string> expect;
+	} cases[] = {
+		{"a", {"VIEW KEY_DOWN", "key=0x3c", "raw_char=0x61", "bytes=61"}},
+		{"shift+a", {"VIEW KEY_DOWN", "key=0x3c", "modifiers=0x101",
+						"raw_char=0x61", "bytes=41"}},
+		{"F5", {"VIEW KEY_DOWN", "key=0x6", "bytes=10"}},
+		{"Return", {"VIEW KEY_DOWN", "key=0x47", "bytes=0a"}},
+		{"Left", {"VIEW KEY_DOWN", "key=0x61", "bytes=1c"}},
+	};
+	for (const auto& c : cases) {
+		size_t before = log.LineCount();
+		ASSERT_TRUE(Xdotool({"key", c.keys}));
+		EXPECT_TRUE(log.WaitForLine(c.expect, nullptr, before, kEventLimit))
+			<< c.keys << "\n"
+			<< log.Text();
+	}
+}
+
+
+TEST_F(AppTest, ClipboardTextIsExportedToOtherPrograms)
+{
+	const std::string text = "http://www.example.com/kestrane/ fr\xc3\xa5n e2e";
+	auto probe = Start("Clipboard App", {"--clipboard", text});
+	ASSERT_TRUE(ready) << log.Text();
+	ASSERT_TRUE(log.WaitForLine({"CLIPBOARD committed", "status=0"}, nullptr,
+		0, kEventLimit))
+		<< log.Text();
+
+	e2e::RunResult r;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			r = e2e::Run({"xclip", "-o", "-selection", "clipboard"},
+				Milliseconds(2000));
+			return r.finished && r.status == 0 && r.output == text;
+		},
+		kEventLimit))
+		<< "xclip gave '" << r.output << "' (" << r.output.size()
+		<< " bytes)";
+}
+
+
+TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
+{
+	auto first = Start("Exclusive App", {"--frame", "100,150,399,349"});
+	ASSERT_TRUE(ready) << log.Text();
+	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr, 0,
+		kEventLimit))
+		<< log.Text();
+
+	// Another program's window takes the focus.
+	kstest::TempDir other("ks-e2e-other");
+	e2e::Child peer({Env("KS_DRAG_PEER"), "--save-into", other.Path(),
+						"--log", other / "peer.log"},
+		other / "peer.out");
+	ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
+	size_t line = 0;
+	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=0"}, &line, 0,
+		kEventLimit))
+		<< log.Text();
+
+	// The second instance hands over and exits with 0.
+	e2e::Child second({Env("KS_APP_PROBE"), "--log", log.Path(), "--title",
+						  "Exclusive App", "--signature", Signature()},
+		dir / "second.out",
+		{"BEOS_BOOT_VOLUME=" + volume.Path()});
+	std::optional<int> status = second.Wait(kStartLimit);
+	ASSERT_TRUE(status) << log.Text();
+	EXPECT_EQ(0, *status);
+	EXPECT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr,
+		line, kEventLimit))
+		<< log.Text();
+
+	// Still one window of that name.
+	e2e::RunResult r = e2e::Run(
+		{"xdotool", "search", "--onlyvisible", "--name", "^Exclusive App$"});
+	EXPECT_EQ(1, std::count(r.output.begin(), r.output.end(), '\n'))
+		<< r.output;
+}
+
+} // namespace
