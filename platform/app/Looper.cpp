@@ -11,11 +11,13 @@
 #include <MessageQueue.h>
 #include <Messenger.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/AppHost.h"
 #include "app/LooperCore.h"
@@ -638,10 +640,13 @@ BLooper::FilterAndDispatch(BMessage* message, BHandler* target)
 	if (target != NULL && target->Looper() != this)
 		target = NULL;
 	// A filter that hands the message to another handler lets that
-	// handler's filters see it too.
-	BHandler* previous = NULL;
-	while (target != NULL && target != previous) {
-		previous = target;
+	// handler's filters see it too, once: filters handing it back and
+	// forth must not keep the looper busy for ever.
+	std::vector<BHandler*> filtered;
+	while (target != NULL
+		&& std::find(filtered.begin(), filtered.end(), target)
+			== filtered.end()) {
+		filtered.push_back(target);
 		target = ApplyFilters(target->FilterList(), message, target);
 		if (target != NULL && target->Looper() != this)
 			target = NULL;
