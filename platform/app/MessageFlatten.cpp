@@ -473,6 +473,11 @@ read_haiku(const uint8* data, size_t size, bool swap, int32 depth,
 	const uint8* dataPart = data + kHaikuHeaderSize + recordsSize;
 
 	FieldSink sink(fields, depth);
+	// Fields may name any part of the data; a writer lays them out one
+	// after the other. Requiring that they fit the data part together
+	// keeps fields that share their bytes from multiplying the memory a
+	// small input takes.
+	uint64 claimed = 0;
 	for (uint32 i = 0; i < fieldCount; i++) {
 		uint16 fieldFlags;
 		uint16 nameLength;
@@ -490,6 +495,9 @@ read_haiku(const uint8* data, size_t size, bool swap, int32 depth,
 		// The name, with its terminator, then the data, all inside the
 		// data part.
 		if ((uint64)offset + nameLength + fieldSize > dataSize)
+			return B_BAD_DATA;
+		claimed += (uint64)nameLength + fieldSize;
+		if (claimed > dataSize)
 			return B_BAD_DATA;
 		if (nameLength < 2)
 			return B_BAD_DATA;

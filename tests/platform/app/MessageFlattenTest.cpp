@@ -760,6 +760,19 @@ TEST(MessageFlattenTest, HostileHaikuInputIsRefused)
 	// Fixed size, but the valid bit clear.
 	invalidField[68] = 0x02;
 
+	// Two fields whose bytes overlap: the second's name and data lie
+	// inside the first's data.
+	Bytes shared;
+	shared.U32('1FMH').U32('host').U32(1);
+	for (int i = 0; i < 6; i++)
+		shared.U32(0xffffffff);
+	shared.U32(10).U32(2).U32(5);
+	for (int i = 0; i < 5; i++)
+		shared.U32(0xffffffff);
+	shared.U16(0x03).U16(2).U32('Traw').U32(1).U32(8).U32(0).U32(0xffffffff);
+	shared.U16(0x03).U16(2).U32('Traw').U32(1).U32(6).U32(2).U32(0xffffffff);
+	shared.Raw(std::string("a\0b\0cdefgh", 10));
+
 	struct Case {
 		const char* label;
 		std::string bytes;
@@ -767,6 +780,7 @@ TEST(MessageFlattenTest, HostileHaikuInputIsRefused)
 	};
 	const Case cases[] = {
 		{"valid", valid, B_OK},
+		{"fields sharing their bytes", shared.data, B_BAD_DATA},
 		{"data in a shared area", patched(8, 0x81), B_BAD_DATA},
 		{"field count past the input", patched(40, 1000), B_BAD_DATA},
 		{"data size past the input", patched(36, 5000), B_BAD_DATA},
