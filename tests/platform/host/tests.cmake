@@ -12,7 +12,8 @@ ks_test(NAME gtk_direct_save_test
 	SOURCES platform/host/GtkDirectSaveTest.cpp
 	LIBS platform PkgConfig::KS_GTK
 	LABELS unit)
+# Its own threads only (GLib runs on the test's thread): clean under TSan.
 ks_test(NAME gtk_main_queue_test
 	SOURCES platform/host/GtkMainQueueTest.cpp
 	LIBS platform PkgConfig::KS_GTK
-	LABELS unit)
+	LABELS unit tsan)
