@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <Entry.h>
+#include <Messenger.h>
 #include <String.h>
 
 #include <gtest/gtest.h>
@@ -434,6 +435,45 @@ TEST(MessageTest, RefsKeepDeviceFolderAndName)
 	EXPECT_EQ(device, 3);
 	EXPECT_EQ(directory, 123456789012LL);
 	EXPECT_STREQ((const char*)data + 12, "file name");
+}
+
+
+TEST(MessageTest, MessengersAreStoredAsFixedSizeValues)
+{
+	// A messenger is a plain value; give one recognisable bytes.
+	BMessenger messenger;
+	std::vector<uint8> pattern(sizeof(BMessenger));
+	for (size_t i = 0; i < pattern.size(); i++)
+		pattern[i] = (uint8)(i * 37 + 1);
+	memcpy((void*)&messenger, pattern.data(), pattern.size());
+
+	BMessage message;
+	ASSERT_EQ(message.AddMessenger("target", messenger), B_OK);
+	ASSERT_EQ(message.AddMessenger("target", BMessenger()), B_OK);
+	type_code type = 0;
+	bool fixedSize = false;
+	EXPECT_EQ(message.GetInfo("target", &type, &fixedSize), B_OK);
+	EXPECT_EQ(type, (type_code)B_MESSENGER_TYPE);
+	EXPECT_TRUE(fixedSize);
+
+	BMessage copy;
+	std::vector<char> flat(message.FlattenedSize());
+	ASSERT_EQ(message.Flatten(flat.data(), (ssize_t)flat.size()), B_OK);
+	ASSERT_EQ(copy.Unflatten(flat.data(), (ssize_t)flat.size()), B_OK);
+	BMessenger found;
+	EXPECT_EQ(copy.FindMessenger("target", &found), B_OK);
+	EXPECT_EQ(memcmp((const void*)&found, pattern.data(), pattern.size()), 0);
+	EXPECT_EQ(copy.FindMessenger("target", 1, &found), B_OK);
+	EXPECT_TRUE(found == BMessenger());
+	memcpy((void*)&found, pattern.data(), pattern.size());
+	EXPECT_EQ(copy.FindMessenger("target", 2, &found), B_BAD_INDEX);
+	EXPECT_TRUE(found == BMessenger());
+
+	// Messengers of another size, as a foreign file may hold, are not
+	// taken for ours.
+	BMessage foreign;
+	ASSERT_EQ(foreign.AddData("target", B_MESSENGER_TYPE, "abc", 3), B_OK);
+	EXPECT_EQ(foreign.FindMessenger("target", &found), B_BAD_DATA);
 }
 
 
