@@ -20,8 +20,8 @@ status_t (*gMessageSendReply)(BMessage* original, BMessage* reply,
 	BHandler* replyTo, BMessage* replyToReply, bigtime_t sendTimeout,
 	bigtime_t replyTimeout) = NULL;
 void (*gMessageReleaseDelivery)(BMessage* message) = NULL;
-void (*gMessageReturnAddress)(const BMessage* message,
-	BMessenger* address) = NULL;
+void (*gMessageReturnAddress)(
+	const BMessage* message, BMessenger* address) = NULL;
 
 
 namespace BPrivate {
@@ -68,8 +68,8 @@ MessageFields::Find(const char* name) const
 
 
 MessageField*
-MessageFields::Add(const char* name, size_t nameLength, type_code type,
-	bool fixedSize)
+MessageFields::Add(
+	const char* name, size_t nameLength, type_code type, bool fixedSize)
 {
 	MessageField field;
 	field.name.assign(name, nameLength);
@@ -265,16 +265,15 @@ BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
 
 
 status_t
-BMessage::GetInfo(const char* name, type_code* typeFound,
-	int32* countFound) const
+BMessage::GetInfo(
+	const char* name, type_code* typeFound, int32* countFound) const
 {
 	return GetInfo(name, typeFound, countFound, (bool*)NULL);
 }
 
 
 status_t
-BMessage::GetInfo(const char* name, type_code* typeFound,
-	bool* fixedSize) const
+BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
 {
 	return GetInfo(name, typeFound, (int32*)NULL, fixedSize);
 }
@@ -412,12 +411,13 @@ print_item(const MessageField& field, int32 index, int indent)
 			break;
 		case B_RECT_TYPE:
 			if (value(&r)) {
-				printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", r.left,
-					r.top, r.right, r.bottom);
+				printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", r.left, r.top,
+					r.right, r.bottom);
 				return;
 			}
 			break;
-		case B_MESSAGE_TYPE: {
+		case B_MESSAGE_TYPE:
+		{
 			BMessage nested;
 			if (nested.Unflatten(item, (ssize_t)size) == B_OK) {
 				printf("BMessage(");
@@ -546,8 +546,8 @@ BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
 		return B_BAD_VALUE;
 	if (gMessageSendReply == NULL)
 		return B_BAD_REPLY;
-	return gMessageSendReply(this, reply, replyTo, NULL, timeout,
-		B_INFINITE_TIMEOUT);
+	return gMessageSendReply(
+		this, reply, replyTo, NULL, timeout, B_INFINITE_TIMEOUT);
 }
 
 
@@ -567,8 +567,8 @@ BMessage::SendReply(BMessage* reply, BMessage* replyToReply,
 		return B_BAD_VALUE;
 	if (gMessageSendReply == NULL)
 		return B_BAD_REPLY;
-	return gMessageSendReply(this, reply, NULL, replyToReply, sendTimeout,
-		replyTimeout);
+	return gMessageSendReply(
+		this, reply, NULL, replyToReply, sendTimeout, replyTimeout);
 }
 
 
@@ -674,8 +674,8 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 
 
 status_t
-BMessage::ReplaceData(const char* name, type_code type, const void* data,
-	ssize_t numBytes)
+BMessage::ReplaceData(
+	const char* name, type_code type, const void* data, ssize_t numBytes)
 {
 	return ReplaceData(name, type, 0, data, numBytes);
 }
@@ -723,8 +723,8 @@ BMessage::AddValue(const char* name, type_code type, const T& value)
 
 template <typename T>
 status_t
-BMessage::FindValue(const char* name, type_code type, int32 index,
-	T* value) const
+BMessage::FindValue(
+	const char* name, type_code type, int32 index, T* value) const
 {
 	if (value == NULL)
 		return B_BAD_VALUE;
@@ -744,8 +744,8 @@ BMessage::FindValue(const char* name, type_code type, int32 index,
 
 template <typename T>
 status_t
-BMessage::ReplaceValue(const char* name, type_code type, int32 index,
-	const T& value)
+BMessage::ReplaceValue(
+	const char* name, type_code type, int32 index, const T& value)
 {
 	return ReplaceData(name, type, index, &value, sizeof(T));
 }
@@ -753,32 +753,32 @@ BMessage::ReplaceValue(const char* name, type_code type, int32 index,
 
 // Each typed call in three forms: Add, Find at index 0 and at an index,
 // Replace at index 0 and at an index, Has.
-#define TYPED_CALLS(Name, Type, TypeCode)                                   \
-	status_t BMessage::Add##Name(const char* name, Type value)            \
-	{                                                                      \
-		return AddValue(name, TypeCode, value);                            \
-	}                                                                      \
-	status_t BMessage::Find##Name(const char* name, Type* value) const    \
-	{                                                                      \
-		return FindValue(name, TypeCode, 0, value);                        \
-	}                                                                      \
-	status_t BMessage::Find##Name(const char* name, int32 index,          \
-		Type* value) const                                                 \
-	{                                                                      \
-		return FindValue(name, TypeCode, index, value);                    \
-	}                                                                      \
-	status_t BMessage::Replace##Name(const char* name, Type value)        \
-	{                                                                      \
-		return ReplaceValue(name, TypeCode, 0, value);                     \
-	}                                                                      \
-	status_t BMessage::Replace##Name(const char* name, int32 index,       \
-		Type value)                                                        \
-	{                                                                      \
-		return ReplaceValue(name, TypeCode, index, value);                 \
-	}                                                                      \
-	bool BMessage::Has##Name(const char* name, int32 index) const         \
-	{                                                                      \
-		return HasData(name, TypeCode, index);                             \
+#define TYPED_CALLS(Name, Type, TypeCode)                                      \
+	status_t BMessage::Add##Name(const char* name, Type value)                 \
+	{                                                                          \
+		return AddValue(name, TypeCode, value);                                \
+	}                                                                          \
+	status_t BMessage::Find##Name(const char* name, Type* value) const         \
+	{                                                                          \
+		return FindValue(name, TypeCode, 0, value);                            \
+	}                                                                          \
+	status_t BMessage::Find##Name(const char* name, int32 index, Type* value)  \
+		const                                                                  \
+	{                                                                          \
+		return FindValue(name, TypeCode, index, value);                        \
+	}                                                                          \
+	status_t BMessage::Replace##Name(const char* name, Type value)             \
+	{                                                                          \
+		return ReplaceValue(name, TypeCode, 0, value);                         \
+	}                                                                          \
+	status_t BMessage::Replace##Name(                                          \
+		const char* name, int32 index, Type value)                             \
+	{                                                                          \
+		return ReplaceValue(name, TypeCode, index, value);                     \
+	}                                                                          \
+	bool BMessage::Has##Name(const char* name, int32 index) const              \
+	{                                                                          \
+		return HasData(name, TypeCode, index);                                 \
 	}
 
 TYPED_CALLS(Rect, BRect, B_RECT_TYPE)
@@ -902,8 +902,8 @@ BMessage::AddString(const char* name, const char* string)
 status_t
 BMessage::AddString(const char* name, const BString& string)
 {
-	return AddData(name, B_STRING_TYPE, string.String(), string.Length() + 1,
-		false);
+	return AddData(
+		name, B_STRING_TYPE, string.String(), string.Length() + 1, false);
 }
 
 
@@ -915,8 +915,7 @@ BMessage::FindString(const char* name, const char** string) const
 
 
 status_t
-BMessage::FindString(const char* name, int32 index,
-	const char** string) const
+BMessage::FindString(const char* name, int32 index, const char** string) const
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
@@ -960,8 +959,7 @@ BMessage::ReplaceString(const char* name, int32 index, const char* string)
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
-	return ReplaceData(name, B_STRING_TYPE, index, string,
-		strlen(string) + 1);
+	return ReplaceData(name, B_STRING_TYPE, index, string, strlen(string) + 1);
 }
 
 
@@ -975,8 +973,8 @@ BMessage::ReplaceString(const char* name, const BString& string)
 status_t
 BMessage::ReplaceString(const char* name, int32 index, const BString& string)
 {
-	return ReplaceData(name, B_STRING_TYPE, index, string.String(),
-		string.Length() + 1);
+	return ReplaceData(
+		name, B_STRING_TYPE, index, string.String(), string.Length() + 1);
 }
 
 
@@ -997,8 +995,8 @@ BMessage::AddMessage(const char* name, const BMessage* message)
 		return B_BAD_VALUE;
 	std::string flat;
 	BPrivate::flatten_r5(message->what, *message->fields, &flat);
-	status_t status = AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(),
-		false);
+	status_t status =
+		AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(), false);
 	if (status == B_OK && message->fields->depth + 1 > fields->depth)
 		fields->depth = message->fields->depth + 1;
 	return status;
@@ -1037,8 +1035,7 @@ BMessage::ReplaceMessage(const char* name, const BMessage* message)
 
 
 status_t
-BMessage::ReplaceMessage(const char* name, int32 index,
-	const BMessage* message)
+BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -1046,8 +1043,8 @@ BMessage::ReplaceMessage(const char* name, int32 index,
 		return B_BAD_VALUE;
 	std::string flat;
 	BPrivate::flatten_r5(message->what, *message->fields, &flat);
-	status_t status = ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(),
-		flat.size());
+	status_t status =
+		ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), flat.size());
 	if (status == B_OK && message->fields->depth + 1 > fields->depth)
 		fields->depth = message->fields->depth + 1;
 	return status;

@@ -28,21 +28,28 @@ struct MessageField {
 	// Start of each item in blob.
 	std::vector<size_t> starts;
 
-	int32 Count() const { return (int32)starts.size(); }
-
-	size_t ItemSize(int32 index) const
+	int32
+	Count() const
 	{
-		size_t end = (size_t)index + 1 < starts.size() ? starts[index + 1]
-			: blob.size();
+		return (int32)starts.size();
+	}
+
+	size_t
+	ItemSize(int32 index) const
+	{
+		size_t end =
+			(size_t)index + 1 < starts.size() ? starts[index + 1] : blob.size();
 		return end - 1 - starts[index];
 	}
 
-	const char* Item(int32 index) const
+	const char*
+	Item(int32 index) const
 	{
 		return blob.data() + starts[index];
 	}
 
-	void Append(const void* data, size_t size)
+	void
+	Append(const void* data, size_t size)
 	{
 		starts.push_back(blob.size());
 		blob.append((const char*)data, size);
@@ -64,8 +71,8 @@ struct MessageFields {
 	MessageField* Find(const char* name);
 	const MessageField* Find(const char* name) const;
 	// Adds an empty field; the name must be absent.
-	MessageField* Add(const char* name, size_t nameLength, type_code type,
-		bool fixedSize);
+	MessageField* Add(
+		const char* name, size_t nameLength, type_code type, bool fixedSize);
 	void RemoveAt(size_t position);
 	void Clear();
 };
@@ -87,7 +94,6 @@ status_t unflatten_any(const uint8* data, size_t size, int32 depth,
 } // namespace BPrivate
 
 
-struct BMessage::Fields : BPrivate::MessageFields {
-};
+struct BMessage::Fields : BPrivate::MessageFields {};
 
 #endif // APP_MESSAGE_FIELDS_H

@@ -185,7 +185,8 @@ public:
 	{
 	}
 
-	bool Take(size_t size, const uint8** out)
+	bool
+	Take(size_t size, const uint8** out)
 	{
 		if (size > left)
 			return false;
@@ -195,13 +196,15 @@ public:
 		return true;
 	}
 
-	bool Skip(size_t size)
+	bool
+	Skip(size_t size)
 	{
 		const uint8* ignored;
 		return Take(size, &ignored);
 	}
 
-	bool UInt8(uint8* value)
+	bool
+	UInt8(uint8* value)
 	{
 		const uint8* bytes;
 		if (!Take(1, &bytes))
@@ -210,7 +213,8 @@ public:
 		return true;
 	}
 
-	bool UInt16(uint16* value)
+	bool
+	UInt16(uint16* value)
 	{
 		const uint8* bytes;
 		if (!Take(2, &bytes))
@@ -221,7 +225,8 @@ public:
 		return true;
 	}
 
-	bool UInt32(uint32* value)
+	bool
+	UInt32(uint32* value)
 	{
 		const uint8* bytes;
 		if (!Take(4, &bytes))
@@ -233,7 +238,8 @@ public:
 	}
 
 	// A signed 32-bit size or count; negative values fail.
-	bool Size32(size_t* value)
+	bool
+	Size32(size_t* value)
 	{
 		uint32 raw;
 		if (!UInt32(&raw) || (int32)raw < 0)
@@ -242,7 +248,11 @@ public:
 		return true;
 	}
 
-	size_t Left() const { return left; }
+	size_t
+	Left() const
+	{
+		return left;
+	}
 
 private:
 	const uint8* position;
@@ -284,8 +294,8 @@ public:
 	{
 	}
 
-	status_t Begin(const uint8* name, size_t nameLength, type_code type,
-		bool fixedSize)
+	status_t
+	Begin(const uint8* name, size_t nameLength, type_code type, bool fixedSize)
 	{
 		if (nameLength == 0 || nameLength > BPrivate::kMaxFieldNameLength
 			|| memchr(name, '\0', nameLength) != NULL)
@@ -301,14 +311,14 @@ public:
 		return B_OK;
 	}
 
-	status_t Item(const uint8* data, size_t size, bool swap)
+	status_t
+	Item(const uint8* data, size_t size, bool swap)
 	{
 		type_code type = field->type;
 		if (type == B_MESSAGE_TYPE)
 			return NestedItem(data, size);
 		scratch.assign((const char*)data, size);
-		status_t status = check_and_swap_item(type, scratch.data(), size,
-			swap);
+		status_t status = check_and_swap_item(type, scratch.data(), size, swap);
 		if (status != B_OK)
 			return status;
 		if (field->fixedSize && field->Count() > 0
@@ -321,13 +331,14 @@ public:
 private:
 	// A nested message is read in full, which checks it, and kept in the
 	// writer's own layout so that flattening again gives R5 bytes.
-	status_t NestedItem(const uint8* data, size_t size)
+	status_t
+	NestedItem(const uint8* data, size_t size)
 	{
 		uint32 nestedWhat;
 		MessageFields nested;
 		size_t consumed;
-		status_t status = BPrivate::unflatten_any(data, size, depth + 1,
-			&nestedWhat, &nested, &consumed);
+		status_t status = BPrivate::unflatten_any(
+			data, size, depth + 1, &nestedWhat, &nested, &consumed);
 		if (status != B_OK)
 			return B_BAD_DATA;
 		BPrivate::flatten_r5(nestedWhat, nested, &scratch);
@@ -450,16 +461,16 @@ read_r5(const uint8* data, size_t size, bool swap, int32 depth, uint32* what,
 
 
 status_t
-read_haiku(const uint8* data, size_t size, bool swap, int32 depth,
-	uint32* what, MessageFields* fields, size_t* consumed)
+read_haiku(const uint8* data, size_t size, bool swap, int32 depth, uint32* what,
+	MessageFields* fields, size_t* consumed)
 {
 	Cursor in(data, size, swap);
 	uint32 flags;
 	uint32 dataSize;
 	uint32 fieldCount;
-	if (!in.Skip(4) || !in.UInt32(what) || !in.UInt32(&flags)
-		|| !in.Skip(6 * 4) || !in.UInt32(&dataSize)
-		|| !in.UInt32(&fieldCount) || !in.Skip(4 + 5 * 4))
+	if (!in.Skip(4) || !in.UInt32(what) || !in.UInt32(&flags) || !in.Skip(6 * 4)
+		|| !in.UInt32(&dataSize) || !in.UInt32(&fieldCount)
+		|| !in.Skip(4 + 5 * 4))
 		return B_BAD_DATA;
 	// A message whose data lives in a shared memory area never comes from
 	// a file.
@@ -486,8 +497,8 @@ read_haiku(const uint8* data, size_t size, bool swap, int32 depth,
 		uint32 fieldSize;
 		uint32 offset;
 		if (!in.UInt16(&fieldFlags) || !in.UInt16(&nameLength)
-			|| !in.UInt32(&type) || !in.UInt32(&count)
-			|| !in.UInt32(&fieldSize) || !in.UInt32(&offset) || !in.Skip(4))
+			|| !in.UInt32(&type) || !in.UInt32(&count) || !in.UInt32(&fieldSize)
+			|| !in.UInt32(&offset) || !in.Skip(4))
 			return B_BAD_DATA;
 		if ((fieldFlags & kHaikuFieldValid) == 0 || count == 0
 			|| count > 0x7fffffff)
@@ -610,8 +621,8 @@ flattened_r5_size(const MessageFields& fields)
 {
 	size_t size = kR5MinimumSize;
 	for (const MessageField& field : fields.list) {
-		size += 1 + 4 + (field.Count() == 1 ? 0 : 4) + 4 + 1
-			+ field.name.size() + field_data_size(field);
+		size += 1 + 4 + (field.Count() == 1 ? 0 : 4) + 4 + 1 + field.name.size()
+			+ field_data_size(field);
 	}
 	return size;
 }
@@ -692,8 +703,7 @@ unflatten_any(const uint8* data, size_t size, int32 depth, uint32* what,
 		case Layout::kR5:
 			return read_r5(data, size, swap, depth, what, fields, consumed);
 		case Layout::kHaiku:
-			return read_haiku(data, size, swap, depth, what, fields,
-				consumed);
+			return read_haiku(data, size, swap, depth, what, fields, consumed);
 		case Layout::kNone:
 			break;
 	}
@@ -768,7 +778,8 @@ BMessage::Unflatten(const char* flatBuffer)
 	bool swap;
 	size_t size = 0;
 	switch (detect_layout(data, &swap)) {
-		case Layout::kR5: {
+		case Layout::kR5:
+		{
 			uint32 total;
 			memcpy(&total, data + 8, 4);
 			if (swap)
@@ -776,7 +787,8 @@ BMessage::Unflatten(const char* flatBuffer)
 			size = (int32)total < 0 ? 0 : total;
 			break;
 		}
-		case Layout::kHaiku: {
+		case Layout::kHaiku:
+		{
 			uint32 dataSize;
 			uint32 fieldCount;
 			memcpy(&dataSize, data + 36, 4);
@@ -807,8 +819,8 @@ BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 		Fields read;
 		uint32 readWhat = 0;
 		size_t consumed;
-		status = BPrivate::unflatten_any((const uint8*)flatBuffer,
-			(size_t)size, 0, &readWhat, &read, &consumed);
+		status = BPrivate::unflatten_any((const uint8*)flatBuffer, (size_t)size,
+			0, &readWhat, &read, &consumed);
 		if (status == B_OK) {
 			std::swap(fields->list, read.list);
 			std::swap(fields->byName, read.byName);
@@ -850,8 +862,8 @@ BMessage::Unflatten(BDataIO* stream)
 				status = B_BAD_DATA;
 		} else if (layout == Layout::kHaiku) {
 			buffer.resize(kHaikuHeaderSize);
-			status = read_fully(stream, buffer.data() + 4,
-				kHaikuHeaderSize - 4);
+			status =
+				read_fully(stream, buffer.data() + 4, kHaikuHeaderSize - 4);
 			uint32 dataSize = 0;
 			uint32 fieldCount = 0;
 			memcpy(&dataSize, buffer.data() + 36, 4);

@@ -19,8 +19,7 @@ static_assert(std::is_trivially_copyable<BMessenger>::value,
 status_t
 BMessage::AddMessenger(const char* name, BMessenger messenger)
 {
-	return AddData(name, B_MESSENGER_TYPE, &messenger, sizeof(messenger),
-		true);
+	return AddData(name, B_MESSENGER_TYPE, &messenger, sizeof(messenger), true);
 }
 
 
@@ -32,8 +31,8 @@ BMessage::FindMessenger(const char* name, BMessenger* messenger) const
 
 
 status_t
-BMessage::FindMessenger(const char* name, int32 index,
-	BMessenger* messenger) const
+BMessage::FindMessenger(
+	const char* name, int32 index, BMessenger* messenger) const
 {
 	if (messenger == NULL)
 		return B_BAD_VALUE;
@@ -60,11 +59,10 @@ BMessage::ReplaceMessenger(const char* name, BMessenger messenger)
 
 
 status_t
-BMessage::ReplaceMessenger(const char* name, int32 index,
-	BMessenger messenger)
+BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
 {
-	return ReplaceData(name, B_MESSENGER_TYPE, index, &messenger,
-		sizeof(messenger));
+	return ReplaceData(
+		name, B_MESSENGER_TYPE, index, &messenger, sizeof(messenger));
 }
 
 

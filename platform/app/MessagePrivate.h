@@ -35,8 +35,8 @@ extern void (*gMessageReleaseDelivery)(BMessage* message);
 // Fills *address with where replies to message go; a default messenger
 // when there is nowhere. When unset, ReturnAddress gives a default
 // messenger.
-extern void (*gMessageReturnAddress)(const BMessage* message,
-	BMessenger* address);
+extern void (*gMessageReturnAddress)(
+	const BMessage* message, BMessenger* address);
 
 namespace BPrivate {
 
@@ -46,70 +46,115 @@ struct MessageAccess {
 	static constexpr const char* kDropPointField = "_drop_point_";
 	static constexpr const char* kDropOffsetField = "_drop_offset_";
 
-	static bool WasDelivered(const BMessage* m) { return m->wasDelivered; }
-	static void SetWasDelivered(BMessage* m, bool value)
+	static bool
+	WasDelivered(const BMessage* m)
+	{
+		return m->wasDelivered;
+	}
+	static void
+	SetWasDelivered(BMessage* m, bool value)
 	{
 		m->wasDelivered = value;
 	}
 
-	static bool WasDropped(const BMessage* m) { return m->wasDropped; }
+	static bool
+	WasDropped(const BMessage* m)
+	{
+		return m->wasDropped;
+	}
 	// Marks a message as dropped and stores the points in its fields
 	// (replacing earlier ones).
-	static status_t SetDropped(BMessage* m, BPoint dropPoint,
-		BPoint dropOffset);
-	static void SetWasDropped(BMessage* m, bool value)
+	static status_t SetDropped(
+		BMessage* m, BPoint dropPoint, BPoint dropOffset);
+	static void
+	SetWasDropped(BMessage* m, bool value)
 	{
 		m->wasDropped = value;
 	}
 
-	static bool IsReply(const BMessage* m) { return m->isReply; }
-	static void SetIsReply(BMessage* m, bool value) { m->isReply = value; }
+	static bool
+	IsReply(const BMessage* m)
+	{
+		return m->isReply;
+	}
+	static void
+	SetIsReply(BMessage* m, bool value)
+	{
+		m->isReply = value;
+	}
 
-	static bool ReplySent(const BMessage* m) { return m->replySent; }
-	static void SetReplySent(BMessage* m, bool value)
+	static bool
+	ReplySent(const BMessage* m)
+	{
+		return m->replySent;
+	}
+	static void
+	SetReplySent(BMessage* m, bool value)
 	{
 		m->replySent = value;
 	}
 
-	static BLooper* ReplyLooper(const BMessage* m) { return m->replyLooper; }
-	static BHandler* ReplyHandler(const BMessage* m)
+	static BLooper*
+	ReplyLooper(const BMessage* m)
+	{
+		return m->replyLooper;
+	}
+	static BHandler*
+	ReplyHandler(const BMessage* m)
 	{
 		return m->replyHandler;
 	}
-	static bool ReplyToPreferred(const BMessage* m)
+	static bool
+	ReplyToPreferred(const BMessage* m)
 	{
 		return m->replyToPreferred;
 	}
-	static void SetReplyTarget(BMessage* m, BLooper* looper,
-		BHandler* handler, bool toPreferred)
+	static void
+	SetReplyTarget(
+		BMessage* m, BLooper* looper, BHandler* handler, bool toPreferred)
 	{
 		m->replyLooper = looper;
 		m->replyHandler = handler;
 		m->replyToPreferred = toPreferred;
 	}
 
-	static void* ReplyWaiter(const BMessage* m) { return m->replyWaiter; }
-	static void SetReplyWaiter(BMessage* m, void* waiter)
+	static void*
+	ReplyWaiter(const BMessage* m)
+	{
+		return m->replyWaiter;
+	}
+	static void
+	SetReplyWaiter(BMessage* m, void* waiter)
 	{
 		m->replyWaiter = waiter;
 	}
 
-	static BMessage* Previous(const BMessage* m) { return m->previous; }
+	static BMessage*
+	Previous(const BMessage* m)
+	{
+		return m->previous;
+	}
 	// Takes ownership of previous; an earlier one is deleted.
 	static void SetPrevious(BMessage* m, BMessage* previous);
 
-	static void* DeliveryCookie(const BMessage* m)
+	static void*
+	DeliveryCookie(const BMessage* m)
 	{
 		return m->deliveryCookie;
 	}
-	static void SetDeliveryCookie(BMessage* m, void* cookie)
+	static void
+	SetDeliveryCookie(BMessage* m, void* cookie)
 	{
 		m->deliveryCookie = cookie;
 	}
 
 	// Forgets all delivery state (deleting Previous) without calling the
 	// release hook, for a message that is being re-sent.
-	static void ClearDelivery(BMessage* m) { m->ClearDelivery(); }
+	static void
+	ClearDelivery(BMessage* m)
+	{
+		m->ClearDelivery();
+	}
 };
 
 } // namespace BPrivate

@@ -28,8 +28,8 @@ typedef enum {
 // unsigned forms, float, double, point, rect, size_t, off_t, time_t...)
 // when the action calls for it. B_BAD_VALUE for a type that has no byte
 // order or a length that is not a whole number of items.
-status_t swap_data(type_code type, void* data, size_t length,
-	swap_action action);
+status_t swap_data(
+	type_code type, void* data, size_t length, swap_action action);
 
 // Whether swap_data would change data of this type.
 bool is_type_swapped(type_code type);

@@ -49,12 +49,12 @@ public:
 	// Information about the fields.
 	status_t GetInfo(type_code typeRequested, int32 index, char** nameFound,
 		type_code* typeFound, int32* countFound = NULL) const;
-	status_t GetInfo(const char* name, type_code* typeFound,
-		int32* countFound = NULL) const;
-	status_t GetInfo(const char* name, type_code* typeFound,
+	status_t GetInfo(
+		const char* name, type_code* typeFound, int32* countFound = NULL) const;
+	status_t GetInfo(
+		const char* name, type_code* typeFound, bool* fixedSize) const;
+	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound,
 		bool* fixedSize) const;
-	status_t GetInfo(const char* name, type_code* typeFound,
-		int32* countFound, bool* fixedSize) const;
 	// Fields of this type; B_ANY_TYPE counts every field.
 	int32 CountNames(type_code type) const;
 	bool IsEmpty() const;
@@ -140,11 +140,10 @@ public:
 	status_t FindPoint(const char* name, BPoint* point) const;
 	status_t FindPoint(const char* name, int32 index, BPoint* point) const;
 	status_t FindString(const char* name, const char** string) const;
-	status_t FindString(const char* name, int32 index,
-		const char** string) const;
+	status_t FindString(
+		const char* name, int32 index, const char** string) const;
 	status_t FindString(const char* name, BString* string) const;
-	status_t FindString(const char* name, int32 index,
-		BString* string) const;
+	status_t FindString(const char* name, int32 index, BString* string) const;
 	status_t FindInt8(const char* name, int8* value) const;
 	status_t FindInt8(const char* name, int32 index, int8* value) const;
 	status_t FindUInt8(const char* name, uint8* value) const;
@@ -170,13 +169,13 @@ public:
 	status_t FindPointer(const char* name, void** pointer) const;
 	status_t FindPointer(const char* name, int32 index, void** pointer) const;
 	status_t FindMessenger(const char* name, BMessenger* messenger) const;
-	status_t FindMessenger(const char* name, int32 index,
-		BMessenger* messenger) const;
+	status_t FindMessenger(
+		const char* name, int32 index, BMessenger* messenger) const;
 	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
-	status_t FindMessage(const char* name, int32 index,
-		BMessage* message) const;
+	status_t FindMessage(
+		const char* name, int32 index, BMessage* message) const;
 	// B_ANY_TYPE matches whatever type the field has.
 	status_t FindData(const char* name, type_code type, const void** data,
 		ssize_t* numBytes) const;
@@ -192,8 +191,8 @@ public:
 	status_t ReplaceString(const char* name, const char* string);
 	status_t ReplaceString(const char* name, int32 index, const char* string);
 	status_t ReplaceString(const char* name, const BString& string);
-	status_t ReplaceString(const char* name, int32 index,
-		const BString& string);
+	status_t ReplaceString(
+		const char* name, int32 index, const BString& string);
 	status_t ReplaceInt8(const char* name, int8 value);
 	status_t ReplaceInt8(const char* name, int32 index, int8 value);
 	status_t ReplaceUInt8(const char* name, uint8 value);
@@ -217,18 +216,17 @@ public:
 	status_t ReplaceDouble(const char* name, double value);
 	status_t ReplaceDouble(const char* name, int32 index, double value);
 	status_t ReplacePointer(const char* name, const void* pointer);
-	status_t ReplacePointer(const char* name, int32 index,
-		const void* pointer);
+	status_t ReplacePointer(const char* name, int32 index, const void* pointer);
 	status_t ReplaceMessenger(const char* name, BMessenger messenger);
-	status_t ReplaceMessenger(const char* name, int32 index,
-		BMessenger messenger);
+	status_t ReplaceMessenger(
+		const char* name, int32 index, BMessenger messenger);
 	status_t ReplaceRef(const char* name, const entry_ref* ref);
 	status_t ReplaceRef(const char* name, int32 index, const entry_ref* ref);
 	status_t ReplaceMessage(const char* name, const BMessage* message);
-	status_t ReplaceMessage(const char* name, int32 index,
-		const BMessage* message);
-	status_t ReplaceData(const char* name, type_code type, const void* data,
-		ssize_t numBytes);
+	status_t ReplaceMessage(
+		const char* name, int32 index, const BMessage* message);
+	status_t ReplaceData(
+		const char* name, type_code type, const void* data, ssize_t numBytes);
 	status_t ReplaceData(const char* name, type_code type, int32 index,
 		const void* data, ssize_t numBytes);
 
@@ -269,11 +267,11 @@ private:
 	template <typename T>
 	status_t AddValue(const char* name, type_code type, const T& value);
 	template <typename T>
-	status_t FindValue(const char* name, type_code type, int32 index,
-		T* value) const;
+	status_t FindValue(
+		const char* name, type_code type, int32 index, T* value) const;
 	template <typename T>
-	status_t ReplaceValue(const char* name, type_code type, int32 index,
-		const T& value);
+	status_t ReplaceValue(
+		const char* name, type_code type, int32 index, const T& value);
 
 	// The fields, private to the implementation.
 	struct Fields;

@@ -60,12 +60,12 @@ public:
 	// pos is cut to 0..Length().
 	BString& Insert(const char* string, int32 pos);
 	BString& Insert(const char* string, int32 length, int32 pos);
-	BString& Insert(const char* string, int32 fromOffset, int32 length,
-		int32 pos);
+	BString& Insert(
+		const char* string, int32 fromOffset, int32 length, int32 pos);
 	BString& Insert(const BString& string, int32 pos);
 	BString& Insert(const BString& string, int32 length, int32 pos);
-	BString& Insert(const BString& string, int32 fromOffset, int32 length,
-		int32 pos);
+	BString& Insert(
+		const BString& string, int32 fromOffset, int32 length, int32 pos);
 	BString& Insert(char c, int32 count, int32 pos);
 
 	// Keeps the first newLength bytes.
@@ -134,13 +134,13 @@ public:
 		int32 fromOffset = 0);
 	BString& ReplaceFirst(const char* replaceThis, const char* withThis);
 	BString& ReplaceLast(const char* replaceThis, const char* withThis);
-	BString& ReplaceAll(const char* replaceThis, const char* withThis,
-		int32 fromOffset = 0);
+	BString& ReplaceAll(
+		const char* replaceThis, const char* withThis, int32 fromOffset = 0);
 	BString& Replace(const char* replaceThis, const char* withThis,
 		int32 maxReplaceCount, int32 fromOffset = 0);
 	BString& IReplaceFirst(const char* replaceThis, const char* withThis);
-	BString& IReplaceAll(const char* replaceThis, const char* withThis,
-		int32 fromOffset = 0);
+	BString& IReplaceAll(
+		const char* replaceThis, const char* withThis, int32 fromOffset = 0);
 	BString& ReplaceSet(const char* setOfChars, char with);
 
 	// ASCII letters only; other bytes are left alone.

@@ -77,21 +77,24 @@ swap_data(type_code type, void* data, size_t length, swap_action action)
 	uint8* bytes = (uint8*)data;
 	for (size_t offset = 0; offset < length; offset += unit) {
 		switch (unit) {
-			case 2: {
+			case 2:
+			{
 				uint16 value;
 				memcpy(&value, bytes + offset, 2);
 				value = __swap_int16(value);
 				memcpy(bytes + offset, &value, 2);
 				break;
 			}
-			case 4: {
+			case 4:
+			{
 				uint32 value;
 				memcpy(&value, bytes + offset, 4);
 				value = __swap_int32(value);
 				memcpy(bytes + offset, &value, 4);
 				break;
 			}
-			case 8: {
+			case 8:
+			{
 				uint64 value;
 				memcpy(&value, bytes + offset, 8);
 				value = __swap_int64(value);

@@ -104,8 +104,6 @@ seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
 }
 
 
-
-
 BMemoryIO::BMemoryIO(void* data, size_t dataLength)
 	: readOnly(false),
 	  buffer((char*)data),
@@ -195,8 +193,6 @@ BMemoryIO::SetSize(off_t size)
 }
 
 
-
-
 static const size_t kDefaultBlockSize = 256;
 
 
@@ -273,8 +269,8 @@ status_t
 BMallocIO::SetSize(off_t size)
 {
 	if (size < 0
-		|| (uint64)size > (uint64)std::numeric_limits<ssize_t>::max()
-			- blockSize)
+		|| (uint64)size
+			> (uint64)std::numeric_limits<ssize_t>::max() - blockSize)
 		return B_BAD_VALUE;
 	size_t newLength = (size_t)size;
 	if (newLength == 0) {

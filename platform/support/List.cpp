@@ -109,8 +109,8 @@ BList::AddItem(void* item, int32 index)
 		return false;
 	if (!Resize(itemCount + 1))
 		return false;
-	memmove(items + index + 1, items + index,
-		(itemCount - index) * sizeof(void*));
+	memmove(
+		items + index + 1, items + index, (itemCount - index) * sizeof(void*));
 	items[index] = item;
 	itemCount++;
 	return true;
@@ -218,8 +218,7 @@ BList::SortItems(int (*compareFunc)(const void*, const void*))
 bool
 BList::SwapItems(int32 indexA, int32 indexB)
 {
-	if (indexA < 0 || indexA >= itemCount || indexB < 0
-		|| indexB >= itemCount)
+	if (indexA < 0 || indexA >= itemCount || indexB < 0 || indexB >= itemCount)
 		return false;
 	void* item = items[indexA];
 	items[indexA] = items[indexB];

@@ -52,8 +52,7 @@ snooze_until(bigtime_t time, int timeBase)
 	struct timespec until;
 	until.tv_sec = time / 1000000;
 	until.tv_nsec = (time % 1000000) * 1000;
-	int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until,
-		NULL);
+	int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL);
 	if (result == EINTR)
 		return B_INTERRUPTED;
 	return result == 0 ? B_OK : B_ERROR;

@@ -229,8 +229,8 @@ BString::SetTo(const BString& string, int32 maxLength)
 {
 	if (this == &string)
 		return Truncate(maxLength);
-	return SetTo(string.data, maxLength < string.length ? maxLength
-		: string.length);
+	return SetTo(
+		string.data, maxLength < string.length ? maxLength : string.length);
 }
 
 
@@ -329,8 +329,8 @@ BString::Append(const char* string)
 BString&
 BString::Append(const BString& string, int32 count)
 {
-	return DoInsert(string.data, count < string.length ? count
-		: string.length, length);
+	return DoInsert(
+		string.data, count < string.length ? count : string.length, length);
 }
 
 
@@ -372,8 +372,8 @@ BString::Prepend(const char* string, int32 count)
 BString&
 BString::Prepend(const BString& string, int32 count)
 {
-	return DoInsert(string.data, count < string.length ? count
-		: string.length, 0);
+	return DoInsert(
+		string.data, count < string.length ? count : string.length, 0);
 }
 
 
@@ -432,8 +432,7 @@ BString::Insert(const char* string, int32 count, int32 pos)
 
 
 BString&
-BString::Insert(const char* string, int32 fromOffset, int32 count,
-	int32 pos)
+BString::Insert(const char* string, int32 fromOffset, int32 count, int32 pos)
 {
 	if (string == NULL || fromOffset < 0)
 		return *this;
@@ -456,14 +455,13 @@ BString::Insert(const BString& string, int32 pos)
 BString&
 BString::Insert(const BString& string, int32 count, int32 pos)
 {
-	return DoInsert(string.data, count < string.length ? count
-		: string.length, pos);
+	return DoInsert(
+		string.data, count < string.length ? count : string.length, pos);
 }
 
 
 BString&
-BString::Insert(const BString& string, int32 fromOffset, int32 count,
-	int32 pos)
+BString::Insert(const BString& string, int32 fromOffset, int32 count, int32 pos)
 {
 	if (fromOffset < 0 || fromOffset > string.length)
 		return *this;
@@ -794,16 +792,16 @@ BString::FindFirst(const char* string) const
 int32
 BString::FindFirst(const BString& string, int32 fromOffset) const
 {
-	return find_forward(data, length, string.data, string.length, fromOffset,
-		false);
+	return find_forward(
+		data, length, string.data, string.length, fromOffset, false);
 }
 
 
 int32
 BString::FindFirst(const char* string, int32 fromOffset) const
 {
-	return find_forward(data, length, string, safe_length(string),
-		fromOffset, false);
+	return find_forward(
+		data, length, string, safe_length(string), fromOffset, false);
 }
 
 
@@ -824,32 +822,32 @@ BString::FindFirst(char c, int32 fromOffset) const
 int32
 BString::FindLast(const BString& string) const
 {
-	return find_backward(data, length, string.data, string.length, length,
-		false);
+	return find_backward(
+		data, length, string.data, string.length, length, false);
 }
 
 
 int32
 BString::FindLast(const char* string) const
 {
-	return find_backward(data, length, string, safe_length(string), length,
-		false);
+	return find_backward(
+		data, length, string, safe_length(string), length, false);
 }
 
 
 int32
 BString::FindLast(const BString& string, int32 beforeOffset) const
 {
-	return find_backward(data, length, string.data, string.length,
-		beforeOffset, false);
+	return find_backward(
+		data, length, string.data, string.length, beforeOffset, false);
 }
 
 
 int32
 BString::FindLast(const char* string, int32 beforeOffset) const
 {
-	return find_backward(data, length, string, safe_length(string),
-		beforeOffset, false);
+	return find_backward(
+		data, length, string, safe_length(string), beforeOffset, false);
 }
 
 
@@ -884,48 +882,48 @@ BString::IFindFirst(const char* string) const
 int32
 BString::IFindFirst(const BString& string, int32 fromOffset) const
 {
-	return find_forward(data, length, string.data, string.length, fromOffset,
-		true);
+	return find_forward(
+		data, length, string.data, string.length, fromOffset, true);
 }
 
 
 int32
 BString::IFindFirst(const char* string, int32 fromOffset) const
 {
-	return find_forward(data, length, string, safe_length(string),
-		fromOffset, true);
+	return find_forward(
+		data, length, string, safe_length(string), fromOffset, true);
 }
 
 
 int32
 BString::IFindLast(const BString& string) const
 {
-	return find_backward(data, length, string.data, string.length, length,
-		true);
+	return find_backward(
+		data, length, string.data, string.length, length, true);
 }
 
 
 int32
 BString::IFindLast(const char* string) const
 {
-	return find_backward(data, length, string, safe_length(string), length,
-		true);
+	return find_backward(
+		data, length, string, safe_length(string), length, true);
 }
 
 
 int32
 BString::IFindLast(const BString& string, int32 beforeOffset) const
 {
-	return find_backward(data, length, string.data, string.length,
-		beforeOffset, true);
+	return find_backward(
+		data, length, string.data, string.length, beforeOffset, true);
 }
 
 
 int32
 BString::IFindLast(const char* string, int32 beforeOffset) const
 {
-	return find_backward(data, length, string, safe_length(string),
-		beforeOffset, true);
+	return find_backward(
+		data, length, string, safe_length(string), beforeOffset, true);
 }
 
 
@@ -941,8 +939,7 @@ bool
 BString::EndsWith(const char* string) const
 {
 	int32 count = safe_length(string);
-	return count <= length
-		&& memcmp(data + length - count, string, count) == 0;
+	return count <= length && memcmp(data + length - count, string, count) == 0;
 }
 
 
@@ -971,8 +968,8 @@ BString::ReplaceAll(char replaceThis, char withThis, int32 fromOffset)
 
 
 BString&
-BString::Replace(char replaceThis, char withThis, int32 maxReplaceCount,
-	int32 fromOffset)
+BString::Replace(
+	char replaceThis, char withThis, int32 maxReplaceCount, int32 fromOffset)
 {
 	if (fromOffset < 0)
 		fromOffset = 0;
@@ -1004,8 +1001,8 @@ BString::DoReplace(const char* replaceThis, const char* withThis,
 	result.SetTo(data, done);
 	int32 replaced = 0;
 	while (replaced < maxCount) {
-		int32 index = find_forward(data, length, replaceThis, patternLength,
-			done, ignoreCase);
+		int32 index = find_forward(
+			data, length, replaceThis, patternLength, done, ignoreCase);
 		if (index < 0)
 			break;
 		result.Append(data + done, index - done);
@@ -1040,8 +1037,8 @@ BString::ReplaceLast(const char* replaceThis, const char* withThis)
 
 
 BString&
-BString::ReplaceAll(const char* replaceThis, const char* withThis,
-	int32 fromOffset)
+BString::ReplaceAll(
+	const char* replaceThis, const char* withThis, int32 fromOffset)
 {
 	return DoReplace(replaceThis, withThis, 0x7fffffff, fromOffset, false);
 }
@@ -1051,8 +1048,7 @@ BString&
 BString::Replace(const char* replaceThis, const char* withThis,
 	int32 maxReplaceCount, int32 fromOffset)
 {
-	return DoReplace(replaceThis, withThis, maxReplaceCount, fromOffset,
-		false);
+	return DoReplace(replaceThis, withThis, maxReplaceCount, fromOffset, false);
 }
 
 
@@ -1064,8 +1060,8 @@ BString::IReplaceFirst(const char* replaceThis, const char* withThis)
 
 
 BString&
-BString::IReplaceAll(const char* replaceThis, const char* withThis,
-	int32 fromOffset)
+BString::IReplaceAll(
+	const char* replaceThis, const char* withThis, int32 fromOffset)
 {
 	return DoReplace(replaceThis, withThis, 0x7fffffff, fromOffset, true);
 }

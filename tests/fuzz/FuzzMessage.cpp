@@ -69,8 +69,8 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	BMessage fromBuffer('old!');
 	fromBuffer.AddInt32("stale", 1);
-	status_t bufferStatus = fromBuffer.Unflatten((const char*)data,
-		(ssize_t)size);
+	status_t bufferStatus =
+		fromBuffer.Unflatten((const char*)data, (ssize_t)size);
 
 	BMemoryIO stream(data, size);
 	BMessage fromStream;

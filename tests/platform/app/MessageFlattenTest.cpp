@@ -29,43 +29,61 @@ public:
 	{
 	}
 
-	Bytes& U8(uint8 value)
+	Bytes&
+	U8(uint8 value)
 	{
 		data.push_back((char)value);
 		return *this;
 	}
 
-	Bytes& U16(uint16 value) { return Int(value, 2); }
-	Bytes& U32(uint32 value) { return Int(value, 4); }
-	Bytes& U64(uint64 value) { return Int(value, 8); }
+	Bytes&
+	U16(uint16 value)
+	{
+		return Int(value, 2);
+	}
+	Bytes&
+	U32(uint32 value)
+	{
+		return Int(value, 4);
+	}
+	Bytes&
+	U64(uint64 value)
+	{
+		return Int(value, 8);
+	}
 
-	Bytes& F32(float value)
+	Bytes&
+	F32(float value)
 	{
 		uint32 bits;
 		memcpy(&bits, &value, 4);
 		return U32(bits);
 	}
 
-	Bytes& F64(double value)
+	Bytes&
+	F64(double value)
 	{
 		uint64 bits;
 		memcpy(&bits, &value, 8);
 		return U64(bits);
 	}
 
-	Bytes& Raw(const std::string& bytes)
+	Bytes&
+	Raw(const std::string& bytes)
 	{
 		data += bytes;
 		return *this;
 	}
 
-	Bytes& Zeros(size_t count)
+	Bytes&
+	Zeros(size_t count)
 	{
 		data.append(count, '\0');
 		return *this;
 	}
 
-	void Patch32(size_t offset, uint32 value)
+	void
+	Patch32(size_t offset, uint32 value)
 	{
 		Bytes word(big);
 		word.U32(value);
@@ -76,7 +94,8 @@ public:
 	std::string data;
 
 private:
-	Bytes& Int(uint64 value, int size)
+	Bytes&
+	Int(uint64 value, int size)
 	{
 		for (int i = 0; i < size; i++) {
 			int shift = big ? 8 * (size - 1 - i) : 8 * i;
@@ -238,8 +257,7 @@ SampleFields(bool big, const Encoder& encode)
 		{"stamp", 'LLNG', true, {b().U64(0x0102030405060708ULL).data}},
 		{"where", 'BPNT', true, {b().F32(7).F32(-8).data}},
 		{"ratio", 'DBLE', true, {b().F64(3.25).data}},
-		{"small", 'SHRT', true, {b().U16((uint16)-2).data,
-			b().U16(300).data}},
+		{"small", 'SHRT', true, {b().U16((uint16)-2).data, b().U16(300).data}},
 		{"child", 'MSGG', false, {encode('chld', childFields)}},
 		{"blob", 'Traw', false, {std::string("\x01\x02\x03", 3)}},
 		{"ref", 'RREF', false,
@@ -376,7 +394,8 @@ public:
 	{
 	}
 
-	ssize_t Read(void* buffer, size_t size) override
+	ssize_t
+	Read(void* buffer, size_t size) override
 	{
 		if (position >= limit)
 			return B_IO_ERROR;
@@ -386,7 +405,8 @@ public:
 		return (ssize_t)n;
 	}
 
-	ssize_t Write(const void* buffer, size_t size) override
+	ssize_t
+	Write(const void* buffer, size_t size) override
 	{
 		if (data.size() >= limit)
 			return B_IO_ERROR;
@@ -409,10 +429,10 @@ private:
 TEST(MessageFlattenTest, WorkedExampleByteForByte)
 {
 	const uint8 expected[] = {0x31, 0x42, 0x4F, 0x46, 0x6A, 0x77, 0x70, 0xA1,
-		0x34, 0x00, 0x00, 0x00, 0x6D, 0x70, 0x77, 0x69, 0x01, 0x0D, 0x54,
-		0x43, 0x45, 0x52, 0x10, 0x00, 0x00, 0x00, 0x08, 0x53, 0x65, 0x74,
-		0x74, 0x69, 0x6E, 0x67, 0x73, 0x00, 0x00, 0x48, 0x43, 0x00, 0x00,
-		0xC8, 0x42, 0x00, 0xC0, 0x15, 0x44, 0x00, 0x80, 0xC7, 0x43, 0x00};
+		0x34, 0x00, 0x00, 0x00, 0x6D, 0x70, 0x77, 0x69, 0x01, 0x0D, 0x54, 0x43,
+		0x45, 0x52, 0x10, 0x00, 0x00, 0x00, 0x08, 0x53, 0x65, 0x74, 0x74, 0x69,
+		0x6E, 0x67, 0x73, 0x00, 0x00, 0x48, 0x43, 0x00, 0x00, 0xC8, 0x42, 0x00,
+		0xC0, 0x15, 0x44, 0x00, 0x80, 0xC7, 0x43, 0x00};
 	BMessage message('iwpm');
 	ASSERT_EQ(message.AddRect("Settings", BRect(200, 100, 599, 399)), B_OK);
 	ASSERT_EQ(message.FlattenedSize(), (ssize_t)sizeof(expected));
@@ -444,12 +464,11 @@ TEST(MessageFlattenTest, SettingsRecordFlattensToTheSameBytesEachTime)
 	auto build = [] {
 		BMessage settings;
 		settings.AddString("ks_image", "");
-		const char* ints[] = {"ks_deskbardelay", "ks_rowsize",
-			"ks_switchdelay", "ks_switchmode", "ks_primarybutton",
-			"ks_secondarybutton", "ks_tertiarybutton", "ks_next_modifiers",
-			"ks_next_code", "ks_next_key", "ks_prev_modifiers",
-			"ks_prev_code", "ks_prev_key", "ks_desk_modifiers",
-			"ks_desk_code", "ks_desk_key"};
+		const char* ints[] = {"ks_deskbardelay", "ks_rowsize", "ks_switchdelay",
+			"ks_switchmode", "ks_primarybutton", "ks_secondarybutton",
+			"ks_tertiarybutton", "ks_next_modifiers", "ks_next_code",
+			"ks_next_key", "ks_prev_modifiers", "ks_prev_code", "ks_prev_key",
+			"ks_desk_modifiers", "ks_desk_code", "ks_desk_key"};
 		const char* bools[] = {"ks_titleonly", "ks_corneronly",
 			"ks_pointertodeskbar", "ks_alwaysontop", "ks_autoback",
 			"ks_menukey"};
@@ -501,8 +520,8 @@ TEST(MessageFlattenTest, WriterMatchesTheLayoutBuiltByHand)
 	Encoder r5 = [](uint32 what, const std::vector<Field>& fields) {
 		return R5Message(what, fields, R5Options());
 	};
-	std::string byHand = R5Message('smpl', SampleFields(false, r5),
-		R5Options());
+	std::string byHand =
+		R5Message('smpl', SampleFields(false, r5), R5Options());
 	EXPECT_EQ(Flat(SampleMessage()), byHand);
 }
 
@@ -516,12 +535,12 @@ TEST(MessageFlattenTest, EveryLayoutReadsBackToTheSameFields)
 			encode;
 	};
 	auto r5 = [](R5Options options) {
-		return [options](uint32 what, const std::vector<Field>& fields,
-				   bool big) {
-			R5Options o = options;
-			o.big = big;
-			return R5Message(what, fields, o);
-		};
+		return
+			[options](uint32 what, const std::vector<Field>& fields, bool big) {
+				R5Options o = options;
+				o.big = big;
+				return R5Message(what, fields, o);
+			};
 	};
 	R5Options mini;
 	mini.mini = true;
@@ -545,8 +564,8 @@ TEST(MessageFlattenTest, EveryLayoutReadsBackToTheSameFields)
 	std::string canonical = Flat(SampleMessage());
 	for (const Layout& layout : layouts) {
 		SCOPED_TRACE(layout.label);
-		Encoder encode = [&layout](uint32 what,
-							 const std::vector<Field>& fields) {
+		Encoder encode = [&layout](
+							 uint32 what, const std::vector<Field>& fields) {
 			return layout.encode(what, fields, layout.big);
 		};
 		std::string bytes = encode('smpl', SampleFields(layout.big, encode));
@@ -662,8 +681,8 @@ TEST(MessageFlattenTest, HostileInputIsRefused)
 			message(field(0x0D, 'LONG', -1, 4, "n", int32One), 0x01, false),
 			B_BAD_DATA},
 		{"count 0", message(field(0x05, 'LONG', 0, 0, "n", "")), B_BAD_DATA},
-		{"mini count 0",
-			message(std::string("\x03LONG\x00\x00\x01n", 9)), B_BAD_DATA},
+		{"mini count 0", message(std::string("\x03LONG\x00\x00\x01n", 9)),
+			B_BAD_DATA},
 		{"negative count",
 			message(field(0x05, 'LONG', 0xffffffff, 4, "n", int32One)),
 			B_BAD_DATA},
@@ -673,8 +692,8 @@ TEST(MessageFlattenTest, HostileInputIsRefused)
 		{"empty name", message(field(0x0D, 'LONG', -1, 4, "", int32One)),
 			B_BAD_DATA},
 		{"zero byte in the name",
-			message(field(0x0D, 'LONG', -1, 4, std::string("a\0b", 3),
-				int32One)),
+			message(
+				field(0x0D, 'LONG', -1, 4, std::string("a\0b", 3), int32One)),
 			B_BAD_DATA},
 		{"data past the message",
 			message(field(0x0D, 'Traw', -1, 100, "n", "abcd")), B_BAD_DATA},
@@ -682,13 +701,13 @@ TEST(MessageFlattenTest, HostileInputIsRefused)
 			message(field(0x05, 'Traw', 3, 8, "n", "abcdefgh")), B_BAD_DATA},
 		{"fixed items under one byte",
 			message(field(0x05, 'Traw', 5, 4, "n", "abcd")), B_BAD_DATA},
-		{"int32 of two bytes",
-			message(field(0x0D, 'LONG', -1, 2, "n", "ab")), B_BAD_DATA},
+		{"int32 of two bytes", message(field(0x0D, 'LONG', -1, 2, "n", "ab")),
+			B_BAD_DATA},
 		{"rect of eight bytes",
 			message(field(0x0D, 'RECT', -1, 8, "n", "abcdefgh")), B_BAD_DATA},
 		{"variable item past its field",
-			message(field(0x09, 'CSTR', -1, 8, "n",
-				Bytes().U32(9).Raw("abcd").data)),
+			message(field(
+				0x09, 'CSTR', -1, 8, "n", Bytes().U32(9).Raw("abcd").data)),
 			B_BAD_DATA},
 		{"negative item length",
 			message(field(0x09, 'CSTR', -1, 8, "n",
@@ -786,13 +805,11 @@ TEST(MessageFlattenTest, HostileHaikuInputIsRefused)
 		{"data size past the input", patched(36, 5000), B_BAD_DATA},
 		{"count 0", patched(second + 8, 0), B_BAD_DATA},
 		{"offset outside the data", patched(second + 16, 4000), B_BAD_DATA},
-		{"field size past the data", patched(second + 12, 4000),
-			B_BAD_DATA},
+		{"field size past the data", patched(second + 12, 4000), B_BAD_DATA},
 		{"name without terminator", nameless, B_BAD_DATA},
 		{"field not valid", invalidField, B_BAD_DATA},
 		{"fixed size not a multiple", patched(68 + 8, 3), B_BAD_DATA},
-		{"item past its field", patched(68 + 48 + 2 + 4 + 2, 100),
-			B_BAD_DATA},
+		{"item past its field", patched(68 + 48 + 2 + 4 + 2, 100), B_BAD_DATA},
 	};
 	for (const Case& c : cases) {
 		BMessage read;
@@ -822,8 +839,8 @@ TEST(MessageFlattenTest, NestingDeeperThanTheLimitIsRefused)
 	EXPECT_EQ(Flat(read), bytes);
 
 	// One level more, built by hand, does not.
-	std::string tooDeep = R5Message('node',
-		{{"child", 'MSGG', false, {bytes}}}, R5Options());
+	std::string tooDeep =
+		R5Message('node', {{"child", 'MSGG', false, {bytes}}}, R5Options());
 	EXPECT_EQ(ReadExactly(read, tooDeep), B_BAD_DATA);
 	EXPECT_TRUE(read.IsEmpty());
 }
@@ -858,8 +875,7 @@ TEST(MessageFlattenTest, StreamsReadExactlyOneMessage)
 		patch.Patch32(8, announced);
 		BMessage message;
 		FillWithStale(message);
-		EXPECT_EQ(ReadFromStream(message, patch.data), B_BAD_DATA)
-			<< announced;
+		EXPECT_EQ(ReadFromStream(message, patch.data), B_BAD_DATA) << announced;
 		EXPECT_TRUE(message.IsEmpty());
 	}
 

@@ -40,10 +40,10 @@ IsZero(const T& value)
 }
 
 
-#define FAMILY(Name, Type, value)                                           \
-	Family                                                                 \
-	{                                                                      \
-		#Name,                                                             \
+#define FAMILY(Name, Type, value)                                              \
+	Family                                                                     \
+	{                                                                          \
+#Name,                                                             \
 			[](BMessage& m, const char* n) { return m.Add##Name(n, value); }, \
 			[](const BMessage& m, const char* n, int32 i, bool* zero) {   \
 				Type out = value;                                          \
@@ -53,7 +53,7 @@ IsZero(const T& value)
 			},                                                             \
 			[](BMessage& m, const char* n, int32 i) {                     \
 				return m.Replace##Name(n, i, value);                       \
-			}                                                              \
+			}           \
 	}
 
 
@@ -76,9 +76,7 @@ Families()
 		FAMILY(Rect, BRect, BRect(1, 2, 3, 4)),
 		FAMILY(Point, BPoint, BPoint(5, 6)),
 		Family{"Pointer",
-			[](BMessage& m, const char* n) {
-				return m.AddPointer(n, &target);
-			},
+			[](BMessage& m, const char* n) { return m.AddPointer(n, &target); },
 			[](const BMessage& m, const char* n, int32 i, bool* zero) {
 				void* out = &target;
 				status_t s = m.FindPointer(n, i, &out);
@@ -172,8 +170,8 @@ TEST(MessageTest, TypedCallsReportTheFaultAndZeroTheirOutput)
 		};
 		for (const Case& c : cases) {
 			bool zeroed = false;
-			EXPECT_EQ(family.find(message, c.name, c.index, &zeroed),
-				c.expected)
+			EXPECT_EQ(
+				family.find(message, c.name, c.index, &zeroed), c.expected)
 				<< "find " << c.name << "[" << c.index << "]";
 			if (c.expected != B_OK) {
 				EXPECT_TRUE(zeroed)
@@ -532,8 +530,8 @@ public:
 
 private:
 	void (*release)(BMessage*);
-	status_t (*send)(BMessage*, BMessage*, BHandler*, BMessage*, bigtime_t,
-		bigtime_t);
+	status_t (*send)(
+		BMessage*, BMessage*, BHandler*, BMessage*, bigtime_t, bigtime_t);
 };
 
 } // namespace
@@ -598,10 +596,10 @@ TEST(MessageTest, DropStateLivesInTheMessageButIsNotCopied)
 	EXPECT_EQ(message.DropPoint(&offset), BPoint(0, 0));
 	EXPECT_EQ(offset, BPoint(0, 0));
 
-	ASSERT_EQ(Access::SetDropped(&message, BPoint(100, 200), BPoint(3, 4)),
-		B_OK);
-	ASSERT_EQ(Access::SetDropped(&message, BPoint(110, 210), BPoint(5, 6)),
-		B_OK);
+	ASSERT_EQ(
+		Access::SetDropped(&message, BPoint(100, 200), BPoint(3, 4)), B_OK);
+	ASSERT_EQ(
+		Access::SetDropped(&message, BPoint(110, 210), BPoint(5, 6)), B_OK);
 	EXPECT_TRUE(message.WasDropped());
 	EXPECT_EQ(message.DropPoint(&offset), BPoint(110, 210));
 	EXPECT_EQ(offset, BPoint(5, 6));

@@ -87,8 +87,7 @@ TEST(DataIOTest, ByteOrderSwapsKnownTypesOnly)
 	EXPECT_EQ(B_HOST_TO_LENDIAN_INT32(0x44332211u), word);
 
 	float rect[4] = {1, 2, 3, 4};
-	EXPECT_EQ(swap_data(B_RECT_TYPE, rect, sizeof(rect), B_SWAP_ALWAYS),
-		B_OK);
+	EXPECT_EQ(swap_data(B_RECT_TYPE, rect, sizeof(rect), B_SWAP_ALWAYS), B_OK);
 	EXPECT_EQ(B_SWAP_FLOAT(rect[2]), 3.0f);
 	int16 shorts[2] = {0x0102, 0x0304};
 	EXPECT_EQ(swap_data(B_INT16_TYPE, shorts, 4, B_SWAP_ALWAYS), B_OK);
