@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include <Directory.h>
 #include <Path.h>
@@ -47,6 +48,32 @@ CurrentDirectory()
 	if (getcwd(buffer, sizeof(buffer)) == nullptr)
 		return "/";
 	return buffer;
+}
+
+
+// A ref made by another process names a folder this one has never seen;
+// the usual ones are worth a look.
+bool
+FindWellKnownFolder(const entry_ref* ref, std::string* folder)
+{
+	std::vector<std::string> candidates{BPrivate::BootVolumeRoot(),
+		BPrivate::HostPathFor("/boot/home"),
+		BPrivate::HostPathFor("/boot/home/config/settings"),
+		BPrivate::HostPathFor("/boot/home/config/add-ons/input_server/filters"),
+		CurrentDirectory(), "/tmp", "/"};
+	if (const char* home = getenv("HOME"))
+		candidates.push_back(home);
+	for (const std::string& candidate : candidates) {
+		char real[PATH_MAX];
+		struct stat st;
+		if (realpath(candidate.c_str(), real) != nullptr && stat(real, &st) == 0
+			&& st.st_dev == ref->device && st.st_ino == ref->directory) {
+			*folder = real;
+			BPrivate::RememberFolder(st.st_dev, st.st_ino, *folder);
+			return true;
+		}
+	}
+	return false;
 }
 
 
@@ -185,14 +212,17 @@ HostPathForRef(const entry_ref* ref, std::string* hostPath)
 		std::lock_guard<std::mutex> guard(folders.lock);
 		auto found =
 			folders.paths.find(std::make_pair(ref->device, ref->directory));
-		if (found == folders.paths.end())
-			return B_ENTRY_NOT_FOUND;
-		folder = found->second;
+		if (found != folders.paths.end())
+			folder = found->second;
 	}
-	// The folder may have moved or gone since the ref was made.
+	// The folder may have moved or gone since the ref was made, and its
+	// node number may since name another folder.
 	struct stat st;
-	if (stat(folder.c_str(), &st) != 0 || st.st_dev != ref->device
-		|| st.st_ino != ref->directory)
+	if (!folder.empty()
+		&& (stat(folder.c_str(), &st) != 0 || st.st_dev != ref->device
+			|| st.st_ino != ref->directory))
+		folder.clear();
+	if (folder.empty() && !FindWellKnownFolder(ref, &folder))
 		return B_ENTRY_NOT_FOUND;
 
 	if (strcmp(ref->name, ".") == 0)

@@ -166,6 +166,27 @@ TEST_F(EntryTest, RefsNameTheHostFolderAndLeaf)
 }
 
 
+TEST_F(EntryTest, RefsMadeElsewhereResolveInTheUsualFolders)
+{
+	// As another program would send it: numbers only, never seen here.
+	struct stat folder;
+	ASSERT_EQ(stat(home.c_str(), &folder), 0);
+	entry_ref ref(folder.st_dev, folder.st_ino, "file");
+	BPath path(&ref);
+	EXPECT_STREQ(path.Path(), "/boot/home/file");
+
+	// A file's node number names no folder anywhere.
+	struct stat file;
+	ASSERT_EQ(stat((home + "/file").c_str(), &file), 0);
+	entry_ref unknown(file.st_dev, file.st_ino, "x");
+	EXPECT_EQ(BEntry(&unknown).InitCheck(), B_ENTRY_NOT_FOUND);
+	entry_ref nameless(folder.st_dev, folder.st_ino, nullptr);
+	EXPECT_EQ(BEntry(&nameless).InitCheck(), B_BAD_VALUE);
+	entry_ref slashed(folder.st_dev, folder.st_ino, "a/b");
+	EXPECT_EQ(BEntry(&slashed).InitCheck(), B_BAD_VALUE);
+}
+
+
 TEST(EntryRef, CopiesOwnTheirNameAndCompareAllThree)
 {
 	entry_ref a(3, 42, "name");
