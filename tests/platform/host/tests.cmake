@@ -17,3 +17,8 @@ ks_test(NAME gtk_main_queue_test
 	SOURCES platform/host/GtkMainQueueTest.cpp
 	LIBS platform PkgConfig::KS_GTK
 	LABELS unit tsan)
+ks_test(NAME gtk_main_loop_test
+	SOURCES platform/host/GtkMainLoopTest.cpp
+	LIBS platform PkgConfig::KS_GTK
+	LABELS unit
+	TIMEOUT 60)
