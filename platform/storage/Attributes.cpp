@@ -18,6 +18,9 @@ namespace {
 const char kPrefix[] = "user.haiku.";
 const size_t kPrefixLength = sizeof(kPrefix) - 1;
 const size_t kTypeSize = 4;
+// Far above what any host file system keeps in one attribute; a larger
+// value could only come from a wild offset.
+const uint64 kMaxValueSize = 16 * 1024 * 1024;
 
 
 status_t
@@ -254,6 +257,9 @@ WriteAttr(const AttrTarget& target, const char* name, uint32 type, off_t offset,
 		return status;
 	if (!ValidTarget(target) || offset < 0 || (buffer == nullptr && length > 0))
 		return B_BAD_VALUE;
+
+	if ((uint64)offset > kMaxValueSize || length > kMaxValueSize - offset)
+		return B_DEVICE_FULL;
 
 	std::string hostName = EncodeAttrName(name);
 	std::vector<char> value(kTypeSize);

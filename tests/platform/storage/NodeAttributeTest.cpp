@@ -225,6 +225,10 @@ TEST_F(NodeAttributeTest, WritesReplaceOrExtendAndMissingOnesAreNotFound)
 	ASSERT_EQ(node.RemoveAttr("a"), B_OK);
 	EXPECT_EQ(node.GetAttrInfo("a", &info), B_ENTRY_NOT_FOUND);
 
+	// A wild offset is refused, not allocated.
+	EXPECT_EQ(
+		node.WriteAttr("a", B_RAW_TYPE, (off_t)1 << 40, "x", 1), B_DEVICE_FULL);
+
 	// An empty value is an attribute of size 0.
 	ASSERT_EQ(node.WriteAttr("empty", B_RAW_TYPE, 0, nullptr, 0), 0);
 	ASSERT_EQ(node.GetAttrInfo("empty", &info), B_OK);
