@@ -4,6 +4,9 @@
 #include "host/GtkHostWindow.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 
@@ -34,6 +37,27 @@ int
 PixelsOf(float left, float right)
 {
 	return (int)lroundf(right - left) + 1;
+}
+
+
+// For start-up measurements: with KS_EXEC_TIME_US set to the CLOCK_MONOTONIC
+// time (µs) at which the launcher called exec, the first frame that reached
+// the server is reported on standard error, once per process.
+void
+ReportFirstFrame(GdkDisplay* display)
+{
+	static bool reported = false;
+	if (reported)
+		return;
+	reported = true;
+	const char* exec = getenv("KS_EXEC_TIME_US");
+	if (exec == nullptr)
+		return;
+	gdk_display_sync(display);
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	long long us = now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+	fprintf(stderr, "first-frame-us %lld\n", us - atoll(exec));
 }
 
 
@@ -301,6 +325,7 @@ GtkHostWindow::Flush()
 		// X connection.
 		if (IsDisplaySurface(buffer.surface))
 			cairo_surface_flush(buffer.surface);
+		ReportFirstFrame(host->Display());
 	}
 	cairo_region_destroy(region);
 }
