@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <Font.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -170,7 +171,10 @@ BMenuField::PlaceBar()
 	if (bar == nullptr)
 		return;
 	BRect bounds = Bounds();
-	float barHeight = font_line_height(this) + 8;
+	float fieldHeight;
+	GetPreferredSize(nullptr, &fieldHeight);
+	// The bar leaves room for its shadow and a pixel of air.
+	float barHeight = fieldHeight - 1;
 	float width = bounds.right - divider;
 	BMenuItem* item = bar->ItemAt(0);
 	if (!fixed && item != nullptr) {
@@ -283,8 +287,17 @@ BMenuField::GetPreferredSize(float* width, float* height)
 		}
 		*width = divider + 1 + 2 * kTextInset + kMarkerRoom + ceilf(widest);
 	}
-	if (height != nullptr)
-		*height = font_line_height(this) + 10;
+	if (height != nullptr) {
+		// As high as a field laid out for this font expects: its size plus
+		// the bar's frame and air.
+		BFont font;
+		GetFont(&font);
+		float lineHeight = font_line_height(this);
+		float h = ceilf(font.Size()) + 11;
+		if (h < lineHeight + 6)
+			h = lineHeight + 6;
+		*height = h;
+	}
 }
 
 

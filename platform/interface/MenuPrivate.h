@@ -81,6 +81,11 @@ BMenuItem* track_menu(BMenu* menu, BPoint screenWhere,
 	const MenuBarTitles* titles, bool sticky, bool byKeyboard,
 	BWindow* owner);
 
+// Whether menu shows in an open pop-up now; its window, its frame on the
+// screen and the highlighted item. For tests and for the hosts.
+bool get_open_menu(BMenu* menu, BWindow** window, BRect* screenFrame,
+	int32* highlighted);
+
 // The bar of a menu field changed its item: the field places it again
 // (MenuField.cpp).
 void menu_field_bar_changed(BView* field);

@@ -171,6 +171,16 @@ struct Level {
 };
 
 
+// The menus open now, for get_open_menu.
+struct OpenMenu {
+	BWindow* window;
+	BRect frame;
+	int32 highlighted;
+};
+std::mutex sOpenLock;
+std::map<BMenu*, OpenMenu> sOpen;
+
+
 class Controller {
 public:
 	Controller(const MenuBarTitles* barTitles, bool isSticky,
@@ -242,12 +252,18 @@ private:
 		MenuWindow* window = new MenuWindow(frame, view);
 		levels.push_back(Level{menu, window, frame, -1});
 		window->Show();
+		std::lock_guard<std::mutex> guard(sOpenLock);
+		sOpen[menu] = OpenMenu{window, frame, -1};
 	}
 
 	void CloseFrom(size_t level)
 	{
 		while (levels.size() > level) {
 			MenuWindow* window = levels.back().window;
+			{
+				std::lock_guard<std::mutex> guard(sOpenLock);
+				sOpen.erase(levels.back().menu);
+			}
 			levels.pop_back();
 			if (window->Lock())
 				window->Quit();
@@ -260,6 +276,12 @@ private:
 		if (entry.highlighted == index)
 			return;
 		entry.highlighted = index;
+		{
+			std::lock_guard<std::mutex> guard(sOpenLock);
+			auto found = sOpen.find(entry.menu);
+			if (found != sOpen.end())
+				found->second.highlighted = index;
+		}
 		if (entry.window->Lock()) {
 			entry.window->view->highlighted = index;
 			entry.window->view->Invalidate();
@@ -547,6 +569,24 @@ track_menu(BMenu* menu, BPoint screenWhere, const MenuBarTitles* titles,
 {
 	Controller controller(titles, sticky, owner);
 	return controller.Run(menu, screenWhere, byKeyboard);
+}
+
+
+bool
+get_open_menu(BMenu* menu, BWindow** window, BRect* screenFrame,
+	int32* highlighted)
+{
+	std::lock_guard<std::mutex> guard(sOpenLock);
+	auto found = sOpen.find(menu);
+	if (found == sOpen.end())
+		return false;
+	if (window != nullptr)
+		*window = found->second.window;
+	if (screenFrame != nullptr)
+		*screenFrame = found->second.frame;
+	if (highlighted != nullptr)
+		*highlighted = found->second.highlighted;
+	return true;
 }
 
 

@@ -1,0 +1,516 @@
+/*
+ * Helpers shared by the tests of the controls and menus: the application
+ * they need on the headless host, a handler that records what it receives,
+ * and the user's actions injected through the headless host.
+ */
+#ifndef CONTROLS_TEST_SUPPORT_H
+#define CONTROLS_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Looper.h>
+#include <Menu.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <View.h>
+#include <Window.h>
+
+#include "TestSupport.h"
+#include "host/HeadlessHost.h"
+#include "interface/MenuPrivate.h"
+
+namespace kstest {
+
+
+// A looper of its own that keeps a copy of every message it receives.
+class Recorder : public BLooper {
+public:
+	Recorder()
+		: BLooper("recorder")
+	{
+		Run();
+	}
+
+	virtual void MessageReceived(BMessage* message) override
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		received.push_back(*message);
+	}
+
+	size_t Count(uint32 what)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		size_t count = 0;
+		for (const BMessage& message : received)
+			count += message.what == what ? 1 : 0;
+		return count;
+	}
+
+	bool WaitFor(uint32 what, size_t count = 1)
+	{
+		return kstest::WaitFor([&] { return Count(what) >= count; });
+	}
+
+	// The last message of that kind (an empty one when none came).
+	BMessage Last(uint32 what)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		for (auto it = received.rbegin(); it != received.rend(); ++it) {
+			if (it->what == what)
+				return *it;
+		}
+		return BMessage();
+	}
+
+	std::vector<uint32> Whats()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		std::vector<uint32> whats;
+		for (const BMessage& message : received)
+			whats.push_back(message.what);
+		return whats;
+	}
+
+	void Clear()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		received.clear();
+	}
+
+	// Quit() from another thread; the looper deletes itself.
+	void Stop()
+	{
+		if (Lock())
+			Quit();
+	}
+
+private:
+	std::mutex mutex;
+	std::vector<BMessage> received;
+};
+
+
+inline host::HeadlessHost*
+Host()
+{
+	return host::HeadlessHost::Current();
+}
+
+
+inline void
+Settle()
+{
+	Host()->Settle();
+}
+
+
+// The key number that types c on a US keyboard, 0 for none; *shifted when
+// it needs Shift.
+inline int32
+KeyFor(char c, bool* shifted)
+{
+	static const char* const kRows[] = {"1234567890", "qwertyuiop",
+		"asdfghjkl", "zxcvbnm"};
+	static const int32 kFirst[] = {0x12, 0x27, 0x3c, 0x4c};
+	*shifted = false;
+	switch ((uchar)c) {
+		case B_LEFT_ARROW:
+			return 0x61;
+		case B_RIGHT_ARROW:
+			return 0x63;
+		case B_UP_ARROW:
+			return 0x57;
+		case B_DOWN_ARROW:
+			return 0x62;
+		case B_HOME:
+			return 0x20;
+		case B_END:
+			return 0x35;
+		case B_BACKSPACE:
+			return 0x1e;
+		case B_DELETE:
+			return 0x34;
+		case B_ENTER:
+			return 0x47;
+		case B_TAB:
+			return 0x26;
+		case B_ESCAPE:
+			return 0x01;
+		case B_SPACE:
+			return 0x5e;
+	}
+	char lower = c;
+	if (c >= 'A' && c <= 'Z') {
+		lower = c - 'A' + 'a';
+		*shifted = true;
+	}
+	for (int row = 0; row < 4; row++) {
+		const char* found = strchr(kRows[row], lower);
+		if (found != nullptr && lower != '\0')
+			return kFirst[row] + (int32)(found - kRows[row]);
+	}
+	return 0;
+}
+
+
+// Presses the key for bytes[0] with modifiers held; Settle afterwards.
+inline void
+PressKey(const char* bytes, uint32 modifiers = 0)
+{
+	bool shifted;
+	int32 key = KeyFor(bytes[0], &shifted);
+	EXPECT_NE(key, 0) << "no key for " << (int)(uchar)bytes[0];
+	Host()->PressKey(key, modifiers | (shifted ? B_SHIFT_KEY : 0));
+	Settle();
+}
+
+
+// Holds modifier keys down around an action of the pointer.
+inline void
+WithModifiers(uint32 modifiers, const std::function<void()>& action)
+{
+	if ((modifiers & B_SHIFT_KEY) != 0)
+		Host()->KeyDown(0x4b);
+	if ((modifiers & B_COMMAND_KEY) != 0)
+		Host()->KeyDown(0x5d);
+	action();
+	if ((modifiers & B_COMMAND_KEY) != 0)
+		Host()->KeyUp(0x5d);
+	if ((modifiers & B_SHIFT_KEY) != 0)
+		Host()->KeyUp(0x4b);
+	Settle();
+}
+
+
+inline void
+ClickScreen(BPoint where, int32 clicks = 1)
+{
+	Host()->Click(where, B_PRIMARY_MOUSE_BUTTON, clicks);
+	Settle();
+}
+
+
+// The pop-up a menu shows in, once it is open and painted; NULL when it
+// does not open in time.
+inline BWindow*
+WaitForMenu(BMenu* menu)
+{
+	BWindow* window = nullptr;
+	if (!kstest::WaitFor([&] {
+			return BPrivate::get_open_menu(menu, &window, nullptr, nullptr);
+		}))
+		return nullptr;
+	Settle();
+	return window;
+}
+
+
+inline bool
+WaitForMenuClosed(BMenu* menu)
+{
+	bool closed = kstest::WaitFor([&] {
+		return !BPrivate::get_open_menu(menu, nullptr, nullptr, nullptr);
+	});
+	Settle();
+	return closed;
+}
+
+
+inline BRect
+MenuFrame(BMenu* menu)
+{
+	BRect frame;
+	BPrivate::get_open_menu(menu, nullptr, &frame, nullptr);
+	return frame;
+}
+
+
+inline int32
+Highlighted(BMenu* menu)
+{
+	int32 index = -2;
+	BPrivate::get_open_menu(menu, nullptr, nullptr, &index);
+	return index;
+}
+
+
+// The centre of an open menu's item on the screen.
+inline BPoint
+ItemPoint(BMenu* menu, int32 index)
+{
+	BRect item = menu->ItemAt(index)->Frame();
+	return MenuFrame(menu).LeftTop()
+		+ BPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+
+
+inline void
+ClickItem(BMenu* menu, int32 index)
+{
+	ClickScreen(ItemPoint(menu, index));
+}
+
+
+inline void
+MoveToItem(BMenu* menu, int32 index)
+{
+	Host()->MovePointer(ItemPoint(menu, index));
+	Settle();
+}
+
+
+inline void
+ReleaseOnItem(BMenu* menu, int32 index)
+{
+	Host()->MovePointer(ItemPoint(menu, index));
+	Host()->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
+	Settle();
+}
+
+
+inline void
+KeyToMenus(const char* bytes)
+{
+	PressKey(bytes);
+}
+
+
+// A window that records the messages reaching it and counts its menu
+// hooks.
+class RecordingWindow : public BWindow {
+public:
+	explicit RecordingWindow(const char* title)
+		: BWindow(BRect(100, 100, 599, 399), title, B_TITLED_WINDOW_LOOK,
+			  B_NORMAL_WINDOW_FEEL, B_ASYNCHRONOUS_CONTROLS)
+	{
+	}
+
+	virtual void MessageReceived(BMessage* message) override
+	{
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			received.push_back(message->what);
+		}
+		BWindow::MessageReceived(message);
+	}
+
+	virtual void MenusBeginning() override { beginnings++; }
+	virtual void MenusEnded() override { endings++; }
+
+	size_t Count(uint32 what)
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		size_t count = 0;
+		for (uint32 each : received)
+			count += each == what ? 1 : 0;
+		return count;
+	}
+
+	std::atomic<int> beginnings{0};
+	std::atomic<int> endings{0};
+
+private:
+	std::mutex mutex;
+	std::vector<uint32> received;
+};
+
+
+// A window for one test: views are added before Show, touched under its
+// lock afterwards, and driven by the user's actions through the headless
+// host. Every action waits until the windows have settled.
+class TestWindow {
+public:
+	TestWindow()
+	{
+		static std::atomic<int> serial{0};
+		title = "controls-test-" + std::to_string(serial++);
+		window = new RecordingWindow(title.c_str());
+	}
+
+	~TestWindow() { Close(); }
+
+	RecordingWindow* Window() const { return window; }
+
+	void Add(BView* view) { window->AddChild(view); }
+
+	void Show()
+	{
+		window->Show();
+		Settle();
+		host::HeadlessHost::WindowInfo info;
+		ASSERT_TRUE(Host()->FindWindow(title.c_str(), &info));
+		id = info.id;
+	}
+
+	void Close()
+	{
+		if (window == nullptr)
+			return;
+		if (window->Lock())
+			window->Quit();
+		window = nullptr;
+		Settle();
+	}
+
+	void Locked(const std::function<void()>& action)
+	{
+		ASSERT_TRUE(window->Lock());
+		action();
+		window->Unlock();
+		Settle();
+	}
+
+	template<typename T>
+	T Locked(const std::function<T()>& action)
+	{
+		EXPECT_TRUE(window->Lock());
+		T result = action();
+		window->Unlock();
+		return result;
+	}
+
+	BPoint Screen(BView* view, BPoint local)
+	{
+		return Locked<BPoint>([&] { return view->ConvertToScreen(local); });
+	}
+
+	void Click(BView* view, BPoint local, int32 clicks = 1,
+		uint32 modifiers = 0)
+	{
+		BPoint where = Screen(view, local);
+		WithModifiers(modifiers, [&] {
+			Host()->Click(where, B_PRIMARY_MOUSE_BUTTON, clicks);
+		});
+	}
+
+	void Press(BView* view, BPoint local)
+	{
+		Host()->MovePointer(Screen(view, local));
+		Host()->PressButtons(B_PRIMARY_MOUSE_BUTTON);
+		Settle();
+	}
+
+	void Move(BView* view, BPoint local)
+	{
+		Host()->MovePointer(Screen(view, local));
+		Settle();
+	}
+
+	void Release(BView* view, BPoint local)
+	{
+		Host()->MovePointer(Screen(view, local));
+		Host()->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
+		Settle();
+	}
+
+	void Key(const char* bytes, uint32 modifiers = 0)
+	{
+		PressKey(bytes, modifiers);
+	}
+
+	void Type(const char* text)
+	{
+		Host()->TypeText(text);
+		Settle();
+	}
+
+	void Sync() { Settle(); }
+
+	bool Received(uint32 what, size_t count = 1)
+	{
+		return kstest::WaitFor([&] { return window->Count(what) >= count; });
+	}
+
+	size_t ReceivedCount(uint32 what) { return window->Count(what); }
+
+	int MenusBeginning() { return window->beginnings; }
+	int MenusEnded() { return window->endings; }
+
+	// Pixels of exactly that colour inside the view.
+	int CountPixels(BView* view, rgb_color color)
+	{
+		Settle();
+		BRect frame = Locked<BRect>([&] {
+			return view->ConvertToScreen(view->Bounds());
+		});
+		BRect windowFrame = Locked<BRect>([&] { return window->Frame(); });
+		frame.OffsetBy(-windowFrame.left, -windowFrame.top);
+		int count = 0;
+		for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
+			for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++) {
+				rgb_color pixel = Host()->Pixel(id, x, y);
+				if (pixel.red == color.red && pixel.green == color.green
+					&& pixel.blue == color.blue)
+					count++;
+			}
+		}
+		return count;
+	}
+
+	std::string ClipboardText() { return Host()->ClipboardText(); }
+
+	void SetClipboardText(const std::string& text)
+	{
+		Host()->SetClipboardTextFromOutside(text);
+	}
+
+	int32 Id() const { return id; }
+
+private:
+	std::string title;
+	RecordingWindow* window = nullptr;
+	int32 id = -1;
+};
+
+
+// Runs the application on the headless host with a private boot volume; its
+// message loop runs in a thread of its own.
+class ControlsEnvironment : public ::testing::Environment {
+public:
+	virtual void SetUp() override
+	{
+		volume = std::make_unique<TempDir>("controls");
+		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
+		setenv("KS_HOST", "headless", 1);
+		ASSERT_NE(host::HeadlessHost::Install(), nullptr);
+		app = new BApplication("application/x-vnd.kestrane-controls-test");
+		loop = std::thread([] { app->Run(); });
+	}
+
+	virtual void TearDown() override
+	{
+		app->PostMessage(B_QUIT_REQUESTED);
+		loop.join();
+		delete app;
+		app = nullptr;
+	}
+
+	static inline BApplication* app = nullptr;
+	static inline std::unique_ptr<TempDir> volume;
+
+private:
+	std::thread loop;
+};
+
+} // namespace kstest
+
+
+#define KSTEST_CONTROLS_APP() \
+	static ::testing::Environment* const kControlsEnvironment \
+		= ::testing::AddGlobalTestEnvironment( \
+			new ::kstest::ControlsEnvironment)
+
+#endif // CONTROLS_TEST_SUPPORT_H

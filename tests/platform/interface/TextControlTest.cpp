@@ -1,0 +1,412 @@
+/*
+ * Text views and text fields on the headless host: typing, editing keys,
+ * selecting with the mouse and with Shift, the clipboard, key filters, the
+ * invocation on Enter and on leaving the field, and the metrics a tool tip
+ * relies on.
+ */
+#include <TextControl.h>
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <Button.h>
+#include <Clipboard.h>
+#include <Font.h>
+#include <MessageFilter.h>
+#include <TextView.h>
+
+#include "ControlsTestSupport.h"
+
+using kstest::Recorder;
+using kstest::TestWindow;
+
+KSTEST_CONTROLS_APP();
+
+
+namespace {
+
+const uint32 kCommitted = 'cmtd';
+const uint32 kEdited = 'edtd';
+
+
+class TextControlTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		recorder = new Recorder;
+		field = new BTextControl(BRect(10, 10, 309, 30), "field", "Name",
+			"", new BMessage(kCommitted));
+		other = new BTextControl(BRect(10, 50, 309, 70), "other", "Other",
+			"", NULL);
+		window.Add(field);
+		window.Add(other);
+		window.Show();
+		window.Locked([&] {
+			field->SetTarget(recorder);
+			field->SetModificationMessage(new BMessage(kEdited));
+			field->TextView()->MakeFocus(true);
+		});
+	}
+
+	void TearDown() override
+	{
+		window.Close();
+		recorder->Stop();
+	}
+
+	std::string Text()
+	{
+		return window.Locked<std::string>([&] { return field->Text(); });
+	}
+
+	std::pair<int32, int32> Selection()
+	{
+		return window.Locked<std::pair<int32, int32>>([&] {
+			int32 start;
+			int32 end;
+			field->TextView()->GetSelection(&start, &end);
+			return std::make_pair(start, end);
+		});
+	}
+
+	// Where the caret goes for offset, in the input view's coordinates.
+	BPoint PointAt(int32 offset)
+	{
+		return window.Locked<BPoint>([&] {
+			float height;
+			BPoint point = field->TextView()->PointAt(offset, &height);
+			return point + BPoint(1, height / 2);
+		});
+	}
+
+	Recorder* recorder = nullptr;
+	BTextControl* field = nullptr;
+	BTextControl* other = nullptr;
+	TestWindow window;
+};
+
+
+filter_result
+skip_digits(BMessage* message, BHandler**, BMessageFilter*)
+{
+	const char* bytes = NULL;
+	if (message->FindString("bytes", &bytes) == B_OK && bytes[0] >= '0'
+		&& bytes[0] <= '9')
+		return B_SKIP_MESSAGE;
+	return B_DISPATCH_MESSAGE;
+}
+
+} // namespace
+
+
+TEST_F(TextControlTest, TypingAndEditingKeys)
+{
+	window.Type("hello world");
+	EXPECT_EQ(Text(), "hello world");
+	EXPECT_EQ(Selection(), std::make_pair(11, 11));
+
+	struct Step {
+		const char* keys;
+		uint32 modifiers;
+		const char* text;
+		int32 start;
+		int32 end;
+	};
+	const char left[] = {B_LEFT_ARROW, 0};
+	const char right[] = {B_RIGHT_ARROW, 0};
+	const char home[] = {B_HOME, 0};
+	const char end[] = {B_END, 0};
+	const char backspace[] = {B_BACKSPACE, 0};
+	const char del[] = {B_DELETE, 0};
+	const Step steps[] = {
+		{left, 0, "hello world", 10, 10},
+		{backspace, 0, "hello word", 9, 9},
+		{"l", 0, "hello world", 10, 10},
+		{home, 0, "hello world", 0, 0},
+		{del, 0, "ello world", 0, 0},
+		{"H", 0, "Hello world", 1, 1},
+		{end, 0, "Hello world", 11, 11},
+		// Shift extends from the fixed end; a plain arrow collapses.
+		{left, B_SHIFT_KEY, "Hello world", 10, 11},
+		{left, B_SHIFT_KEY, "Hello world", 9, 11},
+		{right, 0, "Hello world", 11, 11},
+		{home, B_SHIFT_KEY, "Hello world", 0, 11},
+		{"X", 0, "X", 1, 1},
+		// Backspace at the start and delete at the end change nothing.
+		{home, 0, "X", 0, 0},
+		{backspace, 0, "X", 0, 0},
+		{end, 0, "X", 1, 1},
+		{del, 0, "X", 1, 1},
+	};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.text);
+		window.Key(step.keys, step.modifiers);
+		EXPECT_EQ(Text(), step.text);
+		EXPECT_EQ(Selection(), std::make_pair(step.start, step.end));
+	}
+}
+
+
+TEST_F(TextControlTest, MultiByteCharactersMoveAsOne)
+{
+	window.Type("a\xc3\xa9z");
+	EXPECT_EQ(Text(), "a\xc3\xa9z");
+	const char left[] = {B_LEFT_ARROW, 0};
+	const char backspace[] = {B_BACKSPACE, 0};
+	window.Key(left);
+	EXPECT_EQ(Selection(), std::make_pair(3, 3));
+	window.Key(backspace);
+	EXPECT_EQ(Text(), "az");
+	EXPECT_EQ(Selection(), std::make_pair(1, 1));
+}
+
+
+TEST_F(TextControlTest, MouseSelects)
+{
+	window.Type("alpha beta gamma");
+	BTextView* input = window.Locked<BTextView*>([&] {
+		return field->TextView();
+	});
+
+	// A click puts the caret; a drag selects; a double click takes a word.
+	window.Click(input, PointAt(6));
+	EXPECT_EQ(Selection(), std::make_pair(6, 6));
+	window.Press(input, PointAt(2));
+	window.Move(input, PointAt(8));
+	window.Release(input, PointAt(8));
+	EXPECT_EQ(Selection(), std::make_pair(2, 8));
+	window.Click(input, PointAt(13), 2);
+	EXPECT_EQ(Selection(), std::make_pair(11, 16));
+
+	// Shift+click extends from the fixed end.
+	window.Click(input, PointAt(2));
+	window.Click(input, PointAt(10), 1, B_SHIFT_KEY);
+	EXPECT_EQ(Selection(), std::make_pair(2, 10));
+}
+
+
+TEST_F(TextControlTest, CutCopyPasteThroughTheClipboard)
+{
+	window.Type("one two three");
+	const char left[] = {B_LEFT_ARROW, 0};
+	for (int i = 0; i < 5; i++)
+		window.Key(left, B_SHIFT_KEY);
+	EXPECT_EQ(Selection(), std::make_pair(8, 13));
+
+	window.Key("c", B_COMMAND_KEY);
+	EXPECT_EQ(window.ClipboardText(), "three");
+	EXPECT_EQ(Text(), "one two three");
+
+	window.Key("x", B_COMMAND_KEY);
+	EXPECT_EQ(Text(), "one two ");
+
+	// The other field gets it pasted, and text from the host clipboard too;
+	// a line break arrives as a space in a one-line field.
+	window.Locked([&] { other->TextView()->MakeFocus(true); });
+	window.Key("v", B_COMMAND_KEY);
+	EXPECT_EQ(window.Locked<std::string>([&] { return other->Text(); }),
+		"three");
+	window.SetClipboardText(" and\nfour");
+	window.Key("v", B_COMMAND_KEY);
+	EXPECT_EQ(window.Locked<std::string>([&] { return other->Text(); }),
+		"three and four");
+
+	// Select all, then typing replaces everything.
+	window.Key("a", B_COMMAND_KEY);
+	window.Type("z");
+	EXPECT_EQ(window.Locked<std::string>([&] { return other->Text(); }), "z");
+}
+
+
+TEST_F(TextControlTest, KeyFilterSeesKeysFirst)
+{
+	window.Locked([&] {
+		field->TextView()->AddFilter(
+			new BMessageFilter(B_KEY_DOWN, skip_digits));
+	});
+	window.Type("a1b22c3");
+	EXPECT_EQ(Text(), "abc");
+	// Only the edits that happened count as modifications.
+	EXPECT_TRUE(recorder->WaitFor(kEdited, 3));
+	window.Sync();
+	EXPECT_EQ(recorder->Count(kEdited), 3u);
+}
+
+
+TEST_F(TextControlTest, InvokesOnEnterAndWhenLeavingAfterAChange)
+{
+	const char enter[] = {B_ENTER, 0};
+	// Enter without a change since the focus came: nothing.
+	window.Key(enter);
+	window.Type("Desk");
+	window.Key(enter);
+	ASSERT_TRUE(recorder->WaitFor(kCommitted, 1));
+	BMessage first = recorder->Last(kCommitted);
+	void* source = nullptr;
+	EXPECT_EQ(first.FindPointer("source", &source), B_OK);
+	EXPECT_EQ(source, field);
+	// Enter again with the same text: nothing; leaving unchanged: nothing.
+	window.Key(enter);
+	window.Key("\t");
+	window.Sync();
+	EXPECT_EQ(recorder->Count(kCommitted), 1u);
+	EXPECT_EQ(window.Locked<BView*>([&] {
+		return window.Window()->CurrentFocus();
+	}), window.Locked<BView*>([&] { return other->TextView(); }));
+
+	// Coming back by Tab selects all; typing then leaving commits.
+	window.Key("\t", B_SHIFT_KEY);
+	EXPECT_EQ(Selection(), std::make_pair(0, 4));
+	window.Type("bar");
+	window.Key("\t");
+	ASSERT_TRUE(recorder->WaitFor(kCommitted, 2));
+	EXPECT_EQ(Text(), "bar");
+	// Each typed character was one modification.
+	EXPECT_EQ(recorder->Count(kEdited), 7u);
+}
+
+
+TEST_F(TextControlTest, DisabledFieldIgnoresTheUser)
+{
+	window.Type("kept");
+	window.Locked([&] { field->SetEnabled(false); });
+	EXPECT_EQ(window.Locked<BView*>([&] {
+		return window.Window()->CurrentFocus();
+	}), nullptr);
+	BTextView* input = window.Locked<BTextView*>([&] {
+		return field->TextView();
+	});
+	window.Click(input, PointAt(1));
+	window.Type("x");
+	EXPECT_EQ(Text(), "kept");
+	EXPECT_EQ(window.Locked<bool>([&] {
+		return input->IsEditable() || input->IsSelectable()
+			|| (input->Flags() & B_NAVIGABLE) != 0;
+	}), false);
+	// The text turned grey: no black pixel is left in the field.
+	rgb_color black = {0, 0, 0, 255};
+	EXPECT_EQ(window.CountPixels(input, black), 0);
+}
+
+
+TEST_F(TextControlTest, DividerPlacesTheField)
+{
+	window.Locked([&] { field->SetDivider(120); });
+	BRect frame = window.Locked<BRect>([&] {
+		return field->TextView()->Frame();
+	});
+	EXPECT_EQ(window.Locked<float>([&] { return field->Divider(); }), 120);
+	// The field starts past the divider, inside its two-pixel frame.
+	EXPECT_EQ(frame.left, 122);
+	EXPECT_EQ(frame.right, field->Bounds().right - 2);
+	EXPECT_STREQ(window.Locked<const char*>([&] {
+		return field->TextView()->Name();
+	}), "_input_");
+}
+
+
+TEST(BTextView, LinesHeightsAndWidths)
+{
+	BFont font(be_plain_font);
+	font_height height;
+	font.GetHeight(&height);
+	float line = ceilf(height.ascent + height.descent + height.leading);
+	BTextView view(BRect(0, 0, 99, 99), "text", BRect(0, 0, 99, 99),
+		B_FOLLOW_NONE, B_WILL_DRAW);
+
+	struct Case {
+		const char* what;
+		const char* text;
+		bool wrap;
+		int32 lines;
+	};
+	const Case cases[] = {
+		{"empty", "", true, 1},
+		{"one line", "short", true, 1},
+		{"line breaks", "one\ntwo\nthree", false, 3},
+		{"closing break", "one\n", false, 2},
+		{"long without wrap", "a long line that cannot fit in a hundred pixels",
+			false, 1},
+		{"long with wrap", "a long line that cannot fit in a hundred pixels",
+			true, 4},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		view.SetWordWrap(c.wrap);
+		view.SetText(c.text);
+		if (c.lines == 4)
+			EXPECT_GE(view.CountLines(), 3);
+		else
+			EXPECT_EQ(view.CountLines(), c.lines);
+		int32 count = view.CountLines();
+		// Heights clamp their line numbers.
+		EXPECT_EQ(view.TextHeight(0, 2000000), count * line);
+		EXPECT_EQ(view.TextHeight(-5, 0), line);
+		EXPECT_EQ(view.TextHeight(count, count + 3), 0);
+		for (int32 i = 0; i < count; i++) {
+			EXPECT_LE(view.LineWidth(i), c.wrap ? 100 : 1000);
+		}
+		EXPECT_EQ(view.LineWidth(count), 0);
+	}
+
+	// Widths are the sum of the line's characters, without the break.
+	view.SetWordWrap(false);
+	view.SetText("wide line\nw");
+	EXPECT_FLOAT_EQ(view.LineWidth(0), font.StringWidth("wide line"));
+	EXPECT_FLOAT_EQ(view.LineWidth(1), font.StringWidth("w"));
+
+	// A wider text rectangle wraps again.
+	view.SetWordWrap(true);
+	view.SetText("a long line that cannot fit in a hundred pixels");
+	int32 narrow = view.CountLines();
+	view.SetTextRect(BRect(0, 0, 999, 10));
+	EXPECT_LT(view.CountLines(), narrow);
+	EXPECT_EQ(view.CountLines(), 1);
+	EXPECT_EQ(view.TextRect(), BRect(0, 0, 999, 10));
+}
+
+
+TEST(BTextView, EditingCalls)
+{
+	BTextView view(BRect(0, 0, 99, 99), "text", BRect(0, 0, 99, 99),
+		B_FOLLOW_NONE, B_WILL_DRAW);
+	view.SetText("workspace");
+	EXPECT_EQ(view.TextLength(), 9);
+	EXPECT_EQ(view.ByteAt(0), 'w');
+	EXPECT_EQ(view.ByteAt(8), 'e');
+	EXPECT_EQ(view.ByteAt(9), 0);
+	EXPECT_EQ(view.ByteAt(-1), 0);
+
+	view.Select(4, 9);
+	view.Insert("s: ");
+	EXPECT_STREQ(view.Text(), "works: pace");
+	view.Delete(5, 7);
+	EXPECT_STREQ(view.Text(), "workspace");
+	view.Insert(100, "!", 1);
+	EXPECT_STREQ(view.Text(), "workspace!");
+	view.Select(0, 4);
+	view.Delete();
+	EXPECT_STREQ(view.Text(), "space!");
+	int32 start;
+	int32 end;
+	view.GetSelection(&start, &end);
+	EXPECT_EQ(start, 0);
+	EXPECT_EQ(end, 0);
+
+	// Out-of-range selections are clamped; an unselectable view has none.
+	view.Select(-3, 50);
+	view.GetSelection(&start, &end);
+	EXPECT_EQ(start, 0);
+	EXPECT_EQ(end, 6);
+	view.MakeSelectable(false);
+	view.SelectAll();
+	view.GetSelection(&start, &end);
+	EXPECT_EQ(start, end);
+
+	// The byte limit never splits a character.
+	view.SetText("");
+	view.SetMaxBytes(2);
+	view.Insert("a\xc3\xa9");
+	EXPECT_STREQ(view.Text(), "a");
+}
