@@ -295,7 +295,8 @@ GtkHostWindow::HandleExpose(const cairo_region_t* region)
 void
 GtkHostWindow::Flush()
 {
-	if (gdk == nullptr)
+	// Not on the screen yet: the expose after the map paints it all.
+	if (gdk == nullptr || !gdk_window_is_viewable(gdk))
 		return;
 	// Never wait for a painting window thread: try again shortly.
 	std::unique_lock<std::mutex> bufferGuard(buffer.lock, std::try_to_lock);
