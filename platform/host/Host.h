@@ -71,7 +71,10 @@ namespace host {
 enum {
 	kMsgHostFrame = '_hFR',
 	kMsgHostDrop = '_hDR',
-	kMsgHostExposed = '_hEX'
+	kMsgHostExposed = '_hEX',
+	// "fence" int64: the window answers with HostWindow::Fenced once it has
+	// handled the message and painted.
+	kMsgHostSync = '_hSY'
 };
 
 // Field of B_MOUSE_MOVED that carries the dragged message during a drag.
@@ -180,6 +183,15 @@ public:
 
 	// Starts a drag from this window. The host owns what params hands over.
 	virtual void StartDrag(DragParams& params) = 0;
+
+	// The answer to kMsgHostSync: handled, painted, and whether the
+	// window's queue was empty then. Window thread. Hosts that never send
+	// kMsgHostSync need not care.
+	virtual void Fenced(int64 fence, bool queueEmpty)
+	{
+		(void)fence;
+		(void)queueEmpty;
+	}
 };
 
 

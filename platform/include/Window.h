@@ -150,6 +150,11 @@ public:
 	bool IsModal() const;
 	bool IsFloating() const;
 
+protected:
+	virtual BHandler* MessageTarget(BMessage* message, BHandler* target,
+		bool usePreferred) override;
+	virtual void MessageHandled(bool queueEmpty) override;
+
 private:
 	friend class BView;
 	friend class BBitmap;
@@ -162,6 +167,11 @@ private:
 
 	void Init(BRect frame, const char* title, window_look look,
 		window_feel feel, uint32 flags, uint32 workspace);
+	void HandleMouse(BMessage* message, BView* view);
+	void HandleKeyDown(BMessage* message, BView* view);
+	bool HandleShortcut(BMessage* message, uint32 modifiers);
+	void HandleDrop(BMessage* message);
+	void ApplyFrame(BRect frame, bool fromHost);
 
 	Data* data;
 };

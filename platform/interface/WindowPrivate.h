@@ -9,10 +9,10 @@
 
 #include <InterfaceDefs.h>
 #include <Point.h>
+#include <View.h>
+#include <Window.h>
 
 class BMessage;
-class BView;
-class BWindow;
 
 namespace host {
 class HostWindow;
@@ -46,14 +46,26 @@ struct WindowAccess {
 	// before the first Show.
 	static void SetPopUp(BWindow* window, bool popUp);
 
-	// The views at their depth-first order for navigation.
+	// The hidden view that holds the window's children (navigation walks
+	// from it).
 	static BView* TopView(BWindow* window);
+
+	static BWindow::Data* DataOf(const BWindow* window)
+	{
+		return window->data;
+	}
+};
+
+// Makes the private, never shown window of a bitmap that accepts views.
+struct OffscreenWindows {
+	static BWindow* Make(BRect bounds);
 };
 
 struct ViewAccess {
-	// Whether the view paints on updates; the window's top view of a
-	// window is never returned as a view of the application.
+	// The window's hidden top view, never returned to the application.
 	static bool IsTopView(const BView* view);
+
+	static BView::Data* DataOf(const BView* view) { return view->data; }
 };
 
 } // namespace BPrivate

@@ -1,0 +1,755 @@
+/*
+ * BFont and the text engine. Sizes are pixels; measuring goes through one
+ * pango context whose options never depend on the display.
+ */
+#include <Font.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <pango/pangocairo.h>
+
+#include <String.h>
+
+#include "interface/FontEngine.h"
+
+using BPrivate::FontEngine;
+
+namespace {
+
+const char* kPlainFamily = "Noto Sans";
+const char* kFixedFamily = "Noto Sans Mono";
+// Caches are cleared when they grow past this many entries.
+const size_t kCacheLimit = 8192;
+
+
+struct Engine {
+	std::mutex lock;
+	PangoFontMap* map = nullptr;
+	PangoContext* context = nullptr;
+	PangoLayout* layout = nullptr;
+	std::unordered_map<std::string, PangoFontDescription*> descriptions;
+	std::unordered_map<std::string, float> widths;
+	std::unordered_map<std::string, font_height> heights;
+	std::unordered_map<std::string, BRect> inkBoxes;
+	bool notoPresent = false;
+	bool notoMonoPresent = false;
+
+	Engine()
+	{
+		map = pango_cairo_font_map_new();
+		context = pango_font_map_create_context(map);
+		cairo_font_options_t* options = cairo_font_options_create();
+		cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+		cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+		cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+		pango_cairo_context_set_font_options(context, options);
+		cairo_font_options_destroy(options);
+		pango_context_set_round_glyph_positions(context, TRUE);
+		pango_cairo_context_set_resolution(context, 96);
+		layout = pango_layout_new(context);
+		pango_layout_set_single_paragraph_mode(layout, TRUE);
+
+		notoPresent = HasFamily("Noto Sans");
+		notoMonoPresent = HasFamily("Noto Sans Mono");
+	}
+
+	bool HasFamily(const char* name)
+	{
+		PangoFontFamily** families = nullptr;
+		int count = 0;
+		pango_font_map_list_families(map, &families, &count);
+		bool found = false;
+		for (int i = 0; i < count && !found; i++) {
+			if (strcmp(pango_font_family_get_name(families[i]), name) == 0)
+				found = true;
+		}
+		g_free(families);
+		return found;
+	}
+
+	const char* Resolve(const char* family)
+	{
+		if (strcmp(family, "Noto Sans") == 0 && !notoPresent)
+			return "DejaVu Sans";
+		if (strcmp(family, "Noto Sans Mono") == 0 && !notoMonoPresent)
+			return "DejaVu Sans Mono";
+		return family;
+	}
+
+	static std::string Key(const BFont& font)
+	{
+		font_family family;
+		font_style style;
+		font.GetFamilyAndStyle(&family, &style);
+		char size[32];
+		snprintf(size, sizeof(size), "|%.3f|%u|", font.Size(),
+			(unsigned)font.Spacing());
+		return std::string(family) + "|" + style + size;
+	}
+
+	// Lock held.
+	PangoFontDescription* Describe(const BFont& font, const std::string& key)
+	{
+		auto found = descriptions.find(key);
+		if (found != descriptions.end())
+			return found->second;
+
+		font_family family;
+		font_style style;
+		font.GetFamilyAndStyle(&family, &style);
+		PangoFontDescription* description = pango_font_description_new();
+		std::string families = Resolve(family);
+		if (families.find("Mono") != std::string::npos)
+			families += ",DejaVu Sans Mono,monospace";
+		else
+			families += ",DejaVu Sans,sans-serif";
+		pango_font_description_set_family(description, families.c_str());
+		std::string styleName = style;
+		if (styleName.find("Bold") != std::string::npos)
+			pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+		else
+			pango_font_description_set_weight(description,
+				PANGO_WEIGHT_NORMAL);
+		if (styleName.find("Italic") != std::string::npos
+			|| styleName.find("Oblique") != std::string::npos)
+			pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+		float size = font.Size();
+		if (size < 1)
+			size = 1;
+		pango_font_description_set_absolute_size(description,
+			size * PANGO_SCALE);
+		descriptions[key] = description;
+		return description;
+	}
+
+	// Lock held: the shared layout set up for the text.
+	PangoLayout* Prepare(const BFont& font, const std::string& key,
+		const char* string, int32 length)
+	{
+		pango_layout_set_font_description(layout, Describe(font, key));
+		pango_layout_set_text(layout, string, length);
+		return layout;
+	}
+};
+
+
+Engine&
+TheEngine()
+{
+	static Engine* engine = new Engine;
+	return *engine;
+}
+
+
+int32
+LengthOf(const char* string, int32 length)
+{
+	if (string == NULL)
+		return 0;
+	int32 full = (int32)strlen(string);
+	if (length < 0 || length > full)
+		return full;
+	return length;
+}
+
+
+// The text map is made before anything else asks for it.
+struct EngineStarter {
+	EngineStarter() { FontEngine::Init(); }
+} gEngineStarter;
+
+} // namespace
+
+
+void
+FontEngine::Init()
+{
+	TheEngine();
+}
+
+
+float
+FontEngine::StringWidth(const BFont& font, const char* string, int32 length)
+{
+	length = LengthOf(string, length);
+	if (length == 0)
+		return 0;
+	Engine& engine = TheEngine();
+	std::string key = Engine::Key(font);
+	std::string textKey = key;
+	textKey.append(1, '\0');
+	textKey.append(string, length);
+
+	std::lock_guard<std::mutex> guard(engine.lock);
+	auto found = engine.widths.find(textKey);
+	if (found != engine.widths.end())
+		return found->second;
+	PangoLayout* layout = engine.Prepare(font, key, string, length);
+	PangoRectangle logical;
+	pango_layout_get_extents(layout, NULL, &logical);
+	float width = (float)logical.width / PANGO_SCALE;
+	if (engine.widths.size() > kCacheLimit)
+		engine.widths.clear();
+	engine.widths[textKey] = width;
+	return width;
+}
+
+
+void
+FontEngine::GetHeight(const BFont& font, font_height* height)
+{
+	Engine& engine = TheEngine();
+	std::string key = Engine::Key(font);
+	std::lock_guard<std::mutex> guard(engine.lock);
+	auto found = engine.heights.find(key);
+	if (found != engine.heights.end()) {
+		*height = found->second;
+		return;
+	}
+	PangoFontMetrics* metrics = pango_context_get_metrics(engine.context,
+		engine.Describe(font, key), NULL);
+	font_height result;
+	result.ascent = (float)pango_font_metrics_get_ascent(metrics)
+		/ PANGO_SCALE;
+	result.descent = (float)pango_font_metrics_get_descent(metrics)
+		/ PANGO_SCALE;
+	float lineHeight = (float)pango_font_metrics_get_height(metrics)
+		/ PANGO_SCALE;
+	result.leading = lineHeight - result.ascent - result.descent;
+	if (result.leading < 0)
+		result.leading = 0;
+	pango_font_metrics_unref(metrics);
+	if (engine.heights.size() > kCacheLimit)
+		engine.heights.clear();
+	engine.heights[key] = result;
+	*height = result;
+}
+
+
+BRect
+FontEngine::InkBox(const BFont& font, const char* string, int32 length)
+{
+	length = LengthOf(string, length);
+	if (length == 0)
+		return BRect(0, 0, -1, -1);
+	Engine& engine = TheEngine();
+	std::string key = Engine::Key(font);
+	std::string textKey = key;
+	textKey.append(1, '\0');
+	textKey.append(string, length);
+
+	std::lock_guard<std::mutex> guard(engine.lock);
+	auto found = engine.inkBoxes.find(textKey);
+	if (found != engine.inkBoxes.end())
+		return found->second;
+	PangoLayout* layout = engine.Prepare(font, key, string, length);
+	PangoRectangle ink;
+	pango_layout_get_extents(layout, &ink, NULL);
+	double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
+	BRect box;
+	if (ink.width <= 0 || ink.height <= 0) {
+		// Spaces only: no ink.
+		box = BRect(0, 0, -1, -1);
+	} else {
+		double left = (double)ink.x / PANGO_SCALE;
+		double top = (double)ink.y / PANGO_SCALE - baseline;
+		double right = (double)(ink.x + ink.width) / PANGO_SCALE;
+		double bottom = (double)(ink.y + ink.height) / PANGO_SCALE - baseline;
+		// The pixels the ink touches, inclusive.
+		box = BRect(floor(left), floor(top), ceil(right) - 1,
+			ceil(bottom) - 1);
+	}
+	if (engine.inkBoxes.size() > kCacheLimit)
+		engine.inkBoxes.clear();
+	engine.inkBoxes[textKey] = box;
+	return box;
+}
+
+
+float
+FontEngine::Draw(cairo_t* cr, const BFont& font, const char* string,
+	int32 length, double x, double y)
+{
+	length = LengthOf(string, length);
+	if (length == 0)
+		return 0;
+	Engine& engine = TheEngine();
+	std::string key = Engine::Key(font);
+	std::lock_guard<std::mutex> guard(engine.lock);
+	PangoLayout* layout = engine.Prepare(font, key, string, length);
+	double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
+	PangoRectangle logical;
+	pango_layout_get_extents(layout, NULL, &logical);
+	cairo_move_to(cr, x, y - baseline);
+	pango_cairo_show_layout(cr, layout);
+	cairo_new_path(cr);
+	return (float)logical.width / PANGO_SCALE;
+}
+
+
+const char*
+FontEngine::ResolvedFamily(const char* family)
+{
+	Engine& engine = TheEngine();
+	std::lock_guard<std::mutex> guard(engine.lock);
+	return engine.Resolve(family);
+}
+
+
+// #pragma mark - BFont
+
+
+static BFont gPlainFont;
+static BFont gBoldFont;
+static BFont gFixedFont;
+
+namespace {
+
+struct SystemFonts {
+	SystemFonts()
+	{
+		gPlainFont.SetFamilyAndStyle(FontEngine::ResolvedFamily(kPlainFamily),
+			"Regular");
+		gPlainFont.SetSize(12);
+		gBoldFont.SetFamilyAndStyle(FontEngine::ResolvedFamily(kPlainFamily),
+			"Bold");
+		gBoldFont.SetSize(12);
+		gFixedFont.SetFamilyAndStyle(FontEngine::ResolvedFamily(kFixedFamily),
+			"Regular");
+		gFixedFont.SetSize(12);
+		gFixedFont.SetSpacing(B_FIXED_SPACING);
+	}
+} gSystemFonts;
+
+} // namespace
+
+const BFont* be_plain_font = &gPlainFont;
+const BFont* be_bold_font = &gBoldFont;
+const BFont* be_fixed_font = &gFixedFont;
+
+
+BFont::BFont()
+	: size(12),
+	  shear(90),
+	  rotation(0),
+	  flags(0),
+	  face(B_REGULAR_FACE),
+	  spacing(B_CHAR_SPACING),
+	  encoding(B_UNICODE_UTF8)
+{
+	// A new font is the plain font once that exists.
+	if (this != &gPlainFont && this != &gBoldFont && this != &gFixedFont
+		&& gPlainFont.family[0] != '\0') {
+		*this = gPlainFont;
+		return;
+	}
+	strcpy(family, kPlainFamily);
+	strcpy(style, "Regular");
+}
+
+
+BFont::BFont(const BFont& font)
+{
+	*this = font;
+}
+
+
+BFont::BFont(const BFont* font)
+	: BFont()
+{
+	if (font != NULL)
+		*this = *font;
+}
+
+
+BFont&
+BFont::operator=(const BFont& font)
+{
+	if (this == &font)
+		return *this;
+	memcpy(family, font.family, sizeof(family));
+	memcpy(style, font.style, sizeof(style));
+	size = font.size;
+	shear = font.shear;
+	rotation = font.rotation;
+	flags = font.flags;
+	face = font.face;
+	spacing = font.spacing;
+	encoding = font.encoding;
+	return *this;
+}
+
+
+bool
+BFont::operator==(const BFont& font) const
+{
+	return strcmp(family, font.family) == 0 && strcmp(style, font.style) == 0
+		&& size == font.size && shear == font.shear
+		&& rotation == font.rotation && flags == font.flags
+		&& face == font.face && spacing == font.spacing
+		&& encoding == font.encoding;
+}
+
+
+bool
+BFont::operator!=(const BFont& font) const
+{
+	return !(*this == font);
+}
+
+
+static uint16
+FaceForStyle(const char* style)
+{
+	uint16 result = 0;
+	if (strstr(style, "Bold") != NULL)
+		result |= B_BOLD_FACE;
+	if (strstr(style, "Italic") != NULL || strstr(style, "Oblique") != NULL)
+		result |= B_ITALIC_FACE;
+	return result == 0 ? (uint16)B_REGULAR_FACE : result;
+}
+
+
+status_t
+BFont::SetFamilyAndStyle(const font_family newFamily,
+	const font_style newStyle)
+{
+	if (newFamily != NULL) {
+		strncpy(family, newFamily, B_FONT_FAMILY_LENGTH);
+		family[B_FONT_FAMILY_LENGTH] = '\0';
+	}
+	if (newStyle != NULL) {
+		strncpy(style, newStyle, B_FONT_STYLE_LENGTH);
+		style[B_FONT_STYLE_LENGTH] = '\0';
+	}
+	face = FaceForStyle(style);
+	return B_OK;
+}
+
+
+status_t
+BFont::SetFamilyAndFace(const font_family newFamily, uint16 newFace)
+{
+	if (newFamily != NULL)
+		SetFamilyAndStyle(newFamily, NULL);
+	SetFace(newFace);
+	return B_OK;
+}
+
+
+void
+BFont::GetFamilyAndStyle(font_family* familyOut, font_style* styleOut) const
+{
+	if (familyOut != NULL)
+		memcpy(*familyOut, family, sizeof(family));
+	if (styleOut != NULL)
+		memcpy(*styleOut, style, sizeof(style));
+}
+
+
+void
+BFont::SetSize(float newSize)
+{
+	if (newSize <= 0)
+		newSize = 1;
+	size = newSize;
+}
+
+
+float
+BFont::Size() const
+{
+	return size;
+}
+
+
+void
+BFont::SetShear(float newShear)
+{
+	shear = newShear;
+}
+
+
+float
+BFont::Shear() const
+{
+	return shear;
+}
+
+
+void
+BFont::SetRotation(float newRotation)
+{
+	rotation = newRotation;
+}
+
+
+float
+BFont::Rotation() const
+{
+	return rotation;
+}
+
+
+void
+BFont::SetSpacing(uint8 newSpacing)
+{
+	spacing = newSpacing;
+}
+
+
+uint8
+BFont::Spacing() const
+{
+	return spacing;
+}
+
+
+void
+BFont::SetEncoding(uint8 newEncoding)
+{
+	encoding = newEncoding;
+}
+
+
+uint8
+BFont::Encoding() const
+{
+	return encoding;
+}
+
+
+void
+BFont::SetFace(uint16 newFace)
+{
+	bool bold = (newFace & B_BOLD_FACE) != 0;
+	bool italic = (newFace & B_ITALIC_FACE) != 0;
+	const char* name = "Regular";
+	if (bold && italic)
+		name = "Bold Italic";
+	else if (bold)
+		name = "Bold";
+	else if (italic)
+		name = "Italic";
+	strcpy(style, name);
+	face = newFace == 0 ? (uint16)B_REGULAR_FACE : newFace;
+}
+
+
+uint16
+BFont::Face() const
+{
+	return face;
+}
+
+
+void
+BFont::SetFlags(uint32 newFlags)
+{
+	flags = newFlags;
+}
+
+
+uint32
+BFont::Flags() const
+{
+	return flags;
+}
+
+
+font_direction
+BFont::Direction() const
+{
+	return B_FONT_LEFT_TO_RIGHT;
+}
+
+
+bool
+BFont::IsFixed() const
+{
+	return spacing == B_FIXED_SPACING || strstr(family, "Mono") != NULL;
+}
+
+
+float
+BFont::StringWidth(const char* string) const
+{
+	return FontEngine::StringWidth(*this, string, -1);
+}
+
+
+float
+BFont::StringWidth(const char* string, int32 length) const
+{
+	return FontEngine::StringWidth(*this, string, length);
+}
+
+
+void
+BFont::GetStringWidths(const char* stringArray[], const int32 lengthArray[],
+	int32 numStrings, float widthArray[]) const
+{
+	for (int32 i = 0; i < numStrings; i++) {
+		widthArray[i] = FontEngine::StringWidth(*this, stringArray[i],
+			lengthArray != NULL ? lengthArray[i] : -1);
+	}
+}
+
+
+void
+BFont::GetHeight(font_height* height) const
+{
+	if (height != NULL)
+		FontEngine::GetHeight(*this, height);
+}
+
+
+void
+BFont::GetBoundingBoxesForStrings(const char* stringArray[],
+	int32 numStrings, font_metric_mode, escapement_delta deltas[],
+	BRect boxArray[]) const
+{
+	// Both metric modes give the screen's boxes: there is no separate
+	// printing resolution.
+	for (int32 i = 0; i < numStrings; i++) {
+		BRect box = FontEngine::InkBox(*this, stringArray[i], -1);
+		if (deltas != NULL && box.IsValid()) {
+			// Spacing widens the run after its first character.
+			const char* s = stringArray[i];
+			float extra = 0;
+			bool first = true;
+			for (; *s != '\0'; s++) {
+				if ((*s & 0xc0) == 0x80)
+					continue;
+				if (!first)
+					extra += *s == ' ' ? deltas[i].space : deltas[i].nonspace;
+				first = false;
+			}
+			box.right += extra;
+		}
+		boxArray[i] = box;
+	}
+}
+
+
+static int32
+NextChar(const char* s, int32 offset, int32 length)
+{
+	offset++;
+	while (offset < length && (s[offset] & 0xc0) == 0x80)
+		offset++;
+	return offset;
+}
+
+
+static int32
+PreviousChar(const char* s, int32 offset)
+{
+	offset--;
+	while (offset > 0 && (s[offset] & 0xc0) == 0x80)
+		offset--;
+	return offset;
+}
+
+
+static std::string
+Truncate(const BFont& font, const char* text, uint32 mode, float width)
+{
+	int32 length = (int32)strlen(text);
+	if (font.StringWidth(text, length) <= width)
+		return text;
+	static const char* kEllipsis = "\xe2\x80\xa6";
+	std::string full(text, length);
+	if (mode == B_TRUNCATE_BEGINNING) {
+		int32 start = 0;
+		while (start < length) {
+			start = NextChar(text, start, length);
+			std::string candidate = kEllipsis + full.substr(start);
+			if (font.StringWidth(candidate.c_str()) <= width)
+				return candidate;
+		}
+		return "";
+	}
+	if (mode == B_TRUNCATE_MIDDLE || mode == B_TRUNCATE_SMART) {
+		int32 head = length / 2;
+		int32 tail = length / 2;
+		while ((head > 0 || tail < length)) {
+			if (head > 0)
+				head = PreviousChar(text, head);
+			if (tail < length)
+				tail = NextChar(text, tail, length);
+			while (head > 0 && (text[head] & 0xc0) == 0x80)
+				head--;
+			std::string candidate = full.substr(0, head) + kEllipsis
+				+ full.substr(tail);
+			if (font.StringWidth(candidate.c_str()) <= width)
+				return candidate;
+		}
+		return "";
+	}
+	int32 end = length;
+	while (end > 0) {
+		end = PreviousChar(text, end);
+		std::string candidate = full.substr(0, end) + kEllipsis;
+		if (font.StringWidth(candidate.c_str()) <= width)
+			return candidate;
+	}
+	return "";
+}
+
+
+void
+BFont::TruncateString(BString* inOut, uint32 mode, float width) const
+{
+	if (inOut == NULL)
+		return;
+	std::string result = Truncate(*this, inOut->String(), mode, width);
+	inOut->SetTo(result.c_str());
+}
+
+
+void
+BFont::GetTruncatedStrings(const char* stringArray[], int32 numStrings,
+	uint32 mode, float width, char* resultArray[]) const
+{
+	// Each result buffer must hold the string plus three bytes.
+	for (int32 i = 0; i < numStrings; i++) {
+		std::string result = Truncate(*this, stringArray[i], mode, width);
+		strcpy(resultArray[i], result.c_str());
+	}
+}
+
+
+void
+BFont::PrintToStream() const
+{
+	printf("BFont(%s %s %.1f)\n", family, style, size);
+}
+
+
+int32
+count_font_families()
+{
+	return 2;
+}
+
+
+status_t
+get_font_family(int32 index, font_family* name, uint32* flags)
+{
+	if (name == NULL || index < 0 || index > 1)
+		return B_BAD_VALUE;
+	const char* family = FontEngine::ResolvedFamily(
+		index == 0 ? kPlainFamily : kFixedFamily);
+	strncpy(*name, family, B_FONT_FAMILY_LENGTH);
+	(*name)[B_FONT_FAMILY_LENGTH] = '\0';
+	if (flags != NULL)
+		*flags = index == 1 ? 1 : 0;
+	return B_OK;
+}

@@ -1,0 +1,647 @@
+/*
+ * Painter: the drawing calls of BView on a cairo context.
+ */
+#include "interface/Painter.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include <Bitmap.h>
+
+#include "interface/FontEngine.h"
+
+using namespace BPrivate;
+
+
+static bool
+IsSolid(const pattern& p, uint8 value)
+{
+	for (int i = 0; i < 8; i++) {
+		if (p.data[i] != value)
+			return false;
+	}
+	return true;
+}
+
+
+Painter::Painter(cairo_t* context, const DrawState& drawState,
+	bool bitmapTarget)
+	: cr(context),
+	  state(drawState),
+	  toBitmap(bitmapTarget)
+{
+}
+
+
+BPoint
+Painter::Map(BPoint point) const
+{
+	point += state.origin;
+	if (!state.subpixel) {
+		point.x = floorf(point.x + 0.5f);
+		point.y = floorf(point.y + 0.5f);
+	}
+	return point;
+}
+
+
+BRect
+Painter::Map(BRect rect) const
+{
+	BPoint leftTop = Map(rect.LeftTop());
+	BPoint rightBottom = Map(rect.RightBottom());
+	return BRect(leftTop, rightBottom);
+}
+
+
+void
+Painter::PixelBox(BRect rect, double* x, double* y, double* width,
+	double* height)
+{
+	*x = rect.left;
+	*y = rect.top;
+	*width = rect.right - rect.left + 1;
+	*height = rect.bottom - rect.top + 1;
+}
+
+
+void
+Painter::SetOperator()
+{
+	cairo_operator_t op = CAIRO_OPERATOR_OVER;
+	switch (state.mode) {
+		case B_OP_COPY:
+			// Copy replaces the pixels, alpha included, in bitmaps; on an
+			// opaque window buffer the colour is taken as opaque.
+			op = toBitmap ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
+			break;
+		case B_OP_ALPHA:
+			op = state.alphaFunction == B_ALPHA_COMPOSITE
+					|| !toBitmap
+				? CAIRO_OPERATOR_OVER
+				: CAIRO_OPERATOR_ATOP;
+			break;
+		case B_OP_INVERT:
+		case B_OP_SUBTRACT:
+			op = CAIRO_OPERATOR_DIFFERENCE;
+			break;
+		case B_OP_ADD:
+			op = CAIRO_OPERATOR_ADD;
+			break;
+		case B_OP_MIN:
+			op = CAIRO_OPERATOR_DARKEN;
+			break;
+		case B_OP_MAX:
+			op = CAIRO_OPERATOR_LIGHTEN;
+			break;
+		default:
+			op = CAIRO_OPERATOR_OVER;
+			break;
+	}
+	cairo_set_operator(cr, op);
+}
+
+
+void
+Painter::SetColor(rgb_color color)
+{
+	double alpha = 1.0;
+	switch (state.mode) {
+		case B_OP_COPY:
+			alpha = toBitmap ? color.alpha / 255.0 : 1.0;
+			break;
+		case B_OP_ALPHA:
+			alpha = color.alpha / 255.0;
+			break;
+		case B_OP_BLEND:
+			alpha = 0.5;
+			break;
+		case B_OP_ERASE:
+			color = state.low;
+			break;
+		case B_OP_INVERT:
+			color.set_to(255, 255, 255);
+			break;
+		default:
+			break;
+	}
+	cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0,
+		color.blue / 255.0, alpha);
+}
+
+
+void
+Painter::SetSource(const pattern& p)
+{
+	SetOperator();
+	if (IsSolid(p, 0xff)) {
+		SetColor(state.high);
+		return;
+	}
+	if (IsSolid(p, 0x00)) {
+		if (state.mode == B_OP_OVER) {
+			// Low-colour bits of a pattern leave the destination in over
+			// mode: nothing at all is drawn.
+			cairo_set_source_rgba(cr, 0, 0, 0, 0);
+			return;
+		}
+		SetColor(state.low);
+		return;
+	}
+
+	// A mixed pattern: an 8 × 8 tile repeated from the view's origin.
+	cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+		8, 8);
+	uint8* pixels = cairo_image_surface_get_data(tile);
+	int stride = cairo_image_surface_get_stride(tile);
+	auto pixel = [this](rgb_color c) -> uint32 {
+		uint32 a = state.mode == B_OP_ALPHA ? c.alpha : 255;
+		return (a << 24) | ((c.red * a / 255) << 16)
+			| ((c.green * a / 255) << 8) | (c.blue * a / 255);
+	};
+	uint32 high = pixel(state.high);
+	uint32 low = state.mode == B_OP_OVER ? 0 : pixel(state.low);
+	for (int y = 0; y < 8; y++) {
+		uint32* row = (uint32*)(pixels + y * stride);
+		for (int x = 0; x < 8; x++)
+			row[x] = (p.data[y] & (0x80 >> x)) != 0 ? high : low;
+	}
+	cairo_surface_mark_dirty(tile);
+	cairo_pattern_t* source = cairo_pattern_create_for_surface(tile);
+	cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+	cairo_pattern_set_filter(source, CAIRO_FILTER_NEAREST);
+	cairo_set_source(cr, source);
+	cairo_pattern_destroy(source);
+	cairo_surface_destroy(tile);
+}
+
+
+void
+Painter::FillRect(BRect rect, const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	cairo_rectangle(cr, x, y, w, h);
+	cairo_fill(cr);
+}
+
+
+void
+Painter::StrokeRect(BRect rect, const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	float pen = state.penSize < 1 ? 1 : state.penSize;
+	if (pen <= 1 || rect.Width() < pen || rect.Height() < pen) {
+		// One-pixel edges as four filled strips: exact and never doubled at
+		// the corners (which matters for inverting or translucent modes).
+		double x, y, w, h;
+		PixelBox(rect, &x, &y, &w, &h);
+		double t = pen;
+		if (w <= 2 * t || h <= 2 * t) {
+			cairo_rectangle(cr, x, y, w, h);
+		} else {
+			cairo_rectangle(cr, x, y, w, t);
+			cairo_rectangle(cr, x, y + h - t, w, t);
+			cairo_rectangle(cr, x, y + t, t, h - 2 * t);
+			cairo_rectangle(cr, x + w - t, y + t, t, h - 2 * t);
+		}
+		cairo_fill(cr);
+		return;
+	}
+	cairo_set_line_width(cr, pen);
+	cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+	cairo_rectangle(cr, rect.left + 0.5, rect.top + 0.5, rect.Width(),
+		rect.Height());
+	cairo_stroke(cr);
+}
+
+
+void
+Painter::StrokeLine(BPoint start, BPoint end, const pattern& p)
+{
+	start = Map(start);
+	end = Map(end);
+	SetSource(p);
+	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	if (start == end) {
+		cairo_rectangle(cr, start.x + 0.5 - pen / 2, start.y + 0.5 - pen / 2,
+			pen, pen);
+		cairo_fill(cr);
+		return;
+	}
+	if (start.x == end.x || start.y == end.y) {
+		// Straight lines as rectangles: both end pixels included exactly.
+		double left = fminf(start.x, end.x) + 0.5 - pen / 2;
+		double top = fminf(start.y, end.y) + 0.5 - pen / 2;
+		double right = fmaxf(start.x, end.x) + 0.5 + pen / 2;
+		double bottom = fmaxf(start.y, end.y) + 0.5 + pen / 2;
+		cairo_rectangle(cr, left, top, right - left, bottom - top);
+		cairo_fill(cr);
+		return;
+	}
+	cairo_set_line_width(cr, pen);
+	cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+	cairo_move_to(cr, start.x + 0.5, start.y + 0.5);
+	cairo_line_to(cr, end.x + 0.5, end.y + 0.5);
+	cairo_stroke(cr);
+	cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+
+void
+Painter::StrokeLine(BPoint start, BPoint end, rgb_color color)
+{
+	DrawState colored = state;
+	colored.high = color;
+	Painter other(cr, colored, toBitmap);
+	other.StrokeLine(start, end, B_SOLID_HIGH);
+}
+
+
+void
+Painter::EllipsePath(double cx, double cy, double rx, double ry)
+{
+	if (rx <= 0 || ry <= 0)
+		return;
+	cairo_save(cr);
+	cairo_translate(cr, cx, cy);
+	cairo_scale(cr, rx, ry);
+	cairo_new_sub_path(cr);
+	cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+	cairo_restore(cr);
+}
+
+
+void
+Painter::FillEllipse(BRect rect, const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	EllipsePath(x + w / 2, y + h / 2, w / 2, h / 2);
+	cairo_fill(cr);
+}
+
+
+void
+Painter::StrokeEllipse(BRect rect, const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	cairo_set_line_width(cr, pen);
+	EllipsePath(x + w / 2, y + h / 2, (w - pen) / 2, (h - pen) / 2);
+	cairo_stroke(cr);
+}
+
+
+static void
+ArcPath(cairo_t* cr, double cx, double cy, double rx, double ry,
+	float start, float arc, bool pie)
+{
+	if (rx <= 0 || ry <= 0)
+		return;
+	// Degrees counter-clockwise from the x axis; cairo's y axis points
+	// down, so the angles turn the other way.
+	double from = -start * M_PI / 180.0;
+	double to = -(start + arc) * M_PI / 180.0;
+	cairo_save(cr);
+	cairo_translate(cr, cx, cy);
+	cairo_scale(cr, rx, ry);
+	cairo_new_sub_path(cr);
+	if (pie)
+		cairo_move_to(cr, 0, 0);
+	if (arc >= 0)
+		cairo_arc_negative(cr, 0, 0, 1, from, to);
+	else
+		cairo_arc(cr, 0, 0, 1, from, to);
+	if (pie)
+		cairo_close_path(cr);
+	cairo_restore(cr);
+}
+
+
+void
+Painter::FillArc(BRect rect, float start, float arc, const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	ArcPath(cr, x + w / 2, y + h / 2, w / 2, h / 2, start, arc, true);
+	cairo_fill(cr);
+}
+
+
+void
+Painter::StrokeArc(BRect rect, float start, float arc, const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	cairo_set_line_width(cr, pen);
+	ArcPath(cr, x + w / 2, y + h / 2, (w - pen) / 2, (h - pen) / 2, start,
+		arc, false);
+	cairo_stroke(cr);
+}
+
+
+static void
+RoundRectPath(cairo_t* cr, double x, double y, double w, double h,
+	double rx, double ry)
+{
+	rx = fmin(rx, w / 2);
+	ry = fmin(ry, h / 2);
+	if (rx <= 0 || ry <= 0) {
+		cairo_rectangle(cr, x, y, w, h);
+		return;
+	}
+	cairo_new_sub_path(cr);
+	auto corner = [cr](double cx, double cy, double rx2, double ry2,
+		double from, double to) {
+		cairo_save(cr);
+		cairo_translate(cr, cx, cy);
+		cairo_scale(cr, rx2, ry2);
+		cairo_arc(cr, 0, 0, 1, from, to);
+		cairo_restore(cr);
+	};
+	corner(x + w - rx, y + ry, rx, ry, -M_PI / 2, 0);
+	corner(x + w - rx, y + h - ry, rx, ry, 0, M_PI / 2);
+	corner(x + rx, y + h - ry, rx, ry, M_PI / 2, M_PI);
+	corner(x + rx, y + ry, rx, ry, M_PI, 3 * M_PI / 2);
+	cairo_close_path(cr);
+}
+
+
+void
+Painter::FillRoundRect(BRect rect, float xRadius, float yRadius,
+	const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	RoundRectPath(cr, x, y, w, h, xRadius, yRadius);
+	cairo_fill(cr);
+}
+
+
+void
+Painter::StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+	const pattern& p)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	SetSource(p);
+	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	cairo_set_line_width(cr, pen);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	RoundRectPath(cr, x + pen / 2, y + pen / 2, w - pen, h - pen,
+		xRadius - pen / 2, yRadius - pen / 2);
+	cairo_stroke(cr);
+}
+
+
+void
+Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
+{
+	if (points == NULL || count < 1)
+		return;
+	SetSource(p);
+	for (int32 i = 0; i < count; i++) {
+		BPoint point = Map(points[i]);
+		if (i == 0)
+			cairo_move_to(cr, point.x + 0.5, point.y + 0.5);
+		else
+			cairo_line_to(cr, point.x + 0.5, point.y + 0.5);
+	}
+	cairo_close_path(cr);
+	// The edges belong to the polygon, as a filled rectangle's do: the
+	// outline through the pixel centres is painted too.
+	cairo_fill_preserve(cr);
+	cairo_set_line_width(cr, 1);
+	cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+	cairo_stroke(cr);
+}
+
+
+void
+Painter::StrokePolygon(const BPoint* points, int32 count, bool closed,
+	const pattern& p)
+{
+	if (points == NULL || count < 1)
+		return;
+	if (count == 1) {
+		StrokeLine(points[0], points[0], p);
+		return;
+	}
+	SetSource(p);
+	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	cairo_set_line_width(cr, pen);
+	cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+	cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+	for (int32 i = 0; i < count; i++) {
+		BPoint point = Map(points[i]);
+		if (i == 0)
+			cairo_move_to(cr, point.x + 0.5, point.y + 0.5);
+		else
+			cairo_line_to(cr, point.x + 0.5, point.y + 0.5);
+	}
+	if (closed)
+		cairo_close_path(cr);
+	cairo_stroke(cr);
+	cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+
+void
+Painter::InvertRect(BRect rect)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return;
+	cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+	cairo_set_source_rgba(cr, 1, 1, 1, 1);
+	double x, y, w, h;
+	PixelBox(rect, &x, &y, &w, &h);
+	cairo_rectangle(cr, x, y, w, h);
+	cairo_fill(cr);
+}
+
+
+float
+Painter::DrawString(const char* string, int32 length, BPoint baseline)
+{
+	SetSource(B_SOLID_HIGH);
+	if (state.mode == B_OP_COPY)
+		cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+	BPoint where = baseline + state.origin;
+	// The baseline runs along the top edge of the pen's pixel row: glyphs
+	// end on the row above the pen.
+	return FontEngine::Draw(cr, state.font, string, length, where.x, where.y);
+}
+
+
+// A cairo surface holding the bitmap's pixels as the drawing mode sees
+// them: premultiplied ARGB.
+cairo_surface_t*
+Painter::SurfaceFor(const BBitmap* bitmap, const DrawState& state)
+{
+	BRect bounds = bitmap->Bounds();
+	int width = bounds.IntegerWidth() + 1;
+	int height = bounds.IntegerHeight() + 1;
+	if (width <= 0 || height <= 0 || bitmap->Bits() == NULL)
+		return NULL;
+	cairo_surface_t* surface = cairo_image_surface_create(
+		CAIRO_FORMAT_ARGB32, width, height);
+	if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+		cairo_surface_destroy(surface);
+		return NULL;
+	}
+	uint8* out = cairo_image_surface_get_data(surface);
+	int outStride = cairo_image_surface_get_stride(surface);
+	const uint8* in = (const uint8*)bitmap->Bits();
+	int32 inStride = bitmap->BytesPerRow();
+	color_space space = bitmap->ColorSpace();
+	const color_map* palette = system_colors();
+
+	// What each source pixel's alpha is in this mode.
+	bool usePixelAlpha = state.mode == B_OP_ALPHA
+		&& state.sourceAlpha == B_PIXEL_ALPHA;
+	bool transparentMagic = state.mode == B_OP_OVER
+		|| state.mode == B_OP_ALPHA;
+
+	for (int y = 0; y < height; y++) {
+		const uint8* row = in + y * inStride;
+		uint32* target = (uint32*)(out + y * outStride);
+		for (int x = 0; x < width; x++) {
+			uint8 r, g, b, a;
+			bool magic = false;
+			switch (space) {
+				case B_CMAP8:
+				{
+					uint8 index = row[x];
+					rgb_color c = palette->color_list[index];
+					r = c.red;
+					g = c.green;
+					b = c.blue;
+					a = 255;
+					magic = index == B_TRANSPARENT_MAGIC_CMAP8;
+					break;
+				}
+				case B_GRAY8:
+					r = g = b = row[x];
+					a = 255;
+					break;
+				case B_RGB24:
+					b = row[x * 3];
+					g = row[x * 3 + 1];
+					r = row[x * 3 + 2];
+					a = 255;
+					break;
+				case B_RGB32:
+				case B_RGBA32:
+				default:
+				{
+					const uint8* px = row + x * 4;
+					b = px[0];
+					g = px[1];
+					r = px[2];
+					a = space == B_RGBA32 ? px[3] : 255;
+					uint32 value = px[0] | (px[1] << 8) | (px[2] << 16);
+					magic = value == (B_TRANSPARENT_MAGIC_RGBA32 & 0xffffff)
+						&& (space == B_RGB32 || px[3] == 0);
+					break;
+				}
+			}
+			if (state.mode == B_OP_OVER && space == B_RGBA32 && a == 0)
+				magic = true;
+			uint8 alpha;
+			if (transparentMagic && magic)
+				alpha = 0;
+			else if (usePixelAlpha)
+				alpha = a;
+			else
+				alpha = 255;
+			target[x] = ((uint32)alpha << 24) | ((r * alpha / 255) << 16)
+				| ((g * alpha / 255) << 8) | (b * alpha / 255);
+		}
+	}
+	cairo_surface_mark_dirty(surface);
+	return surface;
+}
+
+
+void
+Painter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
+{
+	if (bitmap == NULL)
+		return;
+	cairo_surface_t* surface = SurfaceFor(bitmap, state);
+	if (surface == NULL)
+		return;
+	destination = Map(destination);
+	BRect bounds = bitmap->Bounds();
+	source.OffsetBy(-bounds.left, -bounds.top);
+	double sx, sy, sw, sh, dx, dy, dw, dh;
+	PixelBox(source, &sx, &sy, &sw, &sh);
+	PixelBox(destination, &dx, &dy, &dw, &dh);
+	if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) {
+		cairo_surface_destroy(surface);
+		return;
+	}
+
+	cairo_save(cr);
+	cairo_rectangle(cr, dx, dy, dw, dh);
+	cairo_clip(cr);
+	cairo_translate(cr, dx, dy);
+	cairo_scale(cr, dw / sw, dh / sh);
+	cairo_set_source_surface(cr, surface, -sx, -sy);
+	cairo_pattern_set_filter(cairo_get_source(cr),
+		dw == sw && dh == sh ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+	if (state.mode == B_OP_COPY) {
+		cairo_set_operator(cr,
+			toBitmap ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+		cairo_paint(cr);
+	} else if (state.mode == B_OP_ALPHA) {
+		cairo_set_operator(cr,
+			state.alphaFunction == B_ALPHA_COMPOSITE || !toBitmap
+				? CAIRO_OPERATOR_OVER
+				: CAIRO_OPERATOR_ATOP);
+		if (state.sourceAlpha == B_CONSTANT_ALPHA)
+			cairo_paint_with_alpha(cr, state.high.alpha / 255.0);
+		else
+			cairo_paint(cr);
+	} else {
+		SetOperator();
+		cairo_paint(cr);
+	}
+	cairo_restore(cr);
+	cairo_surface_destroy(surface);
+}

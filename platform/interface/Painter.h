@@ -1,0 +1,88 @@
+/*
+ * Painter: the view drawing calls on cairo. The cairo context arrives
+ * translated to the view's coordinates and clipped; the painter maps the
+ * platform's pixel model onto it: integer coordinates are pixel centres,
+ * pixel (x, y) is the cairo square [x, x + 1) × [y, y + 1), rectangles are
+ * inclusive, lines include both ends.
+ */
+#ifndef INTERFACE_PAINTER_H
+#define INTERFACE_PAINTER_H
+
+#include <cairo.h>
+
+#include <Font.h>
+#include <GraphicsDefs.h>
+#include <Point.h>
+#include <Rect.h>
+
+class BBitmap;
+
+namespace BPrivate {
+
+struct DrawState {
+	rgb_color high = {0, 0, 0, 255};
+	rgb_color low = {255, 255, 255, 255};
+	BPoint pen;
+	float penSize = 1;
+	drawing_mode mode = B_OP_COPY;
+	source_alpha sourceAlpha = B_PIXEL_ALPHA;
+	alpha_function alphaFunction = B_ALPHA_OVERLAY;
+	BFont font;
+	// SetOrigin: added to every coordinate.
+	BPoint origin;
+	bool subpixel = false;
+};
+
+
+class Painter {
+public:
+	// toBitmap: the target keeps alpha (an offscreen bitmap); a window's
+	// buffer is opaque.
+	Painter(cairo_t* cr, const DrawState& state, bool toBitmap);
+
+	void FillRect(BRect rect, const pattern& p);
+	void StrokeRect(BRect rect, const pattern& p);
+	void StrokeLine(BPoint start, BPoint end, const pattern& p);
+	void StrokeLine(BPoint start, BPoint end, rgb_color color);
+	void FillRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& p);
+	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& p);
+	void FillEllipse(BRect rect, const pattern& p);
+	void StrokeEllipse(BRect rect, const pattern& p);
+	void FillArc(BRect rect, float start, float arc, const pattern& p);
+	void StrokeArc(BRect rect, float start, float arc, const pattern& p);
+	void FillPolygon(const BPoint* points, int32 count, const pattern& p);
+	void StrokePolygon(const BPoint* points, int32 count, bool closed,
+		const pattern& p);
+	void InvertRect(BRect rect);
+	// Returns the advance.
+	float DrawString(const char* string, int32 length, BPoint baseline);
+	void DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination);
+
+	// The cairo rectangle a view rectangle covers (inclusive edges), in the
+	// context's coordinates.
+	static void PixelBox(BRect rect, double* x, double* y, double* width,
+		double* height);
+	// The bitmap's pixels as premultiplied ARGB the way the drawing mode
+	// of state sees them (transparent magic colours, pixel or constant
+	// alpha); NULL when the bitmap has none. The caller destroys it.
+	static cairo_surface_t* SurfaceFor(const BBitmap* bitmap,
+		const DrawState& state);
+
+private:
+	void SetSource(const pattern& p);
+	void SetColor(rgb_color color);
+	void SetOperator();
+	BPoint Map(BPoint point) const;
+	BRect Map(BRect rect) const;
+	void EllipsePath(double cx, double cy, double rx, double ry);
+
+	cairo_t* cr;
+	const DrawState& state;
+	bool toBitmap;
+};
+
+} // namespace BPrivate
+
+#endif // INTERFACE_PAINTER_H

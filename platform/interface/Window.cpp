@@ -1,0 +1,1812 @@
+/*
+ * BWindow: a looper that owns a host window and a tree of views. It routes
+ * input to the views (the view under the pointer, the view tracking the
+ * pointer through an event mask, the focus view, the shortcuts), and once
+ * its queue has drained it repaints what the views invalidated into the
+ * back buffer and hands the changed area to the host.
+ */
+#include <Window.h>
+
+#include <ctype.h>
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
+#include <Screen.h>
+#include <View.h>
+
+#include "app/AppPrivate.h"
+#include "app/LooperPrivate.h"
+#include "app/MessagePrivate.h"
+#include "interface/BitmapPrivate.h"
+#include "interface/ViewData.h"
+#include "interface/WindowData.h"
+#include "interface/WindowPrivate.h"
+
+using BPrivate::LooperAccess;
+using BPrivate::MessageAccess;
+using BPrivate::ViewAccess;
+using BPrivate::ViewTree;
+using BPrivate::WindowAccess;
+
+namespace {
+
+// The window most recently shown or activated, for IsFront.
+std::atomic<BWindow*> gFrontWindow{nullptr};
+WindowAccess::NavigationHandler gNavigation;
+std::mutex gNavigationLock;
+
+// Set while a bitmap makes its offscreen window.
+thread_local bool tMakingOffscreen = false;
+
+
+auto
+D(const BView* view)
+{
+	return ViewAccess::DataOf(view);
+}
+
+
+float
+Round(float value)
+{
+	return floorf(value + 0.5f);
+}
+
+
+const char*
+ThreadName(const char* title)
+{
+	thread_local char name[B_OS_NAME_LENGTH];
+	snprintf(name, sizeof(name), "w>%s", title != NULL ? title : "");
+	return name;
+}
+
+
+void
+ClipTo(cairo_t* cr, const BRegion& region)
+{
+	for (int32 i = 0; i < region.CountRects(); i++) {
+		BRect r = region.RectAt(i);
+		cairo_rectangle(cr, r.left, r.top, r.Width() + 1, r.Height() + 1);
+	}
+	cairo_clip(cr);
+}
+
+
+void
+CollectViews(BView* view, std::vector<BView*>& out)
+{
+	out.push_back(view);
+	for (BView* child : D(view)->children)
+		CollectViews(child, out);
+}
+
+
+// The deepest visible view containing point (the parent's coordinates),
+// children in list order.
+BView*
+FindDeepest(BView* view, BPoint point)
+{
+	auto* data = D(view);
+	if (data->hideLevel > 0 || !data->frame.Contains(point))
+		return NULL;
+	BPoint local = view->ConvertFromParent(point);
+	for (BView* child : data->children) {
+		BView* found = FindDeepest(child, local);
+		if (found != NULL)
+			return found;
+	}
+	return view;
+}
+
+} // namespace
+
+
+// #pragma mark - private access
+
+
+void
+WindowAccess::SetMenuShortcutHandler(BWindow* window,
+	ShortcutHandler handler)
+{
+	if (window != NULL)
+		window->data->menuShortcuts = std::move(handler);
+}
+
+
+void
+WindowAccess::SetNavigationHandler(NavigationHandler handler)
+{
+	std::lock_guard<std::mutex> guard(gNavigationLock);
+	gNavigation = std::move(handler);
+}
+
+
+bool
+WindowAccess::Navigate(BWindow* window, BView* focus, uint32 modifiers)
+{
+	NavigationHandler handler;
+	{
+		std::lock_guard<std::mutex> guard(gNavigationLock);
+		handler = gNavigation;
+	}
+	if (!handler)
+		return false;
+	return handler(window, focus, modifiers);
+}
+
+
+host::HostWindow*
+WindowAccess::HostWindowOf(BWindow* window)
+{
+	return window != NULL ? window->data->hostWindow : NULL;
+}
+
+
+void
+WindowAccess::SetPopUp(BWindow* window, bool popUp)
+{
+	if (window != NULL)
+		window->data->popUp = popUp;
+}
+
+
+BView*
+WindowAccess::TopView(BWindow* window)
+{
+	return window != NULL ? window->data->top : NULL;
+}
+
+
+// #pragma mark - BWindow::Data
+
+
+void
+BWindow::Data::PostHostEvent(BMessage* message)
+{
+	// By token: a window that is gone makes this fail harmlessly. Pointer
+	// moves do not wait for room; everything else waits a little.
+	bigtime_t timeout = message->what == B_MOUSE_MOVED ? 0 : 1000000;
+	LooperAccess::Post(looperToken, looperToken, message, BMessenger(),
+		timeout);
+}
+
+
+host::HostWindow*
+BWindow::Data::Host()
+{
+	if (hostWindow != NULL || offscreen)
+		return hostWindow;
+	host::WindowParams params;
+	params.frame = frame;
+	params.title = title;
+	params.look = look;
+	params.feel = feel;
+	params.flags = flags;
+	params.popUp = popUp;
+	hostWindow = host::Host::Get()->CreateWindow(params, this);
+	if (hostWindow != NULL)
+		hostWindow->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
+	return hostWindow;
+}
+
+
+host::BackBuffer*
+BWindow::Data::Buffer()
+{
+	if (Host() == NULL)
+		return NULL;
+	return hostWindow->Buffer(frame.IntegerWidth() + 1,
+		frame.IntegerHeight() + 1);
+}
+
+
+void
+BWindow::Data::Invalidate(BRect windowRect)
+{
+	BRect bounds(0, 0, frame.Width(), frame.Height());
+	windowRect = windowRect & bounds;
+	if (!windowRect.IsValid() || offscreen)
+		return;
+	updateRegion.Include(windowRect);
+	// Another thread's change wakes the window's thread, which paints once
+	// its queue has drained.
+	if (!updatePosted && started && !LooperAccess::IsLooperThread(window)) {
+		updatePosted = true;
+		LooperAccess::PostOwned(window, new BMessage(BPrivate::kMsgUpdate),
+			NULL);
+	}
+}
+
+
+void
+BWindow::Data::PaintUpdate()
+{
+	if (updateRegion.CountRects() == 0 || offscreen || showLevel > 0
+		|| updatesDisabled > 0 || transactions > 0 || inUpdate)
+		return;
+	host::BackBuffer* buffer = Buffer();
+	if (buffer == NULL || buffer->surface == NULL)
+		return;
+	BRegion region = updateRegion;
+	updateRegion.MakeEmpty();
+
+	{
+		std::lock_guard<std::mutex> guard(buffer->lock);
+		cairo_t* cr = cairo_create(buffer->surface);
+		updateContext = cr;
+		inUpdate = true;
+
+		// Parents before children; each view paints where it is not
+		// covered by its children, DrawAfterChildren over them.
+		struct Painter {
+			BWindow::Data* data;
+			cairo_t* cr;
+			const BRegion& region;
+
+			void Paint(BView* view)
+			{
+				auto* viewData = D(view);
+				if (viewData->hideLevel > 0)
+					return;
+				BRect visible = ViewTree::VisibleFrame(view);
+				if (!visible.IsValid() || !region.Intersects(visible))
+					return;
+				BRegion own;
+				ViewTree::DrawingRegion(view, &own, false);
+				own.IntersectWith(&region);
+				BPoint offset = ViewTree::OffsetInWindow(view);
+				if (own.CountRects() > 0) {
+					if (viewData->viewColor != B_TRANSPARENT_COLOR) {
+						cairo_save(cr);
+						ClipTo(cr, own);
+						rgb_color c = viewData->viewColor;
+						cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+						cairo_set_source_rgba(cr, c.red / 255.0,
+							c.green / 255.0, c.blue / 255.0, 1.0);
+						cairo_paint(cr);
+						cairo_restore(cr);
+					}
+					if ((viewData->flags & B_WILL_DRAW) != 0) {
+						BRect update = own.Frame().OffsetByCopy(-offset.x,
+							-offset.y);
+						view->Draw(update);
+					}
+				}
+				std::vector<BView*> children = viewData->children;
+				for (BView* child : children)
+					Paint(child);
+				if ((viewData->flags & (B_DRAW_ON_CHILDREN | B_WILL_DRAW))
+					== (B_DRAW_ON_CHILDREN | B_WILL_DRAW)) {
+					BRegion all;
+					ViewTree::DrawingRegion(view, &all, true);
+					all.IntersectWith(&region);
+					if (all.CountRects() > 0) {
+						data->afterChildren = view;
+						view->DrawAfterChildren(all.Frame().OffsetByCopy(
+							-offset.x, -offset.y));
+						data->afterChildren = NULL;
+					}
+				}
+			}
+		};
+		paintRegion = &region;
+		Painter painter{this, cr, region};
+		painter.Paint(top);
+		paintRegion = NULL;
+
+		inUpdate = false;
+		updateContext = NULL;
+		cairo_destroy(cr);
+		cairo_surface_flush(buffer->surface);
+	}
+	directDirty.Include(&region);
+	lastPaint = system_time();
+}
+
+
+void
+BWindow::Data::PresentDirect()
+{
+	if (directDirty.CountRects() == 0)
+		return;
+	if (offscreen || hostWindow == NULL) {
+		directDirty.MakeEmpty();
+		return;
+	}
+	BRegion dirty = directDirty;
+	directDirty.MakeEmpty();
+	hostWindow->Present(dirty);
+}
+
+
+cairo_t*
+BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
+{
+	cairo_surface_t* surface = NULL;
+	*toBitmap = false;
+	if (offscreen) {
+		surface = offscreenSurface;
+		*toBitmap = bitmapHasAlpha;
+	} else {
+		if (inUpdate) {
+			surface = cairo_get_target(updateContext);
+		} else {
+			if (showLevel > 0)
+				return NULL;
+			host::BackBuffer* buffer = Buffer();
+			if (buffer == NULL || buffer->surface == NULL)
+				return NULL;
+			buffer->lock.lock();
+			lockedBuffer = buffer;
+			surface = buffer->surface;
+		}
+	}
+	if (surface == NULL)
+		return NULL;
+
+	directRegion.MakeEmpty();
+	ViewTree::DrawingRegion(view, &directRegion, afterChildren == view);
+	if (inUpdate && paintRegion != NULL)
+		directRegion.IntersectWith(paintRegion);
+	if (directRegion.CountRects() == 0) {
+		if (lockedBuffer != NULL) {
+			lockedBuffer->lock.unlock();
+			lockedBuffer = NULL;
+		}
+		return NULL;
+	}
+	cairo_t* cr = cairo_create(surface);
+	ClipTo(cr, directRegion);
+	BPoint offset = ViewTree::OffsetInWindow(view);
+	cairo_translate(cr, offset.x, offset.y);
+	return cr;
+}
+
+
+void
+BWindow::Data::EndDirect(cairo_t* context, BView*)
+{
+	cairo_destroy(context);
+	if (offscreen) {
+		bitmapDirty = true;
+		return;
+	}
+	if (lockedBuffer != NULL) {
+		cairo_surface_flush(lockedBuffer->surface);
+		lockedBuffer->lock.unlock();
+		lockedBuffer = NULL;
+		// Drawn outside an update: the host must learn of it.
+		directDirty.Include(directRegion.Frame());
+	}
+}
+
+
+void
+BWindow::Data::InterestChanged()
+{
+	bool pointer = false;
+	bool keyboard = false;
+	for (BView* view : eventMaskViews) {
+		uint32 mask = D(view)->eventMask;
+		pointer |= (mask & B_POINTER_EVENTS) != 0;
+		keyboard |= (mask & B_KEYBOARD_EVENTS) != 0;
+	}
+	if (Host() != NULL)
+		hostWindow->SetInputInterest(pointer, keyboard);
+}
+
+
+void
+BWindow::Data::SetMouseMaskView(BView* view, uint32 mask, uint32 options)
+{
+	if (view == NULL || mask == 0) {
+		bool had = mouseMaskView != NULL;
+		mouseMaskView = NULL;
+		mouseMask = 0;
+		mouseMaskOptions = 0;
+		if (had && hostWindow != NULL)
+			hostWindow->GrabPointer(false, false);
+		return;
+	}
+	mouseMaskView = view;
+	mouseMask = mask;
+	mouseMaskOptions = options;
+	if (Host() != NULL) {
+		hostWindow->GrabPointer((mask & B_POINTER_EVENTS) != 0,
+			(mask & B_KEYBOARD_EVENTS) != 0);
+	}
+}
+
+
+void
+BWindow::Data::ForgetView(BView* view)
+{
+	if (focus == view) {
+		focus = NULL;
+		window->SetPreferredHandler(NULL);
+	}
+	if (lastMouseMoved == view)
+		lastMouseMoved = NULL;
+	if (mouseMaskView == view)
+		SetMouseMaskView(NULL, 0, 0);
+	if (defaultButton == view)
+		defaultButton = NULL;
+	auto found = std::find(eventMaskViews.begin(), eventMaskViews.end(),
+		view);
+	if (found != eventMaskViews.end()) {
+		eventMaskViews.erase(found);
+		InterestChanged();
+	}
+	for (Shortcut& shortcut : shortcuts) {
+		if (shortcut.target == view)
+			shortcut.target = NULL;
+	}
+}
+
+
+// #pragma mark - BWindow
+
+
+BWindow::BWindow(BRect frame, const char* title, window_type type,
+	uint32 flags, uint32 workspace)
+	: BLooper(ThreadName(title)),
+	  data(NULL)
+{
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	switch (type) {
+		case B_MODAL_WINDOW:
+			look = B_MODAL_WINDOW_LOOK;
+			feel = B_MODAL_APP_WINDOW_FEEL;
+			break;
+		case B_DOCUMENT_WINDOW:
+			look = B_DOCUMENT_WINDOW_LOOK;
+			break;
+		case B_BORDERED_WINDOW:
+			look = B_BORDERED_WINDOW_LOOK;
+			break;
+		case B_FLOATING_WINDOW:
+			look = B_FLOATING_WINDOW_LOOK;
+			feel = B_FLOATING_APP_WINDOW_FEEL;
+			break;
+		default:
+			break;
+	}
+	Init(frame, title, look, feel, flags, workspace);
+	data->type = type;
+}
+
+
+BWindow::BWindow(BRect frame, const char* title, window_look look,
+	window_feel feel, uint32 flags, uint32 workspace)
+	: BLooper(ThreadName(title)),
+	  data(NULL)
+{
+	Init(frame, title, look, feel, flags, workspace);
+}
+
+
+void
+BWindow::Init(BRect frame, const char* title, window_look look,
+	window_feel feel, uint32 flags, uint32 workspace)
+{
+	data = new Data;
+	data->window = this;
+	data->looperToken = LooperAccess::TokenOf(this);
+	data->frame = BRect(Round(frame.left), Round(frame.top),
+		Round(frame.right), Round(frame.bottom));
+	data->title = title != NULL ? title : "";
+	data->look = look;
+	data->feel = feel;
+	data->flags = flags;
+	data->workspaces = workspace;
+	data->offscreen = tMakingOffscreen;
+	// Tool tips and menus: borderless and never the keyboard's target.
+	data->popUp = (flags & B_AVOID_FOCUS) != 0
+		&& (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK);
+
+	data->top = new BView(Bounds(), "top view", B_FOLLOW_ALL_SIDES, 0);
+	auto* topData = D(data->top);
+	topData->isTopView = true;
+	topData->window = this;
+	topData->viewColor = {255, 255, 255, 255};
+	AddHandler(data->top);
+	data->top->SetNextHandler(this);
+
+	if (!data->offscreen)
+		BPrivate::RegisterWindow(this, this);
+}
+
+
+BWindow::~BWindow()
+{
+	delete data->pulseRunner;
+	data->pulseRunner = NULL;
+	if (!data->offscreen)
+		BPrivate::UnregisterWindow(this);
+	if (gFrontWindow.load() == this)
+		gFrontWindow.store(nullptr);
+
+	// The views leave with their hooks, then go.
+	BView* top = data->top;
+	while (top->CountChildren() > 0) {
+		BView* child = top->ChildAt(0);
+		top->RemoveChild(child);
+		delete child;
+	}
+	RemoveHandler(top);
+	D(top)->window = NULL;
+	delete top;
+
+	for (Data::Shortcut& shortcut : data->shortcuts)
+		delete shortcut.message;
+	if (data->hostWindow != NULL)
+		host::Host::Get()->DestroyWindow(data->hostWindow);
+	delete data;
+}
+
+
+void
+BWindow::Quit()
+{
+	if (!IsLocked())
+		Lock();
+	if ((data->flags & B_QUIT_ON_WINDOW_CLOSE) != 0 && !data->quitting)
+		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+	data->quitting = true;
+	if (data->hostWindow != NULL && data->showLevel <= 0)
+		data->hostWindow->Hide();
+	data->showLevel = 1;
+	BLooper::Quit();
+}
+
+
+bool
+BWindow::QuitRequested()
+{
+	return true;
+}
+
+
+BHandler*
+BWindow::MessageTarget(BMessage* message, BHandler* target,
+	bool usePreferred)
+{
+	// Explicit handlers keep their messages; input aimed at the window
+	// goes where the pointer or the focus says.
+	if (target != NULL && target != this && !usePreferred)
+		return BLooper::MessageTarget(message, target, usePreferred);
+
+	bool interest = false;
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+		case B_MOUSE_WHEEL_CHANGED:
+		{
+			message->FindBool(host::kInterestField, &interest);
+			if (interest)
+				return this;
+			if (data->mouseMaskView != NULL)
+				return data->mouseMaskView;
+			BPoint where;
+			if (message->FindPoint("where", &where) != B_OK)
+				return this;
+			BView* view = FindView(where);
+			return view != NULL ? (BHandler*)view : (BHandler*)this;
+		}
+		case B_KEY_DOWN:
+		case B_KEY_UP:
+		case B_UNMAPPED_KEY_DOWN:
+		case B_UNMAPPED_KEY_UP:
+		case B_MODIFIERS_CHANGED:
+			message->FindBool(host::kInterestField, &interest);
+			if (interest)
+				return this;
+			return data->focus != NULL ? (BHandler*)data->focus
+									   : (BHandler*)this;
+		default:
+			return BLooper::MessageTarget(message, target, usePreferred);
+	}
+}
+
+
+void
+BWindow::MessageHandled(bool queueEmpty)
+{
+	// Paint once the queue has drained, or at least every 40 ms while it
+	// never does.
+	if (queueEmpty || system_time() - data->lastPaint > 40000)
+		data->PaintUpdate();
+	data->PresentDirect();
+	if (data->pendingFence >= 0) {
+		int64 fence = data->pendingFence;
+		data->pendingFence = -1;
+		if (data->hostWindow != NULL)
+			data->hostWindow->Fenced(fence, queueEmpty);
+	}
+}
+
+
+void
+BWindow::DispatchMessage(BMessage* message, BHandler* target)
+{
+	if (message == NULL)
+		return;
+	BView* view = dynamic_cast<BView*>(target);
+	if (view != NULL && D(view)->window != this)
+		view = NULL;
+
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+			HandleMouse(message, view);
+			return;
+
+		case B_KEY_DOWN:
+		case B_UNMAPPED_KEY_DOWN:
+			HandleKeyDown(message, view);
+			return;
+
+		case B_KEY_UP:
+		case B_UNMAPPED_KEY_UP:
+		{
+			bool interest = false;
+			message->FindBool(host::kInterestField, &interest);
+			const char* bytes = "";
+			message->FindString("bytes", &bytes);
+			if (!interest && view != NULL && !D(view)->isTopView) {
+				if (message->what == B_KEY_UP)
+					view->KeyUp(bytes, (int32)strlen(bytes));
+				else
+					view->MessageReceived(message);
+			}
+			std::vector<BView*> masked = data->eventMaskViews;
+			for (BView* other : masked) {
+				if (other != view
+					&& (D(other)->eventMask & B_KEYBOARD_EVENTS) != 0
+					&& message->what == B_KEY_UP)
+					other->KeyUp(bytes, (int32)strlen(bytes));
+			}
+			return;
+		}
+
+		case host::kMsgHostFrame:
+		{
+			BRect frame;
+			if (message->FindRect("frame", &frame) == B_OK)
+				ApplyFrame(frame, true);
+			return;
+		}
+
+		case B_WINDOW_ACTIVATED:
+		{
+			if (target != this)
+				break;
+			bool active = false;
+			if (message->FindBool("active", &active) != B_OK)
+				return;
+			if (active == data->active.load())
+				return;
+			data->active = active;
+			if (active && !data->popUp)
+				gFrontWindow.store(this);
+			WindowActivated(active);
+			std::vector<BView*> views;
+			for (BView* child : D(data->top)->children)
+				CollectViews(child, views);
+			for (BView* v : views) {
+				if (D(v)->window == this)
+					v->WindowActivated(active);
+			}
+			return;
+		}
+
+		case host::kMsgHostDrop:
+			HandleDrop(message);
+			return;
+
+		case host::kMsgHostSync:
+			if (target == this) {
+				int64 fence = -1;
+				message->FindInt64("fence", &fence);
+				data->pendingFence = fence;
+				return;
+			}
+			break;
+
+		case host::kMsgHostExposed:
+		{
+			BRect rect;
+			if (message->FindRect("rect", &rect) == B_OK)
+				data->Invalidate(rect);
+			return;
+		}
+
+		case B_VIEW_RESIZED:
+			if (view != NULL) {
+				view->FrameResized(view->Bounds().Width(),
+					view->Bounds().Height());
+				return;
+			}
+			break;
+
+		case B_VIEW_MOVED:
+			if (view != NULL) {
+				view->FrameMoved(view->Frame().LeftTop());
+				return;
+			}
+			break;
+
+		case B_WINDOW_RESIZED:
+			if (target == this) {
+				FrameResized(data->frame.Width(), data->frame.Height());
+				return;
+			}
+			break;
+
+		case B_WINDOW_MOVED:
+			if (target == this) {
+				FrameMoved(data->frame.LeftTop());
+				return;
+			}
+			break;
+
+		case BPrivate::kMsgUpdate:
+			if (target == this) {
+				data->updatePosted = false;
+				return;
+			}
+			break;
+
+		case BPrivate::kMsgPulse:
+			if (target == this) {
+				std::vector<BView*> views;
+				CollectViews(data->top, views);
+				for (BView* v : views) {
+					if (D(v)->window == this
+						&& (D(v)->flags & B_PULSE_NEEDED) != 0
+						&& D(v)->hideLevel == 0)
+						v->Pulse();
+				}
+				return;
+			}
+			break;
+
+		case B_ZOOM:
+			if (target == this) {
+				Zoom();
+				return;
+			}
+			break;
+
+		case B_MINIMIZE:
+			if (target == this) {
+				bool minimize = true;
+				message->FindBool("minimize", &minimize);
+				Minimize(minimize);
+				return;
+			}
+			break;
+
+		default:
+			break;
+	}
+	BLooper::DispatchMessage(message, target);
+}
+
+
+void
+BWindow::HandleMouse(BMessage* message, BView* view)
+{
+	bool interest = false;
+	message->FindBool(host::kInterestField, &interest);
+	BPoint where;
+	message->FindPoint("where", &where);
+	int32 buttons = 0;
+	message->FindInt32("buttons", &buttons);
+	BMessage dragStorage;
+	const BMessage* drag = NULL;
+	if (message->what == B_MOUSE_MOVED
+		&& message->FindMessage(host::kDragMessageField, &dragStorage)
+			== B_OK)
+		drag = &dragStorage;
+	if (!interest) {
+		data->buttons = (uint32)buttons;
+		data->lastWhere = where;
+	}
+
+	auto deliver = [&](BView* to, uint32 transit) {
+		BPoint local = where - ViewTree::OffsetInWindow(to);
+		if (message->what == B_MOUSE_MOVED) {
+			// "where" stays in window coordinates for moves.
+			message->RemoveName("be:view_where");
+			message->AddPoint("be:view_where", local);
+			message->RemoveName("be:transit");
+			message->AddInt32("be:transit", (int32)transit);
+			to->MouseMoved(local, transit, drag);
+		} else {
+			message->ReplacePoint("where", local);
+			message->RemoveName("be:view_where");
+			message->AddPoint("be:view_where", local);
+			if (message->what == B_MOUSE_DOWN)
+				to->MouseDown(local);
+			else
+				to->MouseUp(local);
+			message->ReplacePoint("where", where);
+		}
+	};
+	auto contains = [&](BView* v) {
+		BRect visible = ViewTree::VisibleFrame(v);
+		return visible.IsValid() && visible.Contains(where);
+	};
+
+	std::vector<BView*> reached;
+	if (!interest) {
+		if (message->what == B_MOUSE_MOVED) {
+			BView* tracker = data->mouseMaskView;
+			if (tracker != NULL && view == tracker) {
+				bool inside = contains(tracker);
+				BView* last = data->lastMouseMoved;
+				uint32 transit;
+				if (inside)
+					transit = last == tracker ? B_INSIDE_VIEW : B_ENTERED_VIEW;
+				else
+					transit = last == tracker ? B_EXITED_VIEW : B_OUTSIDE_VIEW;
+				data->lastMouseMoved = inside ? tracker : NULL;
+				deliver(tracker, transit);
+				reached.push_back(tracker);
+			} else {
+				BView* under = view != NULL && !D(view)->isTopView ? view
+																	: NULL;
+				BView* last = data->lastMouseMoved;
+				if (last != NULL && last != under && D(last)->window == this) {
+					data->lastMouseMoved = NULL;
+					deliver(last, B_EXITED_VIEW);
+					reached.push_back(last);
+				}
+				if (under != NULL && D(under)->window == this) {
+					uint32 transit = data->lastMouseMoved == under
+						? B_INSIDE_VIEW
+						: B_ENTERED_VIEW;
+					data->lastMouseMoved = under;
+					deliver(under, transit);
+					reached.push_back(under);
+				}
+			}
+		} else if (view != NULL && !D(view)->isTopView) {
+			deliver(view, 0);
+			reached.push_back(view);
+		}
+	}
+
+	// Views with a permanent pointer mask hear of every event.
+	std::vector<BView*> masked = data->eventMaskViews;
+	for (BView* other : masked) {
+		if (D(other)->window != this
+			|| (D(other)->eventMask & B_POINTER_EVENTS) == 0
+			|| std::find(reached.begin(), reached.end(), other)
+				!= reached.end())
+			continue;
+		deliver(other, contains(other) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW);
+	}
+
+	// The mouse mask ends when the last button is up.
+	if (!interest && message->what == B_MOUSE_UP && buttons == 0
+		&& data->mouseMaskView != NULL)
+		data->SetMouseMaskView(NULL, 0, 0);
+}
+
+
+bool
+BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
+{
+	int32 rawChar = 0;
+	message->FindInt32("raw_char", &rawChar);
+	const char* bytes = "";
+	message->FindString("bytes", &bytes);
+	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
+	if (key < 128)
+		key = tolower((int)key);
+	const uint32 kRelevant = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+		| B_OPTION_KEY;
+	uint32 pressed = modifiers & kRelevant;
+
+	if (data->menuShortcuts) {
+		MenusBeginning();
+		bool taken = data->menuShortcuts(key, pressed);
+		MenusEnded();
+		if (taken)
+			return true;
+	}
+	for (Data::Shortcut& shortcut : data->shortcuts) {
+		if (shortcut.key == key && (shortcut.modifiers & kRelevant) == pressed) {
+			BMessage* copy = new BMessage(*shortcut.message);
+			copy->AddInt64("when", system_time());
+			BHandler* target = shortcut.target != NULL ? shortcut.target
+													   : (BHandler*)this;
+			LooperAccess::PostOwned(this, copy, target);
+			return true;
+		}
+	}
+	if (pressed != B_COMMAND_KEY)
+		return false;
+	switch (key) {
+		case 'q':
+		{
+			BMessage quit(B_QUIT_REQUESTED);
+			quit.AddBool("shortcut", true);
+			be_app_messenger.SendMessage(&quit);
+			return true;
+		}
+		case 'w':
+			if ((data->flags & B_NOT_CLOSABLE) == 0)
+				PostMessage(B_QUIT_REQUESTED);
+			return true;
+		case 'x':
+		case 'c':
+		case 'v':
+		case 'a':
+		{
+			uint32 what = key == 'x' ? B_CUT
+				: key == 'c'		 ? B_COPY
+				: key == 'v'		 ? B_PASTE
+									 : B_SELECT_ALL;
+			BMessage* command = new BMessage(what);
+			command->AddInt64("when", system_time());
+			LooperAccess::PostOwned(this, command, NULL, true);
+			return true;
+		}
+	}
+	return false;
+}
+
+
+void
+BWindow::HandleKeyDown(BMessage* message, BView* view)
+{
+	bool interest = false;
+	message->FindBool(host::kInterestField, &interest);
+	const char* bytes = "";
+	message->FindString("bytes", &bytes);
+	int32 length = (int32)strlen(bytes);
+	int32 modifiersValue = 0;
+	message->FindInt32("modifiers", &modifiersValue);
+	uint32 mods = (uint32)modifiersValue;
+
+	BView* reached = NULL;
+	if (!interest) {
+		if ((mods & B_COMMAND_KEY) != 0 && HandleShortcut(message, mods))
+			return;
+		if (view != NULL && !D(view)->isTopView) {
+			if (message->what == B_KEY_DOWN)
+				view->KeyDown(bytes, length);
+			else
+				view->MessageReceived(message);
+			reached = view;
+		} else if (message->what == B_KEY_DOWN) {
+			if (length == 1 && bytes[0] == B_ENTER
+				&& data->defaultButton != NULL) {
+				data->defaultButton->KeyDown(bytes, length);
+				reached = data->defaultButton;
+			} else if (length == 1 && bytes[0] == B_TAB) {
+				WindowAccess::Navigate(this, NULL, mods);
+			}
+		}
+	}
+	if (message->what != B_KEY_DOWN)
+		return;
+	std::vector<BView*> masked = data->eventMaskViews;
+	for (BView* other : masked) {
+		if (other != reached && D(other)->window == this
+			&& (D(other)->eventMask & B_KEYBOARD_EVENTS) != 0)
+			other->KeyDown(bytes, length);
+	}
+}
+
+
+void
+BWindow::HandleDrop(BMessage* message)
+{
+	BMessage* dropped = new BMessage;
+	if (message->FindMessage("message", dropped) != B_OK) {
+		delete dropped;
+		return;
+	}
+	BPoint screenWhere;
+	BPoint offset;
+	message->FindPoint("screen_where", &screenWhere);
+	message->FindPoint("offset", &offset);
+	BMessenger replyTo;
+	message->FindMessenger(host::kReplyToField, &replyTo);
+	MessageAccess::SetDropped(dropped, screenWhere, offset);
+
+	BView* view = FindView(ConvertFromScreen(screenWhere));
+	BHandler* target = view != NULL ? (BHandler*)view : (BHandler*)this;
+	LooperAccess::Post(data->looperToken, LooperAccess::TokenOf(target),
+		dropped, replyTo, 0);
+}
+
+
+void
+BWindow::ApplyFrame(BRect frame, bool fromHost)
+{
+	frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
+		Round(frame.bottom));
+	BRect old = data->frame;
+	if (frame == old)
+		return;
+	float dw = frame.Width() - old.Width();
+	float dh = frame.Height() - old.Height();
+	data->frame = frame;
+	if (dw != 0 || dh != 0) {
+		data->top->ResizeTo(frame.Width(), frame.Height());
+		data->Invalidate(Bounds());
+	}
+	if (!fromHost) {
+		if (data->hostWindow != NULL)
+			data->hostWindow->SetFrame(frame);
+		// The hooks follow as they would for a user's change: later, in
+		// the window's thread.
+		if (dw != 0 || dh != 0) {
+			BMessage* resized = new BMessage(B_WINDOW_RESIZED);
+			resized->AddInt64("when", system_time());
+			resized->AddInt32("width", (int32)frame.Width());
+			resized->AddInt32("height", (int32)frame.Height());
+			LooperAccess::PostOwned(this, resized, this);
+		}
+		if (frame.LeftTop() != old.LeftTop()) {
+			BMessage* moved = new BMessage(B_WINDOW_MOVED);
+			moved->AddInt64("when", system_time());
+			moved->AddPoint("where", frame.LeftTop());
+			LooperAccess::PostOwned(this, moved, this);
+		}
+		return;
+	}
+	if (dw != 0 || dh != 0)
+		FrameResized(frame.Width(), frame.Height());
+	if (frame.LeftTop() != old.LeftTop())
+		FrameMoved(frame.LeftTop());
+}
+
+
+void
+BWindow::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+
+void
+BWindow::AddChild(BView* child, BView* before)
+{
+	data->top->AddChild(child, before);
+}
+
+
+bool
+BWindow::RemoveChild(BView* child)
+{
+	return data->top->RemoveChild(child);
+}
+
+
+int32
+BWindow::CountChildren() const
+{
+	return data->top->CountChildren();
+}
+
+
+BView*
+BWindow::ChildAt(int32 index) const
+{
+	return data->top->ChildAt(index);
+}
+
+
+BView*
+BWindow::FindView(BPoint point) const
+{
+	BView* found = FindDeepest(data->top, point);
+	// The hidden top view is never the answer.
+	if (found == data->top)
+		return NULL;
+	return found;
+}
+
+
+BView*
+BWindow::FindView(const char* name) const
+{
+	for (BView* child : D(data->top)->children) {
+		BView* found = child->FindView(name);
+		if (found != NULL)
+			return found;
+	}
+	return NULL;
+}
+
+
+BView*
+BWindow::CurrentFocus() const
+{
+	return data->focus;
+}
+
+
+BView*
+BWindow::LastMouseMovedView() const
+{
+	return data->lastMouseMoved;
+}
+
+
+void
+BWindow::Show()
+{
+	bool startThread = false;
+	if (Lock()) {
+		data->showLevel--;
+		if (data->showLevel == 0 && !data->offscreen) {
+			host::HostWindow* hostWindow = data->Host();
+			data->updateRegion.Include(Bounds());
+			if (hostWindow != NULL)
+				hostWindow->Show();
+			if (!data->popUp)
+				gFrontWindow.store(this);
+			if (!data->started) {
+				data->started = true;
+				startThread = true;
+			} else if (!LooperAccess::IsLooperThread(this)
+				&& !data->updatePosted) {
+				data->updatePosted = true;
+				LooperAccess::PostOwned(this,
+					new BMessage(BPrivate::kMsgUpdate), NULL);
+			}
+		}
+		Unlock();
+	}
+	// The first Show starts the thread, which takes over the lock the
+	// constructor gave.
+	if (startThread)
+		Run();
+}
+
+
+void
+BWindow::Hide()
+{
+	if (!Lock())
+		return;
+	data->showLevel++;
+	if (data->showLevel == 1) {
+		if (data->hostWindow != NULL)
+			data->hostWindow->Hide();
+		data->SetMouseMaskView(NULL, 0, 0);
+		if (gFrontWindow.load() == this)
+			gFrontWindow.store(nullptr);
+	}
+	Unlock();
+}
+
+
+bool
+BWindow::IsHidden() const
+{
+	return data->showLevel > 0;
+}
+
+
+void
+BWindow::Minimize(bool minimize)
+{
+	if ((data->flags & B_NOT_MINIMIZABLE) != 0 && minimize)
+		return;
+	data->minimized = minimize;
+	if (data->hostWindow != NULL)
+		data->hostWindow->Minimize(minimize);
+}
+
+
+bool
+BWindow::IsMinimized() const
+{
+	return data->minimized;
+}
+
+
+void
+BWindow::Zoom(BPoint origin, float width, float height)
+{
+	MoveTo(origin);
+	ResizeTo(width, height);
+}
+
+
+void
+BWindow::Zoom()
+{
+	if ((data->flags & B_NOT_ZOOMABLE) != 0)
+		return;
+	BScreen screen(this);
+	BRect area = screen.Frame();
+	float width = std::min(area.Width(), data->maxWidth);
+	float height = std::min(area.Height(), data->maxHeight);
+	Zoom(area.LeftTop(), width, height);
+}
+
+
+BRect
+BWindow::Frame() const
+{
+	return data->frame;
+}
+
+
+BRect
+BWindow::Bounds() const
+{
+	return BRect(0, 0, data->frame.Width(), data->frame.Height());
+}
+
+
+void
+BWindow::MoveBy(float dx, float dy)
+{
+	MoveTo(data->frame.left + dx, data->frame.top + dy);
+}
+
+
+void
+BWindow::MoveTo(BPoint point)
+{
+	MoveTo(point.x, point.y);
+}
+
+
+void
+BWindow::MoveTo(float x, float y)
+{
+	if (!Lock())
+		return;
+	ApplyFrame(data->frame.OffsetToCopy(x, y), false);
+	Unlock();
+}
+
+
+void
+BWindow::ResizeBy(float dx, float dy)
+{
+	ResizeTo(data->frame.Width() + dx, data->frame.Height() + dy);
+}
+
+
+void
+BWindow::ResizeTo(float width, float height)
+{
+	if (!Lock())
+		return;
+	width = std::max(data->minWidth, std::min(width, data->maxWidth));
+	height = std::max(data->minHeight, std::min(height, data->maxHeight));
+	BRect frame = data->frame;
+	frame.right = frame.left + Round(width);
+	frame.bottom = frame.top + Round(height);
+	ApplyFrame(frame, false);
+	Unlock();
+}
+
+
+void
+BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	if (!Lock())
+		return;
+	if (maxWidth < minWidth)
+		maxWidth = minWidth;
+	if (maxHeight < minHeight)
+		maxHeight = minHeight;
+	data->minWidth = minWidth;
+	data->maxWidth = maxWidth;
+	data->minHeight = minHeight;
+	data->maxHeight = maxHeight;
+	if (data->hostWindow != NULL)
+		data->hostWindow->SetSizeLimits(minWidth, maxWidth, minHeight,
+			maxHeight);
+	// The current size obeys the new limits at once.
+	float width = data->frame.Width();
+	float height = data->frame.Height();
+	float clampedWidth = std::max(minWidth, std::min(width, maxWidth));
+	float clampedHeight = std::max(minHeight, std::min(height, maxHeight));
+	if (clampedWidth != width || clampedHeight != height)
+		ResizeTo(clampedWidth, clampedHeight);
+	Unlock();
+}
+
+
+void
+BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight)
+{
+	if (minWidth != NULL)
+		*minWidth = data->minWidth;
+	if (maxWidth != NULL)
+		*maxWidth = data->maxWidth;
+	if (minHeight != NULL)
+		*minHeight = data->minHeight;
+	if (maxHeight != NULL)
+		*maxHeight = data->maxHeight;
+}
+
+
+void
+BWindow::SetZoomLimits(float, float)
+{
+}
+
+
+void
+BWindow::CenterOnScreen()
+{
+	BScreen screen(this);
+	BRect area = screen.Frame();
+	MoveTo(area.left + Round((area.Width() - data->frame.Width()) / 2),
+		area.top + Round((area.Height() - data->frame.Height()) / 2));
+}
+
+
+const char*
+BWindow::Title() const
+{
+	return data->title.c_str();
+}
+
+
+void
+BWindow::SetTitle(const char* title)
+{
+	if (!Lock())
+		return;
+	data->title = title != NULL ? title : "";
+	SetName(ThreadName(data->title.c_str()));
+	if (data->hostWindow != NULL)
+		data->hostWindow->SetTitle(data->title.c_str());
+	Unlock();
+}
+
+
+window_look
+BWindow::Look() const
+{
+	return data->look;
+}
+
+
+status_t
+BWindow::SetLook(window_look look)
+{
+	data->look = look;
+	if (data->hostWindow != NULL)
+		data->hostWindow->SetLookFeelFlags(data->look, data->feel,
+			data->flags);
+	return B_OK;
+}
+
+
+window_feel
+BWindow::Feel() const
+{
+	return data->feel;
+}
+
+
+status_t
+BWindow::SetFeel(window_feel feel)
+{
+	data->feel = feel;
+	if (data->hostWindow != NULL)
+		data->hostWindow->SetLookFeelFlags(data->look, data->feel,
+			data->flags);
+	return B_OK;
+}
+
+
+window_type
+BWindow::Type() const
+{
+	return data->type;
+}
+
+
+status_t
+BWindow::SetType(window_type type)
+{
+	data->type = type;
+	return B_OK;
+}
+
+
+uint32
+BWindow::Flags() const
+{
+	return data->flags;
+}
+
+
+status_t
+BWindow::SetFlags(uint32 flags)
+{
+	data->flags = flags;
+	if (data->hostWindow != NULL)
+		data->hostWindow->SetLookFeelFlags(data->look, data->feel,
+			data->flags);
+	return B_OK;
+}
+
+
+uint32
+BWindow::Workspaces() const
+{
+	return data->workspaces;
+}
+
+
+void
+BWindow::SetWorkspaces(uint32 workspaces)
+{
+	data->workspaces = workspaces;
+}
+
+
+void
+BWindow::Activate(bool active)
+{
+	if (!active || IsHidden())
+		return;
+	if (!data->popUp)
+		gFrontWindow.store(this);
+	if (data->hostWindow != NULL)
+		data->hostWindow->Activate();
+}
+
+
+bool
+BWindow::IsActive() const
+{
+	return data->active.load();
+}
+
+
+bool
+BWindow::IsFront() const
+{
+	return !IsHidden() && gFrontWindow.load() == this;
+}
+
+
+void
+BWindow::FrameMoved(BPoint)
+{
+}
+
+
+void
+BWindow::FrameResized(float, float)
+{
+}
+
+
+void
+BWindow::WindowActivated(bool)
+{
+}
+
+
+void
+BWindow::WorkspacesChanged(uint32, uint32)
+{
+}
+
+
+void
+BWindow::WorkspaceActivated(int32, bool)
+{
+}
+
+
+void
+BWindow::ScreenChanged(BRect, color_space)
+{
+}
+
+
+void
+BWindow::MenusBeginning()
+{
+}
+
+
+void
+BWindow::MenusEnded()
+{
+}
+
+
+void
+BWindow::BeginViewTransaction()
+{
+	data->transactions++;
+}
+
+
+void
+BWindow::EndViewTransaction()
+{
+	if (data->transactions > 0)
+		data->transactions--;
+	if (data->transactions == 0 && data->updateRegion.CountRects() > 0
+		&& data->started && !LooperAccess::IsLooperThread(this)
+		&& !data->updatePosted) {
+		data->updatePosted = true;
+		LooperAccess::PostOwned(this, new BMessage(BPrivate::kMsgUpdate),
+			NULL);
+	}
+}
+
+
+void
+BWindow::Flush() const
+{
+	if (data->offscreen) {
+		BPrivate::BitmapAccess::CopyOut(data->bitmap);
+		return;
+	}
+	data->PresentDirect();
+}
+
+
+void
+BWindow::Sync() const
+{
+	Flush();
+}
+
+
+void
+BWindow::UpdateIfNeeded()
+{
+	if (!IsLocked())
+		return;
+	data->PaintUpdate();
+	data->PresentDirect();
+}
+
+
+void
+BWindow::DisableUpdates()
+{
+	data->updatesDisabled++;
+}
+
+
+void
+BWindow::EnableUpdates()
+{
+	if (data->updatesDisabled > 0)
+		data->updatesDisabled--;
+	if (data->updatesDisabled == 0 && data->updateRegion.CountRects() > 0
+		&& data->started && !LooperAccess::IsLooperThread(this)
+		&& !data->updatePosted) {
+		data->updatePosted = true;
+		LooperAccess::PostOwned(this, new BMessage(BPrivate::kMsgUpdate),
+			NULL);
+	}
+}
+
+
+bool
+BWindow::NeedsUpdate() const
+{
+	return data->updateRegion.CountRects() > 0;
+}
+
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+	AddShortcut(key, modifiers, message, NULL);
+}
+
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+	BHandler* target)
+{
+	if (message == NULL)
+		return;
+	if (key < 128)
+		key = tolower((int)key);
+	RemoveShortcut(key, modifiers);
+	data->shortcuts.push_back(
+		{key, modifiers | B_COMMAND_KEY, message, target});
+}
+
+
+void
+BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	if (key < 128)
+		key = tolower((int)key);
+	const uint32 kRelevant = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+		| B_OPTION_KEY;
+	modifiers = (modifiers | B_COMMAND_KEY) & kRelevant;
+	for (auto it = data->shortcuts.begin(); it != data->shortcuts.end();
+		 ++it) {
+		if (it->key == key && (it->modifiers & kRelevant) == modifiers) {
+			delete it->message;
+			data->shortcuts.erase(it);
+			return;
+		}
+	}
+}
+
+
+void
+BWindow::SetKeyMenuBar(BMenuBar* bar)
+{
+	data->keyMenuBar = bar;
+}
+
+
+BMenuBar*
+BWindow::KeyMenuBar() const
+{
+	return data->keyMenuBar;
+}
+
+
+void
+BWindow::SetDefaultButton(BView* button)
+{
+	BView* old = data->defaultButton;
+	data->defaultButton = button;
+	if (old != NULL && old != button)
+		old->Invalidate();
+	if (button != NULL)
+		button->Invalidate();
+}
+
+
+BView*
+BWindow::DefaultButton() const
+{
+	return data->defaultButton;
+}
+
+
+void
+BWindow::SetPulseRate(bigtime_t rate)
+{
+	if (rate < 0)
+		return;
+	data->pulseRate = rate;
+	if (data->offscreen)
+		return;
+	delete data->pulseRunner;
+	data->pulseRunner = NULL;
+	if (rate > 0) {
+		BMessage pulse(BPrivate::kMsgPulse);
+		data->pulseRunner = new BMessageRunner(BMessenger(this), &pulse,
+			rate, -1);
+	}
+}
+
+
+bigtime_t
+BWindow::PulseRate() const
+{
+	return data->pulseRate;
+}
+
+
+BPoint
+BWindow::ConvertToScreen(BPoint windowPoint) const
+{
+	return windowPoint + data->frame.LeftTop();
+}
+
+
+void
+BWindow::ConvertToScreen(BPoint* windowPoint) const
+{
+	*windowPoint += data->frame.LeftTop();
+}
+
+
+BPoint
+BWindow::ConvertFromScreen(BPoint screenPoint) const
+{
+	return screenPoint - data->frame.LeftTop();
+}
+
+
+void
+BWindow::ConvertFromScreen(BPoint* screenPoint) const
+{
+	*screenPoint -= data->frame.LeftTop();
+}
+
+
+BRect
+BWindow::ConvertToScreen(BRect windowRect) const
+{
+	return windowRect.OffsetByCopy(data->frame.left, data->frame.top);
+}
+
+
+void
+BWindow::ConvertToScreen(BRect* windowRect) const
+{
+	windowRect->OffsetBy(data->frame.LeftTop());
+}
+
+
+BRect
+BWindow::ConvertFromScreen(BRect screenRect) const
+{
+	return screenRect.OffsetByCopy(-data->frame.left, -data->frame.top);
+}
+
+
+void
+BWindow::ConvertFromScreen(BRect* screenRect) const
+{
+	screenRect->OffsetBy(-data->frame.left, -data->frame.top);
+}
+
+
+bool
+BWindow::IsModal() const
+{
+	return data->feel == B_MODAL_SUBSET_WINDOW_FEEL
+		|| data->feel == B_MODAL_APP_WINDOW_FEEL
+		|| data->feel == B_MODAL_ALL_WINDOW_FEEL;
+}
+
+
+bool
+BWindow::IsFloating() const
+{
+	return data->feel == B_FLOATING_SUBSET_WINDOW_FEEL
+		|| data->feel == B_FLOATING_APP_WINDOW_FEEL
+		|| data->feel == B_FLOATING_ALL_WINDOW_FEEL;
+}
+
+
+// #pragma mark - offscreen windows
+
+
+namespace BPrivate {
+
+BWindow*
+OffscreenWindows::Make(BRect bounds)
+{
+	tMakingOffscreen = true;
+	BWindow* window = new BWindow(bounds, "offscreen",
+		B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	tMakingOffscreen = false;
+	return window;
+}
+
+} // namespace BPrivate

@@ -1,0 +1,142 @@
+/*
+ * The private state of BWindow, shared by the window, its views and the
+ * bitmaps that draw through offscreen windows.
+ */
+#ifndef INTERFACE_WINDOW_DATA_H
+#define INTERFACE_WINDOW_DATA_H
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include <Messenger.h>
+#include <Region.h>
+#include <Window.h>
+
+#include "host/Host.h"
+#include "interface/WindowPrivate.h"
+
+class BBitmap;
+class BMessageRunner;
+
+namespace BPrivate {
+
+// Private message codes of the window.
+enum {
+	kMsgUpdate = '_UPD',
+	kMsgPulse = '_wPL'
+};
+
+} // namespace BPrivate
+
+
+struct BWindow::Data : public host::HostWindowClient {
+	BWindow* window = nullptr;
+	int32 looperToken = 0;
+
+	host::HostWindow* hostWindow = nullptr;
+	// Offscreen windows draw into the bitmap's surface instead.
+	bool offscreen = false;
+	BBitmap* bitmap = nullptr;
+	cairo_surface_t* offscreenSurface = nullptr;
+
+	BView* top = nullptr;
+
+	BRect frame;
+	std::string title;
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	window_type type = B_TITLED_WINDOW;
+	uint32 flags = 0;
+	uint32 workspaces = B_CURRENT_WORKSPACE;
+	float minWidth = 0;
+	float maxWidth = 32768;
+	float minHeight = 0;
+	float maxHeight = 32768;
+	bool popUp = false;
+
+	// Hidden while above zero.
+	int32 showLevel = 1;
+	bool started = false;
+	bool quitting = false;
+	std::atomic<bool> active{false};
+	bool minimized = false;
+
+	BView* focus = nullptr;
+	BView* lastMouseMoved = nullptr;
+	// SetMouseEventMask: the view and the mask it had before.
+	BView* mouseMaskView = nullptr;
+	uint32 mouseMask = 0;
+	uint32 mouseMaskOptions = 0;
+	// Views with a permanent event mask.
+	std::vector<BView*> eventMaskViews;
+	uint32 buttons = 0;
+	BPoint lastWhere;
+
+	BRegion updateRegion;
+	// Drawn outside an update (Draw called directly), not yet presented.
+	BRegion directDirty;
+	bool updatePosted = false;
+	bool inUpdate = false;
+	cairo_t* updateContext = nullptr;
+	// The area being painted by the update in progress.
+	const BRegion* paintRegion = nullptr;
+	// The view whose DrawAfterChildren runs (it may paint over children).
+	BView* afterChildren = nullptr;
+	// Held between BeginDirect and EndDirect outside updates.
+	host::BackBuffer* lockedBuffer = nullptr;
+	BRegion directRegion;
+	// Offscreen: whether the bitmap keeps alpha, and whether its pixels
+	// changed since they were last copied to it.
+	bool bitmapHasAlpha = false;
+	bool bitmapDirty = false;
+	int32 updatesDisabled = 0;
+	int32 transactions = 0;
+	bigtime_t lastPaint = 0;
+
+	struct Shortcut {
+		uint32 key;
+		uint32 modifiers;
+		BMessage* message;
+		BHandler* target;
+	};
+	std::vector<Shortcut> shortcuts;
+	BPrivate::WindowAccess::ShortcutHandler menuShortcuts;
+	BMenuBar* keyMenuBar = nullptr;
+	BView* defaultButton = nullptr;
+
+	// A kMsgHostSync fence to answer after the next paint, -1 for none.
+	int64 pendingFence = -1;
+
+	bigtime_t pulseRate = 500000;
+	BMessageRunner* pulseRunner = nullptr;
+
+	// HostWindowClient.
+	virtual void PostHostEvent(BMessage* message) override;
+
+	// Painting.
+	void Invalidate(BRect windowRect);
+	void PaintUpdate();
+	void PresentDirect();
+	// A cairo context for drawing by view outside an update: clipped to
+	// where the view may paint, translated to its coordinates; NULL when
+	// nothing can be drawn. The buffer lock is held until EndDirect.
+	cairo_t* BeginDirect(BView* view, bool* toBitmap);
+	void EndDirect(cairo_t* context, BView* view);
+	// A context for drawing by view inside an update.
+	cairo_t* UpdateContextFor(BView* view);
+
+	// The host window, made when first needed.
+	host::HostWindow* Host();
+	host::BackBuffer* Buffer();
+
+	// Input routing helpers.
+	void InterestChanged();
+	void SetMouseMaskView(BView* view, uint32 mask, uint32 options);
+	void ForgetView(BView* view);
+};
+
+#endif // INTERFACE_WINDOW_DATA_H
