@@ -118,6 +118,7 @@ struct GtkHost::Data {
 	uint32 buttons = 0;
 	key_info keys = {};
 	BRect screen;
+	std::string clipboardText;
 
 	std::atomic<uint32> clipboardChanges{0};
 };
@@ -821,6 +822,10 @@ void
 GtkHost::SetClipboardText(const std::string& text)
 {
 	PostToMain([this, text] {
+		{
+			std::lock_guard<std::mutex> guard(data->cacheLock);
+			data->clipboardText = text;
+		}
 		GtkClipboard* clipboard = SystemClipboard(data->display);
 		gtk_clipboard_set_text(clipboard, text.data(), text.size());
 	});
@@ -834,9 +839,26 @@ GtkHost::GetClipboardText(std::string* text)
 	if (text == nullptr)
 		return false;
 	if (IsMainThread()) {
-		// Nobody else can run the loop for us here.
+		GdkAtom selection = GDK_SELECTION_CLIPBOARD;
+		// Ours: what we set, without asking the server.
+		if (gdk_selection_owner_get_for_display(data->display, selection)
+			!= nullptr) {
+			std::lock_guard<std::mutex> guard(data->cacheLock);
+			*text = data->clipboardText;
+			return true;
+		}
+		::Display* x = gdk_x11_display_get_xdisplay(data->display);
+		if (XGetSelectionOwner(x, gdk_x11_atom_to_xatom_for_display(
+									  data->display, selection))
+			== 0)
+			return false;
+		// Another program's: nobody else can run the loop for us here. The
+		// application's queue waits meanwhile, so that no handler runs
+		// inside the one asking.
+		data->loop.SuspendDispatch();
 		gchar* got = gtk_clipboard_wait_for_text(
 			SystemClipboard(data->display));
+		data->loop.ResumeDispatch();
 		if (got == nullptr)
 			return false;
 		*text = got;

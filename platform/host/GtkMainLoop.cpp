@@ -9,6 +9,8 @@
 GtkMainLoop::GtkMainLoop()
 	: loop(g_main_loop_new(nullptr, FALSE)),
 	  app(nullptr),
+	  watch(0),
+	  suspended(0),
 	  quitRequested(false),
 	  running(false)
 {
@@ -37,15 +39,15 @@ GtkMainLoop::RunMainLoop(BLooper* application)
 		return;
 	}
 
-	guint source = g_unix_fd_add(fd, G_IO_IN, OnAppWake, this);
+	Watch();
 	running = true;
 	g_main_loop_run(loop);
 	running = false;
 	quitRequested = false;
-	// The source may have removed itself when the application quit.
-	GSource* watch = g_main_context_find_source_by_id(nullptr, source);
-	if (watch != nullptr)
-		g_source_destroy(watch);
+	// The watch may have removed itself when the application quit.
+	if (watch != 0)
+		g_source_remove(watch);
+	watch = 0;
 	app = nullptr;
 }
 
@@ -60,11 +62,39 @@ GtkMainLoop::QuitMainLoop()
 }
 
 
+void
+GtkMainLoop::Watch()
+{
+	int fd = app != nullptr ? BPrivate::LooperWakeFd(app) : -1;
+	if (fd >= 0 && watch == 0 && suspended == 0)
+		watch = g_unix_fd_add(fd, G_IO_IN, OnAppWake, this);
+}
+
+
+void
+GtkMainLoop::SuspendDispatch()
+{
+	if (suspended++ == 0 && watch != 0) {
+		g_source_remove(watch);
+		watch = 0;
+	}
+}
+
+
+void
+GtkMainLoop::ResumeDispatch()
+{
+	if (suspended > 0 && --suspended == 0 && running)
+		Watch();
+}
+
+
 gboolean
 GtkMainLoop::OnAppWake(gint, GIOCondition, gpointer self)
 {
 	GtkMainLoop* host = static_cast<GtkMainLoop*>(self);
 	if (!BPrivate::LooperDispatchPending(host->app)) {
+		host->watch = 0;
 		g_main_loop_quit(host->loop);
 		return G_SOURCE_REMOVE;
 	}

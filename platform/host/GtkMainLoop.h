@@ -25,12 +25,22 @@ public:
 	// True while RunMainLoop runs.
 	bool IsRunning() const { return running; }
 
+	// Main thread. While suspended the application's queue is not
+	// dispatched: for the rare nested loop the host must run (one message
+	// handler must not run inside another).
+	void SuspendDispatch();
+	void ResumeDispatch();
+
 private:
 	static gboolean OnAppWake(gint fd, GIOCondition condition, gpointer self);
 	static gboolean OnQuit(gpointer self);
 
+	void Watch();
+
 	GMainLoop* loop;
 	BLooper* app;
+	guint watch;
+	int suspended;
 	std::atomic<bool> quitRequested;
 	std::atomic<bool> running;
 };
