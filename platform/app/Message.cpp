@@ -27,12 +27,51 @@ void (*gMessageReturnAddress)(
 namespace BPrivate {
 
 
+size_t
+MessageField::ItemSize(int32 index) const
+{
+	if (fixedSize)
+		return itemSize;
+	size_t end =
+		(size_t)index + 1 < starts.size() ? starts[index + 1] : blob.size();
+	return end - 1 - starts[index];
+}
+
+
+const char*
+MessageField::Item(int32 index) const
+{
+	if (fixedSize)
+		return blob.data() + (size_t)index * (itemSize + 1);
+	return blob.data() + starts[index];
+}
+
+
+bool
+MessageField::Append(const void* data, size_t size)
+{
+	if (fixedSize) {
+		if (count > 0 && size != itemSize)
+			return false;
+		itemSize = size;
+	} else {
+		starts.push_back(blob.size());
+	}
+	blob.append((const char*)data, size);
+	blob.push_back('\0');
+	count++;
+	return true;
+}
+
+
 void
 MessageField::Replace(int32 index, const void* data, size_t size)
 {
-	size_t start = starts[index];
+	size_t start = Item(index) - blob.data();
 	size_t oldSize = ItemSize(index);
 	blob.replace(start, oldSize, (const char*)data, size);
+	if (fixedSize)
+		return;
 	ptrdiff_t shift = (ptrdiff_t)size - (ptrdiff_t)oldSize;
 	for (size_t i = (size_t)index + 1; i < starts.size(); i++)
 		starts[i] += shift;
@@ -42,9 +81,12 @@ MessageField::Replace(int32 index, const void* data, size_t size)
 void
 MessageField::Remove(int32 index)
 {
-	size_t start = starts[index];
+	size_t start = Item(index) - blob.data();
 	size_t taken = ItemSize(index) + 1;
 	blob.erase(start, taken);
+	count--;
+	if (fixedSize)
+		return;
 	starts.erase(starts.begin() + index);
 	for (size_t i = (size_t)index; i < starts.size(); i++)
 		starts[i] -= taken;
@@ -596,8 +638,7 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 			return B_BAD_VALUE;
 		field = fields->Add(name, strlen(name), type, isFixedSize);
 	}
-	field->Append(data, numBytes);
-	return B_OK;
+	return field->Append(data, numBytes) ? B_OK : B_BAD_VALUE;
 }
 
 

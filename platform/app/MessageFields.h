@@ -25,37 +25,26 @@ struct MessageField {
 	bool fixedSize = false;
 	// Items, each followed by one zero byte.
 	std::string blob;
-	// Start of each item in blob.
+	// Fixed size: the size of every item. Variable size: unused.
+	size_t itemSize = 0;
+	// Variable size only: the start of each item in blob. Fixed-size items
+	// are found by their index, so that a field of many small items takes
+	// no more than twice their bytes.
 	std::vector<size_t> starts;
+	int32 count = 0;
 
 	int32
 	Count() const
 	{
-		return (int32)starts.size();
+		return count;
 	}
 
-	size_t
-	ItemSize(int32 index) const
-	{
-		size_t end =
-			(size_t)index + 1 < starts.size() ? starts[index + 1] : blob.size();
-		return end - 1 - starts[index];
-	}
-
-	const char*
-	Item(int32 index) const
-	{
-		return blob.data() + starts[index];
-	}
-
-	void
-	Append(const void* data, size_t size)
-	{
-		starts.push_back(blob.size());
-		blob.append((const char*)data, size);
-		blob.push_back('\0');
-	}
-
+	size_t ItemSize(int32 index) const;
+	const char* Item(int32 index) const;
+	// False, adding nothing, for an item of another size than the others
+	// of a fixed-size field.
+	bool Append(const void* data, size_t size);
+	// The size must be the item's own in a fixed-size field.
 	void Replace(int32 index, const void* data, size_t size);
 	void Remove(int32 index);
 };

@@ -69,7 +69,7 @@ size_t
 field_data_size(const MessageField& field)
 {
 	if (field.fixedSize)
-		return field.blob.size() - field.starts.size();
+		return (size_t)field.Count() * field.itemSize;
 	size_t size = 0;
 	for (int32 i = 0; i < field.Count(); i++)
 		size += padded_item_size(field.ItemSize(i));
@@ -321,11 +321,7 @@ public:
 		status_t status = check_and_swap_item(type, scratch.data(), size, swap);
 		if (status != B_OK)
 			return status;
-		if (field->fixedSize && field->Count() > 0
-			&& size != field->ItemSize(0))
-			return B_BAD_DATA;
-		field->Append(scratch.data(), size);
-		return B_OK;
+		return field->Append(scratch.data(), size) ? B_OK : B_BAD_DATA;
 	}
 
 private:
@@ -342,10 +338,8 @@ private:
 		if (status != B_OK)
 			return B_BAD_DATA;
 		BPrivate::flatten_r5(nestedWhat, nested, &scratch);
-		if (field->fixedSize && field->Count() > 0
-			&& scratch.size() != field->ItemSize(0))
+		if (!field->Append(scratch.data(), scratch.size()))
 			return B_BAD_DATA;
-		field->Append(scratch.data(), scratch.size());
 		if (nested.depth + 1 > fields->depth)
 			fields->depth = nested.depth + 1;
 		return B_OK;
