@@ -16,3 +16,48 @@ ks_test(NAME MessageFilterTest
 	LIBS platform
 	LABELS unit tsan
 	TIMEOUT 120)
+
+ks_test(NAME MessageRunnerTest
+	SOURCES platform/app/MessageRunnerTest.cpp
+	LIBS platform
+	LABELS unit tsan
+	TIMEOUT 120)
+
+ks_test(NAME InvokerTest
+	SOURCES platform/app/InvokerTest.cpp
+	LIBS platform
+	LABELS unit tsan
+	TIMEOUT 60)
+
+ks_test(NAME ApplicationTest
+	SOURCES platform/app/ApplicationTest.cpp
+	LIBS platform
+	LABELS unit tsan
+	TIMEOUT 120)
+
+# A second process of the same signature must find the first: the tests
+# start this small exclusively launched program.
+if(NOT KS_FUZZ)
+	add_executable(exclusive_launch_app platform/app/ExclusiveLaunchApp.cpp)
+	target_compile_options(exclusive_launch_app PRIVATE ${KS_WARNINGS})
+	target_include_directories(exclusive_launch_app PRIVATE
+		${PROJECT_SOURCE_DIR}/platform)
+	target_link_libraries(exclusive_launch_app PRIVATE platform)
+endif()
+
+ks_test(NAME ExclusiveLaunchTest
+	SOURCES platform/app/ExclusiveLaunchTest.cpp
+	LIBS platform
+	LABELS unit
+	TIMEOUT 120)
+if(TARGET ExclusiveLaunchTest)
+	add_dependencies(ExclusiveLaunchTest exclusive_launch_app)
+	target_compile_definitions(ExclusiveLaunchTest PRIVATE
+		KS_EXCLUSIVE_APP="$<TARGET_FILE:exclusive_launch_app>")
+endif()
+
+ks_test(NAME RosterTest
+	SOURCES platform/app/RosterTest.cpp
+	LIBS platform
+	LABELS unit
+	TIMEOUT 120)

@@ -1,0 +1,202 @@
+/*
+ * Exclusive launch across processes: a second start activates the running
+ * instance and exits 0; the lock dies with its process; the folder for the
+ * lock and the socket must be private.
+ */
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/ExclusiveLaunch.h"
+
+extern char** environ;
+
+namespace {
+
+const char* kAppSignature = "application/x-vnd.kestrane-exclusive-test";
+
+
+pid_t
+Start(const std::string& log, const char* mode = NULL)
+{
+	std::vector<char*> argv{(char*)KS_EXCLUSIVE_APP, (char*)log.c_str()};
+	if (mode != NULL)
+		argv.push_back((char*)mode);
+	argv.push_back(NULL);
+	pid_t pid = -1;
+	if (posix_spawn(&pid, KS_EXCLUSIVE_APP, NULL, NULL, argv.data(), environ)
+		!= 0)
+		return -1;
+	return pid;
+}
+
+
+// The exit status, or -1 when the process did not end in time (it is
+// killed then).
+int
+WaitExit(pid_t pid, std::chrono::milliseconds limit)
+{
+	int status = 0;
+	bool ended = kstest::WaitFor(
+		[&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+	if (!ended) {
+		kill(pid, SIGKILL);
+		waitpid(pid, &status, 0);
+		return -1;
+	}
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+
+bool
+LogHas(const std::string& log, const std::string& line)
+{
+	std::ifstream in(log);
+	std::string read;
+	while (std::getline(in, read)) {
+		if (read == line)
+			return true;
+	}
+	return false;
+}
+
+
+std::string
+Entry(const char* what, pid_t pid)
+{
+	return std::string(what) + " " + std::to_string(pid);
+}
+
+
+class ExclusiveLaunchTest : public ::testing::Test {
+protected:
+	kstest::TempDir runtime{"runtime"};
+	kstest::TempDir scratch{"exclusive"};
+	kstest::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+	kstest::ScopedEnv startupEnv{"DESKTOP_STARTUP_ID", "test-startup"};
+	std::string log = scratch / "log";
+};
+
+
+TEST_F(ExclusiveLaunchTest, SecondStartActivatesTheFirstAndExits)
+{
+	pid_t first = Start(log);
+	ASSERT_GT(first, 0);
+	ASSERT_TRUE(kstest::WaitFor([&] { return LogHas(log, Entry("ready", first)); },
+		std::chrono::seconds(10)));
+
+	pid_t second = Start(log);
+	ASSERT_GT(second, 0);
+	EXPECT_EQ(0, WaitExit(second, std::chrono::seconds(10)));
+	// It ended inside the constructor of its application object.
+	EXPECT_FALSE(LogHas(log, Entry("constructed", second)));
+
+	EXPECT_EQ(0, WaitExit(first, std::chrono::seconds(10)));
+	EXPECT_TRUE(LogHas(log, Entry("activated", first)));
+	EXPECT_TRUE(LogHas(log, Entry("ended", first)));
+
+	// The lock file stays (it is never stale); the socket goes with its
+	// owner.
+	std::string base = runtime / BPrivate::ExclusiveLaunch::BaseName(
+		kAppSignature);
+	EXPECT_TRUE(std::filesystem::exists(base + ".lock"));
+	EXPECT_FALSE(std::filesystem::exists(base + ".socket"));
+}
+
+
+TEST_F(ExclusiveLaunchTest, LockDiesWithItsProcess)
+{
+	pid_t crashed = Start(log);
+	ASSERT_GT(crashed, 0);
+	ASSERT_TRUE(kstest::WaitFor(
+		[&] { return LogHas(log, Entry("ready", crashed)); },
+		std::chrono::seconds(10)));
+	kill(crashed, SIGKILL);
+	waitpid(crashed, NULL, 0);
+
+	// The next start is the primary, although the crashed run left its
+	// socket file behind.
+	pid_t next = Start(log, "quit-when-ready");
+	ASSERT_GT(next, 0);
+	EXPECT_EQ(0, WaitExit(next, std::chrono::seconds(10)));
+	EXPECT_TRUE(LogHas(log, Entry("ready", next)));
+	EXPECT_TRUE(LogHas(log, Entry("ended", next)));
+}
+
+
+TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
+{
+	std::string signature = "application/x-vnd.ks-folder-test-"
+		+ std::to_string(getpid());
+	std::string fallback = "/tmp/"
+		+ BPrivate::ExclusiveLaunch::BaseName(signature.c_str()) + "-"
+		+ std::to_string(getuid());
+	std::error_code ignored;
+	std::filesystem::remove_all(fallback, ignored);
+
+	kstest::TempDir good("runtime");
+	{
+		kstest::ScopedEnv env("XDG_RUNTIME_DIR", good.Path().c_str());
+		EXPECT_EQ(good.Path(),
+			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+	}
+
+	// Open to others, relative, or missing: the private fallback, made
+	// with mode 0700.
+	kstest::TempDir open("open");
+	chmod(open.Path().c_str(), 0755);
+	for (const char* value : {open.Path().c_str(), "relative/dir",
+			 (const char*)NULL}) {
+		kstest::ScopedEnv env("XDG_RUNTIME_DIR", value);
+		EXPECT_EQ(fallback,
+			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+		struct stat info;
+		ASSERT_EQ(0, lstat(fallback.c_str(), &info));
+		EXPECT_TRUE(S_ISDIR(info.st_mode));
+		EXPECT_EQ(0700u, info.st_mode & 0777);
+	}
+	std::filesystem::remove_all(fallback, ignored);
+
+	// A fallback that someone planted as a link, or opened up, is refused.
+	ASSERT_EQ(0, symlink(good.Path().c_str(), fallback.c_str()));
+	{
+		kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
+		EXPECT_EQ("",
+			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+	}
+	std::filesystem::remove(fallback, ignored);
+	ASSERT_EQ(0, mkdir(fallback.c_str(), 0700));
+	chmod(fallback.c_str(), 0777);
+	{
+		kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
+		EXPECT_EQ("",
+			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+	}
+	std::filesystem::remove_all(fallback, ignored);
+}
+
+
+TEST(ExclusiveLaunchFolder, LongSignaturesStillFitASocketAddress)
+{
+	std::string signature = "application/x-vnd." + std::string(200, 'a');
+	std::string name = BPrivate::ExclusiveLaunch::BaseName(signature.c_str());
+	EXPECT_LE(name.size(), 48u);
+	// Distinct signatures keep distinct names.
+	std::string other = "application/x-vnd." + std::string(199, 'a') + "b";
+	EXPECT_NE(name, BPrivate::ExclusiveLaunch::BaseName(other.c_str()));
+	// Nothing but plain characters reaches the file system.
+	EXPECT_EQ("application_x-vnd.a_b_..c",
+		BPrivate::ExclusiveLaunch::BaseName("Application/X-Vnd.A b/..c"));
+}
+
+} // namespace
