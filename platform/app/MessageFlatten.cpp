@@ -51,8 +51,11 @@ const uint16 kHaikuFieldValid = 0x01;
 const uint16 kHaikuFieldFixed = 0x02;
 
 // The largest message the stream reader takes in; a header announcing
-// more is refused before anything is allocated for it.
-const size_t kMaxStreamMessage = 256 * 1024 * 1024;
+// more is refused before anything is allocated for it. Settings and frame
+// files are a few kilobytes; the cap bounds what a hostile file can make
+// the reader hold (a message of tiny fields takes some twenty times its
+// size in memory).
+const size_t kMaxStreamMessage = 64 * 1024 * 1024;
 // Bytes read from a stream at a time, so that memory grows only with what
 // the stream actually delivers.
 const size_t kStreamChunk = 64 * 1024;

@@ -868,7 +868,7 @@ TEST(MessageFlattenTest, StreamsReadExactlyOneMessage)
 	EXPECT_EQ(read.Unflatten(&trickle), B_BAD_DATA);
 
 	// Sizes announced beyond what the stream holds or beyond reason.
-	for (uint32 announced : {0x7fffff00u, 100000000u, 0x80000000u}) {
+	for (uint32 announced : {0x7fffff00u, 100000000u, 60000000u, 0x80000000u}) {
 		std::string lying = Flat(first);
 		Bytes patch;
 		patch.data = lying;
