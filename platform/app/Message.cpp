@@ -381,7 +381,7 @@ print_type_code(uint32 code)
 
 
 static void
-print_item(const MessageField& field, int32 index, int indent)
+print_item(const MessageField& field, int32 index)
 {
 	const char* item = field.Item(index);
 	size_t size = field.ItemSize(index);
@@ -470,7 +470,6 @@ print_item(const MessageField& field, int32 index, int indent)
 			break;
 		}
 	}
-	(void)indent;
 	print_type_code(field.type);
 	printf(", %zu bytes\n", size);
 }
@@ -488,7 +487,7 @@ BMessage::PrintToStream() const
 				printf("        %s = ", field.name.c_str());
 			else
 				printf("        %s[%d] = ", field.name.c_str(), i);
-			print_item(field, i, 8);
+			print_item(field, i);
 		}
 	}
 	printf("}\n");

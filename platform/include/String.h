@@ -108,7 +108,7 @@ public:
 	int32 FindFirst(const char* string, int32 fromOffset) const;
 	int32 FindFirst(char c) const;
 	int32 FindFirst(char c, int32 fromOffset) const;
-	// FindLast's beforeOffset: the match must start before it.
+	// FindLast and IFindLast: the match must end at or before beforeOffset.
 	int32 FindLast(const BString& string) const;
 	int32 FindLast(const char* string) const;
 	int32 FindLast(const BString& string, int32 beforeOffset) const;
