@@ -1,0 +1,10 @@
+# Tests of windows, views, drawing, input and the headless host. Windows run
+# threads of their own, so these also run under ThreadSanitizer.
+if(KS_FUZZ)
+	return()
+endif()
+
+ks_test(NAME ViewDrawingTest SOURCES platform/interface/ViewDrawingTest.cpp
+	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
+ks_test(NAME ViewInputTest SOURCES platform/interface/ViewInputTest.cpp
+	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
