@@ -19,8 +19,8 @@ public:
 
 	status_t InitCheck() const;
 
-	// Waits as long as it takes; false only when the lock is being
-	// destroyed.
+	// Waits as long as it takes and is then true. Deleting a lock that
+	// another thread holds or waits for is an error of the caller.
 	bool Lock();
 	// B_OK, or B_TIMED_OUT when another thread still held the lock after
 	// timeout microseconds (0: only try); re-entry never waits.
