@@ -27,3 +27,9 @@ ks_test(NAME IWindowPrefsTest
 	LIBS platform
 	LABELS unit tsan)
 target_include_directories(IWindowPrefsTest PRIVATE ${KS_VIEWLIB_DIR})
+
+ks_test(NAME WindowListTest
+	SOURCES viewlib/WindowListTest.cpp ${KS_VIEWLIB_DIR}/WindowList.cpp
+	LIBS platform
+	LABELS unit tsan)
+target_include_directories(WindowListTest PRIVATE ${KS_VIEWLIB_DIR})
