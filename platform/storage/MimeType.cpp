@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <Bitmap.h>
+
 namespace {
 
 // Characters that RFC 2045 keeps out of a type or subtype token.
@@ -109,10 +111,16 @@ BMimeType::GetSupertype(BMimeType* supertype) const
 
 
 // There is no icon database on this system: every type is without icon.
+// The bitmap is still checked, so that a caller's wrong bitmap shows here.
 status_t
 BMimeType::GetIcon(BBitmap* icon, icon_size which) const
 {
 	if (icon == nullptr || (which != B_MINI_ICON && which != B_LARGE_ICON))
+		return B_BAD_VALUE;
+	BRect bounds = icon->Bounds();
+	float side = (float)(int)which;
+	if (icon->ColorSpace() != B_CMAP8 || bounds.left != 0 || bounds.top != 0
+		|| bounds.Width() + 1 != side || bounds.Height() + 1 != side)
 		return B_BAD_VALUE;
 	if (status != B_OK)
 		return B_NO_INIT;

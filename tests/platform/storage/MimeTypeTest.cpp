@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Bitmap.h>
 #include <MimeType.h>
 
 
@@ -58,5 +59,32 @@ TEST(BMimeType, SupertypesAndComparison)
 	EXPECT_TRUE(super.IsSupertypeOnly());
 	BMimeType none;
 	EXPECT_EQ(super.GetSupertype(&none), B_BAD_VALUE);
-	EXPECT_EQ(type.GetIcon(nullptr, B_MINI_ICON), B_BAD_VALUE);
+}
+
+
+TEST(BMimeType, IconsNeedACmap8BitmapOfTheIconsSize)
+{
+	BMimeType type("application/x-vnd.Be-bookmark");
+	BBitmap mini(BRect(0, 0, 15, 15), B_CMAP8);
+	BBitmap large(BRect(0, 0, 31, 31), B_CMAP8);
+	BBitmap deep(BRect(0, 0, 15, 15), B_RGB32);
+	struct Case {
+		const char* what;
+		BBitmap* bitmap;
+		icon_size which;
+		status_t status;
+	};
+	const Case cases[] = {
+		// The system keeps no icons: right bitmaps find none.
+		{"mini", &mini, B_MINI_ICON, B_ENTRY_NOT_FOUND},
+		{"large", &large, B_LARGE_ICON, B_ENTRY_NOT_FOUND},
+		{"mini size for a large icon", &mini, B_LARGE_ICON, B_BAD_VALUE},
+		{"large size for a mini icon", &large, B_MINI_ICON, B_BAD_VALUE},
+		{"not CMAP8", &deep, B_MINI_ICON, B_BAD_VALUE},
+		{"no bitmap", nullptr, B_MINI_ICON, B_BAD_VALUE},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(type.GetIcon(c.bitmap, c.which), c.status);
+	}
 }
