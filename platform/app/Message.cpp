@@ -631,13 +631,21 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 			return B_BAD_TYPE;
 		if (field->fixedSize && (size_t)numBytes != field->ItemSize(0))
 			return B_BAD_VALUE;
-	} else {
+	} else if (isFixedSize && numBytes == 0) {
 		// A fixed-size field keeps one byte per item at least.
-		if (isFixedSize && numBytes == 0)
-			return B_BAD_VALUE;
-		field = fields->Add(name, strlen(name), type, isFixedSize);
+		return B_BAD_VALUE;
 	}
-	return field->Append(data, numBytes) ? B_OK : B_BAD_VALUE;
+	// Nothing goes in that could not be read back once flattened.
+	int32 nesting;
+	if (BPrivate::check_item(type, data, numBytes, &nesting) != B_OK)
+		return B_BAD_VALUE;
+	if (field == NULL)
+		field = fields->Add(name, strlen(name), type, isFixedSize);
+	if (!field->Append(data, numBytes))
+		return B_BAD_VALUE;
+	if (nesting > fields->depth)
+		fields->depth = nesting;
+	return B_OK;
 }
 
 
@@ -737,7 +745,12 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index,
 		return B_BAD_INDEX;
 	if (field->fixedSize && (size_t)numBytes != field->ItemSize(index))
 		return B_BAD_VALUE;
+	int32 nesting;
+	if (BPrivate::check_item(type, data, numBytes, &nesting) != B_OK)
+		return B_BAD_VALUE;
 	field->Replace(index, data, numBytes);
+	if (nesting > fields->depth)
+		fields->depth = nesting;
 	return B_OK;
 }
 
@@ -1037,8 +1050,6 @@ BMessage::AddMessage(const char* name, const BMessage* message)
 	BPrivate::flatten_r5(message->what, *message->fields, &flat);
 	status_t status =
 		AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(), false);
-	if (status == B_OK && message->fields->depth + 1 > fields->depth)
-		fields->depth = message->fields->depth + 1;
 	return status;
 }
 
@@ -1085,8 +1096,6 @@ BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
 	BPrivate::flatten_r5(message->what, *message->fields, &flat);
 	status_t status =
 		ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), flat.size());
-	if (status == B_OK && message->fields->depth + 1 > fields->depth)
-		fields->depth = message->fields->depth + 1;
 	return status;
 }
 

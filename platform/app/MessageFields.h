@@ -74,6 +74,13 @@ void flatten_r5(uint32 what, const MessageFields& fields, std::string* out);
 // The size of that form.
 size_t flattened_r5_size(const MessageFields& fields);
 
+// Whether an item of this type and size can be written and read back: a
+// known numeric type has its size, a ref holds a device and a folder, a
+// nested message is a flattened message that does not nest too deep. For a
+// nested message *nesting is set to its depth plus one (0 otherwise).
+status_t check_item(
+	type_code type, const void* data, size_t size, int32* nesting);
+
 // Reads one flattened message of any known layout from size bytes; on
 // success *consumed is the number of bytes it took. depth is the nesting
 // level of this message (0 at the top).

@@ -688,6 +688,26 @@ flatten_r5(uint32 what, const MessageFields& fields, std::string* out)
 
 
 status_t
+check_item(type_code type, const void* data, size_t size, int32* nesting)
+{
+	*nesting = 0;
+	if (type == B_MESSAGE_TYPE) {
+		MessageFields nested;
+		uint32 nestedWhat;
+		size_t consumed;
+		if (unflatten_any(
+				(const uint8*)data, size, 1, &nestedWhat, &nested, &consumed)
+			!= B_OK)
+			return B_BAD_DATA;
+		*nesting = nested.depth + 1;
+		return B_OK;
+	}
+	// Unswapped, the item is only looked at.
+	return check_and_swap_item(type, (char*)data, size, false);
+}
+
+
+status_t
 unflatten_any(const uint8* data, size_t size, int32 depth, uint32* what,
 	MessageFields* fields, size_t* consumed)
 {

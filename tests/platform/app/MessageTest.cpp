@@ -292,6 +292,56 @@ TEST(MessageTest, NamesAreOneTo255Bytes)
 }
 
 
+TEST(MessageTest, NothingGoesInThatCouldNotBeReadBack)
+{
+	BMessage valid('good');
+	valid.AddInt32("x", 1);
+	std::vector<char> flat(valid.FlattenedSize());
+	ASSERT_EQ(valid.Flatten(flat.data(), (ssize_t)flat.size()), B_OK);
+
+	struct Case {
+		const char* label;
+		type_code type;
+		std::string bytes;
+		bool fixedSize;
+		status_t expected;
+	};
+	const Case cases[] = {
+		{"int32 of two bytes", B_INT32_TYPE, "ab", true, B_BAD_VALUE},
+		{"int32 of four bytes", B_INT32_TYPE, "abcd", true, B_OK},
+		{"variable int16 of three bytes", B_INT16_TYPE, "abc", false,
+			B_BAD_VALUE},
+		{"rect of eight bytes", B_RECT_TYPE, std::string(8, 'r'), true,
+			B_BAD_VALUE},
+		{"ref without its folder", B_REF_TYPE, "12345", false, B_BAD_VALUE},
+		{"message that is not one", B_MESSAGE_TYPE, "not a message", false,
+			B_BAD_VALUE},
+		{"flattened message", B_MESSAGE_TYPE,
+			std::string(flat.data(), flat.size()), false, B_OK},
+		{"raw bytes of any size", 'Traw', "abc", false, B_OK},
+	};
+	for (const Case& c : cases) {
+		BMessage message;
+		EXPECT_EQ(message.AddData("field", c.type, c.bytes.data(),
+					  (ssize_t)c.bytes.size(), c.fixedSize),
+			c.expected)
+			<< c.label;
+		EXPECT_EQ(message.HasData("field", c.type), c.expected == B_OK)
+			<< c.label;
+	}
+
+	BMessage message;
+	ASSERT_EQ(message.AddData("m", B_MESSAGE_TYPE, flat.data(),
+				  (ssize_t)flat.size(), false),
+		B_OK);
+	BMessage found;
+	EXPECT_EQ(message.FindMessage("m", &found), B_OK);
+	EXPECT_EQ(found.what, (uint32)'good');
+	EXPECT_EQ(message.ReplaceData("m", B_MESSAGE_TYPE, "junk", 4), B_BAD_VALUE);
+	EXPECT_EQ(message.FindMessage("m", &found), B_OK);
+}
+
+
 TEST(MessageTest, ItemsKeepOrderThroughRemoval)
 {
 	BMessage message;
