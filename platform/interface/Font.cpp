@@ -302,6 +302,27 @@ FontEngine::ResolvedFamily(const char* family)
 }
 
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its caches behind offset-encoded pointers that the leak
+// checker cannot follow; they live as long as the process's font map.
+extern "C" const char*
+__lsan_default_suppressions()
+{
+	return "leak:libfontconfig.so\n";
+}
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+// pango prepares fontconfig in a thread of its own and waits for it with
+// glib's futex locks, which the race checker does not see.
+extern "C" const char*
+__tsan_default_suppressions()
+{
+	return "race:libfontconfig.so\nrace:libglib-2.0.so\n";
+}
+#endif
+
+
 // #pragma mark - BFont
 
 
