@@ -4,7 +4,11 @@
 #include "host/GtkHost.h"
 
 #include <math.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +87,84 @@ WindowOf(GdkWindow* gdk)
 		g_object_get_data(G_OBJECT(gdk_window_get_toplevel(gdk)),
 			"ks-host-window"));
 }
+
+
+// The display is chosen when the first window (or font, or screen) needs
+// it, which is usually after BApplication::Run has begun. So that Run still
+// ends up in the GLib loop, this stands in as the main-loop host from the
+// start when a display is named: it dispatches the application's queue
+// itself until the GTK host exists, then hands the main thread over to it.
+// Without a display (or with KS_HOST=headless) it is never installed.
+class DeferredMainLoop : public BPrivate::MainLoopHost {
+public:
+	DeferredMainLoop()
+		: wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+	{
+	}
+
+	virtual void RunMainLoop(BLooper* app) override
+	{
+		quitRequested = false;
+		int appFd = BPrivate::LooperWakeFd(app);
+		while (appFd >= 0 && !quitRequested) {
+			if (BPrivate::MainLoopHost* host = gtk.load()) {
+				host->RunMainLoop(app);
+				return;
+			}
+			struct pollfd fds[2] = {{appFd, POLLIN, 0}, {wake, POLLIN, 0}};
+			if (poll(fds, wake >= 0 ? 2 : 1, -1) < 0)
+				continue;
+			if ((fds[1].revents & POLLIN) != 0) {
+				uint64_t count;
+				(void)!read(wake, &count, sizeof(count));
+			}
+			if ((fds[0].revents & POLLIN) != 0
+				&& !BPrivate::LooperDispatchPending(app))
+				return;
+		}
+	}
+
+	virtual void QuitMainLoop() override
+	{
+		quitRequested = true;
+		if (BPrivate::MainLoopHost* host = gtk.load())
+			host->QuitMainLoop();
+		uint64_t one = 1;
+		if (wake >= 0)
+			(void)!write(wake, &one, sizeof(one));
+	}
+
+	// The GTK host exists: the next turn of the loop hands over.
+	void HandOver(BPrivate::MainLoopHost* host)
+	{
+		gtk.store(host);
+		uint64_t one = 1;
+		if (wake >= 0)
+			(void)!write(wake, &one, sizeof(one));
+	}
+
+private:
+	int wake;
+	std::atomic<bool> quitRequested{false};
+	std::atomic<BPrivate::MainLoopHost*> gtk{nullptr};
+};
+
+
+DeferredMainLoop*
+InstallDeferredMainLoop()
+{
+	const char* display = getenv("DISPLAY");
+	const char* choice = getenv("KS_HOST");
+	if (display == nullptr || display[0] == '\0'
+		|| (choice != nullptr && strcmp(choice, "headless") == 0))
+		return nullptr;
+	static DeferredMainLoop deferred;
+	if (BPrivate::GetMainLoopHost() == nullptr)
+		BPrivate::SetMainLoopHost(&deferred);
+	return &deferred;
+}
+
+DeferredMainLoop* sDeferredMainLoop = InstallDeferredMainLoop();
 
 } // namespace
 
@@ -227,7 +309,11 @@ GtkHost::Init()
 		this);
 
 	gdk_event_handler_set(OnEvent, this, nullptr);
-	BPrivate::SetMainLoopHost(this);
+	if (sDeferredMainLoop != nullptr
+		&& BPrivate::GetMainLoopHost() == sDeferredMainLoop)
+		sDeferredMainLoop->HandOver(this);
+	else
+		BPrivate::SetMainLoopHost(this);
 	return true;
 }
 
