@@ -303,6 +303,9 @@ public:
 		if (nameLength == 0 || nameLength > BPrivate::kMaxFieldNameLength
 			|| memchr(name, '\0', nameLength) != NULL)
 			return B_BAD_DATA;
+		// The wildcard of the finders is no type of its own.
+		if (type == B_ANY_TYPE)
+			return B_BAD_DATA;
 		std::string key((const char*)name, nameLength);
 		field = fields->Find(key.c_str());
 		if (field != NULL) {

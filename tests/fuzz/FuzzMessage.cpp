@@ -64,6 +64,30 @@ touch_everything(const BMessage& message)
 }
 
 
+// Builds the message again, item by item, through AddData: whatever the
+// readers accept, the adders must accept too, with the same result.
+static void
+rebuild_and_compare(const BMessage& message, const std::string& bytes)
+{
+	BMessage rebuilt(message.what);
+	char* name;
+	type_code type;
+	int32 count;
+	for (int32 i = 0;
+		 message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
+		bool fixedSize = false;
+		check(message.GetInfo(name, &type, &fixedSize) == B_OK);
+		for (int32 j = 0; j < count; j++) {
+			const void* data;
+			ssize_t size;
+			check(message.FindData(name, type, j, &data, &size) == B_OK);
+			check(rebuilt.AddData(name, type, data, size, fixedSize) == B_OK);
+		}
+	}
+	check(flat(rebuilt) == bytes);
+}
+
+
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -85,6 +109,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	touch_everything(fromBuffer);
 	std::string bytes = flat(fromBuffer);
+	rebuild_and_compare(fromBuffer, bytes);
 	check(flat(fromStream) == bytes);
 
 	// The header's size was checked against the input, so the unsized

@@ -689,6 +689,8 @@ TEST(MessageFlattenTest, HostileInputIsRefused)
 		{"negative data size",
 			message(field(0x09, 'CSTR', -1, 0xfffffff8, "n", varItem("a"))),
 			B_BAD_DATA},
+		{"field of the wildcard type",
+			message(field(0x0D, 'ANYT', -1, 4, "n", int32One)), B_BAD_DATA},
 		{"empty name", message(field(0x0D, 'LONG', -1, 4, "", int32One)),
 			B_BAD_DATA},
 		{"zero byte in the name",
