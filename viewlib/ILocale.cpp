@@ -88,10 +88,10 @@ ILocale::ltstr::operator()(const char* a, const char* b) const
 }
 
 
-// The folder that holds the running executable. The catalogue sits below
-// the application room, so it asks the application object itself.
-static status_t
-application_folder(BPath* path)
+// The folder "Languages" beside the running executable. The catalogue sits
+// below the application room, so it asks the application object itself.
+status_t
+ILocale::LanguagesFolder(BPath* path)
 {
 	if (be_app == NULL)
 		return B_ERROR;
@@ -99,11 +99,9 @@ application_folder(BPath* path)
 	if (be_app->GetAppInfo(&info) != B_OK)
 		return B_ERROR;
 	BPath executable(&info.ref);
-	if (executable.InitCheck() != B_OK)
+	if (executable.InitCheck() != B_OK || executable.GetParent(path) != B_OK)
 		return B_ERROR;
-	if (executable.GetParent(path) != B_OK)
-		return B_ERROR;
-	return B_OK;
+	return path->Append("Languages");
 }
 
 
@@ -137,14 +135,14 @@ ILocale::SetLanguage(const char* language)
 	catalogue.clear();
 
 	BPath path;
-	if (application_folder(&path) != B_OK)
+	if (LanguagesFolder(&path) != B_OK)
 		return B_ERROR;
 	// The language name is a file name: nothing that climbs out of the
 	// folder or names a sub-folder.
 	if (language == NULL || language[0] == '\0' || strchr(language, '/') != NULL
 		|| strcmp(language, ".") == 0 || strcmp(language, "..") == 0)
 		return B_ERROR;
-	if (path.Append("Languages") != B_OK || path.Append(language) != B_OK)
+	if (path.Append(language) != B_OK)
 		return B_ERROR;
 
 	BFile file(path.Path(), B_READ_ONLY);

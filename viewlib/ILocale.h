@@ -16,6 +16,7 @@
 
 class BDataIO;
 class BMenu;
+class BPath;
 
 
 // Reads a language file as a sequence of (source, translation) pairs. A line
@@ -81,6 +82,7 @@ private:
 	ILocale& operator=(const ILocale&) = delete;
 
 	const char* Keep(const std::string& text);
+	static status_t LanguagesFolder(BPath* path);
 
 	BString language;
 	std::map<const char*, const char*, ltstr> catalogue;

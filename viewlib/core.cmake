@@ -5,5 +5,6 @@ list(APPEND KS_VIEWLIB_SOURCES
 	IAtomicWrite.cpp
 	IHotKey.cpp
 	ILocale.cpp
+	ILocaleMenu.cpp
 	IWindowPrefs.cpp
 	WindowList.cpp)

@@ -5,6 +5,7 @@
  */
 #include "ILocale.h"
 
+#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,6 +19,8 @@
 
 #include <Application.h>
 #include <DataIO.h>
+#include <Menu.h>
+#include <MenuItem.h>
 
 #include <gtest/gtest.h>
 
@@ -166,24 +169,90 @@ TEST(ILocale, SetLanguageWithoutAFileKeepsTheNameAndEmptiesTheCatalogue)
 	}
 }
 
-TEST(ILocale, SetLanguageReadsTheFileBesideTheExecutable)
+std::vector<std::string>
+Labels(BMenu& menu)
 {
-	kstest::TempDir volume("locale");
-	kstest::ScopedEnv boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
-	kstest::ScopedEnv host("KS_HOST", "headless");
-	BApplication* application =
-		new BApplication("application/x-vnd.test-locale");
+	std::vector<std::string> labels;
+	for (int32 i = 0; i < menu.CountItems(); i++)
+		labels.push_back(menu.ItemAt(i)->Label());
+	return labels;
+}
 
-	char executable[PATH_MAX];
-	ASSERT_NE(realpath("/proc/self/exe", executable), nullptr);
-	std::filesystem::path folder =
-		std::filesystem::path(executable).parent_path() / "Languages";
-	bool madeFolder = std::filesystem::create_directory(folder);
-	const std::string name = "Test-" + std::to_string(getpid());
-	{
-		std::ofstream out(folder / name, std::ios::binary);
-		out << "OK\nJa\nSave\xE2\x80\xA6\nSichern\xE2\x80\xA6\n";
+
+// The entries of a folder in the order the directory lists them.
+std::vector<std::string>
+Entries(const std::string& folder)
+{
+	std::vector<std::string> names;
+	DIR* dir = opendir(folder.c_str());
+	if (dir == NULL)
+		return names;
+	while (dirent* entry = readdir(dir)) {
+		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+			names.push_back(entry->d_name);
 	}
+	closedir(dir);
+	return names;
+}
+
+
+TEST(ILocale, BuildMenuNeedsTheApplication)
+{
+	ASSERT_EQ(be_app, nullptr);
+	ILocale locale;
+	BMenu menu("Language");
+	menu.AddItem(new BMenuItem("Earlier", NULL));
+	EXPECT_FALSE(locale.BuildMenu(&menu));
+	EXPECT_EQ(Labels(menu), std::vector<std::string>{"Earlier"});
+}
+
+
+// The language files live beside the executable, here the test program.
+class LanguagesFolder : public ::testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		application = new BApplication("application/x-vnd.test-locale");
+		char executable[PATH_MAX];
+		ASSERT_NE(realpath("/proc/self/exe", executable), nullptr);
+		folder = std::filesystem::path(executable).parent_path() / "Languages";
+	}
+
+	void
+	TearDown() override
+	{
+		for (const std::string& name : made)
+			std::filesystem::remove(folder / name);
+		if (madeFolder)
+			std::filesystem::remove(folder);
+		delete application;
+	}
+
+	void
+	AddLanguage(const std::string& name, const std::string& bytes)
+	{
+		madeFolder = std::filesystem::create_directory(folder) || madeFolder;
+		std::ofstream out(folder / name, std::ios::binary);
+		out << bytes;
+		made.push_back(name);
+	}
+
+	kstest::TempDir volume{"locale"};
+	kstest::ScopedEnv boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
+	kstest::ScopedEnv host{"KS_HOST", "headless"};
+	BApplication* application = NULL;
+	std::filesystem::path folder;
+	bool madeFolder = false;
+	std::vector<std::string> made;
+	const std::string pid = std::to_string(getpid());
+};
+
+
+TEST_F(LanguagesFolder, SetLanguageReadsTheFileOfThatName)
+{
+	const std::string name = "Test-" + pid;
+	AddLanguage(name, "OK\nJa\nSave\xE2\x80\xA6\nSichern\xE2\x80\xA6\n");
 
 	ILocale locale;
 	EXPECT_EQ(locale.SetLanguage(name.c_str()), B_OK);
@@ -192,16 +261,40 @@ TEST(ILocale, SetLanguageReadsTheFileBesideTheExecutable)
 	EXPECT_STREQ(locale.Translate("Save\xE2\x80\xA6"), "Sichern\xE2\x80\xA6");
 
 	// Another language without a file: back to English.
-	const std::string missing = "Missing-" + std::to_string(getpid());
+	const std::string missing = "Missing-" + pid;
 	EXPECT_EQ(locale.SetLanguage(missing.c_str()), B_ERROR);
 	EXPECT_STREQ(locale.Language(), missing.c_str());
 	const char* text = "OK";
 	EXPECT_EQ(locale.Translate(text), text);
+}
 
-	std::filesystem::remove(folder / name);
-	if (madeFolder)
-		std::filesystem::remove(folder);
-	delete application;
+
+TEST_F(LanguagesFolder, BuildMenuListsTheFilesThenEnglish)
+{
+	ILocale locale;
+	BMenu menu("Language");
+	menu.AddItem(new BMenuItem("Earlier", NULL));
+
+	// Without the folder the earlier items stay and English is added.
+	if (!std::filesystem::exists(folder)) {
+		EXPECT_TRUE(locale.BuildMenu(&menu));
+		EXPECT_EQ(
+			Labels(menu), (std::vector<std::string>{"Earlier", "English"}));
+	}
+
+	AddLanguage("Deutsch-" + pid, "OK\nJa\n");
+	AddLanguage("Fran\xC3\xA7"
+				"ais-"
+			+ pid,
+		"OK\nD'accord\n");
+	EXPECT_TRUE(locale.BuildMenu(&menu));
+	std::vector<std::string> expected = Entries(folder.string());
+	expected.push_back("English");
+	EXPECT_EQ(Labels(menu), expected);
+
+	// Building again replaces the items rather than adding to them.
+	EXPECT_TRUE(locale.BuildMenu(&menu));
+	EXPECT_EQ(Labels(menu), expected);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ target_include_directories(IHotKeyTest PRIVATE ${KS_VIEWLIB_DIR})
 
 ks_test(NAME ILocaleTest
 	SOURCES viewlib/ILocaleTest.cpp ${KS_VIEWLIB_DIR}/ILocale.cpp
+		${KS_VIEWLIB_DIR}/ILocaleMenu.cpp
 	LIBS platform)
 target_include_directories(ILocaleTest PRIVATE ${KS_VIEWLIB_DIR})
 
