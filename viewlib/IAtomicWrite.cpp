@@ -11,11 +11,13 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include <CLibrary.h>
 #include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
+#include <Node.h>
 #include <Path.h>
 
 static const mode_t kNewFileMode = 0644;
@@ -52,6 +54,30 @@ status_for_errno(int error)
 			return B_NO_MEMORY;
 		default:
 			return B_IO_ERROR;
+	}
+}
+
+
+// Gives the new file the attributes of the one it replaces, which replacing
+// the data in place would have kept. Best effort: the data matters more.
+static void
+copy_attributes(const char* fromPath, const char* toPath)
+{
+	BNode from(fromPath);
+	BNode to(toPath);
+	if (from.InitCheck() != B_OK || to.InitCheck() != B_OK)
+		return;
+	char name[B_ATTR_NAME_LENGTH];
+	std::vector<char> buffer;
+	while (from.GetNextAttrName(name) == B_OK) {
+		attr_info info;
+		if (from.GetAttrInfo(name, &info) != B_OK || info.size < 0)
+			continue;
+		buffer.resize((size_t)info.size);
+		ssize_t length =
+			from.ReadAttr(name, info.type, 0, buffer.data(), buffer.size());
+		if (length >= 0)
+			to.WriteAttr(name, info.type, 0, buffer.data(), (size_t)length);
 	}
 }
 
@@ -132,6 +158,8 @@ i_write_atomically(const char* path, const void* data, size_t size)
 	fchmod(descriptor, mode);
 
 	status = write_all(descriptor, data, size);
+	if (status == B_OK && entry.Exists())
+		copy_attributes(target.Path(), temporaryPath.c_str());
 	if (status == B_OK && fsync(descriptor) != 0)
 		status = status_for_errno(errno);
 	if (close(descriptor) != 0 && status == B_OK)

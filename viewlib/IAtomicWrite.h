@@ -14,7 +14,8 @@ class BMessage;
 
 // Replaces the file at path by size bytes of data. A link at path is
 // followed: the file it names is replaced and the link stays. The new file
-// takes the old one's permissions, or 0644 when there was none. B_OK once
+// takes the old one's permissions (0644 when there was none) and, as far as
+// they can be copied, its attributes. B_OK once
 // the new content is in place; otherwise the status of the failing step,
 // with the old file untouched and the temporary file removed.
 status_t i_write_atomically(const char* path, const void* data, size_t size);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <Message.h>
+#include <Node.h>
 #include <Path.h>
 
 #include <gtest/gtest.h>
@@ -417,6 +418,31 @@ TEST_F(SettingsFileTest, StoringKeepsModeAndLinks)
 	ASSERT_EQ(lstat(link.c_str(), &st), 0);
 	EXPECT_TRUE(S_ISLNK(st.st_mode));
 	EXPECT_EQ(ReadBytes(real), Flattened(Defaults()));
+}
+
+
+TEST_F(SettingsFileTest, StoringKeepsTheOldFilesAttributes)
+{
+	WriteBytes(file, "old");
+	const char type[] = "application/x-vnd.test-settings";
+	{
+		BNode node(file.c_str());
+		if (node.WriteAttr(
+				"BEOS:TYPE", B_MIME_STRING_TYPE, 0, type, sizeof(type))
+			!= (ssize_t)sizeof(type))
+			GTEST_SKIP() << "no attributes on this file system";
+	}
+	ASSERT_TRUE(SettingsFile::Store(file.c_str(), Defaults()));
+	EXPECT_EQ(ReadBytes(file), Flattened(Defaults()));
+
+	BNode node(file.c_str());
+	attr_info info;
+	ASSERT_EQ(node.GetAttrInfo("BEOS:TYPE", &info), B_OK);
+	EXPECT_EQ(info.type, B_MIME_STRING_TYPE);
+	char read[sizeof(type)] = {};
+	EXPECT_EQ(node.ReadAttr("BEOS:TYPE", 0, 0, read, sizeof(read)),
+		(ssize_t)sizeof(type));
+	EXPECT_STREQ(read, type);
 }
 
 
