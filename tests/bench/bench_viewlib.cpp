@@ -193,6 +193,8 @@ struct Form {
 		if (ILocale::cLocale == NULL)
 			ILocale::cLocale = new ILocale;
 		app = new BApplication("application/x-vnd.kestrane-viewlib-bench");
+		if (app->IsLocked())
+			app->Unlock();
 		loop = std::thread([this] { app->Run(); });
 
 		window = new BWindow(BRect(100, 100, 599, 599), "Settings",

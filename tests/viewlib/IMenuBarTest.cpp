@@ -12,7 +12,6 @@
 
 #include "IMenu.h"
 #include "IMenuItem.h"
-#include "IVGroup.h"
 #include "LayoutTestSupport.h"
 
 KSTEST_VIEW_APP();
@@ -94,70 +93,49 @@ public:
 
 TEST(IMenuBar, ResizesRedrawOnlyTheRightEnd)
 {
-	IVGroup* root = new IVGroup(0, 1);
+	BWindow* window = new BWindow(BRect(100, 100, 499, 199), "bar",
+		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
 	RecordingBar* bar = new RecordingBar;
 	bar->AddItem(new IMenuItem("Project", NULL));
-	root->AddChild(bar);
-	BWindow* window = kstest::ShowInWindow(root);
+	window->AddChild(bar);
+	bar->CalcLayout();
+	// FrameResized is called by hand below, once the platform has repainted
+	// what the resize itself invalidated.
+	bar->SetFlags(B_WILL_DRAW);
+	window->Show();
+	host::HeadlessHost* headless = host::HeadlessHost::Current();
 
-	struct Case {
-		const char* what;
-		float widthChange;
-		float heightChange;
-		BRect expected;
-	};
-	auto settle = [&] {
-		// Let the window paint what the previous step left.
-		EXPECT_TRUE(kstest::WaitFor([&] {
+	// Resizes the bar, lets the window repaint, then tells the bar.
+	auto resize = [&](float width, float height) {
+		{
 			BAutolock lock(window);
-			return !window->NeedsUpdate();
-		}));
+			bar->ResizeTo(width, height);
+		}
+		EXPECT_TRUE(headless->Settle());
 		BAutolock lock(window);
 		bar->updates = BRect();
+		bar->FrameResized(width, height);
+		window->UpdateIfNeeded();
+		return bar->updates;
 	};
 
-	{
-		BAutolock lock(window);
-		bar->ResizeTo(299, 19);
-	}
-	settle();
-
-	// Narrower by 10: the last two columns of the new width.
-	{
-		BAutolock lock(window);
-		bar->ResizeTo(289, 19);
-	}
-	EXPECT_TRUE(kstest::WaitFor([&] {
-		BAutolock lock(window);
-		return bar->updates.IsValid();
-	}));
-	{
-		BAutolock lock(window);
-		EXPECT_EQ(bar->updates, BRect(288, 0, 289, 19));
-	}
-	settle();
-
-	// Wider by 10: from one left of the old right edge to the new one.
-	{
-		BAutolock lock(window);
-		bar->ResizeTo(299, 19);
-	}
-	EXPECT_TRUE(kstest::WaitFor([&] {
-		BAutolock lock(window);
-		return bar->updates.IsValid();
-	}));
-	{
-		BAutolock lock(window);
-		EXPECT_EQ(bar->updates, BRect(288, 0, 299, 19));
-	}
-	settle();
-
-	// Lower only: nothing of the width changed, nothing is redrawn.
-	{
-		BAutolock lock(window);
-		bar->ResizeTo(299, 15);
-		window->UpdateIfNeeded();
-		EXPECT_FALSE(bar->updates.IsValid());
+	resize(299, 19);
+	struct Case {
+		const char* what;
+		float width;
+		float height;
+		BRect expected;
+	};
+	const Case cases[] = {
+		{"10 narrower: the last two columns", 289, 19, BRect(288, 0, 289, 19)},
+		{"10 wider: from left of the old edge to the new one", 299, 19,
+			BRect(288, 0, 299, 19)},
+		{"only lower: nothing", 299, 15, BRect()},
+		{"only higher: nothing", 299, 19, BRect()},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(resize(c.width, c.height), c.expected);
 	}
 
 	kstest::CloseWindow(window);

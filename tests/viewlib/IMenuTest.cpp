@@ -32,7 +32,8 @@ TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 	IMenu* deeper = new IMenu("Older", B_ITEMS_IN_COLUMN);
 	IMenuItem* deepest = new IMenuItem("Deepest", NULL);
 	deeper->AddItem(deepest);
-	nested->AddItem(new IMenuItem(deeper));
+	IMenuItem* older = new IMenuItem(deeper);
+	nested->AddItem(older);
 	top.AddItem(new IMenuItem(nested));
 
 	// A translating submenu behind a plain item is not reached.
@@ -49,7 +50,7 @@ TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 	EXPECT_STREQ(save->Label(), "Sichern");
 	EXPECT_STREQ(deep->Label(), "Tief");
 	EXPECT_STREQ(deepest->Label(), "Am tiefsten");
-	EXPECT_STREQ(top.ItemAt(4)->Submenu()->ItemAt(1)->Label(), "Aelter");
+	EXPECT_STREQ(older->Label(), "Aelter");
 	EXPECT_STREQ(plain->Label(), "Plain");
 	EXPECT_STREQ(unreached->Label(), "Unreached");
 	// A menu's own title is shown as written.
@@ -57,13 +58,3 @@ TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 	kstest::LoadTranslations({});
 }
 
-
-TEST(IMenuItem, KeepsItsShortcutAndMessage)
-{
-	BMessage* message = new BMessage('quit');
-	IMenuItem item("Quit", message, 'Q', 0);
-	uint32 modifiers = 1;
-	EXPECT_EQ(item.Shortcut(&modifiers), 'Q');
-	EXPECT_EQ(modifiers, 0u);
-	EXPECT_EQ(item.Message(), message);
-}

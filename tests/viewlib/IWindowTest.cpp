@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+
+#include <Application.h>
 #include <Autolock.h>
+#include <TextView.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <Path.h>
 
+#include "IBox.h"
+#include "IHGroup.h"
 #include "IVGroup.h"
 #include "IWindowPrefs.h"
 #include "LayoutTestSupport.h"
@@ -264,9 +270,344 @@ TEST_F(IWindowTest, AChildWindowIsCentredOverItsParent)
 	child->Show();
 	{
 		BAutolock lock(child);
-		// (499 - 200) / 2 and (399 - 100) / 2, not rounded.
-		EXPECT_EQ(child->Frame(), BRect(249.5f, 249.5f, 449.5f, 349.5f));
+		// 100 + (499 - 200) / 2 and 100 + (399 - 100) / 2; the window keeps
+		// whole pixels.
+		BRect frame = child->Frame();
+		EXPECT_NEAR(frame.left, 249.5f, 0.5f);
+		EXPECT_NEAR(frame.top, 249.5f, 0.5f);
+		EXPECT_EQ(frame.Width(), 200);
+		EXPECT_EQ(frame.Height(), 100);
 	}
 	Close(child);
 	Close(parent);
+}
+
+
+namespace {
+
+// A window of probes, 200 pixels wide, top to bottom:
+//   y   0..39   a probe with help
+//   y  40..79   a box without help around a probe without help
+//   y  80..139  a row (spacing 20) with help, 120 wide at x 40, holding one
+//               probe at row x 10..109, y 10..49
+//   y 140..179  a column with help, holding a probe added after SetHelp
+//   y 180..219  a probe with a two-line help text
+class HelpWindow : public IWindow {
+public:
+	// key must outlive the window; each key remembers its own frame.
+	HelpWindow(BPoint leftTop, const char* key)
+		: IWindow(key, "Help",
+			  BRect(leftTop.x, leftTop.y, leftTop.x + 99, leftTop.y + 99),
+			  B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+	{
+		IVGroup* root = new IVGroup(0, 1);
+		Probe* withHelp = new Probe(1, 200, 200, 40, 40);
+		withHelp->SetHelp("Help on the probe");
+		root->AddChild(withHelp);
+
+		IBox* box = new IBox(NULL, B_PLAIN_BORDER, 1);
+		box->AddChild(new Probe(1, 192, 192, 32, 32));
+		root->AddChild(box);
+
+		IHGroup* row = new IHGroup(20, 1);
+		row->AddChild(new Probe(1, 100, 100, 40, 40));
+		row->SetHelp("Row help");
+		root->AddChild(row);
+
+		IVGroup* column = new IVGroup(0, 1);
+		column->SetHelp("Column help");
+		column->AddChild(new Probe(1, 200, 200, 40, 40));
+		root->AddChild(column);
+
+		Probe* twoLines = new Probe(1, 200, 200, 40, 40);
+		twoLines->SetHelp("Short\nA much longer second line");
+		root->AddChild(twoLines);
+
+		AddChild(root);
+	}
+
+	bool Showing()
+	{
+		BAutolock lock(this);
+		return helpShown;
+	}
+};
+
+
+// Help pulses sent by hand, one at a time: the window's own runner is
+// stopped (as while a menu is open), so every test counts exactly.
+class HelpTest : public IWindowTest {
+protected:
+	virtual void SetUp() override
+	{
+		IWindowTest::SetUp();
+		headless = host::HeadlessHost::Current();
+		ASSERT_NE(headless, nullptr);
+	}
+
+	virtual void TearDown() override
+	{
+		if (window != NULL)
+			Close(window);
+		window = NULL;
+		// The tips close themselves on the next movements.
+		headless->MovePointer(BPoint(5, 5));
+		headless->MovePointer(BPoint(6, 6));
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+		IWindowTest::TearDown();
+	}
+
+	void Open(BPoint leftTop, const char* key = "Help")
+	{
+		window = new HelpWindow(leftTop, key);
+		window->Show();
+		ASSERT_TRUE(headless->Settle());
+		BAutolock lock(window);
+		window->MenusBeginning();
+	}
+
+	void Pulse()
+	{
+		BMessage pulse(kHelpPulse);
+		BMessage reply;
+		BMessenger(window).SendMessage(&pulse, &reply);
+	}
+
+	// Moves the pointer to a point of the window (window coordinates) and
+	// lets the window see the movement.
+	void MoveTo(BPoint where)
+	{
+		BPoint screen;
+		{
+			BAutolock lock(window);
+			screen = window->ConvertToScreen(where);
+		}
+		headless->MovePointer(screen);
+		Pulse();
+	}
+
+	void StillPulses(int count)
+	{
+		for (int i = 0; i < count; i++)
+			Pulse();
+	}
+
+	// The shown tool-tip windows.
+	std::vector<host::HeadlessHost::WindowInfo> Tips()
+	{
+		std::vector<host::HeadlessHost::WindowInfo> tips;
+		for (const auto& info : headless->Windows()) {
+			if (info.shown && info.popUp)
+				tips.push_back(info);
+		}
+		return tips;
+	}
+
+	// The text of the one shown tip, "" without one.
+	std::string TipText()
+	{
+		for (int32 i = 0; i < be_app->CountWindows(); i++) {
+			BWindow* candidate = be_app->WindowAt(i);
+			if (candidate == NULL
+				|| candidate->Look() != B_BORDERED_WINDOW_LOOK)
+				continue;
+			BAutolock lock(candidate);
+			if (candidate->IsHidden())
+				continue;
+			if (BTextView* tip = dynamic_cast<BTextView*>(
+					candidate->ChildAt(0)))
+				return tip->Text();
+		}
+		return "";
+	}
+
+	host::HeadlessHost* headless = NULL;
+	HelpWindow* window = NULL;
+};
+
+} // namespace
+
+
+TEST_F(HelpTest, TipOpensOnTheSixthStillPulseOncePerRest)
+{
+	Open(BPoint(300, 300));
+	// The first pulse after Show always counts as a movement.
+	MoveTo(BPoint(50, 20));
+	StillPulses(5);
+	EXPECT_TRUE(Tips().empty());
+
+	StillPulses(1);
+	ASSERT_EQ(Tips().size(), 1u);
+	EXPECT_EQ(TipText(), "Help on the probe");
+
+	// Resting on: no second tip.
+	StillPulses(20);
+	EXPECT_EQ(Tips().size(), 1u);
+
+	// The tip notes the first movement it sees and closes on the next; the
+	// window's counting starts again.
+	MoveTo(BPoint(60, 20));
+	MoveTo(BPoint(61, 20));
+	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	EXPECT_FALSE(window->Showing());
+	StillPulses(6);
+	EXPECT_EQ(Tips().size(), 1u);
+}
+
+
+TEST_F(HelpTest, NoTipWhileAButtonIsHeld)
+{
+	Open(BPoint(300, 300));
+	MoveTo(BPoint(50, 20));
+	StillPulses(3);
+	headless->PressButtons(B_PRIMARY_MOUSE_BUTTON);
+	StillPulses(10);
+	EXPECT_TRUE(Tips().empty());
+
+	// Released, the rest counts from the beginning.
+	headless->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
+	StillPulses(5);
+	EXPECT_TRUE(Tips().empty());
+	StillPulses(1);
+	EXPECT_EQ(Tips().size(), 1u);
+}
+
+
+TEST_F(HelpTest, TheNearestViewWithHelpSpeaks)
+{
+	struct Case {
+		const char* what;
+		BPoint where;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"a child of a row with help", BPoint(100, 110), "Row help"},
+		{"the empty edge of that row", BPoint(45, 110), "Row help"},
+		{"a child added after the column's SetHelp", BPoint(50, 160),
+			"Column help"},
+		{"no help anywhere up to the root", BPoint(50, 60), ""},
+	};
+	Open(BPoint(300, 300));
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		MoveTo(c.where);
+		MoveTo(c.where + BPoint(1, 0));
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+		StillPulses(12);
+		EXPECT_EQ(Tips().size(), c.text[0] != '\0' ? 1u : 0u);
+		EXPECT_EQ(TipText(), c.text);
+	}
+}
+
+
+TEST_F(HelpTest, TwoLineTipIsSizedToItsLongerLine)
+{
+	Open(BPoint(300, 300));
+	MoveTo(BPoint(50, 200));
+	StillPulses(6);
+	ASSERT_EQ(Tips().size(), 1u);
+	EXPECT_EQ(TipText(), "Short\nA much longer second line");
+
+	BTextView measure(BRect(0, 0, 50, 50), "measure", BRect(2, 2, 48, 48),
+		B_FOLLOW_NONE, 0);
+	measure.SetWordWrap(false);
+	measure.SetText("Short\nA much longer second line");
+	ASSERT_EQ(measure.CountLines(), 2);
+	float width = truncf(fmaxf(measure.LineWidth(0), measure.LineWidth(1)));
+	float height = measure.TextHeight(0, 1) + 4;
+
+	BRect frame = Tips()[0].frame;
+	EXPECT_EQ(frame.Width(), width + 4);
+	EXPECT_EQ(frame.Height(), height);
+}
+
+
+TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
+{
+	// The screen is 1280 x 1024: S = (0, 0, 1279, 1023).
+	struct Case {
+		const char* what;
+		BPoint windowAt;
+		BPoint pointer;
+	};
+	const Case cases[] = {
+		{"in the middle: above the pointer", BPoint(300, 300),
+			BPoint(50, 20)},
+		{"at the top: 20 pixels below", BPoint(300, 0), BPoint(50, 2)},
+		{"at the right edge: shifted left", BPoint(1080, 300),
+			BPoint(195, 20)},
+		{"past the bottom: moved up again", BPoint(300, 1000),
+			BPoint(50, 30)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		Open(c.windowAt, c.what);
+		MoveTo(c.pointer);
+		StillPulses(6);
+		std::vector<host::HeadlessHost::WindowInfo> tips = Tips();
+		ASSERT_EQ(tips.size(), 1u);
+		BRect tip = tips[0].frame;
+		float h = tip.Height();
+		float w = tip.Width() - 4;
+		BPoint p = c.windowAt + c.pointer;
+
+		float x = p.x;
+		float y = p.y - h - 4;
+		if (y < 0)
+			y += h + 4 + 20;
+		if (y + h > 1023 - 3)
+			y -= h + 16 + 8;
+		if (x + w + 4 > 1279)
+			x = 1279 - w - 4;
+		EXPECT_EQ(tip.LeftTop(), BPoint(x, y));
+
+		Close(window);
+		window = NULL;
+		headless->MovePointer(BPoint(5, 5));
+		headless->MovePointer(BPoint(6, 6));
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	}
+}
+
+
+TEST_F(HelpTest, AKeyPressClosesTheTip)
+{
+	Open(BPoint(300, 300));
+	MoveTo(BPoint(50, 20));
+	StillPulses(6);
+	ASSERT_EQ(Tips().size(), 1u);
+	// Space, key number 0x5e.
+	headless->PressKey(0x5e);
+	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+}
+
+
+TEST_F(HelpTest, TipClosingItselfRacesItsOwnerQuitting)
+{
+	// The tip lets go of the owner in its own thread while the owner drops
+	// the tip in its thread; neither may touch the other once it is gone,
+	// whichever comes first.
+	for (int round = 0; round < 20; round++) {
+		SCOPED_TRACE(round);
+		Open(BPoint(300, 300));
+		MoveTo(BPoint(50, 20));
+		StillPulses(6);
+		ASSERT_EQ(Tips().size(), 1u);
+		// The tip's first movement only tells it where the pointer is.
+		headless->MovePointer(BPoint(351, 321));
+		ASSERT_TRUE(headless->Settle());
+
+		std::thread mover([&] {
+			if (round % 2 == 0)
+				snooze(round * 50);
+			headless->MovePointer(BPoint(360, 330));
+		});
+		if (round % 2 == 1)
+			snooze(round * 50);
+		Close(window);
+		window = NULL;
+		mover.join();
+
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	}
 }

@@ -26,6 +26,7 @@
 #include "ILocale.h"
 #include "IView.h"
 #include "TestSupport.h"
+#include "host/HeadlessHost.h"
 
 namespace kstest {
 
@@ -199,9 +200,14 @@ public:
 		volume = std::make_unique<TempDir>("viewlib");
 		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
 		setenv("KS_HOST", "headless", 1);
+		host::HeadlessHost::Install();
 		if (ILocale::cLocale == NULL)
 			ILocale::cLocale = new ILocale;
 		app = new ViewTestApp;
+		// The constructor locks the application for the thread that runs
+		// it; here that is another thread.
+		if (app->IsLocked())
+			app->Unlock();
 		loop = std::thread([] { app->Run(); });
 	}
 

@@ -5,14 +5,14 @@ foreach(name IHGroupTest IVGroupTest ISpaceTest IBoxTest IStringViewTest
 		INumericControlTest IPopUpTest IMenuTest IMenuBarTest
 		IHotKeyControlTest)
 	ks_test(NAME ${name} SOURCES viewlib/${name}.cpp LIBS viewlib platform
-		LABELS unit)
+		PkgConfig::KS_GRAPHICS LABELS unit)
 endforeach()
 
 ks_test(NAME IBitmapViewTest SOURCES viewlib/IBitmapViewTest.cpp
 	LIBS viewlib platform PkgConfig::KS_GRAPHICS LABELS unit)
 
 ks_test(NAME IWindowTest SOURCES viewlib/IWindowTest.cpp
-	LIBS viewlib platform LABELS unit tsan)
+	LIBS viewlib platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
 
 ks_test(NAME IPathControlTest SOURCES viewlib/IPathControlTest.cpp
-	LIBS viewlib platform LABELS unit)
+	LIBS viewlib platform PkgConfig::KS_GRAPHICS LABELS unit)
