@@ -19,6 +19,7 @@
 
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
+#include "host/HeadlessHost.h"
 #include "tracker/FilePanelHost.h"
 
 using BPrivate::FilePanelRequest;
@@ -186,4 +187,68 @@ TEST_F(IPathControlTest, SetEnabledReachesTheFieldAndTheButton)
 	BButton* select = dynamic_cast<BButton*>(control->ChildAt(1));
 	ASSERT_NE(select, nullptr);
 	EXPECT_FALSE(select->IsEnabled());
+}
+
+
+TEST_F(IPathControlTest, DroppedLinkGivesTheLinksOwnPath)
+{
+	std::string target = folder / "target.png";
+	std::string link = folder / "link.png";
+	std::ofstream(target) << "png";
+	ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+	Open(0, "typed");
+	host::HeadlessHost* headless = host::HeadlessHost::Current();
+
+	// Onto the label and onto the text box of the field.
+	BPoint onLabel;
+	BPoint onText;
+	{
+		BAutolock lock(window);
+		RefTextControl* field = control->TextControl();
+		BRect bounds = field->Bounds();
+		float middle = (bounds.top + bounds.bottom) / 2;
+		onLabel = field->ConvertToScreen(BPoint(2, middle));
+		onText = field->ConvertToScreen(BPoint(bounds.right - 5, middle));
+	}
+	for (BPoint where : {onLabel, onText}) {
+		SCOPED_TRACE(where.x);
+		{
+			BAutolock lock(window);
+			control->TextControl()->SetText("typed");
+		}
+		ASSERT_EQ(headless->DropFiles({link}, where), B_OK);
+		EXPECT_TRUE(kstest::WaitFor([&] { return Text() == link; }));
+	}
+}
+
+
+TEST_F(IPathControlTest, OnlyADroppedEntryReplacesTheText)
+{
+	std::string picture = folder / "picture.png";
+	std::ofstream(picture) << "png";
+	Open(0, "typed");
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(picture.c_str(), &ref), B_OK);
+
+	// Sent, not dropped: ignored.
+	BMessage sent(B_SIMPLE_DATA);
+	sent.AddRef("refs", &ref);
+	window->PostMessage(&sent, control->TextControl());
+
+	// Dropped without an entry (a text clipping): the typed path stays.
+	BMessage drop(host::kMsgHostDrop);
+	BMessage clipping(B_SIMPLE_DATA);
+	clipping.AddString("text/plain", "some text");
+	drop.AddMessage("message", &clipping);
+	BPoint where;
+	{
+		BAutolock lock(window);
+		where = control->TextControl()->ConvertToScreen(BPoint(2, 5));
+	}
+	drop.AddPoint("screen_where", where);
+	drop.AddPoint("offset", BPoint(0, 0));
+	window->PostMessage(&drop);
+
+	ASSERT_TRUE(host::HeadlessHost::Current()->Settle());
+	EXPECT_EQ(Text(), "typed");
 }

@@ -210,24 +210,31 @@ TEST_F(IWindowTest, QuitRemembersTheFrameForTheNextWindowOfTheKey)
 
 TEST_F(IWindowTest, ResizingLaysOutAgainWithoutMeasuring)
 {
-	ProbeWindow* window = new ProbeWindow("Settings", BRect(200, 100, 360, 200),
-		100, kLayoutUnlimited, 100, kLayoutUnlimited);
+	ProbeWindow* window = new ProbeWindow("Settings",
+		BRect(200, 100, 360, 200), 100, kLayoutUnlimited, 100,
+		kLayoutUnlimited);
 	window->Show();
-	EXPECT_EQ(window->calcLayouts, 1);
+	host::HeadlessHost* headless = host::HeadlessHost::Current();
+	ASSERT_TRUE(headless->Settle());
+	host::HeadlessHost::WindowInfo info;
+	ASSERT_TRUE(headless->FindWindow("Probe", &info));
 	int measured = window->root->calcCount;
 	int layouts;
 	{
 		BAutolock lock(window);
+		EXPECT_EQ(window->calcLayouts, 1);
 		layouts = window->layouts;
-		window->ResizeTo(299, 199);
 	}
 
-	EXPECT_TRUE(kstest::WaitFor([&] {
-		BAutolock lock(window);
-		return window->root->LastFrame() == BRect(0, 0, 299, 199);
-	}));
+	// Two resizes by the user: one frame pass each, no preference pass.
+	headless->UserResize(info.id, 299, 199);
+	ASSERT_TRUE(headless->Settle());
+	headless->UserResize(info.id, 249, 149);
+	ASSERT_TRUE(headless->Settle());
+
 	BAutolock lock(window);
-	EXPECT_GT(window->layouts, layouts);
+	EXPECT_EQ(window->layouts, layouts + 2);
+	EXPECT_EQ(window->root->LastFrame(), BRect(0, 0, 249, 149));
 	EXPECT_EQ(window->calcLayouts, 1);
 	EXPECT_EQ(window->root->calcCount, measured);
 	lock.Unlock();
@@ -567,6 +574,25 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		headless->MovePointer(BPoint(6, 6));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 	}
+}
+
+
+TEST_F(HelpTest, TheWindowsOwnPulseOpensATipAfterAMenuCloses)
+{
+	Open(BPoint(300, 300));
+	MoveTo(BPoint(50, 20));
+	// No pulse runs while the menu is open.
+	snooze(1500000);
+	EXPECT_TRUE(Tips().empty());
+
+	{
+		BAutolock lock(window);
+		window->MenusEnded();
+	}
+	// 0.2 s a pulse: a little over a second at rest.
+	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().size() == 1; },
+		std::chrono::milliseconds(5000)));
+	EXPECT_EQ(TipText(), "Help on the probe");
 }
 
 
