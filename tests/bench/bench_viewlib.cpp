@@ -206,10 +206,12 @@ struct Form {
 		window->ResizeTo(minimum.Width(), minimum.Height());
 		root->Layout(window->Bounds());
 		window->Show();
+		detached = BuildForm();
 	}
 
 	~Form()
 	{
+		delete detached;
 		if (window->Lock())
 			window->Quit();
 		app->PostMessage(B_QUIT_REQUESTED);
@@ -222,6 +224,8 @@ struct Form {
 	std::thread loop;
 	BWindow* window;
 	IVGroup* root;
+	// Not in any window; owned.
+	IVGroup* detached;
 	BRect minimum;
 };
 
@@ -234,15 +238,33 @@ TheForm()
 }
 
 
+// Every pass alternates between the form's minimum and a larger size, so
+// that each frame pass moves and resizes the views for real.
+BRect
+Larger(BRect minimum)
+{
+	BRect larger = minimum;
+	larger.right += 200;
+	larger.bottom += 100;
+	return larger;
+}
+
+
+// In the shown window: the window is locked for each pass and unlocked in
+// between, so that its thread handles the resize notifications and paints
+// as it would after a user's resize.
 void
 FullPass(benchmark::State& state)
 {
 	Form& form = TheForm();
-	BAutolock lock(form.window);
+	BRect larger = Larger(form.minimum);
+	bool grow = true;
 	for (auto _ : state) {
+		BAutolock lock(form.window);
 		ILayoutPrefs prefs = form.root->CalcLayout();
 		benchmark::DoNotOptimize(prefs);
-		form.root->Layout(form.minimum);
+		form.root->Layout(grow ? larger : form.minimum);
+		grow = !grow;
 	}
 }
 BENCHMARK(FullPass)->Unit(benchmark::kMicrosecond);
@@ -251,21 +273,53 @@ BENCHMARK(FullPass)->Unit(benchmark::kMicrosecond);
 void
 ResizePass(benchmark::State& state)
 {
-	// Alternates between the minimum and a larger size, so that every pass
-	// shares out a different width and height.
 	Form& form = TheForm();
-	BAutolock lock(form.window);
-	form.root->CalcLayout();
-	BRect larger = form.minimum;
-	larger.right += 200;
-	larger.bottom += 100;
+	{
+		BAutolock lock(form.window);
+		form.root->CalcLayout();
+	}
+	BRect larger = Larger(form.minimum);
 	bool grow = true;
 	for (auto _ : state) {
+		BAutolock lock(form.window);
 		form.root->Layout(grow ? larger : form.minimum);
 		grow = !grow;
 	}
 }
 BENCHMARK(ResizePass)->Unit(benchmark::kMicrosecond);
+
+
+// The same tree outside any window: the measuring and the arithmetic
+// alone, without invalidation.
+void
+FullPassDetached(benchmark::State& state)
+{
+	Form& form = TheForm();
+	BRect larger = Larger(form.minimum);
+	bool grow = true;
+	for (auto _ : state) {
+		ILayoutPrefs prefs = form.detached->CalcLayout();
+		benchmark::DoNotOptimize(prefs);
+		form.detached->Layout(grow ? larger : form.minimum);
+		grow = !grow;
+	}
+}
+BENCHMARK(FullPassDetached)->Unit(benchmark::kMicrosecond);
+
+
+void
+ResizePassDetached(benchmark::State& state)
+{
+	Form& form = TheForm();
+	form.detached->CalcLayout();
+	BRect larger = Larger(form.minimum);
+	bool grow = true;
+	for (auto _ : state) {
+		form.detached->Layout(grow ? larger : form.minimum);
+		grow = !grow;
+	}
+}
+BENCHMARK(ResizePassDetached)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
