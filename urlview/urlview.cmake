@@ -1,0 +1,2 @@
+# The hyperlink view.
+list(APPEND KS_URLVIEW_SOURCES URLView.cpp)
