@@ -1,0 +1,2 @@
+# The About window.
+list(APPEND KS_APP_SOURCES AboutWindow.cpp)
