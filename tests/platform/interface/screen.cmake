@@ -8,3 +8,5 @@ ks_test(NAME ViewDrawingTest SOURCES platform/interface/ViewDrawingTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
 ks_test(NAME ViewInputTest SOURCES platform/interface/ViewInputTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
+ks_test(NAME ViewTreeTest SOURCES platform/interface/ViewTreeTest.cpp
+	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
