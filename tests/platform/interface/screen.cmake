@@ -10,3 +10,5 @@ ks_test(NAME ViewInputTest SOURCES platform/interface/ViewInputTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
 ks_test(NAME ViewTreeTest SOURCES platform/interface/ViewTreeTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
+ks_test(NAME FontTest SOURCES platform/interface/FontTest.cpp
+	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)

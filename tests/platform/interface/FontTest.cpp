@@ -1,0 +1,152 @@
+/*
+ * Fonts: the system fonts, measurements that do not depend on the display,
+ * ink boxes relative to the baseline, and drawn text that matches its
+ * measured width.
+ */
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <Font.h>
+#include <String.h>
+#include <View.h>
+#include <Window.h>
+
+#include "ScreenTestSupport.h"
+
+using namespace screentest;
+
+
+TEST(FontTest, SystemFontsAreNotoSansTwelvePixels)
+{
+	font_family family;
+	font_style style;
+	be_plain_font->GetFamilyAndStyle(&family, &style);
+	EXPECT_STREQ(family, "Noto Sans");
+	EXPECT_STREQ(style, "Regular");
+	EXPECT_EQ(be_plain_font->Size(), 12);
+	be_bold_font->GetFamilyAndStyle(&family, &style);
+	EXPECT_STREQ(style, "Bold");
+	EXPECT_EQ(be_bold_font->Face() & B_BOLD_FACE, B_BOLD_FACE);
+	EXPECT_TRUE(be_fixed_font->IsFixed());
+	// A new font starts as the plain font.
+	BFont font;
+	EXPECT_TRUE(font == *be_plain_font);
+}
+
+
+TEST(FontTest, MeasurementsAreFixedNumbers)
+{
+	// Rounded glyph positions and unhinted metrics: the same on every
+	// host with these fonts.
+	EXPECT_FLOAT_EQ(be_plain_font->StringWidth(
+						"Copy this link to the clipboard"),
+		163);
+	font_height height;
+	be_plain_font->GetHeight(&height);
+	EXPECT_NEAR(height.ascent, 12.828, 0.01);
+	EXPECT_NEAR(height.descent, 3.516, 0.01);
+	EXPECT_GE(height.leading, 0);
+
+	EXPECT_EQ(be_plain_font->StringWidth(""), 0);
+	EXPECT_EQ(be_plain_font->StringWidth("abc", 0), 0);
+	EXPECT_EQ(be_plain_font->StringWidth("abcdef", 3),
+		be_plain_font->StringWidth("abc"));
+	// Bold text is wider, a bigger size wider still.
+	EXPECT_GT(be_bold_font->StringWidth("Kestrane"),
+		be_plain_font->StringWidth("Kestrane"));
+	BFont big(be_plain_font);
+	big.SetSize(24);
+	EXPECT_NEAR(big.StringWidth("Kestrane"),
+		2 * be_plain_font->StringWidth("Kestrane"), 3);
+}
+
+
+TEST(FontTest, BoundingBoxesAreRelativeToTheBaseline)
+{
+	const char* strings[] = {"x", "g", "Hx", " "};
+	BRect boxes[4];
+	be_plain_font->GetBoundingBoxesForStrings(strings, 4, B_SCREEN_METRIC,
+		NULL, boxes);
+	// "x" sits on the baseline; "g" goes below it; "H" reaches higher.
+	EXPECT_LT(boxes[0].top, 0);
+	EXPECT_LE(boxes[0].bottom, 0);
+	EXPECT_GE(boxes[0].bottom, -1);
+	EXPECT_GT(boxes[1].bottom, 1);
+	EXPECT_LT(boxes[2].top, boxes[0].top);
+	EXPECT_LE(boxes[2].right, be_plain_font->StringWidth("Hx"));
+	EXPECT_GT(boxes[2].Width(), boxes[0].Width());
+	// A space has no ink.
+	EXPECT_FALSE(boxes[3].IsValid());
+}
+
+
+TEST(FontTest, TruncationFitsTheWidth)
+{
+	BString text("A rather long label for a small field");
+	float width = 80;
+	be_plain_font->TruncateString(&text, B_TRUNCATE_END, width);
+	EXPECT_LE(be_plain_font->StringWidth(text.String()), width);
+	EXPECT_GT(text.Length(), 3);
+	EXPECT_NE(strstr(text.String(), "\xe2\x80\xa6"), nullptr);
+	BString shortText("Short");
+	be_plain_font->TruncateString(&shortText, B_TRUNCATE_MIDDLE, 200);
+	EXPECT_STREQ(shortText.String(), "Short");
+}
+
+
+TEST(FontTest, DrawnTextSpansItsMeasuredWidthAndInkBox)
+{
+	const char* text = "Help Kestrane";
+	ShownWindow shown(BRect(100, 100, 299, 149), [&](BWindow* window) {
+		class TextView : public BView {
+		public:
+			TextView(const char* s)
+				: BView(BRect(0, 0, 199, 49), "text", B_FOLLOW_NONE,
+					  B_WILL_DRAW),
+				  string(s)
+			{
+			}
+			virtual void Draw(BRect) override
+			{
+				DrawString(string, BPoint(10, 30));
+			}
+			const char* string;
+		};
+		window->AddChild(new TextView(text));
+	});
+
+	float width = be_plain_font->StringWidth(text);
+	const char* strings[] = {text};
+	BRect box;
+	be_plain_font->GetBoundingBoxesForStrings(strings, 1, B_SCREEN_METRIC,
+		NULL, &box);
+	box.OffsetBy(10, 30);
+
+	// The columns and rows that have ink.
+	int32 left = 1000, right = -1, top = 1000, bottom = -1;
+	for (int32 y = 0; y < 50; y++) {
+		for (int32 x = 0; x < 200; x++) {
+			rgb_color c = shown.Pixel(x, y);
+			if (c.red < 200) {
+				left = std::min(left, x);
+				right = std::max(right, x);
+				top = std::min(top, y);
+				bottom = std::max(bottom, y);
+			}
+		}
+	}
+	ASSERT_GE(right, 0);
+	EXPECT_NEAR(left, box.left, 1);
+	EXPECT_NEAR(right, box.right, 1);
+	EXPECT_NEAR(top, box.top, 1);
+	EXPECT_NEAR(bottom, box.bottom, 1);
+	// The ink ends within the advance width; the pen moves by it.
+	EXPECT_LE(right, 10 + width);
+	EXPECT_GT(right, 10 + width - 4);
+	shown.Locked([&] {
+		BPoint after = shown.window->FindView("text")->PenLocation();
+		EXPECT_FLOAT_EQ(after.x, 10 + width);
+		EXPECT_FLOAT_EQ(after.y, 30);
+	});
+}
