@@ -6,6 +6,7 @@
 #include <FindDirectory.h>
 #include <Path.h>
 
+#include "AboutWindow.h"
 #include "ILocale.h"
 #include "IWindowPrefs.h"
 #include "WindowList.h"
@@ -58,4 +59,7 @@ App::ReadyToRun()
 void
 App::AboutRequested()
 {
+	// A new window for every request: one already open is not reused.
+	AboutWindow* window = new AboutWindow();
+	window->Show();
 }

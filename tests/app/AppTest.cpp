@@ -156,6 +156,35 @@ TEST_F(AppTest, LastWindowGoingEndsTheRunAndTheFramesAreWritten)
 }
 
 
+TEST_F(AppTest, EveryAboutRequestOpensAnotherWindow)
+{
+	App* app = new App();
+	std::atomic<bool> ran(false);
+	std::atomic<bool> sawTwo(false);
+	std::thread user([app, &ran, &sawTwo] {
+		app->PostMessage(B_ABOUT_REQUESTED);
+		app->PostMessage(B_ABOUT_REQUESTED);
+		sawTwo =
+			kstest::WaitFor([] { return gWindowList->WindowAt(1) != NULL; });
+		// Closing every window ends the application.
+		gWindowList->QuitAll();
+		if (!kstest::WaitFor(
+				[&] { return ran.load(); }, std::chrono::seconds(10)))
+			app->PostMessage(B_QUIT_REQUESTED);
+	});
+
+	app->Run();
+	ran = true;
+	user.join();
+	EXPECT_TRUE(sawTwo) << "two requests, two windows";
+	EXPECT_EQ(gWindowList->WindowAt(0), nullptr);
+	delete app;
+
+	// The About window handed back its frame when it quit.
+	EXPECT_TRUE(WrittenFrames().HasRect("About"));
+}
+
+
 std::string
 Executable()
 {

@@ -23,13 +23,12 @@ ks_test(NAME IApplicationUtilsTest
 	LABELS app)
 target_include_directories(IApplicationUtilsTest PRIVATE ${KS_APP_DIR})
 
+# The application object opens the real windows, so its test links the
+# whole application library.
 ks_test(NAME AppTest
-	SOURCES app/AppTest.cpp ${KS_APP_DIR}/App.cpp
-		${KS_VIEWLIB_DIR}/ILocale.cpp ${KS_VIEWLIB_DIR}/IWindowPrefs.cpp
-		${KS_VIEWLIB_DIR}/WindowList.cpp ${KS_VIEWLIB_DIR}/IAtomicWrite.cpp
-	LIBS platform
+	SOURCES app/AppTest.cpp
+	LIBS app
 	LABELS app tsan)
-target_include_directories(AppTest PRIVATE ${KS_APP_DIR} ${KS_VIEWLIB_DIR})
 # The exclusive-launch case starts the real executable.
 if(TARGET KestraneSettings AND TARGET AppTest)
 	add_dependencies(AppTest KestraneSettings)
