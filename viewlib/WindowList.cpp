@@ -44,6 +44,9 @@ WindowList::IndexOfWindow(BWindow* window)
 void
 WindowList::AddWindow(BWindow* window)
 {
+	// A NULL item would read as the end of the list.
+	if (window == NULL)
+		return;
 	Lock();
 	if (IndexOfWindow(window) < 0)
 		AddPointer(kWindowField, window);

@@ -118,6 +118,7 @@ TEST_F(WindowListTest, WindowAddedTwiceIsHeldOnce)
 {
 	list.AddWindow(StandIn(0));
 	list.AddWindow(StandIn(0));
+	list.AddWindow(NULL);
 	EXPECT_EQ(list.WindowAt(0), StandIn(0));
 	EXPECT_EQ(list.WindowAt(1), nullptr);
 
