@@ -623,8 +623,9 @@ Painter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 	cairo_translate(cr, dx, dy);
 	cairo_scale(cr, dw / sw, dh / sh);
 	cairo_set_source_surface(cr, surface, -sx, -sy);
-	cairo_pattern_set_filter(cairo_get_source(cr),
-		dw == sw && dh == sh ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+	// Scaled bitmaps repeat their pixels, unfiltered, as the platform
+	// draws them.
+	cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
 	if (state.mode == B_OP_COPY) {
 		cairo_set_operator(cr,
 			toBitmap ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);

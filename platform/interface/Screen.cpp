@@ -93,7 +93,15 @@ BScreen::IndexForColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 			&& green == B_TRANSPARENT_COLOR.green
 			&& blue == B_TRANSPARENT_COLOR.blue && alpha == 0))
 		return B_TRANSPARENT_MAGIC_CMAP8;
-	return system_colors()->index_map[((red >> 3) << 10) | ((green >> 3) << 5)
+	// A colour of the palette is its own entry; the 15-bit map only
+	// approximates the others.
+	const color_map* map = system_colors();
+	for (int32 i = 0; i < 255; i++) {
+		rgb_color entry = map->color_list[i];
+		if (entry.red == red && entry.green == green && entry.blue == blue)
+			return (uint8)i;
+	}
+	return map->index_map[((red >> 3) << 10) | ((green >> 3) << 5)
 		| (blue >> 3)];
 }
 
