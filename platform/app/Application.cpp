@@ -204,8 +204,7 @@ BApplication::Run()
 	// Launch messages first, then the ready signal.
 	PostMessage(B_READY_TO_RUN);
 	// The lock the constructor took.
-	if (IsLocked())
-		Unlock();
+	LooperAccess::ReleaseConstructorLock(this);
 
 	BPrivate::MainLoopHost* host = sMainLoopHost.load();
 	bool quitEarly;

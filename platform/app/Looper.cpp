@@ -149,6 +149,8 @@ struct BLooper::Data {
 	bool callingThreadLoop = false;
 	std::atomic<bool> quitting{false};
 	std::shared_ptr<Completion> done = std::make_shared<Completion>();
+	// The thread that made the looper, and so took its first lock.
+	thread_id maker = -1;
 };
 
 
@@ -191,6 +193,7 @@ BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	data->handlers.AddItem(this);
 	// Locked by its maker until Run.
 	data->shared->lock.Acquire(B_INFINITE_TIMEOUT);
+	data->maker = find_thread(NULL);
 	TargetRegistry::Default().SetShared(token, data->shared);
 	SetLooper(this);
 }
@@ -434,8 +437,7 @@ BLooper::Run()
 		start->changed.wait(guard, [&] { return start->thread >= 0; });
 		thread = start->thread;
 	}
-	if (data->shared->lock.HeldByCaller())
-		Unlock();
+	LooperAccess::ReleaseConstructorLock(this);
 	return thread;
 }
 
@@ -843,6 +845,24 @@ LooperAccess::RunInCallingThread(BLooper* looper)
 			break;
 	}
 	EndCallingThreadLoop(looper);
+}
+
+
+void
+LooperAccess::ReleaseConstructorLock(BLooper* looper)
+{
+	BLooper::Data* data = looper->data;
+	thread_id maker = data->maker;
+	data->maker = -1;
+	LockCore& lock = data->shared->lock;
+	if (lock.HeldByCaller()) {
+		lock.Release();
+		return;
+	}
+	// Run from another thread than the maker's: a loop that could never
+	// take its own lock would handle nothing.
+	if (maker >= 0)
+		lock.ReleaseFor(maker, 1);
 }
 
 

@@ -116,6 +116,19 @@ LockCore::Reset(int32 wanted)
 }
 
 
+bool
+LockCore::ReleaseFor(thread_id holder, int32 expected)
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	if (owner != holder || count != expected)
+		return false;
+	count = 0;
+	owner = -1;
+	freed.notify_all();
+	return true;
+}
+
+
 void
 LockCore::MarkDead()
 {

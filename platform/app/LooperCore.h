@@ -54,6 +54,9 @@ public:
 	// Forces the caller to hold exactly count locks (the loop after a quit
 	// unwound its stack).
 	void Reset(int32 count);
+	// Frees the lock held by another thread, only when that thread holds
+	// it exactly count times; whether it did.
+	bool ReleaseFor(thread_id holder, int32 count);
 	// Wakes the waiters: they fail from now on. The holder keeps the lock.
 	void MarkDead();
 

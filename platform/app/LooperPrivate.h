@@ -73,6 +73,11 @@ struct LooperAccess {
 	static int32 ReleaseAllLocks(BLooper* looper);
 	static void Relock(BLooper* looper, int32 count);
 
+	// Gives up the lock the constructor took, whichever thread calls
+	// Run: the calling thread's own lock, or the constructing thread's
+	// while that one still holds nothing but it.
+	static void ReleaseConstructorLock(BLooper* looper);
+
 	// For the host seam (AppHost.h).
 	static int WakeFd(BLooper* looper);
 	static bool DispatchPending(BLooper* looper);

@@ -3,7 +3,8 @@
  * messages one at a time, each with the looper locked.
  *
  * Life cycle. A new looper is locked by the thread that constructs it. Run()
- * starts the looper's thread and gives up that one lock. Quit() ends it: from
+ * starts the looper's thread and gives up that one lock, also when another
+ * thread calls Run while the maker holds nothing but it. Quit() ends it: from
  * another thread (which must hold the lock, or it is taken) Quit waits until
  * the loop has ended and the looper is deleted; from the looper's own thread
  * it does not return: the stack unwinds to the loop (destructors of locals
