@@ -14,3 +14,5 @@ ks_test(NAME FontTest SOURCES platform/interface/FontTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
 ks_test(NAME BitmapTest SOURCES platform/interface/BitmapTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
+ks_test(NAME DragDropTest SOURCES platform/interface/DragDropTest.cpp
+	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
