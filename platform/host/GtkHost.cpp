@@ -78,6 +78,18 @@ ButtonsOf(guint state)
 }
 
 
+// A pop-up holding the pointer for its interest gets what happens outside
+// every window of ours; those events are not its own.
+bool
+ForInterestOnly(GtkHostWindow* window, double x, double y)
+{
+	if (!window->HasInterestGrab())
+		return false;
+	BRect frame = window->Frame();
+	return x < 0 || y < 0 || x > frame.Width() || y > frame.Height();
+}
+
+
 GtkHostWindow*
 WindowOf(GdkWindow* gdk)
 {
@@ -493,7 +505,7 @@ GtkHost::HandleEvent(GdkEvent* event)
 			HandleScroll(window, event->scroll);
 			break;
 		case GDK_GRAB_BROKEN:
-			window->EndGrab();
+			window->GrabBroken();
 			break;
 		default:
 			// GDK_2BUTTON_PRESS and GDK_3BUTTON_PRESS among them: clicks
@@ -571,12 +583,14 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 		data->lastPressTime = event.time;
 		message->AddInt32("clicks", data->clicks);
 	}
+	if (ForInterestOnly(window, event.x, event.y))
+		message->AddBool(kInterestField, true);
 	SetPointerCache(screenWhere, buttons);
 	PostPointerElsewhere(window, message, screenWhere);
 	window->Post(message);
 
-	if (!press && buttons == 0 && window->IsGrabbing())
-		window->EndGrab();
+	if (!press && buttons == 0 && window->HasMouseGrab())
+		window->EndMouseGrab();
 }
 
 
@@ -592,6 +606,8 @@ GtkHost::HandleMotion(GtkHostWindow* window, double x, double y,
 	message->AddPoint("screen_where", screenWhere);
 	message->AddInt32("buttons", buttons);
 	message->AddInt32("modifiers", CurrentModifiers(state));
+	if (ForInterestOnly(window, x, y))
+		message->AddBool(kInterestField, true);
 	SetPointerCache(screenWhere, buttons);
 	PostPointerElsewhere(window, message, screenWhere);
 	window->Post(message);

@@ -93,8 +93,11 @@ GtkHostWindow::GtkHostWindow(GtkHost* owner, const WindowParams& params,
 	  shown(false),
 	  pointerInterest(false),
 	  keyboardInterest(false),
-	  grabbing(false),
+	  mouseGrab(false),
 	  grabKeyboard(false),
+	  held(false),
+	  heldOwnerEvents(false),
+	  heldKeyboard(false),
 	  grabTries(0),
 	  flushRetry(0),
 	  grabRetry(0),
@@ -230,8 +233,9 @@ GtkHostWindow::Destroy()
 	if (grabRetry != 0)
 		g_source_remove(grabRetry);
 	flushRetry = grabRetry = 0;
-	if (grabbing)
-		EndGrab();
+	mouseGrab = false;
+	pointerInterest = false;
+	UpdateGrab();
 	host->WindowGone(this);
 	if (gdk != nullptr) {
 		g_object_set_data(G_OBJECT(gdk), "ks-host-window", nullptr);
@@ -343,23 +347,40 @@ GtkHostWindow::RetryFlush(gpointer self)
 
 
 void
-GtkHostWindow::TryGrab()
+GtkHostWindow::UpdateGrab()
 {
-	if (!grabbing || gdk == nullptr)
-		return;
+	bool want = false, ownerEvents = false, keyboard = false;
+	if (gdk != nullptr && mouseGrab) {
+		want = true;
+		keyboard = grabKeyboard;
+	} else if (gdk != nullptr && popUp && pointerInterest && shown) {
+		want = true;
+		ownerEvents = true;
+	}
 	GdkSeat* seat = gdk_display_get_default_seat(host->Display());
-	GdkSeatCapabilities capabilities = GDK_SEAT_CAPABILITY_ALL_POINTING;
-	if (grabKeyboard)
-		capabilities = GDK_SEAT_CAPABILITY_ALL;
-	GdkGrabStatus status = gdk_seat_grab(seat, gdk, capabilities, FALSE,
-		nullptr, nullptr, nullptr, nullptr);
-	if (status == GDK_GRAB_SUCCESS)
+	if (!want) {
+		if (held)
+			gdk_seat_ungrab(seat);
+		held = false;
 		return;
+	}
+	if (held && heldOwnerEvents == ownerEvents && heldKeyboard == keyboard)
+		return;
+
+	GdkSeatCapabilities capabilities = keyboard ? GDK_SEAT_CAPABILITY_ALL
+												: GDK_SEAT_CAPABILITY_ALL_POINTING;
+	GdkGrabStatus status = gdk_seat_grab(seat, gdk, capabilities, ownerEvents,
+		nullptr, nullptr, nullptr, nullptr);
+	if (status == GDK_GRAB_SUCCESS) {
+		held = true;
+		heldOwnerEvents = ownerEvents;
+		heldKeyboard = keyboard;
+		grabTries = 0;
+		return;
+	}
 	// Not viewable yet (the map is on its way), or another grab that ends.
 	if (++grabTries < kGrabAttempts && grabRetry == 0)
 		grabRetry = g_timeout_add(kGrabRetryMs, RetryGrab, this);
-	else if (grabTries >= kGrabAttempts)
-		grabbing = false;
 }
 
 
@@ -368,18 +389,28 @@ GtkHostWindow::RetryGrab(gpointer self)
 {
 	GtkHostWindow* window = static_cast<GtkHostWindow*>(self);
 	window->grabRetry = 0;
-	window->TryGrab();
+	window->UpdateGrab();
 	return G_SOURCE_REMOVE;
 }
 
 
 void
-GtkHostWindow::EndGrab()
+GtkHostWindow::EndMouseGrab()
 {
-	if (!grabbing)
+	if (!mouseGrab)
 		return;
-	grabbing = false;
-	gdk_seat_ungrab(gdk_display_get_default_seat(host->Display()));
+	mouseGrab = false;
+	grabTries = 0;
+	UpdateGrab();
+}
+
+
+void
+GtkHostWindow::GrabBroken()
+{
+	// Someone else holds the pointer now; take it back only when asked.
+	held = false;
+	mouseGrab = false;
 }
 
 
@@ -422,6 +453,8 @@ GtkHostWindow::Show()
 			return;
 		shown = true;
 		gdk_window_show(gdk);
+		grabTries = 0;
+		UpdateGrab();
 	});
 }
 
@@ -433,8 +466,8 @@ GtkHostWindow::Hide()
 		if (gdk == nullptr)
 			return;
 		shown = false;
-		if (grabbing)
-			EndGrab();
+		mouseGrab = false;
+		UpdateGrab();
 		gdk_window_hide(gdk);
 	});
 }
@@ -631,6 +664,8 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 		pointerInterest = pointer;
 		keyboardInterest = keyboard;
 		host->UpdatePointerWatch();
+		grabTries = 0;
+		UpdateGrab();
 	});
 }
 
@@ -640,17 +675,17 @@ GtkHostWindow::GrabPointer(bool pointer, bool keyboard)
 {
 	PostToMain([this, pointer, keyboard] {
 		if (!pointer && !keyboard) {
-			EndGrab();
+			EndMouseGrab();
 			return;
 		}
 		// A toplevel holding a button has the server's implicit grab
 		// already; an explicit one is for pop-ups and for the keyboard.
 		if (!popUp && !keyboard)
 			return;
-		grabbing = true;
+		mouseGrab = true;
 		grabKeyboard = keyboard;
 		grabTries = 0;
-		TryGrab();
+		UpdateGrab();
 	});
 }
 

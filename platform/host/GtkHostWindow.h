@@ -60,12 +60,17 @@ public:
 	bool IsOffscreen() const { return offscreen; }
 	bool WantsPointer() const { return pointerInterest; }
 	bool WantsKeyboard() const { return keyboardInterest; }
-	bool IsGrabbing() const { return grabbing; }
+	// A view's SetMouseEventMask holds the pointer until the buttons are up.
+	bool HasMouseGrab() const { return mouseGrab; }
+	// A pop-up that watches the pointer holds it with owner events: what
+	// happens outside all our windows comes to it.
+	bool HasInterestGrab() const { return held && heldOwnerEvents; }
 	// The content frame as the server last told us (screen coordinates).
 	BRect Frame() const;
 	void HandleConfigure(const GdkEventConfigure& event);
 	void HandleExpose(const cairo_region_t* region);
-	void EndGrab();
+	void EndMouseGrab();
+	void GrabBroken();
 	void ApplyCursor(GdkCursor* cursor);
 
 private:
@@ -74,7 +79,8 @@ private:
 	void Flush();
 	static gboolean RetryFlush(gpointer self);
 	static gboolean RetryGrab(gpointer self);
-	void TryGrab();
+	// Takes, changes or gives back the server grab this window needs now.
+	void UpdateGrab();
 
 	GtkHost* host;
 	bool popUp;
@@ -104,8 +110,11 @@ private:
 	bool shown;
 	bool pointerInterest;
 	bool keyboardInterest;
-	bool grabbing;
+	bool mouseGrab;
 	bool grabKeyboard;
+	bool held;
+	bool heldOwnerEvents;
+	bool heldKeyboard;
 	int grabTries;
 	guint flushRetry;
 	guint grabRetry;

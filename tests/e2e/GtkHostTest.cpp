@@ -360,10 +360,23 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 		{"tip MOUSE_MOVED", "where=300,300", "screen=900,800"}))
 		<< probe.Log();
 
+	// A click out there reaches the tip (it holds the pointer for its
+	// interest), marked as not its own; nobody else hears of it.
+	size_t beforeClick = probe.LineCount();
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"tip MOUSE_DOWN", "where=300,300", "buttons=0x1", "interest=1"},
+		nullptr, beforeClick))
+		<< probe.Log();
+	EXPECT_TRUE(probe.WaitForLine({"tip MOUSE_UP", "interest=1"}, nullptr,
+		beforeClick));
+
 	// Over the main window, the tip hears of it in its own coordinates.
 	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
-	EXPECT_TRUE(probe.WaitForLine({"tip MOUSE_MOVED", "where=-350,-290"}))
+	EXPECT_TRUE(probe.WaitForLine(
+		{"tip MOUSE_MOVED", "where=-350,-290", "interest=1"}))
 		<< probe.Log();
+	EXPECT_EQ(std::string::npos, probe.Log().find("main MOUSE_DOWN"));
 
 	// Keys typed into the main window reach the tip too, and the main
 	// window kept the focus.

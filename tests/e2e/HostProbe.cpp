@@ -219,6 +219,8 @@ public:
 			line += " " + Describe(dropped);
 		if (message->HasMessage(host::kDragMessageField))
 			line += " dragging=1";
+		if (message->FindBool(host::kInterestField, &flag) == B_OK && flag)
+			line += " interest=1";
 		Log("%s", line.c_str());
 		if (dragText != nullptr)
 			MaybeStartDrag(message);
