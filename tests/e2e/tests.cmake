@@ -5,15 +5,6 @@
 if(KS_SANITIZE OR KS_FUZZ)
 	return()
 endif()
-# The probes link the window and application kits; until both are part of
-# the platform library there is nothing to run.
-file(READ ${PROJECT_SOURCE_DIR}/platform/app/messaging.cmake ks_e2e_messaging)
-if(NOT EXISTS ${PROJECT_SOURCE_DIR}/platform/interface/screen.cmake
-		OR NOT ks_e2e_messaging MATCHES "Application.cpp")
-	message(STATUS "e2e tests: waiting for the window and application kits")
-	return()
-endif()
-
 add_library(ks_e2e_support STATIC e2e/XSession.cpp)
 target_compile_options(ks_e2e_support PRIVATE ${KS_WARNINGS})
 target_include_directories(ks_e2e_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
