@@ -44,6 +44,7 @@
 
 #include "app/AppPrivate.h"
 #include "host/Host.h"
+#include "interface/WindowPrivate.h"
 
 const unsigned char B_HAND_CURSOR[] = {
 	0x10, 0x01, 0x00, 0x00, 0x80, 0x00, 0xc0, 0x00, 0xa0, 0x00, 0x90, 0x00,
@@ -70,10 +71,12 @@ const BCursor* B_CURSOR_SYSTEM_DEFAULT = &kSystemDefault;
 const BCursor* B_CURSOR_I_BEAM = &kIBeam;
 
 
-namespace {
+namespace BPrivate {
 
+// What be_app->SetCursor and HideCursor reach (installed by the window
+// kit, see Window.cpp).
 void
-ShowCursor(const void* data, const BCursor* cursor, bool)
+ShowApplicationCursor(const void* data, const BCursor* cursor, bool)
 {
 	const uint8* bytes = cursor != NULL ? cursor->Data()
 		: (const uint8*)data;
@@ -92,19 +95,24 @@ ShowCursor(const void* data, const BCursor* cursor, bool)
 
 
 void
-HideCursor(bool hide, bool)
+HideApplicationCursor(bool hide, bool)
 {
 	host::Host::Get()->HideCursor(hide);
 }
 
+} // namespace BPrivate
 
-struct HookInstaller {
-	HookInstaller()
+
+namespace {
+
+// Also installed by the window kit; whichever is linked in sets them.
+struct CursorHookInstaller {
+	CursorHookInstaller()
 	{
-		BPrivate::SetSetCursorHook(ShowCursor);
-		BPrivate::SetHideCursorHook(HideCursor);
+		BPrivate::SetSetCursorHook(BPrivate::ShowApplicationCursor);
+		BPrivate::SetHideCursorHook(BPrivate::HideApplicationCursor);
 	}
-} gHookInstaller;
+} gCursorHookInstaller;
 
 } // namespace
 

@@ -107,6 +107,26 @@ FindDeepest(BView* view, BPoint point)
 	return view;
 }
 
+void
+ActivateFromApplication(BWindow* window)
+{
+	if (window != NULL && window->Lock()) {
+		window->Activate();
+		window->Unlock();
+	}
+}
+
+
+// The application kit reaches windows and the cursor through these.
+struct HookInstaller {
+	HookInstaller()
+	{
+		BPrivate::SetActivateWindowHook(ActivateFromApplication);
+		BPrivate::SetSetCursorHook(BPrivate::ShowApplicationCursor);
+		BPrivate::SetHideCursorHook(BPrivate::HideApplicationCursor);
+	}
+} gHookInstaller;
+
 } // namespace
 
 

@@ -18,7 +18,13 @@ namespace host {
 class HostWindow;
 }
 
+class BCursor;
+
 namespace BPrivate {
+
+// The cursor calls of the application (Cursor.cpp).
+void ShowApplicationCursor(const void* data, const BCursor* cursor, bool sync);
+void HideApplicationCursor(bool hide, bool obscure);
 
 struct WindowAccess {
 	// The key menu bar's shortcut lookup: true when one of its items has

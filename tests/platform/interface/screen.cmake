@@ -16,3 +16,5 @@ ks_test(NAME BitmapTest SOURCES platform/interface/BitmapTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
 ks_test(NAME DragDropTest SOURCES platform/interface/DragDropTest.cpp
 	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
+ks_test(NAME ClipboardTest SOURCES platform/interface/ClipboardTest.cpp
+	LIBS platform PkgConfig::KS_GRAPHICS LABELS unit tsan)
