@@ -155,6 +155,25 @@ TEST(Application, QuitFromAnotherThreadEndsRun)
 }
 
 
+TEST(Application, RunInAHelperThreadTakesOverTheMakersLock)
+{
+	// Made here, run there: the lock the constructor took for this thread
+	// must not keep the loop from its messages.
+	TestApp app;
+	ASSERT_TRUE(app.IsLocked());
+	app.onReady = [](TestApp* self) { self->PostMessage(B_QUIT_REQUESTED); };
+	std::atomic<thread_id> runner(-1);
+	std::thread loop([&] {
+		runner = find_thread(NULL);
+		app.Run();
+	});
+	loop.join();
+	EXPECT_EQ(runner.load(), app.readyThread.load());
+	EXPECT_FALSE(app.IsLocked());
+	EXPECT_EQ(-1, app.LockingThread());
+}
+
+
 TEST(Application, QuitRequestedAsksEveryWindow)
 {
 	std::vector<std::string> asked;
