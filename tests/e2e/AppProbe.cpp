@@ -6,6 +6,7 @@
  *   app_probe --log FILE --signature SIG [--frame L,T,R,B]
  *             [--limits MINW,MAXW,MINH,MAXH] [--title T] [--clipboard TEXT]
  *
+ * Control+P makes the view read the clipboard and log its "text/plain".
  * The program is launched exclusively: a second start with the same
  * signature brings the running window to the front and exits.
  */
@@ -109,6 +110,20 @@ public:
 		Log("VIEW KEY_DOWN key=0x%x modifiers=0x%x raw_char=0x%x bytes=%s",
 			IntField(m, "key"), IntField(m, "modifiers"),
 			IntField(m, "raw_char"), Hex(bytes).c_str());
+		// Control+P: read the clipboard in the window's thread.
+		if (bytes[0] == 0x10 && IntField(m, "raw_char") == 'p'
+			&& be_clipboard->Lock()) {
+			const void* text = nullptr;
+			ssize_t size = 0;
+			be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &text,
+				&size);
+			std::string copy = text != nullptr
+				? std::string((const char*)text, size)
+				: std::string();
+			be_clipboard->Unlock();
+			Log("CLIPBOARD read size=%d text=%s", (int)size,
+				Hex(copy.c_str()).c_str());
+		}
 	}
 
 	virtual void MessageReceived(BMessage* message) override

@@ -209,6 +209,47 @@ TEST_F(AppTest, ClipboardTextIsExportedToOtherPrograms)
 }
 
 
+TEST_F(AppTest, ClipboardTextOfAnotherProgramIsReadInTheWindowThread)
+{
+	auto probe = Start("Paste App", {"--frame", "200,150,499,349"});
+	ASSERT_TRUE(ready) << log.Text();
+	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr, 0,
+		kEventLimit));
+
+	// xclip owns the clipboard from here on (it stays, answering requests).
+	const std::string text = "pasted fr\xc3\xa5n xclip";
+	std::string file = dir / "clip.txt";
+	FILE* f = fopen(file.c_str(), "w");
+	ASSERT_NE(nullptr, f);
+	fputs(text.c_str(), f);
+	fclose(f);
+	e2e::Child owner({"xclip", "-i", "-selection", "clipboard", file},
+		dir / "xclip.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			e2e::RunResult r = e2e::Run(
+				{"xclip", "-o", "-selection", "clipboard"}, Milliseconds(2000));
+			return r.finished && r.output == text;
+		},
+		kEventLimit));
+
+	size_t before = log.LineCount();
+	ASSERT_TRUE(Xdotool({"key", "ctrl+p"}));
+	// The platform's text carries one NUL after the bytes.
+	std::string hex;
+	for (unsigned char c : text) {
+		char buffer[4];
+		snprintf(buffer, sizeof(buffer), "%02x", c);
+		hex += buffer;
+	}
+	EXPECT_TRUE(log.WaitForLine({"CLIPBOARD read",
+									"size=" + std::to_string(text.size() + 1),
+									"text=" + hex},
+		nullptr, before, kEventLimit))
+		<< log.Text();
+}
+
+
 TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 {
 	auto first = Start("Exclusive App", {"--frame", "100,150,399,349"});

@@ -165,6 +165,8 @@ TEST_F(GtkHostTest, OpensAtItsFrameAndKeepsItsSizeWithinLimits)
 		{"--frame", "100,120,399,319", "--limits", "199,499,99,299"});
 	ASSERT_TRUE(probe.ready) << probe.Log();
 	ASSERT_TRUE(probe.window);
+	// The main screen is Xvfb's only one.
+	EXPECT_NE(std::string::npos, probe.Log().find("READY screen=1280,1024"));
 
 	std::optional<e2e::Geometry> g;
 	// The window manager may still be placing it: wait for the frame.
