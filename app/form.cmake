@@ -1,0 +1,2 @@
+# The settings window.
+list(APPEND KS_APP_SOURCES SettingsWindow.cpp)
