@@ -9,6 +9,7 @@
 #include "AboutWindow.h"
 #include "ILocale.h"
 #include "IWindowPrefs.h"
+#include "SettingsWindow.h"
 #include "WindowList.h"
 
 
@@ -53,6 +54,8 @@ App::~App()
 void
 App::ReadyToRun()
 {
+	SettingsWindow* window = new SettingsWindow();
+	window->Show();
 }
 
 
