@@ -325,7 +325,42 @@ public:
 	int64 ackedFence = 0;
 	bool ackedEmpty = false;
 	int32 presents = 0;
+	// Readers of the buffer outside the host lock keep the window alive
+	// (host lock held for both): the window thread takes the host lock
+	// while it holds its buffer's, so nobody may wait for a buffer while
+	// holding the host lock.
+	int32 users = 0;
+	bool destroyed = false;
 };
+
+
+namespace {
+
+// A window kept alive while its buffer is read without the host lock.
+class WindowUse {
+public:
+	WindowUse(std::mutex& hostLock, HeadlessHost::Window* used)
+		: lock(hostLock),
+		  window(used)
+	{
+		if (window != nullptr)
+			window->users++;
+	}
+
+	~WindowUse()
+	{
+		if (window == nullptr)
+			return;
+		std::lock_guard<std::mutex> guard(lock);
+		if (--window->users == 0 && window->destroyed)
+			delete window;
+	}
+
+	std::mutex& lock;
+	HeadlessHost::Window* window;
+};
+
+} // namespace
 
 
 // #pragma mark - Data
@@ -927,8 +962,10 @@ rgb_color
 HeadlessHost::Pixel(int32 id, int32 x, int32 y)
 {
 	rgb_color result = {0, 0, 0, 0};
-	std::lock_guard<std::mutex> guard(data->lock);
-	Window* window = data->Find(id);
+	std::unique_lock<std::mutex> guard(data->lock);
+	WindowUse use(data->lock, data->Find(id));
+	guard.unlock();
+	Window* window = use.window;
 	if (window == nullptr)
 		return result;
 	std::lock_guard<std::mutex> bufferGuard(window->buffer.lock);
@@ -953,8 +990,10 @@ HeadlessHost::SavePNG(int32 id, const char* path)
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;
-	std::lock_guard<std::mutex> guard(data->lock);
-	Window* window = data->Find(id);
+	std::unique_lock<std::mutex> guard(data->lock);
+	WindowUse use(data->lock, data->Find(id));
+	guard.unlock();
+	Window* window = use.window;
 	if (window == nullptr)
 		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> bufferGuard(window->buffer.lock);
@@ -1228,7 +1267,9 @@ HeadlessHost::DestroyWindow(HostWindow* hostWindow)
 		}
 	}
 	data->fenced.notify_all();
-	delete window;
+	window->destroyed = true;
+	if (window->users == 0)
+		delete window;
 }
 
 

@@ -1186,8 +1186,12 @@ BWindow::Show()
 			if (!data->popUp)
 				gFrontWindow.store(this);
 			if (!data->started) {
+				// The first paint waits for nothing but the thread.
 				data->started = true;
 				startThread = true;
+				data->updatePosted = true;
+				LooperAccess::PostOwned(this,
+					new BMessage(BPrivate::kMsgUpdate), NULL);
 			} else if (!LooperAccess::IsLooperThread(this)
 				&& !data->updatePosted) {
 				data->updatePosted = true;
