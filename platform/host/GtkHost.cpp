@@ -46,6 +46,7 @@ const guint kPointerWatchMs = 20;
 const int kDefaultDoubleClickMs = 400;
 // How long a window thread waits for the clipboard's owner to answer.
 const auto kClipboardWait = std::chrono::seconds(3);
+const auto kPointerWait = std::chrono::milliseconds(50);
 
 
 uint32
@@ -790,7 +791,7 @@ GtkHost::ScreenFrame()
 void
 GtkHost::GetPointer(BPoint* screenWhere, uint32* buttons)
 {
-	if (IsMainThread()) {
+	auto query = [this] {
 		GdkSeat* seat = gdk_display_get_default_seat(data->display);
 		GdkWindow* root = gdk_screen_get_root_window(
 			gdk_display_get_default_screen(data->display));
@@ -799,6 +800,20 @@ GtkHost::GetPointer(BPoint* screenWhere, uint32* buttons)
 		gdk_window_get_device_position(root, gdk_seat_get_pointer(seat), &x,
 			&y, &mask);
 		SetPointerCache(BPoint(x, y), ButtonsOf(mask));
+	};
+	if (IsMainThread())
+		query();
+	else {
+		// Events tell where the pointer is only while it is over our
+		// windows: ask the server, but never wait long for a busy main
+		// thread; the cache is the answer then.
+		auto done = std::make_shared<std::promise<void>>();
+		std::future<void> asked = done->get_future();
+		PostToMain([query, done] {
+			query();
+			done->set_value();
+		});
+		asked.wait_for(kPointerWait);
 	}
 	std::lock_guard<std::mutex> guard(data->cacheLock);
 	if (screenWhere != nullptr)
