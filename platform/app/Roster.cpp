@@ -111,14 +111,40 @@ HostTypeFor(const char* type, const char* firstArgument)
 
 // An argument as the URI the host application gets: URIs stay as they
 // are, paths become file URIs ("/boot/..." on the volume's host folder).
+bool
+IsVolumePath(const std::string& path)
+{
+	return path.compare(0, 5, "/boot") == 0
+		&& (path.size() == 5 || path[5] == '/');
+}
+
+
 std::string
 UriFor(const char* argument)
 {
-	if (!SchemeOf(argument).empty())
+	std::string scheme = SchemeOf(argument);
+	if (scheme == "file") {
+		// A file URL names a platform path too: "/boot/..." lives in the
+		// volume's host folder.
+		gchar* named = g_filename_from_uri(argument, NULL, NULL);
+		if (named == NULL)
+			return argument;
+		std::string path = named;
+		g_free(named);
+		if (!IsVolumePath(path))
+			return argument;
+		std::string host = BPrivate::HostPathFor(path.c_str());
+		gchar* uri = g_filename_to_uri(host.c_str(), NULL, NULL);
+		if (uri == NULL)
+			return "";
+		std::string result = uri;
+		g_free(uri);
+		return result;
+	}
+	if (!scheme.empty())
 		return argument;
 	std::string path = argument;
-	if (path.compare(0, 5, "/boot") == 0
-		&& (path.size() == 5 || path[5] == '/'))
+	if (IsVolumePath(path))
 		path = BPrivate::HostPathFor(argument);
 	else if (path.empty() || path[0] != '/') {
 		char* cwd = g_get_current_dir();

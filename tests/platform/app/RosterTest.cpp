@@ -179,14 +179,18 @@ TEST_F(RosterTest, PathsBecomeFilesOnTheHost)
 		std::filesystem::path(host).parent_path());
 	WriteFile(host, "<html><body>Read me</body></html>\n", 0644);
 
-	size_t before = desktop->Lines("fake-browser").size();
-	const char* argv[] = {"/boot/home/ReadMe.html"};
-	ASSERT_EQ(B_OK, be_roster->Launch("text/html", 1, argv));
-	ASSERT_TRUE(WaitForLines("fake-browser", before + 1));
-	std::string got = desktop->Lines("fake-browser")[before];
-	// The handler takes URIs (%u): it gets the file as a path or as a
-	// file URI of the same place.
-	EXPECT_TRUE(got == host || got == "file://" + host) << got;
+	// As a path or as a file URL of the volume, the handler (it takes
+	// URIs, %u) gets the file's place on the host, as a path or a URI.
+	for (const char* argument :
+		{"/boot/home/ReadMe.html", "file:///boot/home/ReadMe.html"}) {
+		size_t before = desktop->Lines("fake-browser").size();
+		const char* argv[] = {argument};
+		ASSERT_EQ(B_OK, be_roster->Launch("text/html", 1, argv));
+		ASSERT_TRUE(WaitForLines("fake-browser", before + 1));
+		std::string got = desktop->Lines("fake-browser")[before];
+		EXPECT_TRUE(got == host || got == "file://" + host)
+			<< argument << " gave " << got;
+	}
 }
 
 
