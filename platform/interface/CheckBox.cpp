@@ -63,10 +63,10 @@ BCheckBox::Draw(BRect)
 	FillRect(inside);
 
 	if (Value() != B_CONTROL_OFF) {
-		// The mark: an X two pixels wide, inset from the frame.
+		// The mark: an X two pixels wide across the white of the box.
 		rgb_color mark = enabled ? tint_color(base, B_DARKEN_MAX_TINT)
 			: tint_color(base, B_DARKEN_2_TINT);
-		BRect x = inside.InsetByCopy(1, 1);
+		BRect x = inside;
 		BeginLineArray(4);
 		AddLine(x.LeftTop(), x.RightBottom(), mark);
 		AddLine(BPoint(x.left + 1, x.top), BPoint(x.right, x.bottom - 1),

@@ -521,7 +521,7 @@ BMenu::Layout() const
 void
 BMenu::ItemMarked(BMenuItem* item)
 {
-	if (data->radio) {
+	if (data->radio && item->IsMarked()) {
 		for (BMenuItem* other : data->items) {
 			if (other != item)
 				other->marked = false;

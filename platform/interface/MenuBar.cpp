@@ -204,7 +204,8 @@ BMenuBar::MessageReceived(BMessage* message)
 void
 BMenuBar::FrameResized(float width, float height)
 {
-	Invalidate();
+	// The window repaints what a resize uncovers; the titles stay where
+	// they were.
 	BMenu::FrameResized(width, height);
 }
 
@@ -275,9 +276,10 @@ MenuAccess::InvokeShortcut(BMenu* menu, uint32 key, uint32 modifiers)
 			continue;
 		if ((itemModifiers & kRelevant) != (modifiers & kRelevant))
 			continue;
-		if (!item->IsEnabled())
-			return false;
-		item->Invoke();
+		// A disabled item keeps its shortcut: the key does nothing rather
+		// than fall through to the window's own meaning of it.
+		if (item->IsEnabled())
+			item->Invoke();
 		return true;
 	}
 	return false;

@@ -117,12 +117,9 @@ BMenuItem::SetMarked(bool on)
 		return;
 	}
 	marked = on;
-	if (super != nullptr) {
-		if (on)
-			BPrivate::MenuAccess::ItemMarked(super, this);
-		else
-			BPrivate::MenuAccess::ItemChanged(super);
-	}
+	// The menu unmarks the others in radio mode and shows the new label.
+	if (super != nullptr)
+		BPrivate::MenuAccess::ItemMarked(super, this);
 }
 
 

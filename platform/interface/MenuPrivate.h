@@ -50,9 +50,10 @@ struct MenuAccess {
 	static void SetBarHighlight(BMenu* bar, int32 index);
 	// Sizes a resize-to-fit bar to its items again (MenuBar.cpp).
 	static void Refit(BMenuBar* bar);
-	// Invokes the enabled item of menu or its submenus with that command-key
+	// Invokes the item of menu or its submenus with that command-key
 	// shortcut; key is compared without case, modifiers by the shift,
-	// command, control and option bits.
+	// command, control and option bits. True when an item has the shortcut,
+	// also a disabled one (which is not invoked).
 	static bool InvokeShortcut(BMenu* menu, uint32 key, uint32 modifiers);
 	// Opens the menu of the bar's item at index, as a click on it would.
 	static void OpenBarItem(BMenuBar* bar, int32 index, bool byKeyboard);

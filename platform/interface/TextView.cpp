@@ -162,7 +162,8 @@ BTextView::Relayout()
 {
 	font_height height;
 	GetFontHeight(&height);
-	data->ascent = height.ascent;
+	// Whole pixels: a baseline between two rows blurs every glyph.
+	data->ascent = ceilf(height.ascent);
 	data->lineHeight = ceilf(height.ascent + height.descent + height.leading);
 
 	const std::string& text = data->text;

@@ -141,10 +141,12 @@ TEST(BAlert, ButtonsFollowTheirWidthMode)
 		} else {
 			EXPECT_LT(widths[0], widths[1]);
 		}
-		if (c.mode == B_WIDTH_AS_USUAL)
+		if (c.mode == B_WIDTH_AS_USUAL) {
 			EXPECT_GE(widths[0], 75);
-		if (c.mode == B_WIDTH_FROM_LABEL)
+		}
+		if (c.mode == B_WIDTH_FROM_LABEL) {
 			EXPECT_LT(widths[0], 75);
+		}
 		// Left to right in index order, the last at the right edge, all
 		// below the text.
 		EXPECT_LT(frames[0].right, frames[1].left);

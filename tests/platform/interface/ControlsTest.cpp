@@ -276,8 +276,8 @@ TEST_F(ControlsWindowTest, DisabledLabelsAreGreyed)
 	window.Locked([&] { off->SetEnabled(false); });
 	window.Sync();
 
-	// The same label: black when enabled, no black at all when disabled.
-	rgb_color black = {0, 0, 0, 255};
-	EXPECT_GT(window.CountPixels(on, black), 10);
-	EXPECT_EQ(window.CountPixels(off, black), 0);
+	// The same label: black when enabled, nothing near black when
+	// disabled.
+	EXPECT_GT(window.CountPixels(on, kstest::IsDark), 10);
+	EXPECT_EQ(window.CountPixels(off, kstest::IsDark), 0);
 }

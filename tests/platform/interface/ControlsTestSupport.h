@@ -288,6 +288,14 @@ KeyToMenus(const char* bytes)
 }
 
 
+// Near black: the core of text drawn in black.
+inline bool
+IsDark(rgb_color pixel)
+{
+	return pixel.red < 60 && pixel.green < 60 && pixel.blue < 60;
+}
+
+
 // A window that records the messages reaching it and counts its menu
 // hooks.
 class RecordingWindow : public BWindow {
@@ -442,6 +450,15 @@ public:
 	// Pixels of exactly that colour inside the view.
 	int CountPixels(BView* view, rgb_color color)
 	{
+		return CountPixels(view, [color](rgb_color pixel) {
+			return pixel.red == color.red && pixel.green == color.green
+				&& pixel.blue == color.blue;
+		});
+	}
+
+	// Pixels inside the view for which test holds.
+	int CountPixels(BView* view, const std::function<bool(rgb_color)>& test)
+	{
 		Settle();
 		BRect frame = Locked<BRect>([&] {
 			return view->ConvertToScreen(view->Bounds());
@@ -451,9 +468,7 @@ public:
 		int count = 0;
 		for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
 			for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++) {
-				rgb_color pixel = Host()->Pixel(id, x, y);
-				if (pixel.red == color.red && pixel.green == color.green
-					&& pixel.blue == color.blue)
+				if (test(Host()->Pixel(id, x, y)))
 					count++;
 			}
 		}
@@ -487,6 +502,10 @@ public:
 		setenv("KS_HOST", "headless", 1);
 		ASSERT_NE(host::HeadlessHost::Install(), nullptr);
 		app = new BApplication("application/x-vnd.kestrane-controls-test");
+		// The constructor locks the application for the thread that runs
+		// it; here that is another thread.
+		if (app->IsLocked())
+			app->Unlock();
 		loop = std::thread([] { app->Run(); });
 	}
 

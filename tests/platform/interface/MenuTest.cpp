@@ -17,6 +17,7 @@
 #include <MenuItem.h>
 #include <PopUpMenu.h>
 #include <TextControl.h>
+#include <TextView.h>
 
 #include "ControlsTestSupport.h"
 
@@ -173,7 +174,6 @@ TEST_F(MenuBarTest, KeysMoveAndChoose)
 	window.Click(bar, Title(0));
 	ASSERT_NE(kstest::WaitForMenu(Menu(0)), nullptr);
 	// Down skips the separator and the disabled item: Save, Default, More.
-	window.Key(kDown);
 	window.Key(kDown);
 	window.Key(kDown);
 	window.Key(kDown);

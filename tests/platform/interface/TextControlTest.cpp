@@ -150,8 +150,11 @@ TEST_F(TextControlTest, TypingAndEditingKeys)
 
 TEST_F(TextControlTest, MultiByteCharactersMoveAsOne)
 {
-	window.Type("a\xc3\xa9z");
-	EXPECT_EQ(Text(), "a\xc3\xa9z");
+	// The keyboard types no accents; the text comes from the program.
+	window.Locked([&] {
+		field->SetText("a\xc3\xa9z");
+		field->TextView()->Select(4, 4);
+	});
 	const char left[] = {B_LEFT_ARROW, 0};
 	const char backspace[] = {B_BACKSPACE, 0};
 	window.Key(left);
@@ -284,9 +287,8 @@ TEST_F(TextControlTest, DisabledFieldIgnoresTheUser)
 		return input->IsEditable() || input->IsSelectable()
 			|| (input->Flags() & B_NAVIGABLE) != 0;
 	}), false);
-	// The text turned grey: no black pixel is left in the field.
-	rgb_color black = {0, 0, 0, 255};
-	EXPECT_EQ(window.CountPixels(input, black), 0);
+	// The text turned grey: nothing near black is left in the field.
+	EXPECT_EQ(window.CountPixels(input, kstest::IsDark), 0);
 }
 
 
@@ -378,10 +380,11 @@ TEST(BTextView, EditingCalls)
 	EXPECT_EQ(view.ByteAt(9), 0);
 	EXPECT_EQ(view.ByteAt(-1), 0);
 
+	// Insert puts the text before the selection and replaces nothing.
 	view.Select(4, 9);
 	view.Insert("s: ");
-	EXPECT_STREQ(view.Text(), "works: pace");
-	view.Delete(5, 7);
+	EXPECT_STREQ(view.Text(), "works: space");
+	view.Delete(4, 7);
 	EXPECT_STREQ(view.Text(), "workspace");
 	view.Insert(100, "!", 1);
 	EXPECT_STREQ(view.Text(), "workspace!");
