@@ -32,8 +32,8 @@ void SetActivateWindowHook(ActivateWindowHook hook);
 // Shows a cursor: either raw 68-byte cursor data or a BCursor (the other
 // argument NULL). The interface kit sets it; without it SetCursor does
 // nothing.
-typedef void (*SetCursorHook)(const void* data, const BCursor* cursor,
-	bool sync);
+typedef void (*SetCursorHook)(
+	const void* data, const BCursor* cursor, bool sync);
 void SetSetCursorHook(SetCursorHook hook);
 
 // Whether signature is be_app's (compared without regard to case); false

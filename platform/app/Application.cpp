@@ -153,8 +153,8 @@ BApplication::InitApplication(const char* signature, status_t* error)
 			signature, [](const std::string& startupId) {
 				BMessage relaunch(B_SILENT_RELAUNCH);
 				if (!startupId.empty())
-					relaunch.AddString("be:desktop_startup_id",
-						startupId.c_str());
+					relaunch.AddString(
+						"be:desktop_startup_id", startupId.c_str());
 				be_app_messenger.SendMessage(&relaunch, (BHandler*)NULL, 0);
 			});
 		if (role == BPrivate::ExclusiveLaunch::kSecondary) {
@@ -275,8 +275,9 @@ BApplication::QuitRequested()
 		bool progress = false;
 		for (const WindowEntry& entry : windows) {
 			BLooper* looper = NULL;
-			if (LooperAccess::LockByToken(entry.token, B_INFINITE_TIMEOUT,
-					&looper) != B_OK)
+			if (LooperAccess::LockByToken(
+					entry.token, B_INFINITE_TIMEOUT, &looper)
+				!= B_OK)
 				continue;
 			if (!looper->QuitRequested()) {
 				looper->Unlock();
@@ -412,8 +413,7 @@ BApplication::SetPulseRate(bigtime_t rate)
 	if (rate <= 0)
 		return;
 	BMessage pulse(B_PULSE);
-	appData->pulseRunner
-		= new BMessageRunner(BMessenger(this), &pulse, rate);
+	appData->pulseRunner = new BMessageRunner(BMessenger(this), &pulse, rate);
 }
 
 

@@ -86,8 +86,8 @@ WriteAll(int fd, const std::string& text)
 {
 	size_t done = 0;
 	while (done < text.size()) {
-		ssize_t written = send(fd, text.data() + done, text.size() - done,
-			MSG_NOSIGNAL);
+		ssize_t written =
+			send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
 		if (written < 0 && errno == EINTR)
 			continue;
 		if (written <= 0)
@@ -102,12 +102,13 @@ WriteAll(int fd, const std::string& text)
 bool
 ReadLine(int fd, std::string* line, int timeoutMs)
 {
-	auto end = std::chrono::steady_clock::now()
-		+ std::chrono::milliseconds(timeoutMs);
+	auto end =
+		std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	line->clear();
 	while (line->size() < kMaxRequest) {
 		int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
-			end - std::chrono::steady_clock::now()).count();
+			end - std::chrono::steady_clock::now())
+					   .count();
 		if (left <= 0)
 			return false;
 		pollfd watch = {fd, POLLIN, 0};
@@ -173,8 +174,8 @@ ExclusiveLaunch::RuntimeFolder(const char* signature)
 	// GLib would fall back on the cache folder, which may be shared over
 	// the network; a private folder under /tmp is what the base-directory
 	// rules ask for.
-	std::string folder = "/tmp/" + BaseName(signature) + "-"
-		+ std::to_string(getuid());
+	std::string folder =
+		"/tmp/" + BaseName(signature) + "-" + std::to_string(getuid());
 	if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
 		return "";
 	if (!IsPrivateFolder(folder))
@@ -184,8 +185,8 @@ ExclusiveLaunch::RuntimeFolder(const char* signature)
 
 
 ExclusiveLaunch::Role
-ExclusiveLaunch::Start(const char* signature,
-	std::function<void(const std::string&)> onActivate)
+ExclusiveLaunch::Start(
+	const char* signature, std::function<void(const std::string&)> onActivate)
 {
 	Stop();
 	std::string folder = RuntimeFolder(signature);

@@ -127,8 +127,8 @@ BHandler::SetFilterList(BList* list)
 {
 	if (filters != NULL) {
 		for (int32 i = 0; i < filters->CountItems(); i++) {
-			BMessageFilter* filter
-				= static_cast<BMessageFilter*>(filters->ItemAtFast(i));
+			BMessageFilter* filter =
+				static_cast<BMessageFilter*>(filters->ItemAtFast(i));
 			// Filters of the new list may be among the old ones.
 			if (list != NULL && list->HasItem(filter))
 				continue;
@@ -141,10 +141,10 @@ BHandler::SetFilterList(BList* list)
 	if (filters == NULL)
 		return;
 	for (int32 i = filters->CountItems() - 1; i >= 0; i--) {
-		BMessageFilter* filter
-			= static_cast<BMessageFilter*>(filters->ItemAtFast(i));
-		if (filter == NULL || (filter->Owner() != NULL
-				&& filter->Owner() != this)) {
+		BMessageFilter* filter =
+			static_cast<BMessageFilter*>(filters->ItemAtFast(i));
+		if (filter == NULL
+			|| (filter->Owner() != NULL && filter->Owner() != this)) {
 			// Belongs to someone else: not ours to run or delete.
 			filters->RemoveItem(i);
 			continue;
@@ -198,6 +198,6 @@ void
 BHandler::SetLooper(BLooper* newLooper)
 {
 	looper = newLooper;
-	TargetRegistry::Default().SetLooper(token,
-		newLooper != NULL ? newLooper->token : BPrivate::kNoToken);
+	TargetRegistry::Default().SetLooper(
+		token, newLooper != NULL ? newLooper->token : BPrivate::kNoToken);
 }

@@ -18,8 +18,8 @@ BInvoker::BInvoker()
 }
 
 
-BInvoker::BInvoker(BMessage* invokeMessage, const BHandler* handler,
-	const BLooper* looper)
+BInvoker::BInvoker(
+	BMessage* invokeMessage, const BHandler* handler, const BLooper* looper)
 	: BInvoker()
 {
 	SetMessage(invokeMessage);

@@ -3,8 +3,8 @@
  */
 #include <Looper.h>
 
-#include <Application.h>
 #include <AppDefs.h>
+#include <Application.h>
 #include <List.h>
 #include <Message.h>
 #include <MessageFilter.h>
@@ -36,21 +36,22 @@ namespace {
 // Thrown by Quit in the looper's own thread: unwinds the stack back to the
 // loop, which then deletes the looper. Not a std::exception, so that a
 // program's handlers for those let it pass.
-struct QuitUnwind {
-};
+struct QuitUnwind {};
 
 
 // Something one thread waits for and another announces once.
 class Completion {
 public:
-	void Signal()
+	void
+	Signal()
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 		done = true;
 		changed.notify_all();
 	}
 
-	void Wait()
+	void
+	Wait()
 	{
 		std::unique_lock<std::mutex> guard(mutex);
 		changed.wait(guard, [this] { return done; });
@@ -104,8 +105,8 @@ ApplyFilters(BList* filters, BMessage* message, BHandler* target)
 	if (filters == NULL)
 		return target;
 	for (int32 i = 0; i < filters->CountItems(); i++) {
-		BMessageFilter* filter
-			= static_cast<BMessageFilter*>(filters->ItemAt(i));
+		BMessageFilter* filter =
+			static_cast<BMessageFilter*>(filters->ItemAt(i));
 		if (filter == NULL || !FilterMatches(filter, message))
 			continue;
 		if (filter->Filter(message, &target) == B_SKIP_MESSAGE)
@@ -124,8 +125,8 @@ DeleteFilters(BList* filters, BHandler* owner)
 	if (filters == NULL)
 		return;
 	for (int32 i = 0; i < filters->CountItems(); i++) {
-		BMessageFilter* filter
-			= static_cast<BMessageFilter*>(filters->ItemAtFast(i));
+		BMessageFilter* filter =
+			static_cast<BMessageFilter*>(filters->ItemAtFast(i));
 		(void)owner;
 		delete filter;
 	}
@@ -208,8 +209,8 @@ BLooper::~BLooper()
 		delete message;
 
 	for (int32 i = data->handlers.CountItems() - 1; i >= 0; i--) {
-		BHandler* handler
-			= static_cast<BHandler*>(data->handlers.ItemAtFast(i));
+		BHandler* handler =
+			static_cast<BHandler*>(data->handlers.ItemAtFast(i));
 		if (handler != this)
 			handler->SetLooper(NULL);
 	}
@@ -254,20 +255,19 @@ BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
 
 
 status_t
-BLooper::PostMessage(BMessage* message, BHandler* handler,
-	BHandler* replyTo)
+BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
 	if (handler != NULL && handler->Looper() != this)
 		return B_MISMATCHED_VALUES;
-	int32 handlerToken
-		= handler != NULL ? handler->token : BPrivate::kPreferredToken;
-	BMessenger replyAddress
-		= replyTo != NULL ? BMessenger(replyTo) : be_app_messenger;
+	int32 handlerToken =
+		handler != NULL ? handler->token : BPrivate::kPreferredToken;
+	BMessenger replyAddress =
+		replyTo != NULL ? BMessenger(replyTo) : be_app_messenger;
 	// Never waits: a looper posting to itself would wait for itself.
-	return LooperAccess::Post(token, handlerToken, new BMessage(*message),
-		replyAddress, 0);
+	return LooperAccess::Post(
+		token, handlerToken, new BMessage(*message), replyAddress, 0);
 }
 
 
@@ -588,8 +588,8 @@ BLooper::SetCommonFilterList(BList* filters)
 	BList* old = data->commonFilters;
 	if (old != NULL) {
 		for (int32 i = 0; i < old->CountItems(); i++) {
-			BMessageFilter* filter
-				= static_cast<BMessageFilter*>(old->ItemAtFast(i));
+			BMessageFilter* filter =
+				static_cast<BMessageFilter*>(old->ItemAtFast(i));
 			if (filters != NULL && filters->HasItem(filter))
 				continue;
 			delete filter;
@@ -601,8 +601,8 @@ BLooper::SetCommonFilterList(BList* filters)
 	if (filters == NULL)
 		return;
 	for (int32 i = filters->CountItems() - 1; i >= 0; i--) {
-		BMessageFilter* filter
-			= static_cast<BMessageFilter*>(filters->ItemAtFast(i));
+		BMessageFilter* filter =
+			static_cast<BMessageFilter*>(filters->ItemAtFast(i));
 		if (filter == NULL
 			|| (filter->Owner() != NULL && filter->Owner() != this)) {
 			filters->RemoveItem(i);
@@ -621,8 +621,7 @@ BLooper::CommonFilterList() const
 
 
 BHandler*
-BLooper::MessageTarget(BMessage* message, BHandler* target,
-	bool usePreferred)
+BLooper::MessageTarget(BMessage* message, BHandler* target, bool usePreferred)
 {
 	(void)message;
 	if (usePreferred)
@@ -693,15 +692,14 @@ LooperAccess::DispatchOne(BLooper* looper, const QueuedMessage& item)
 				|| item.handlerToken == looper->token)
 				target = looper;
 			else {
-				target = TargetRegistry::Default().HandlerOf(looper->token,
-					item.handlerToken);
+				target = TargetRegistry::Default().HandlerOf(
+					looper->token, item.handlerToken);
 				// The handler left the looper since the message was sent.
 				dispatch = target != NULL;
 			}
 		}
 		if (dispatch) {
-			target = looper->MessageTarget(message, target,
-				item.usePreferred);
+			target = looper->MessageTarget(message, target, item.usePreferred);
 			looper->FilterAndDispatch(message, target);
 		} else
 			delete message;
@@ -730,16 +728,15 @@ LooperAccess::Post(int32 looperToken, int32 handlerToken, BMessage* message,
 	if (message == NULL)
 		return B_BAD_VALUE;
 	std::shared_ptr<LooperShared> shared;
-	status_t status = TargetRegistry::Default().Resolve(looperToken,
-		handlerToken, &shared);
+	status_t status =
+		TargetRegistry::Default().Resolve(looperToken, handlerToken, &shared);
 	if (status != B_OK) {
 		delete message;
 		return status;
 	}
 	SetReturnAddress(message, replyTo);
 	bool preferred = handlerToken == kPreferredToken;
-	QueuedMessage item{message, preferred ? kNoToken : handlerToken,
-		preferred};
+	QueuedMessage item{message, preferred ? kNoToken : handlerToken, preferred};
 	status = shared->queue.Push(item, timeout);
 	if (status != B_OK)
 		delete message;
@@ -748,8 +745,8 @@ LooperAccess::Post(int32 looperToken, int32 handlerToken, BMessage* message,
 
 
 status_t
-LooperAccess::PostOwned(BLooper* looper, BMessage* message,
-	BHandler* handler, bool usePreferred)
+LooperAccess::PostOwned(
+	BLooper* looper, BMessage* message, BHandler* handler, bool usePreferred)
 {
 	if (looper == NULL || message == NULL) {
 		delete message;
@@ -759,8 +756,8 @@ LooperAccess::PostOwned(BLooper* looper, BMessage* message,
 		delete message;
 		return B_MISMATCHED_VALUES;
 	}
-	QueuedMessage item{message,
-		handler != NULL ? handler->token : kNoToken, usePreferred};
+	QueuedMessage item{
+		message, handler != NULL ? handler->token : kNoToken, usePreferred};
 	status_t status = looper->data->shared->queue.Push(item, 0, true);
 	if (status != B_OK)
 		delete message;
@@ -769,13 +766,13 @@ LooperAccess::PostOwned(BLooper* looper, BMessage* message,
 
 
 status_t
-LooperAccess::LockByToken(int32 looperToken, bigtime_t timeout,
-	BLooper** looper)
+LooperAccess::LockByToken(
+	int32 looperToken, bigtime_t timeout, BLooper** looper)
 {
 	std::shared_ptr<LooperShared> shared;
 	BLooper* target = NULL;
-	status_t status = TargetRegistry::Default().Resolve(looperToken,
-		kNoToken, &shared, &target);
+	status_t status = TargetRegistry::Default().Resolve(
+		looperToken, kNoToken, &shared, &target);
 	if (status != B_OK)
 		return status;
 	status = shared->lock.Acquire(timeout);

@@ -26,8 +26,8 @@ Deadline::Deadline(bigtime_t timeout)
 		infinite = true;
 		return;
 	}
-	when = std::chrono::steady_clock::now()
-		+ std::chrono::microseconds(timeout);
+	when =
+		std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
 }
 
 
@@ -219,8 +219,8 @@ QueueCore::DrainLocked()
 
 
 status_t
-QueueCore::Push(const QueuedMessage& item, bigtime_t timeout,
-	bool ignoreCapacity)
+QueueCore::Push(
+	const QueuedMessage& item, bigtime_t timeout, bool ignoreCapacity)
 {
 	std::unique_lock<std::recursive_mutex> guard(mutex);
 	if (closed)
@@ -470,8 +470,8 @@ TargetRegistry::SetLooper(int32 handlerToken, int32 looperToken)
 
 
 void
-TargetRegistry::SetShared(int32 looperToken,
-	std::shared_ptr<LooperShared> shared)
+TargetRegistry::SetShared(
+	int32 looperToken, std::shared_ptr<LooperShared> shared)
 {
 	std::lock_guard<std::mutex> guard(mutex);
 	auto it = entries.find(looperToken);
@@ -482,8 +482,7 @@ TargetRegistry::SetShared(int32 looperToken,
 
 status_t
 TargetRegistry::Resolve(int32 looperToken, int32 handlerToken,
-	std::shared_ptr<LooperShared>* shared, BLooper** looper,
-	BHandler** handler)
+	std::shared_ptr<LooperShared>* shared, BLooper** looper, BHandler** handler)
 {
 	std::lock_guard<std::mutex> guard(mutex);
 	auto it = entries.find(looperToken);

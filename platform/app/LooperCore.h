@@ -30,8 +30,16 @@ namespace BPrivate {
 // anything too long to add are "never".
 struct Deadline {
 	explicit Deadline(bigtime_t timeout);
-	bool Infinite() const { return infinite; }
-	std::chrono::steady_clock::time_point When() const { return when; }
+	bool
+	Infinite() const
+	{
+		return infinite;
+	}
+	std::chrono::steady_clock::time_point
+	When() const
+	{
+		return when;
+	}
 
 	bool infinite;
 	std::chrono::steady_clock::time_point when;
@@ -64,7 +72,11 @@ public:
 	int32 Count() const;
 	int32 Requests() const;
 	bool HeldByCaller() const;
-	sem_id Id() const { return id; }
+	sem_id
+	Id() const
+	{
+		return id;
+	}
 
 private:
 	mutable std::mutex mutex;

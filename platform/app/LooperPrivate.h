@@ -51,8 +51,8 @@ struct LooperAccess {
 		BHandler* handler, bool usePreferred = false);
 
 	// Locks the looper with that token; B_BAD_PORT_ID when it is gone.
-	static status_t LockByToken(int32 looperToken, bigtime_t timeout,
-		BLooper** looper);
+	static status_t LockByToken(
+		int32 looperToken, bigtime_t timeout, BLooper** looper);
 
 	// Whether the calling thread is the looper's thread (or, for a loop
 	// run in the calling thread, that thread).
@@ -94,12 +94,18 @@ struct LooperAccess {
 };
 
 struct MessengerAccess {
-	static int32 LooperToken(const BMessenger& m) { return m.looperToken; }
-	static int32 HandlerToken(const BMessenger& m)
+	static int32
+	LooperToken(const BMessenger& m)
+	{
+		return m.looperToken;
+	}
+	static int32
+	HandlerToken(const BMessenger& m)
 	{
 		return m.handlerToken;
 	}
-	static BMessenger Make(int32 looperToken, int32 handlerToken)
+	static BMessenger
+	Make(int32 looperToken, int32 handlerToken)
 	{
 		BMessenger m;
 		m.looperToken = looperToken;

@@ -26,8 +26,8 @@ typedef std::shared_ptr<ReplyWaiter> WaiterHolder;
 void
 AnswerWaiter(BMessage* original, BMessage* answer)
 {
-	WaiterHolder* holder
-		= static_cast<WaiterHolder*>(MessageAccess::ReplyWaiter(original));
+	WaiterHolder* holder =
+		static_cast<WaiterHolder*>(MessageAccess::ReplyWaiter(original));
 	MessageAccess::SetReplyWaiter(original, NULL);
 	(*holder)->Deliver(answer);
 	delete holder;
@@ -65,13 +65,13 @@ SendReply(BMessage* original, BMessage* reply, BHandler* replyTo,
 
 	status_t status;
 	if (replyToReply != NULL) {
-		status = BPrivate::SendOwnedAndWait(address, answer, replyToReply,
-			sendTimeout, replyTimeout);
+		status = BPrivate::SendOwnedAndWait(
+			address, answer, replyToReply, sendTimeout, replyTimeout);
 	} else {
-		BMessenger replyAddress
-			= replyTo != NULL ? BMessenger(replyTo) : BMessenger();
-		status = BPrivate::SendOwned(address, answer, replyAddress,
-			sendTimeout);
+		BMessenger replyAddress =
+			replyTo != NULL ? BMessenger(replyTo) : BMessenger();
+		status =
+			BPrivate::SendOwned(address, answer, replyAddress, sendTimeout);
 	}
 	if (status == B_OK)
 		MessageAccess::SetReplySent(original, true);
@@ -129,8 +129,8 @@ GetReturnAddress(const BMessage* message)
 	uintptr_t cookie = (uintptr_t)MessageAccess::DeliveryCookie(message);
 	if (cookie == 0)
 		return BMessenger();
-	return MessengerAccess::Make((int32)(uint32)(cookie >> 32),
-		(int32)(uint32)(cookie & 0xffffffffu));
+	return MessengerAccess::Make(
+		(int32)(uint32)(cookie >> 32), (int32)(uint32)(cookie & 0xffffffffu));
 }
 
 

@@ -35,7 +35,8 @@ struct RunnerState {
 
 class RunnerTimer {
 public:
-	static RunnerTimer& Default()
+	static RunnerTimer&
+	Default()
 	{
 		// Never destroyed: its thread runs for the life of the process.
 		static RunnerTimer* timer = new RunnerTimer;
@@ -45,7 +46,8 @@ public:
 	std::mutex mutex;
 
 	// Both with mutex held.
-	void Schedule(RunnerState* runner)
+	void
+	Schedule(RunnerState* runner)
 	{
 		if (!runner->active) {
 			runner->active = true;
@@ -58,27 +60,33 @@ public:
 		changed.notify_all();
 	}
 
-	void Unschedule(RunnerState* runner)
+	void
+	Unschedule(RunnerState* runner)
 	{
 		runner->active = false;
-		runners.erase(std::remove(runners.begin(), runners.end(), runner),
-			runners.end());
+		runners.erase(
+			std::remove(runners.begin(), runners.end(), runner), runners.end());
 		changed.notify_all();
 	}
 
 	// Waits (mutex held by guard) until no copy of runner is being sent.
-	void WaitIdle(std::unique_lock<std::mutex>& guard,
-		RunnerState* runner)
+	void
+	WaitIdle(std::unique_lock<std::mutex>& guard, RunnerState* runner)
 	{
 		changed.wait(guard, [runner] { return !runner->sending; });
 	}
 
-	void Wake() { changed.notify_all(); }
+	void
+	Wake()
+	{
+		changed.notify_all();
+	}
 
 private:
 	RunnerTimer() = default;
 
-	void Loop()
+	void
+	Loop()
 	{
 		std::unique_lock<std::mutex> guard(mutex);
 		for (;;) {
@@ -93,8 +101,8 @@ private:
 			}
 			bigtime_t now = system_time();
 			if (due->next > now) {
-				changed.wait_for(guard,
-					std::chrono::microseconds(due->next - now));
+				changed.wait_for(
+					guard, std::chrono::microseconds(due->next - now));
 				continue;
 			}
 
@@ -130,12 +138,11 @@ private:
 } // namespace
 
 
-struct BMessageRunner::Data : RunnerState {
-};
+struct BMessageRunner::Data : RunnerState {};
 
 
-BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message,
-	bigtime_t interval, int32 count)
+BMessageRunner::BMessageRunner(
+	BMessenger target, const BMessage* message, bigtime_t interval, int32 count)
 	: data(new Data)
 {
 	Init(target, message, interval, count, be_app_messenger);
@@ -150,8 +157,8 @@ BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message,
 }
 
 
-BMessageRunner::BMessageRunner(BMessenger target, const BMessage& message,
-	bigtime_t interval, int32 count)
+BMessageRunner::BMessageRunner(
+	BMessenger target, const BMessage& message, bigtime_t interval, int32 count)
 	: data(new Data)
 {
 	Init(target, &message, interval, count, be_app_messenger);

@@ -34,8 +34,7 @@ BMessenger::BMessenger()
 }
 
 
-BMessenger::BMessenger(const char* signature, team_id team,
-	status_t* result)
+BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 	: looperToken(kNoToken),
 	  handlerToken(kNoToken)
 {
@@ -52,8 +51,8 @@ BMessenger::BMessenger(const char* signature, team_id team,
 }
 
 
-BMessenger::BMessenger(const BHandler* handler, const BLooper* looper,
-	status_t* result)
+BMessenger::BMessenger(
+	const BHandler* handler, const BLooper* looper, status_t* result)
 	: looperToken(kNoToken),
 	  handlerToken(kNoToken)
 {
@@ -89,8 +88,9 @@ BMessenger::Target(BLooper** looper) const
 {
 	BLooper* targetLooper = NULL;
 	BHandler* handler = NULL;
-	if (TargetRegistry::Default().Resolve(looperToken, handlerToken, NULL,
-			&targetLooper, &handler) != B_OK) {
+	if (TargetRegistry::Default().Resolve(
+			looperToken, handlerToken, NULL, &targetLooper, &handler)
+		!= B_OK) {
 		targetLooper = NULL;
 		handler = NULL;
 	}
@@ -125,24 +125,23 @@ BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
 
 
 status_t
-BMessenger::SendMessage(BMessage* message, BHandler* replyTo,
-	bigtime_t timeout) const
+BMessenger::SendMessage(
+	BMessage* message, BHandler* replyTo, bigtime_t timeout) const
 {
 	// Without a reply handler, answers go to the application.
-	BMessenger replyAddress
-		= replyTo != NULL ? BMessenger(replyTo) : be_app_messenger;
+	BMessenger replyAddress =
+		replyTo != NULL ? BMessenger(replyTo) : be_app_messenger;
 	return SendMessage(message, replyAddress, timeout);
 }
 
 
 status_t
-BMessenger::SendMessage(BMessage* message, BMessenger replyTo,
-	bigtime_t timeout) const
+BMessenger::SendMessage(
+	BMessage* message, BMessenger replyTo, bigtime_t timeout) const
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
-	return BPrivate::SendOwned(*this, new BMessage(*message), replyTo,
-		timeout);
+	return BPrivate::SendOwned(*this, new BMessage(*message), replyTo, timeout);
 }
 
 
@@ -160,8 +159,8 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 {
 	if (message == NULL || reply == NULL)
 		return B_BAD_VALUE;
-	return BPrivate::SendOwnedAndWait(*this, new BMessage(*message), reply,
-		deliveryTimeout, replyTimeout);
+	return BPrivate::SendOwnedAndWait(
+		*this, new BMessage(*message), reply, deliveryTimeout, replyTimeout);
 }
 
 
@@ -272,13 +271,14 @@ SendOwned(const BMessenger& target, BMessage* message,
 
 
 status_t
-SendOwnedAndWait(const BMessenger& target, BMessage* message,
-	BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
+SendOwnedAndWait(const BMessenger& target, BMessage* message, BMessage* reply,
+	bigtime_t deliveryTimeout, bigtime_t replyTimeout)
 {
 	int32 looper = MessengerAccess::LooperToken(target);
 	int32 handler = MessengerAccess::HandlerToken(target);
 	std::shared_ptr<LooperShared> shared;
-	status_t status = looper == kNoToken ? B_BAD_PORT_ID
+	status_t status = looper == kNoToken
+		? B_BAD_PORT_ID
 		: TargetRegistry::Default().Resolve(looper, handler, &shared);
 	if (status != B_OK) {
 		delete message;
@@ -291,10 +291,10 @@ SendOwnedAndWait(const BMessenger& target, BMessage* message,
 	}
 
 	std::shared_ptr<ReplyWaiter> waiter = std::make_shared<ReplyWaiter>();
-	MessageAccess::SetReplyWaiter(message,
-		new std::shared_ptr<ReplyWaiter>(waiter));
-	status = LooperAccess::Post(looper, handler, message, BMessenger(),
-		deliveryTimeout);
+	MessageAccess::SetReplyWaiter(
+		message, new std::shared_ptr<ReplyWaiter>(waiter));
+	status = LooperAccess::Post(
+		looper, handler, message, BMessenger(), deliveryTimeout);
 	if (status != B_OK)
 		return status;
 

@@ -67,8 +67,7 @@ SchemeOf(const char* argument)
 		return "";
 	for (c++; *c != '\0' && *c != ':'; c++) {
 		bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')
-			|| (*c >= '0' && *c <= '9') || *c == '+' || *c == '-'
-			|| *c == '.';
+			|| (*c >= '0' && *c <= '9') || *c == '+' || *c == '-' || *c == '.';
 		if (!ok)
 			return "";
 	}
@@ -319,8 +318,8 @@ BRoster::FindApp(const char* type, entry_ref* app) const
 		return status;
 	}
 	std::string hostType = HostTypeFor(type, NULL);
-	GAppInfo* handler = g_app_info_get_default_for_type(hostType.c_str(),
-		FALSE);
+	GAppInfo* handler =
+		g_app_info_get_default_for_type(hostType.c_str(), FALSE);
 	if (handler == NULL)
 		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
 	status_t status = ExecutableRef(handler, app);
@@ -373,8 +372,8 @@ BRoster::Launch(const char* type, int argc, char** args, team_id* team) const
 
 
 status_t
-BRoster::Launch(const char* type, int argc, const char* const* args,
-	team_id* team) const
+BRoster::Launch(
+	const char* type, int argc, const char* const* args, team_id* team) const
 {
 	if (team != NULL)
 		*team = -1;
@@ -393,8 +392,8 @@ BRoster::Launch(const char* type, int argc, const char* const* args,
 		uris.push_back(uri);
 	}
 	std::string hostType = HostTypeFor(type, argc > 0 ? args[0] : NULL);
-	GAppInfo* handler = g_app_info_get_default_for_type(hostType.c_str(),
-		FALSE);
+	GAppInfo* handler =
+		g_app_info_get_default_for_type(hostType.c_str(), FALSE);
 	if (handler == NULL)
 		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
 	status_t status = LaunchApp(handler, uris);
@@ -404,8 +403,8 @@ BRoster::Launch(const char* type, int argc, const char* const* args,
 
 
 status_t
-BRoster::Launch(const entry_ref* ref, const BMessage* message,
-	team_id* team) const
+BRoster::Launch(
+	const entry_ref* ref, const BMessage* message, team_id* team) const
 {
 	(void)message;
 	return Launch(ref, 0, NULL, team);

@@ -57,8 +57,7 @@ public:
 	virtual void Pulse();
 
 	virtual void MessageReceived(BMessage* message) override;
-	virtual void DispatchMessage(BMessage* message,
-		BHandler* handler) override;
+	virtual void DispatchMessage(BMessage* message, BHandler* handler) override;
 
 	// B_PULSE every rate microseconds; 0 stops it.
 	void SetPulseRate(bigtime_t rate);

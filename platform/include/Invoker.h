@@ -35,8 +35,8 @@ public:
 	// NULL), or nothing (both NULL: B_OK and no target). B_BAD_VALUE when
 	// the handler has no looper, B_MISMATCHED_VALUES when it belongs to
 	// another looper than the one given; the target is cleared then.
-	virtual status_t SetTarget(const BHandler* handler,
-		const BLooper* looper = NULL);
+	virtual status_t SetTarget(
+		const BHandler* handler, const BLooper* looper = NULL);
 	virtual status_t SetTarget(BMessenger messenger);
 
 	bool IsTargetLocal() const;
@@ -54,8 +54,7 @@ public:
 	virtual status_t Invoke(BMessage* message = NULL);
 	// Invoke for the given kind of notification (B_CONTROL_INVOKED or
 	// B_CONTROL_MODIFIED); InvokeKind tells the kind meanwhile.
-	status_t InvokeNotify(BMessage* message,
-		uint32 kind = B_CONTROL_INVOKED);
+	status_t InvokeNotify(BMessage* message, uint32 kind = B_CONTROL_INVOKED);
 
 	// Delivery timeout of Invoke, microseconds.
 	status_t SetTimeout(bigtime_t timeout);

@@ -65,10 +65,10 @@ public:
 	// queue, B_BAD_PORT_ID once the looper quit.
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message);
-	status_t PostMessage(uint32 command, BHandler* handler,
-		BHandler* replyTo = NULL);
-	status_t PostMessage(BMessage* message, BHandler* handler,
-		BHandler* replyTo = NULL);
+	status_t PostMessage(
+		uint32 command, BHandler* handler, BHandler* replyTo = NULL);
+	status_t PostMessage(
+		BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
 
 	// After the filters: B_QUIT_REQUESTED for the looper itself asks
 	// QuitRequested() and then quits; everything else goes to
@@ -137,8 +137,8 @@ protected:
 	// handler. The default gives target, the preferred handler or this
 	// looper; a window sends pointer messages to the view under the
 	// pointer. Looper locked, looper's thread.
-	virtual BHandler* MessageTarget(BMessage* message, BHandler* target,
-		bool usePreferred);
+	virtual BHandler* MessageTarget(
+		BMessage* message, BHandler* target, bool usePreferred);
 
 	// Runs the common and the target's filters and then DispatchMessage,
 	// making message the current message meanwhile. Takes the message and

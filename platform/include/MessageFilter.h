@@ -11,10 +11,7 @@
 class BLooper;
 class BMessage;
 
-enum filter_result {
-	B_SKIP_MESSAGE = 0,
-	B_DISPATCH_MESSAGE = 1
-};
+enum filter_result { B_SKIP_MESSAGE = 0, B_DISPATCH_MESSAGE = 1 };
 
 enum message_delivery {
 	B_ANY_DELIVERY = 0,
@@ -30,8 +27,8 @@ enum message_source {
 
 class BMessageFilter;
 
-typedef filter_result (*filter_hook)(BMessage* message, BHandler** target,
-	BMessageFilter* filter);
+typedef filter_result (*filter_hook)(
+	BMessage* message, BHandler** target, BMessageFilter* filter);
 
 
 class BMessageFilter {

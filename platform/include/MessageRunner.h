@@ -42,8 +42,8 @@ private:
 	BMessageRunner(const BMessageRunner&) = delete;
 	BMessageRunner& operator=(const BMessageRunner&) = delete;
 
-	void Init(BMessenger target, const BMessage* message,
-		bigtime_t interval, int32 count, BMessenger replyTo);
+	void Init(BMessenger target, const BMessage* message, bigtime_t interval,
+		int32 count, BMessenger replyTo);
 
 	struct Data;
 	Data* data;

@@ -27,8 +27,8 @@ public:
 	// The running application of this signature. Only this process's own
 	// application can be reached (its be_app); another signature or team
 	// gives B_BAD_VALUE or B_BAD_TEAM_ID in *result and no target.
-	BMessenger(const char* signature, team_id team = -1,
-		status_t* result = NULL);
+	BMessenger(
+		const char* signature, team_id team = -1, status_t* result = NULL);
 	// A handler of its looper (looper NULL or the handler's), or (handler
 	// NULL) the looper's preferred handler. B_MISMATCHED_VALUES when the
 	// handler belongs to no looper or another one, B_BAD_VALUE when both

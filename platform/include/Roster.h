@@ -76,12 +76,12 @@ public:
 	// waited for); B_ALREADY_RUNNING when the type names this running
 	// program; the FindApp errors; B_LAUNCH_FAILED when the host could not
 	// start it. *team is -1: a started program is another process family.
-	status_t Launch(const char* type, BMessage* message = NULL,
-		team_id* team = NULL) const;
-	status_t Launch(const char* type, BList* messages,
-		team_id* team = NULL) const;
-	status_t Launch(const char* type, int argc, char** args,
-		team_id* team = NULL) const;
+	status_t Launch(
+		const char* type, BMessage* message = NULL, team_id* team = NULL) const;
+	status_t Launch(
+		const char* type, BList* messages, team_id* team = NULL) const;
+	status_t Launch(
+		const char* type, int argc, char** args, team_id* team = NULL) const;
 	status_t Launch(const char* type, int argc, const char* const* args,
 		team_id* team = NULL) const;
 	// Opens the file with the application preferred for its type.

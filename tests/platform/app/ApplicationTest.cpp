@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "TestSupport.h"
 #include "app/AppHost.h"
 #include "app/AppPrivate.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ public:
 		gone++;
 	}
 
-	bool QuitRequested() override
+	bool
+	QuitRequested() override
 	{
 		std::lock_guard<std::mutex> guard(askedLock);
 		asked.push_back(Name());
@@ -58,7 +59,11 @@ public:
 	}
 
 	// The application kit treats a window only as a key and a looper.
-	BWindow* AsWindow() { return reinterpret_cast<BWindow*>(this); }
+	BWindow*
+	AsWindow()
+	{
+		return reinterpret_cast<BWindow*>(this);
+	}
 
 	std::atomic<bool> agree{true};
 
@@ -76,7 +81,8 @@ public:
 	{
 	}
 
-	void ReadyToRun() override
+	void
+	ReadyToRun() override
 	{
 		readyThread = find_thread(NULL);
 		launchingInReady = IsLaunching();
@@ -85,15 +91,21 @@ public:
 			onReady(this);
 	}
 
-	void AboutRequested() override { aboutCount++; }
+	void
+	AboutRequested() override
+	{
+		aboutCount++;
+	}
 
-	void ArgvReceived(int32 argc, char** argv) override
+	void
+	ArgvReceived(int32 argc, char** argv) override
 	{
 		for (int32 i = 0; i < argc; i++)
 			args.push_back(argv[i]);
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kCheck && onCheck) {
 			onCheck(this);
@@ -207,8 +219,7 @@ TEST(Application, QuitRequestedAsksEveryWindow)
 
 	EXPECT_EQ(2, windowsAtCheck);
 	EXPECT_EQ(1, goneAtCheck);
-	EXPECT_EQ((std::vector<std::string>{"first", "second", "second",
-				  "third"}),
+	EXPECT_EQ((std::vector<std::string>{"first", "second", "second", "third"}),
 		asked);
 	EXPECT_EQ(3, gone.load());
 	EXPECT_EQ(0, app.CountWindows());
@@ -224,9 +235,8 @@ TEST(Application, SilentRelaunchActivatesTheFirstWindow)
 	std::mutex askedLock;
 	std::atomic<int> gone(0);
 	sActivated = NULL;
-	BPrivate::SetActivateWindowHook([](BWindow* window) {
-		sActivated = window;
-	});
+	BPrivate::SetActivateWindowHook(
+		[](BWindow* window) { sActivated = window; });
 
 	TestApp app;
 	FakeWindow* window = new FakeWindow("only", asked, askedLock, gone);
@@ -249,7 +259,8 @@ TEST(Application, SilentRelaunchActivatesTheFirstWindow)
 // application's descriptor.
 class FakeHost : public BPrivate::MainLoopHost {
 public:
-	void RunMainLoop(BLooper* app) override
+	void
+	RunMainLoop(BLooper* app) override
 	{
 		ranIn = find_thread(NULL);
 		int fd = BPrivate::LooperWakeFd(app);
@@ -264,7 +275,11 @@ public:
 		}
 	}
 
-	void QuitMainLoop() override { quit = true; }
+	void
+	QuitMainLoop() override
+	{
+		quit = true;
+	}
 
 	std::atomic<bool> quit{false};
 	std::atomic<int> wakeups{0};
@@ -284,8 +299,7 @@ TEST(Application, HostDrivesTheLoopInTheMainThread)
 			self->Quit();
 		};
 		std::thread poster([&] {
-			ASSERT_TRUE(
-				kstest::WaitFor([&] { return app.readyThread >= 0; }));
+			ASSERT_TRUE(kstest::WaitFor([&] { return app.readyThread >= 0; }));
 			EXPECT_EQ(B_OK, BMessenger(&app).SendMessage(kCheck));
 		});
 		app.Run();
@@ -336,8 +350,8 @@ TEST(Application, LaunchingItselfHandsOverTheArguments)
 	app.onReady = [](TestApp* self) {
 		const char* argv[] = {"one", "two words"};
 		team_id team = 0;
-		EXPECT_EQ(B_ALREADY_RUNNING,
-			be_roster->Launch(kSignature, 2, argv, &team));
+		EXPECT_EQ(
+			B_ALREADY_RUNNING, be_roster->Launch(kSignature, 2, argv, &team));
 		EXPECT_EQ(-1, team);
 		self->PostMessage(B_QUIT_REQUESTED);
 	};

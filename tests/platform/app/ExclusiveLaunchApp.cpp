@@ -52,12 +52,12 @@ public:
 
 	~ExclusiveApp() override { delete safety; }
 
-	void ReadyToRun() override
+	void
+	ReadyToRun() override
 	{
 		// Stands in for the program's window, which a relaunch activates.
 		window = new BLooper("window");
-		BPrivate::RegisterWindow(reinterpret_cast<BWindow*>(window),
-			window);
+		BPrivate::RegisterWindow(reinterpret_cast<BWindow*>(window), window);
 		window->Run();
 		BPrivate::SetActivateWindowHook([](BWindow*) {
 			Log("activated");
@@ -70,7 +70,8 @@ public:
 			PostMessage(B_QUIT_REQUESTED);
 	}
 
-	bool QuitRequested() override
+	bool
+	QuitRequested() override
 	{
 		if (window != NULL) {
 			BPrivate::UnregisterWindow(reinterpret_cast<BWindow*>(window));

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "app/ExclusiveLaunch.h"
+#include "TestSupport.h"
 
 extern char** environ;
 
@@ -92,8 +92,9 @@ TEST_F(ExclusiveLaunchTest, SecondStartActivatesTheFirstAndExits)
 {
 	pid_t first = Start(log);
 	ASSERT_GT(first, 0);
-	ASSERT_TRUE(kstest::WaitFor([&] { return LogHas(log, Entry("ready", first)); },
-		std::chrono::seconds(10)));
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return LogHas(log, Entry("ready", first)); },
+			std::chrono::seconds(10)));
 
 	pid_t second = Start(log);
 	ASSERT_GT(second, 0);
@@ -107,8 +108,8 @@ TEST_F(ExclusiveLaunchTest, SecondStartActivatesTheFirstAndExits)
 
 	// The lock file stays (it is never stale); the socket goes with its
 	// owner.
-	std::string base = runtime / BPrivate::ExclusiveLaunch::BaseName(
-		kAppSignature);
+	std::string base =
+		runtime / BPrivate::ExclusiveLaunch::BaseName(kAppSignature);
 	EXPECT_TRUE(std::filesystem::exists(base + ".lock"));
 	EXPECT_FALSE(std::filesystem::exists(base + ".socket"));
 }
@@ -118,9 +119,9 @@ TEST_F(ExclusiveLaunchTest, LockDiesWithItsProcess)
 {
 	pid_t crashed = Start(log);
 	ASSERT_GT(crashed, 0);
-	ASSERT_TRUE(kstest::WaitFor(
-		[&] { return LogHas(log, Entry("ready", crashed)); },
-		std::chrono::seconds(10)));
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return LogHas(log, Entry("ready", crashed)); },
+			std::chrono::seconds(10)));
 	kill(crashed, SIGKILL);
 	waitpid(crashed, NULL, 0);
 
@@ -136,8 +137,8 @@ TEST_F(ExclusiveLaunchTest, LockDiesWithItsProcess)
 
 TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 {
-	std::string signature = "application/x-vnd.ks-folder-test-"
-		+ std::to_string(getpid());
+	std::string signature =
+		"application/x-vnd.ks-folder-test-" + std::to_string(getpid());
 	std::string fallback = "/tmp/"
 		+ BPrivate::ExclusiveLaunch::BaseName(signature.c_str()) + "-"
 		+ std::to_string(getuid());
@@ -155,8 +156,8 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 	// with mode 0700.
 	kstest::TempDir open("open");
 	chmod(open.Path().c_str(), 0755);
-	for (const char* value : {open.Path().c_str(), "relative/dir",
-			 (const char*)NULL}) {
+	for (const char* value :
+		{open.Path().c_str(), "relative/dir", (const char*)NULL}) {
 		kstest::ScopedEnv env("XDG_RUNTIME_DIR", value);
 		EXPECT_EQ(fallback,
 			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
@@ -171,16 +172,16 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 	ASSERT_EQ(0, symlink(good.Path().c_str(), fallback.c_str()));
 	{
 		kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
-		EXPECT_EQ("",
-			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+		EXPECT_EQ(
+			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
 	}
 	std::filesystem::remove(fallback, ignored);
 	ASSERT_EQ(0, mkdir(fallback.c_str(), 0700));
 	chmod(fallback.c_str(), 0777);
 	{
 		kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
-		EXPECT_EQ("",
-			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+		EXPECT_EQ(
+			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
 	}
 	std::filesystem::remove_all(fallback, ignored);
 }

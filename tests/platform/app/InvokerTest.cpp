@@ -32,7 +32,8 @@ public:
 	{
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kInvoked) {
 			std::lock_guard<std::mutex> guard(mutex);
@@ -42,7 +43,8 @@ public:
 		BLooper::MessageReceived(message);
 	}
 
-	std::unique_ptr<BMessage> Last()
+	std::unique_ptr<BMessage>
+	Last()
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 		return last ? std::make_unique<BMessage>(*last) : nullptr;
@@ -127,7 +129,8 @@ TEST(Invoker, InvokeSendsACopyWithWhenAndSource)
 	bigtime_t before = system_time();
 	ASSERT_EQ(B_OK, invoker.Invoke());
 	std::unique_ptr<BMessage> got;
-	ASSERT_TRUE(kstest::WaitFor([&] { return (got = receiver->Last()) != nullptr; }));
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return (got = receiver->Last()) != nullptr; }));
 	const char* label = NULL;
 	EXPECT_EQ(B_OK, got->FindString("label", &label));
 	EXPECT_STREQ("ok", label);
@@ -170,13 +173,18 @@ TEST(Invoker, InvokeNotifyTellsTheKindMeanwhile)
 	struct Probe : BInvoker {
 		uint32 seenKind = 0;
 		bool seenNotify = false;
-		status_t Invoke(BMessage* message) override
+		status_t
+		Invoke(BMessage* message) override
 		{
 			seenKind = InvokeKind(&seenNotify);
 			(void)message;
 			return B_OK;
 		}
-		uint32 KindNow(bool* notify) { return InvokeKind(notify); }
+		uint32
+		KindNow(bool* notify)
+		{
+			return InvokeKind(notify);
+		}
 	} probe;
 	BMessage message(kInvoked);
 	EXPECT_EQ(B_OK, probe.InvokeNotify(&message, B_CONTROL_MODIFIED));

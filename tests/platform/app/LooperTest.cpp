@@ -29,7 +29,8 @@ const uint32 kPing = 'ping';
 
 class LooperTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		looper = new RecordingLooper("looper", log);
 		first = new RecordingHandler("first", log);
@@ -39,7 +40,8 @@ protected:
 		looper->Run();
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (looper != NULL && looper->Lock()) {
 			looper->RemoveHandler(first);
@@ -66,8 +68,8 @@ TEST_F(LooperTest, PostedMessagesReachTheirTargets)
 	ASSERT_EQ(B_OK, looper->PostMessage(kPing, second));
 	ASSERT_EQ(B_OK, looper->PostMessage(kPing, NULL));
 	ASSERT_TRUE(looper->Sync());
-	EXPECT_EQ((std::vector<std::string>{"looper", "second", "looper",
-				  "looper"}),
+	EXPECT_EQ(
+		(std::vector<std::string>{"looper", "second", "looper", "looper"}),
 		log.Names());
 
 	log.Clear();
@@ -115,8 +117,8 @@ TEST_F(LooperTest, UnderstoodByNobodyAnswersTheWaitingSender)
 	BMessage reply;
 	ASSERT_EQ(B_OK, BMessenger(second).SendMessage(kPing, &reply));
 	EXPECT_EQ(B_MESSAGE_NOT_UNDERSTOOD, reply.what);
-	EXPECT_EQ((std::vector<std::string>{"second", "first", "looper"}),
-		log.Names());
+	EXPECT_EQ(
+		(std::vector<std::string>{"second", "first", "looper"}), log.Names());
 }
 
 
@@ -139,7 +141,8 @@ TEST_F(LooperTest, DetachedMessageOutlivesItsHandling)
 {
 	struct Keeper : BHandler {
 		BMessage* kept = NULL;
-		void MessageReceived(BMessage* message) override
+		void
+		MessageReceived(BMessage* message) override
 		{
 			kept = Looper()->DetachCurrentMessage();
 			EXPECT_EQ(message, kept);
@@ -254,9 +257,14 @@ public:
 		deleted = true;
 	}
 
-	bool QuitRequested() override { return agree; }
+	bool
+	QuitRequested() override
+	{
+		return agree;
+	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == 'quit') {
 			struct Unwound {
@@ -404,10 +412,14 @@ TEST(LooperQueue, FullQueueRefusesPosting)
 {
 	// A looper stuck in a message cannot empty its queue of one.
 	struct Stuck : BLooper {
-		Stuck() : BLooper("stuck", B_NORMAL_PRIORITY, 1) {}
+		Stuck()
+			: BLooper("stuck", B_NORMAL_PRIORITY, 1)
+		{
+		}
 		std::atomic<bool> started{false};
 		std::atomic<bool> release{false};
-		void MessageReceived(BMessage* message) override
+		void
+		MessageReceived(BMessage* message) override
 		{
 			if (message->what == 'busy') {
 				started = true;
@@ -425,18 +437,18 @@ TEST(LooperQueue, FullQueueRefusesPosting)
 
 	EXPECT_EQ(B_WOULD_BLOCK, looper->PostMessage(kPing));
 	BMessage message(kPing);
-	EXPECT_EQ(B_WOULD_BLOCK, messenger.SendMessage(&message, (BHandler*)NULL,
-		0));
+	EXPECT_EQ(
+		B_WOULD_BLOCK, messenger.SendMessage(&message, (BHandler*)NULL, 0));
 	bigtime_t start = system_time();
-	EXPECT_EQ(B_TIMED_OUT, messenger.SendMessage(&message, (BHandler*)NULL,
-		30000));
+	EXPECT_EQ(
+		B_TIMED_OUT, messenger.SendMessage(&message, (BHandler*)NULL, 30000));
 	EXPECT_GE(system_time() - start, 25000);
 
 	// A sender that may wait gets its turn once there is room.
 	status_t waited = B_ERROR;
 	std::thread sender([&] {
-		waited = messenger.SendMessage(&message, (BHandler*)NULL,
-			B_INFINITE_TIMEOUT);
+		waited = messenger.SendMessage(
+			&message, (BHandler*)NULL, B_INFINITE_TIMEOUT);
 	});
 	looper->release = true;
 	sender.join();

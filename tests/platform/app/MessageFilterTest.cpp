@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "MessagingTestSupport.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "MessagingTestSupport.h"
 
 using kstest::MessageLog;
 using kstest::RecordingLooper;
@@ -57,7 +57,8 @@ public:
 	{
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kTest)
 			log.Add(Name(), message->what);
@@ -70,8 +71,8 @@ private:
 
 class TracingFilter : public BMessageFilter {
 public:
-	TracingFilter(const FilterSpec& spec, MessageLog& log, BHandler* a,
-		BHandler* b)
+	TracingFilter(
+		const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
 		: BMessageFilter(spec.delivery, spec.source, spec.command),
 		  spec(spec),
 		  log(log),
@@ -80,7 +81,8 @@ public:
 	{
 	}
 
-	filter_result Filter(BMessage* message, BHandler** target) override
+	filter_result
+	Filter(BMessage* message, BHandler** target) override
 	{
 		if (message->what != kTest)
 			return B_DISPATCH_MESSAGE;
@@ -103,19 +105,19 @@ private:
 // Filters with a command come from the (delivery, source, command)
 // constructor; "any command" ones need the (delivery, source) form.
 BMessageFilter*
-MakeFilter(const FilterSpec& spec, MessageLog& log, BHandler* a,
-	BHandler* b)
+MakeFilter(const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
 {
 	if (spec.command != 0)
 		return new TracingFilter(spec, log, a, b);
 	struct AnyFilter : BMessageFilter {
-		AnyFilter(const FilterSpec& spec, MessageLog& log, BHandler* a,
-			BHandler* b)
+		AnyFilter(
+			const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
 			: BMessageFilter(spec.delivery, spec.source),
 			  inner(spec, log, a, b)
 		{
 		}
-		filter_result Filter(BMessage* message, BHandler** target) override
+		filter_result
+		Filter(BMessage* message, BHandler** target) override
 		{
 			return inner.Filter(message, target);
 		}
@@ -169,24 +171,19 @@ const FilterCase kCases[] = {
 			{kB, "b1", 0, AnyD, AnyS, D, kToA}},
 		{"a1", "b1", "A"}},
 	{"drop filters ignore programmed messages", false,
-		{{kA, "a1", 0, B_DROPPED_DELIVERY, AnyS, S, kStay}},
-		{"A"}},
+		{{kA, "a1", 0, B_DROPPED_DELIVERY, AnyS, S, kStay}}, {"A"}},
 	{"drop filters see dropped messages", true,
-		{{kA, "a1", 0, B_DROPPED_DELIVERY, AnyS, S, kStay}},
-		{"a1"}},
+		{{kA, "a1", 0, B_DROPPED_DELIVERY, AnyS, S, kStay}}, {"a1"}},
 	{"programmed filters ignore dropped messages", true,
-		{{kCommon, "c1", 0, B_PROGRAMMED_DELIVERY, AnyS, S, kStay}},
-		{"A"}},
+		{{kCommon, "c1", 0, B_PROGRAMMED_DELIVERY, AnyS, S, kStay}}, {"A"}},
 	{"remote filters ignore local messages", false,
 		{{kA, "a1", 0, AnyD, B_REMOTE_SOURCE, S, kStay},
-			{kA, "a2", kTest, B_PROGRAMMED_DELIVERY, B_LOCAL_SOURCE, D,
-				kStay}},
+			{kA, "a2", kTest, B_PROGRAMMED_DELIVERY, B_LOCAL_SOURCE, D, kStay}},
 		{"a2", "A"}},
 };
 
 
-class FilterTable : public ::testing::TestWithParam<FilterCase> {
-};
+class FilterTable : public ::testing::TestWithParam<FilterCase> {};
 
 
 TEST_P(FilterTable, AsksTheRightFiltersInOrder)
@@ -279,8 +276,8 @@ TEST(FilterHook, HookFunctionDecides)
 {
 	static int calls = 0;
 	calls = 0;
-	BMessageFilter filter(kTest,
-		[](BMessage*, BHandler**, BMessageFilter*) -> filter_result {
+	BMessageFilter filter(
+		kTest, [](BMessage*, BHandler**, BMessageFilter*) -> filter_result {
 			calls++;
 			return B_SKIP_MESSAGE;
 		});

@@ -26,7 +26,8 @@ public:
 	{
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kTick) {
 			int32 serial = 0;
@@ -45,14 +46,16 @@ public:
 
 class MessageRunnerTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		counter = new TickCounter;
 		counter->Run();
 		tick.AddInt32("serial", 7);
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		ASSERT_TRUE(counter->Lock());
 		counter->Quit();
@@ -82,8 +85,8 @@ TEST_F(MessageRunnerTest, SendsCountCopiesThenStops)
 
 TEST_F(MessageRunnerTest, DeletingStopsIt)
 {
-	BMessageRunner* runner
-		= new BMessageRunner(BMessenger(counter), &tick, 2000);
+	BMessageRunner* runner =
+		new BMessageRunner(BMessenger(counter), &tick, 2000);
 	ASSERT_TRUE(kstest::WaitFor([this] { return counter->ticks >= 2; }));
 	delete runner;
 	// Whatever was sent before the destructor returned is handled once an

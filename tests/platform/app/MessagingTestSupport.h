@@ -23,7 +23,8 @@ struct Seen {
 	std::string who;
 	uint32 what;
 
-	bool operator==(const Seen& other) const
+	bool
+	operator==(const Seen& other) const
 	{
 		return who == other.who && what == other.what;
 	}
@@ -32,19 +33,22 @@ struct Seen {
 
 class MessageLog {
 public:
-	void Add(const std::string& who, uint32 what)
+	void
+	Add(const std::string& who, uint32 what)
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 		entries.push_back(Seen{who, what});
 	}
 
-	std::vector<Seen> Entries() const
+	std::vector<Seen>
+	Entries() const
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 		return entries;
 	}
 
-	std::vector<std::string> Names() const
+	std::vector<std::string>
+	Names() const
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 		std::vector<std::string> names;
@@ -53,7 +57,8 @@ public:
 		return names;
 	}
 
-	void Clear()
+	void
+	Clear()
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 		entries.clear();
@@ -74,7 +79,8 @@ public:
 	{
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		log.Add(Name(), message->what);
 		BHandler::MessageReceived(message);
@@ -99,7 +105,8 @@ public:
 	{
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kSync) {
 			BMessage reply(B_REPLY);
@@ -111,7 +118,8 @@ public:
 	}
 
 	// Waits until the looper has handled everything queued before.
-	bool Sync()
+	bool
+	Sync()
 	{
 		BMessage reply;
 		return BMessenger(this).SendMessage(kSync, &reply) == B_OK

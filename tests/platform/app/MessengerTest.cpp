@@ -42,7 +42,8 @@ public:
 	{
 	}
 
-	void MessageReceived(BMessage* message) override
+	void
+	MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
 			case kAsk:
@@ -83,14 +84,16 @@ public:
 
 class MessengerTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		answerer = new Answerer;
 		answerer->Run();
 		target = BMessenger(answerer);
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		if (answerer->Lock()) {
 			delete answerer->kept;
@@ -150,8 +153,8 @@ TEST(Messenger, ConstructionChecksTheTarget)
 	EXPECT_NE(toHandler, toPreferred);
 	EXPECT_NE(toLooper, toPreferred);
 	EXPECT_EQ(toHandler, BMessenger(&handler, looper));
-	std::set<BMessenger> ordered{toHandler, toPreferred, toLooper,
-		BMessenger(&handler)};
+	std::set<BMessenger> ordered{
+		toHandler, toPreferred, toLooper, BMessenger(&handler)};
 	EXPECT_EQ(3u, ordered.size());
 
 	BLooper* found = NULL;
@@ -259,7 +262,8 @@ TEST_F(MessengerTest, AsynchronousReplyReachesTheReplyHandler)
 		std::atomic<int> replies{0};
 		std::atomic<bool> wasReply{false};
 		std::atomic<uint32> previous{0};
-		void MessageReceived(BMessage* message) override
+		void
+		MessageReceived(BMessage* message) override
 		{
 			if (message->what == kAnswer) {
 				wasReply = message->IsReply();
@@ -304,10 +308,14 @@ TEST_F(MessengerTest, MessageWithoutReturnAddressCannotBeAnswered)
 TEST(MessengerLoad, ManySendersLoseNothing)
 {
 	struct Counter : BLooper {
-		Counter() : BLooper("counter", B_NORMAL_PRIORITY, 8) {}
+		Counter()
+			: BLooper("counter", B_NORMAL_PRIORITY, 8)
+		{
+		}
 		std::mutex mutex;
 		std::set<int32> seen;
-		void MessageReceived(BMessage* message) override
+		void
+		MessageReceived(BMessage* message) override
 		{
 			int32 value;
 			if (message->FindInt32("value", &value) == B_OK) {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "storage/BootVolume.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -35,18 +35,21 @@ WriteFile(const std::string& path, const std::string& text, mode_t mode)
 // per process, so it is made once, before the first roster call.
 class FakeDesktop {
 public:
-	static FakeDesktop& Get()
+	static FakeDesktop&
+	Get()
 	{
 		static FakeDesktop* desktop = new FakeDesktop;
 		return *desktop;
 	}
 
-	std::string Log(const char* program) const
+	std::string
+	Log(const char* program) const
 	{
 		return root / ("log." + std::string(program));
 	}
 
-	std::vector<std::string> Lines(const char* program) const
+	std::vector<std::string>
+	Lines(const char* program) const
 	{
 		std::vector<std::string> lines;
 		std::ifstream in(Log(program));
@@ -56,21 +59,30 @@ public:
 		return lines;
 	}
 
-	std::string Bin(const char* program) const
+	std::string
+	Bin(const char* program) const
 	{
 		return root / ("bin/" + std::string(program));
 	}
 
-	const kstest::TempDir& Root() const { return root; }
-	const kstest::TempDir& Volume() const { return volume; }
+	const kstest::TempDir&
+	Root() const
+	{
+		return root;
+	}
+	const kstest::TempDir&
+	Volume() const
+	{
+		return volume;
+	}
 
 private:
 	FakeDesktop()
 		: root("desktop"),
 		  volume("boot")
 	{
-		for (const char* dir : {"data/applications", "config", "sys", "bin",
-				 "empty", "work"})
+		for (const char* dir :
+			{"data/applications", "config", "sys", "bin", "empty", "work"})
 			std::filesystem::create_directories(root / dir);
 		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
 
@@ -114,10 +126,15 @@ private:
 
 class RosterTest : public ::testing::Test {
 protected:
-	void SetUp() override { desktop = &FakeDesktop::Get(); }
+	void
+	SetUp() override
+	{
+		desktop = &FakeDesktop::Get();
+	}
 
 	// Launching returns before the program has run: wait for its log.
-	bool WaitForLines(const char* program, size_t count)
+	bool
+	WaitForLines(const char* program, size_t count)
 	{
 		return kstest::WaitFor(
 			[&] { return desktop->Lines(program).size() >= count; },
@@ -137,8 +154,7 @@ TEST_F(RosterTest, LaunchHandsTheArgumentToThePreferredApplication)
 	} cases[] = {
 		{"text/html", "http://www.example.com/kestrane/", "fake-browser"},
 		{"text/html", "https://www.example.com/a?b=1&c=2", "fake-browser"},
-		{"text/x-email", "mailto:kestrane-support@example.com",
-			"fake-mail"},
+		{"text/x-email", "mailto:kestrane-support@example.com", "fake-mail"},
 	};
 	for (const Case& c : cases) {
 		size_t before = desktop->Lines(c.program).size();
@@ -156,8 +172,8 @@ TEST_F(RosterTest, LaunchHandsTheArgumentToThePreferredApplication)
 TEST_F(RosterTest, ArgumentsNeverMeetAShell)
 {
 	std::string marker = desktop->Root() / "work/touched";
-	std::string url = "http://www.example.com/a b;\"q\" 'x' $(touch "
-		+ marker + ") `touch " + marker + "`";
+	std::string url = "http://www.example.com/a b;\"q\" 'x' $(touch " + marker
+		+ ") `touch " + marker + "`";
 	size_t before = desktop->Lines("fake-browser").size();
 	const char* argv[] = {url.c_str()};
 	ASSERT_EQ(B_OK, be_roster->Launch("text/html", 1, argv));
@@ -222,8 +238,8 @@ TEST_F(RosterTest, MalformedTypesAreRefused)
 {
 	entry_ref ref;
 	const char* argv[] = {"http://www.example.com/"};
-	for (const char* type : {(const char*)NULL, "", "text", "/html",
-			 "text/", "text/ht ml", "text/html;x=1"}) {
+	for (const char* type : {(const char*)NULL, "", "text", "/html", "text/",
+			 "text/ht ml", "text/html;x=1"}) {
 		EXPECT_EQ(B_BAD_VALUE, be_roster->FindApp(type, &ref))
 			<< (type ? type : "NULL");
 		EXPECT_EQ(B_BAD_VALUE, be_roster->Launch(type, 1, argv))
