@@ -288,4 +288,48 @@ TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 		<< r.output;
 }
 
+
+
+// The program itself, as a user starts it: its settings window opens at
+// its first-run corner and shows the form; a second start only brings it
+// back.
+TEST_F(AppTest, SettingsProgramOpensItsWindow)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	if (program.empty())
+		GTEST_SKIP() << "the program is not built";
+	kstest::TempDir xdg("ks-e2e-xdg");
+	std::vector<std::string> environment = {
+		"BEOS_BOOT_VOLUME=" + volume.Path(),
+		"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+		"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+	e2e::Child settings({program}, dir / "settings.out", environment);
+	std::optional<std::string> found =
+		e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	ASSERT_TRUE(found) << e2e::ReadFile(dir / "settings.out");
+
+	std::optional<e2e::Geometry> g;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*found);
+			return g && g->x == 200 && g->y == 100;
+		},
+		kEventLimit))
+		<< (g ? g->x : -1) << "," << (g ? g->y : -1);
+	// Sized to its content, which is larger than the constructor's frame.
+	ASSERT_TRUE(g);
+	EXPECT_GT(g->width, 161);
+	EXPECT_GT(g->height, 101);
+
+	std::this_thread::sleep_for(Milliseconds(500));
+	e2e::Run({"import", "-window", "root",
+		ArtefactDir() + "/settings-window.png"});
+
+	e2e::Child second({program}, dir / "second.out", environment);
+	std::optional<int> status = second.Wait(kStartLimit);
+	ASSERT_TRUE(status);
+	EXPECT_EQ(0, *status);
+	EXPECT_TRUE(settings.Running());
+}
+
 } // namespace

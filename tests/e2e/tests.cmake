@@ -48,7 +48,13 @@ ks_e2e_test(NAME e2e_gtk_host_test
 	ENVIRONMENT "KS_HOST_PROBE=$<TARGET_FILE:host_probe>"
 		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>")
 
+# The program itself, once its settings form is part of the build.
+set(ks_e2e_settings_app "")
+if(TARGET KestraneSettings
+		AND EXISTS ${PROJECT_SOURCE_DIR}/app/form.cmake)
+	set(ks_e2e_settings_app "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>")
+endif()
 ks_e2e_test(NAME e2e_app_test
 	SOURCES e2e/AppTest.cpp
 	ENVIRONMENT "KS_APP_PROBE=$<TARGET_FILE:app_probe>"
-		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>")
+		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>" ${ks_e2e_settings_app})
