@@ -12,6 +12,7 @@
 #include "IHGroup.h"
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
+#include "host/HeadlessHost.h"
 
 using kstest::Recorder;
 
@@ -139,5 +140,39 @@ TEST(IButton, TargetTakesEffectAtTheFirstPass)
 	EXPECT_TRUE(target->WaitFor(kPressed));
 	EXPECT_EQ(window->pressed, 1);
 
+	kstest::CloseWindow(window);
+}
+
+
+TEST(IButton, OuterRingTakesTheParentsColour)
+{
+	// The button's own background is transparent; its corners, which the
+	// platform's face leaves alone, show the ring in the parent's colour
+	// rather than whatever was painted there before.
+	IVGroup* root = new IVGroup(8, 1);
+	rgb_color red;
+	red.set_to(200, 30, 30, 255);
+	root->SetViewColor(red);
+	IButton* button = new IButton("Save", NULL, NULL, 1);
+	root->AddChild(button);
+	BWindow* window = kstest::ShowInWindow(root, "ring");
+	host::HeadlessHost* headless = host::HeadlessHost::Current();
+	ASSERT_TRUE(headless->Settle());
+	host::HeadlessHost::WindowInfo info;
+	ASSERT_TRUE(headless->FindWindow("ring", &info));
+
+	BRect frame;
+	{
+		BAutolock lock(window);
+		frame = button->Frame();
+	}
+	for (BPoint corner : {frame.LeftTop(), frame.RightTop(),
+			 frame.LeftBottom(), frame.RightBottom()}) {
+		SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+		rgb_color pixel = headless->Pixel(info.id, corner.x, corner.y);
+		EXPECT_EQ(pixel.red, red.red);
+		EXPECT_EQ(pixel.green, red.green);
+		EXPECT_EQ(pixel.blue, red.blue);
+	}
 	kstest::CloseWindow(window);
 }
