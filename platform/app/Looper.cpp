@@ -397,6 +397,9 @@ BLooper::Run()
 	if (data->running)
 		return B_BAD_VALUE;
 	data->running = true;
+	// Before the thread starts: once it runs, the looper may handle a
+	// quit request and be gone at any moment.
+	LooperAccess::ReleaseConstructorLock(this);
 
 	struct Start {
 		std::mutex mutex;
@@ -437,7 +440,6 @@ BLooper::Run()
 		start->changed.wait(guard, [&] { return start->thread >= 0; });
 		thread = start->thread;
 	}
-	LooperAccess::ReleaseConstructorLock(this);
 	return thread;
 }
 

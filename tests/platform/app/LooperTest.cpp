@@ -363,6 +363,23 @@ TEST(LooperQuit, QuitRequestedDecides)
 }
 
 
+TEST(LooperQuit, QuitQueuedBeforeRunMayEndItAtOnce)
+{
+	// The looper may be gone before Run has returned; Run must not touch
+	// it then (the sanitizer builds watch).
+	for (int i = 0; i < 50; i++) {
+		std::atomic<bool> deleted(false);
+		std::atomic<thread_id> killer(-1);
+		WatchedLooper* looper = new WatchedLooper(deleted, killer);
+		ASSERT_EQ(B_OK, looper->PostMessage(B_QUIT_REQUESTED));
+		thread_id thread = looper->Run();
+		EXPECT_GE(thread, 0);
+		ASSERT_TRUE(kstest::WaitFor([&] { return deleted.load(); }));
+		EXPECT_EQ(thread, killer.load());
+	}
+}
+
+
 TEST(LooperQuit, NeverRunLooperIsDeletedAtOnce)
 {
 	std::atomic<bool> deleted(false);
