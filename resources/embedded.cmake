@@ -35,3 +35,14 @@ function(ks_stamp_application target)
 			${PROJECT_SOURCE_DIR}/resources/art
 		COMMENT "Stamping the application's attributes on ${target}")
 endfunction()
+
+# Installing copies the executable's data only: stamp the installed copy
+# too. Call after the install(TARGETS) rule of the executable.
+function(ks_stamp_installed relativePath)
+	install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env
+		\"BEOS_BOOT_VOLUME=${PROJECT_BINARY_DIR}/resource-tool-volume\"
+		ASAN_OPTIONS=detect_leaks=0
+		\"$<TARGET_FILE:ResourceTool>\" stamp
+		\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${relativePath}\"
+		\"${PROJECT_SOURCE_DIR}/resources/art\")")
+endfunction()
