@@ -7,9 +7,12 @@
  */
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+
+#include <Message.h>
 
 #include <gtest/gtest.h>
 
@@ -290,10 +293,11 @@ TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 
 
 
-// The program itself, as a user starts it: its settings window opens at
-// its first-run corner and shows the form; a second start only brings it
-// back.
-TEST_F(AppTest, SettingsProgramOpensItsWindow)
+// The program itself, as a user starts and drives it: its settings window
+// opens at its first-run corner, a resting pointer opens a help tip, the
+// menu opens and a click outside every window closes it, a check box and
+// Save write the settings file, and a second start only brings it back.
+TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 {
 	std::string program = Env("KS_SETTINGS_APP");
 	if (program.empty())
@@ -320,10 +324,68 @@ TEST_F(AppTest, SettingsProgramOpensItsWindow)
 	ASSERT_TRUE(g);
 	EXPECT_GT(g->width, 161);
 	EXPECT_GT(g->height, 101);
-
 	std::this_thread::sleep_for(Milliseconds(500));
 	e2e::Run({"import", "-window", "root",
 		ArtefactDir() + "/settings-window.png"});
+
+	auto windows = [&] {
+		e2e::RunResult r = e2e::Run({"xdotool", "search", "--onlyvisible",
+			"--pid", std::to_string(settings.Pid())});
+		return std::count(r.output.begin(), r.output.end(), '\n');
+	};
+	long alone = windows();
+	auto move = [&](int x, int y) {
+		return Xdotool({"mousemove", std::to_string(g->x + x),
+			std::to_string(g->y + y)});
+	};
+
+	// Resting on the activation delay field: a tip comes, a move ends it.
+	ASSERT_TRUE(move(195, 131));
+	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; },
+		kEventLimit))
+		<< "no help tip";
+	e2e::Run({"import", "-window", "root",
+		ArtefactDir() + "/settings-help-tip.png"});
+	ASSERT_TRUE(move(200, 140));
+	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
+		<< "the tip stayed";
+
+	// The "Project" menu, closed by a click on the bare screen.
+	ASSERT_TRUE(move(29, 11));
+	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; },
+		kEventLimit))
+		<< "no menu";
+	e2e::Run({"import", "-window", "root",
+		ArtefactDir() + "/settings-menu.png"});
+	ASSERT_TRUE(Xdotool({"mousemove", "1100", "950"}));
+	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
+		<< "the menu stayed open";
+
+	// "Activate on title only", then Save (the last button of the row).
+	ASSERT_TRUE(move(238, 124));
+	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	std::this_thread::sleep_for(Milliseconds(300));
+	ASSERT_TRUE(move(g->width - 72, g->height - 26));
+	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	std::string file = volume / "home/config/settings/KestraneSettings";
+	bool titleOnly = false;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			std::string bytes = e2e::ReadFile(file);
+			BMessage stored;
+			return !bytes.empty()
+				&& stored.Unflatten(bytes.data(), bytes.size()) == B_OK
+				&& stored.FindBool("ks_titleonly", &titleOnly) == B_OK
+				&& titleOnly;
+		},
+		kEventLimit))
+		<< "settings file: " << e2e::ReadFile(file).size() << " bytes";
 
 	e2e::Child second({program}, dir / "second.out", environment);
 	std::optional<int> status = second.Wait(kStartLimit);

@@ -25,16 +25,16 @@ add_executable(drag_peer e2e/DragPeer.cpp)
 target_compile_options(drag_peer PRIVATE ${KS_WARNINGS})
 target_link_libraries(drag_peer PRIVATE PkgConfig::KS_GTK)
 
-# ks_e2e_test(NAME n SOURCES s... [ENVIRONMENT e...] [TIMEOUT sec])
+# ks_e2e_test(NAME n SOURCES s... [LIBS l...] [ENVIRONMENT e...] [TIMEOUT sec])
 function(ks_e2e_test)
-	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT" ${ARGN})
+	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT;LIBS" ${ARGN})
 	if(NOT T_TIMEOUT)
 		set(T_TIMEOUT 240)
 	endif()
 	add_executable(${T_NAME} ${T_SOURCES})
 	target_compile_options(${T_NAME} PRIVATE ${KS_WARNINGS})
-	target_link_libraries(${T_NAME} PRIVATE ks_e2e_support ks_test_support
-		GTest::gtest GTest::gtest_main Threads::Threads)
+	target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ks_e2e_support
+		ks_test_support GTest::gtest GTest::gtest_main Threads::Threads)
 	add_test(NAME ${T_NAME}
 		COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh
 			$<TARGET_FILE:${T_NAME}>)
@@ -56,5 +56,6 @@ if(TARGET KestraneSettings
 endif()
 ks_e2e_test(NAME e2e_app_test
 	SOURCES e2e/AppTest.cpp
+	LIBS platform
 	ENVIRONMENT "KS_APP_PROBE=$<TARGET_FILE:app_probe>"
 		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>" ${ks_e2e_settings_app})
