@@ -21,6 +21,7 @@
 #include <Path.h>
 #include <Window.h>
 
+#include "storage/StoragePrivate.h"
 #include "tracker/FilePanelHost.h"
 
 using BPrivate::FilePanelProvider;
@@ -74,13 +75,12 @@ registry()
 }
 
 
+// The host's dialog needs the host's path, also for "/boot/..." folders.
 std::string
-path_of(const BEntry& entry)
+host_path_of(const BEntry& entry)
 {
-	BPath path;
-	if (entry.GetPath(&path) != B_OK || path.Path() == nullptr)
-		return std::string();
-	return path.Path();
+	const char* path = BPrivate::EntryAccess::HostPath(&entry);
+	return path != nullptr ? path : std::string();
 }
 
 
@@ -333,7 +333,7 @@ BFilePanel::SetPanelDirectory(const BEntry* entry)
 {
 	if (entry == nullptr || entry->InitCheck() != B_OK)
 		return;
-	std::string path = path_of(*entry);
+	std::string path = host_path_of(*entry);
 	std::lock_guard<std::mutex> guard(registry().lock);
 	data->directory = path;
 }

@@ -100,18 +100,29 @@ TEST_F(FilePanelTest, ShowAsksForWhatThePanelWasGiven)
 
 	// Showing twice asks once.
 	ASSERT_EQ(provider.shown.size(), 1u);
-	const FilePanelRequest& request = provider.shown[0];
+	const FilePanelRequest request = provider.shown[0];
 	EXPECT_TRUE(request.chooseDirectory);
 	EXPECT_EQ(request.title, "Select directory");
 	EXPECT_EQ(request.buttonLabel, "Select");
 	BPath expected(folder->Path().c_str());
 	EXPECT_EQ(request.directory, expected.Path());
 
+	// Folders of the boot volume reach the dialog as host folders.
 	panel->Hide();
-	EXPECT_EQ(provider.hidden, std::vector<int32>{request.id});
+	recorder->WaitFor(B_CANCEL);
+	panel->SetPanelDirectory("/boot/home");
+	panel->Show();
+	ASSERT_EQ(provider.shown.size(), 2u);
+	EXPECT_EQ(provider.shown[1].directory,
+		kstest::ControlsEnvironment::volume->Path() + "/home");
+	EXPECT_NE(provider.shown[1].id, request.id);
+	int32 second = provider.shown[1].id;
+
+	panel->Hide();
+	EXPECT_EQ(provider.hidden, (std::vector<int32>{request.id, second}));
 	EXPECT_FALSE(panel->IsShowing());
 	// Hiding tells the target, with the message's code as "old_what".
-	ASSERT_TRUE(recorder->WaitFor(B_CANCEL));
+	ASSERT_TRUE(recorder->WaitFor(B_CANCEL, 2));
 	BMessage cancel = recorder->Last(B_CANCEL);
 	uint32 oldWhat = 0;
 	EXPECT_EQ(cancel.FindUInt32("old_what", &oldWhat), B_OK);
