@@ -284,8 +284,9 @@ SendOwnedAndWait(const BMessenger& target, BMessage* message, BMessage* reply,
 		delete message;
 		return status;
 	}
-	// The answer could only come from the thread that would be waiting.
-	if (shared->thread == find_thread(NULL)) {
+	// The answer could only come from the thread that would be waiting,
+	// or from a looper that cannot run while the caller holds its lock.
+	if (shared->thread == find_thread(NULL) || shared->lock.HeldByCaller()) {
 		delete message;
 		return B_WOULD_BLOCK;
 	}

@@ -63,9 +63,9 @@ public:
 	// Sends a copy and waits for the answer, which replaces *reply. An
 	// unanswered message gives a reply of B_NO_REPLY (and B_OK); a handler
 	// chain that does not understand it, B_MESSAGE_NOT_UNDERSTOOD. Sending
-	// from the target looper's own thread would wait for itself: it gives
-	// B_WOULD_BLOCK and sends nothing. B_TIMED_OUT when either timeout
-	// passes.
+	// from the target looper's own thread, or while holding its lock,
+	// would wait for ever: it gives B_WOULD_BLOCK and sends nothing.
+	// B_TIMED_OUT when either timeout passes.
 	status_t SendMessage(uint32 command, BMessage* reply) const;
 	status_t SendMessage(BMessage* message, BMessage* reply,
 		bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,

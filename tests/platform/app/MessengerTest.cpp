@@ -235,6 +235,11 @@ TEST_F(MessengerTest, LooperCannotWaitForItself)
 	ASSERT_EQ(B_OK, target.SendMessage(kAskSelf));
 	EXPECT_TRUE(kstest::WaitFor(
 		[this] { return answerer->selfStatus.load() == B_WOULD_BLOCK; }));
+	// Nor can a thread that holds its lock: the looper could not answer.
+	ASSERT_TRUE(answerer->Lock());
+	BMessage blocked;
+	EXPECT_EQ(B_WOULD_BLOCK, target.SendMessage(kAsk, &blocked));
+	answerer->Unlock();
 	// It keeps working afterwards.
 	BMessage reply;
 	ASSERT_EQ(B_OK, target.SendMessage(kAsk, &reply));
