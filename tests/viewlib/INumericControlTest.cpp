@@ -15,6 +15,7 @@
 
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
+#include "host/HeadlessHost.h"
 
 KSTEST_VIEW_APP();
 
@@ -144,8 +145,11 @@ TEST(INumericFilter, RefusesEveryKeyThatLeavesTheRange)
 
 		BMessage message = KeyDown(c.bytes);
 		BHandler* target = field.TextView();
+		int32 beeps = host::HeadlessHost::Current()->BeepCount();
 		EXPECT_EQ(filter.Filter(&message, &target), c.expected);
-		// The filter only decides; it never edits the text itself.
+		// A refused key beeps; the filter never edits the text itself.
+		EXPECT_EQ(host::HeadlessHost::Current()->BeepCount() - beeps,
+			c.expected == B_SKIP_MESSAGE ? 1 : 0);
 		EXPECT_STREQ(field.Text(), c.text);
 	}
 }
