@@ -9,7 +9,9 @@
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Messenger.h>
+#include <Node.h>
 #include <Roster.h>
+#include <TypeConstants.h>
 
 #include <limits.h>
 #include <stdlib.h>
@@ -79,13 +81,38 @@ IsValidSignature(const char* signature)
 }
 
 
+// The executable, as the platform names it ("/boot/..." inside the
+// volume); empty when it cannot be told.
+std::string
+ExecutablePath()
+{
+	char path[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return "";
+	path[length] = '\0';
+	return BPrivate::BePathFor(path);
+}
+
+
 uint32
 ProgramLaunchFlags()
 {
-	// Weak: a program that defines no flags has none.
-	if (&be_app_launch_flags == NULL)
-		return B_MULTIPLE_LAUNCH;
-	return be_app_launch_flags;
+	// What the program states in its code comes first (the symbol is weak:
+	// absent unless the program defines it).
+	if (&be_app_launch_flags != NULL)
+		return be_app_launch_flags;
+	// Else the flags the build put on the executable, as on BeOS.
+	std::string path = ExecutablePath();
+	if (!path.empty()) {
+		BNode executable(path.c_str());
+		uint32 flags = 0;
+		if (executable.ReadAttr(
+				"BEOS:APP_FLAGS", B_APP_FLAGS_TYPE, 0, &flags, sizeof(flags))
+			== (ssize_t)sizeof(flags))
+			return flags;
+	}
+	return B_MULTIPLE_LAUNCH;
 }
 
 } // namespace
@@ -511,14 +538,9 @@ BApplication::GetAppInfo(app_info* info) const
 		sizeof(info->signature) - 1);
 	info->signature[sizeof(info->signature) - 1] = '\0';
 
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
+	std::string bePath = ExecutablePath();
+	if (bePath.empty())
 		return B_ENTRY_NOT_FOUND;
-	path[length] = '\0';
-	// The executable as the platform names it ("/boot/..." inside the
-	// volume).
-	std::string bePath = BPrivate::BePathFor(path);
 	return get_ref_for_path(bePath.c_str(), &info->ref);
 }
 

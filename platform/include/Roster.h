@@ -33,7 +33,8 @@ class BMessage;
 // "BEOS:APP_FLAGS" resource. A program states its own by defining this
 // variable once, in any of its source files:
 //     extern "C" const uint32 be_app_launch_flags = B_EXCLUSIVE_LAUNCH;
-// Without a definition a program has B_MULTIPLE_LAUNCH.
+// Without a definition the flags come from the executable's
+// "BEOS:APP_FLAGS" attribute (B_APP_FLAGS_TYPE), else B_MULTIPLE_LAUNCH.
 extern "C" const uint32 be_app_launch_flags __attribute__((weak));
 
 struct app_info {

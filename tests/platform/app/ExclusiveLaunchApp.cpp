@@ -23,7 +23,11 @@
 
 #include "app/AppPrivate.h"
 
+// One build states its flags in code; the other leaves them to the
+// executable's attribute.
+#ifndef KS_FLAGS_FROM_ATTRIBUTE
 extern "C" const uint32 be_app_launch_flags = B_EXCLUSIVE_LAUNCH;
+#endif
 
 namespace {
 

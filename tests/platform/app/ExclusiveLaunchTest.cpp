@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "app/ExclusiveLaunch.h"
+#include <Node.h>
+#include <Roster.h>
+#include <TypeConstants.h>
+
 #include "TestSupport.h"
 
 extern char** environ;
@@ -27,15 +31,15 @@ const char* kAppSignature = "application/x-vnd.kestrane-exclusive-test";
 
 
 pid_t
-Start(const std::string& log, const char* mode = NULL)
+Start(const std::string& log, const char* mode = NULL,
+	const char* program = KS_EXCLUSIVE_APP)
 {
-	std::vector<char*> argv{(char*)KS_EXCLUSIVE_APP, (char*)log.c_str()};
+	std::vector<char*> argv{(char*)program, (char*)log.c_str()};
 	if (mode != NULL)
 		argv.push_back((char*)mode);
 	argv.push_back(NULL);
 	pid_t pid = -1;
-	if (posix_spawn(&pid, KS_EXCLUSIVE_APP, NULL, NULL, argv.data(), environ)
-		!= 0)
+	if (posix_spawn(&pid, program, NULL, NULL, argv.data(), environ) != 0)
 		return -1;
 	return pid;
 }
@@ -132,6 +136,41 @@ TEST_F(ExclusiveLaunchTest, LockDiesWithItsProcess)
 	EXPECT_EQ(0, WaitExit(next, std::chrono::seconds(10)));
 	EXPECT_TRUE(LogHas(log, Entry("ready", next)));
 	EXPECT_TRUE(LogHas(log, Entry("ended", next)));
+}
+
+
+TEST_F(ExclusiveLaunchTest, FlagsMayComeFromTheExecutablesAttribute)
+{
+	// A copy of a program that states no flags in its code: without the
+	// attribute it may run twice, with it only once.
+	std::string program = scratch / "attribute_launch_app";
+	std::filesystem::copy_file(KS_ATTRIBUTE_APP, program);
+	std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+	pid_t first = Start(log, NULL, program.c_str());
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return LogHas(log, Entry("ready", first)); },
+			std::chrono::seconds(10)));
+	pid_t second = Start(log, "quit-when-ready", program.c_str());
+	EXPECT_EQ(0, WaitExit(second, std::chrono::seconds(10)));
+	EXPECT_TRUE(LogHas(log, Entry("ready", second)));
+	kill(first, SIGTERM);
+	WaitExit(first, std::chrono::seconds(10));
+
+	uint32 flags = B_EXCLUSIVE_LAUNCH;
+	ASSERT_EQ((ssize_t)sizeof(flags),
+		BNode(program.c_str())
+			.WriteAttr(
+				"BEOS:APP_FLAGS", B_APP_FLAGS_TYPE, 0, &flags, sizeof(flags)));
+	first = Start(log, NULL, program.c_str());
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return LogHas(log, Entry("ready", first)); },
+			std::chrono::seconds(10)));
+	second = Start(log, NULL, program.c_str());
+	EXPECT_EQ(0, WaitExit(second, std::chrono::seconds(10)));
+	EXPECT_FALSE(LogHas(log, Entry("constructed", second)));
+	EXPECT_EQ(0, WaitExit(first, std::chrono::seconds(10)));
+	EXPECT_TRUE(LogHas(log, Entry("activated", first)));
 }
 
 

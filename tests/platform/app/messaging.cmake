@@ -43,6 +43,14 @@ if(NOT KS_FUZZ)
 	target_include_directories(exclusive_launch_app PRIVATE
 		${PROJECT_SOURCE_DIR}/platform)
 	target_link_libraries(exclusive_launch_app PRIVATE platform)
+
+	add_executable(attribute_launch_app platform/app/ExclusiveLaunchApp.cpp)
+	target_compile_definitions(attribute_launch_app PRIVATE
+		KS_FLAGS_FROM_ATTRIBUTE)
+	target_compile_options(attribute_launch_app PRIVATE ${KS_WARNINGS})
+	target_include_directories(attribute_launch_app PRIVATE
+		${PROJECT_SOURCE_DIR}/platform)
+	target_link_libraries(attribute_launch_app PRIVATE platform)
 endif()
 
 ks_test(NAME ExclusiveLaunchTest
@@ -51,9 +59,11 @@ ks_test(NAME ExclusiveLaunchTest
 	LABELS unit
 	TIMEOUT 120)
 if(TARGET ExclusiveLaunchTest)
-	add_dependencies(ExclusiveLaunchTest exclusive_launch_app)
+	add_dependencies(ExclusiveLaunchTest exclusive_launch_app
+		attribute_launch_app)
 	target_compile_definitions(ExclusiveLaunchTest PRIVATE
-		KS_EXCLUSIVE_APP="$<TARGET_FILE:exclusive_launch_app>")
+		KS_EXCLUSIVE_APP="$<TARGET_FILE:exclusive_launch_app>"
+		KS_ATTRIBUTE_APP="$<TARGET_FILE:attribute_launch_app>")
 endif()
 
 ks_test(NAME RosterTest
