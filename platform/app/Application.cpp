@@ -177,12 +177,14 @@ BApplication::InitApplication(const char* signature, status_t* error)
 
 	if ((appData->flags & B_LAUNCH_MASK) == B_EXCLUSIVE_LAUNCH) {
 		BPrivate::ExclusiveLaunch::Role role = appData->exclusive.Start(
-			signature, [](const std::string& startupId) {
-				BMessage relaunch(B_SILENT_RELAUNCH);
+			signature, [this](const std::string& startupId) {
+				BMessage* relaunch = new BMessage(B_SILENT_RELAUNCH);
 				if (!startupId.empty())
-					relaunch.AddString(
+					relaunch->AddString(
 						"be:desktop_startup_id", startupId.c_str());
-				be_app_messenger.SendMessage(&relaunch, (BHandler*)NULL, 0);
+				// The listener stops before the application goes, and a
+				// full queue must not lose the request.
+				LooperAccess::PostOwned(this, relaunch, this);
 			});
 		if (role == BPrivate::ExclusiveLaunch::kSecondary) {
 			// The running instance has been asked to come forward; this
