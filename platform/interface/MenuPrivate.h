@@ -87,6 +87,10 @@ BMenuItem* track_menu(BMenu* menu, BPoint screenWhere,
 bool get_open_menu(BMenu* menu, BWindow** window, BRect* screenFrame,
 	int32* highlighted);
 
+// Pointer and key events that open menus received and have not handled
+// yet: tests wait for 0 after acting on a menu.
+int32 pending_menu_events();
+
 // The bar of a menu field changed its item: the field places it again
 // (MenuField.cpp).
 void menu_field_bar_changed(BView* field);

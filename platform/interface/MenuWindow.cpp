@@ -16,6 +16,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -49,10 +50,15 @@ struct Event {
 };
 
 
+// Events handed to a controller and not yet handled, in all sessions.
+std::atomic<int32> sPendingEvents{0};
+
+
 class Session {
 public:
 	void Post(const Event& event)
 	{
+		sPendingEvents++;
 		std::lock_guard<std::mutex> guard(lock);
 		events.push_back(event);
 		wake.notify_one();
@@ -224,8 +230,13 @@ public:
 			else if (event.what == B_MOUSE_DOWN || event.what == B_MOUSE_UP
 				|| event.what == B_MOUSE_MOVED)
 				Pointer(event);
+			sPendingEvents--;
 		}
 		CloseFrom(0);
+		// Whatever came after the choice is dropped with the session.
+		Event rest;
+		while (session.Wait(&rest, std::chrono::milliseconds(0)))
+			sPendingEvents--;
 		return result;
 	}
 
@@ -569,6 +580,13 @@ track_menu(BMenu* menu, BPoint screenWhere, const MenuBarTitles* titles,
 {
 	Controller controller(titles, sticky, owner);
 	return controller.Run(menu, screenWhere, byKeyboard);
+}
+
+
+int32
+pending_menu_events()
+{
+	return sPendingEvents;
 }
 
 

@@ -110,10 +110,15 @@ Host()
 }
 
 
+// Until the windows and the menus' trackers have handled everything.
 inline void
 Settle()
 {
 	Host()->Settle();
+	if (BPrivate::pending_menu_events() > 0) {
+		kstest::WaitFor([] { return BPrivate::pending_menu_events() == 0; });
+		Host()->Settle();
+	}
 }
 
 
