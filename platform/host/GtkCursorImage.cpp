@@ -24,10 +24,10 @@ GtkCursorImage::SetTo(const uint8* data)
 	hotY = data[2] < kSize ? data[2] : kSize - 1;
 	hotX = data[3] < kSize ? data[3] : kSize - 1;
 	for (int y = 0; y < kSize; y++) {
-		uint16 image = (data[kImageOffset + 2 * y] << 8)
-			| data[kImageOffset + 2 * y + 1];
-		uint16 mask = (data[kMaskOffset + 2 * y] << 8)
-			| data[kMaskOffset + 2 * y + 1];
+		uint16 image =
+			(data[kImageOffset + 2 * y] << 8) | data[kImageOffset + 2 * y + 1];
+		uint16 mask =
+			(data[kMaskOffset + 2 * y] << 8) | data[kMaskOffset + 2 * y + 1];
 		for (int x = 0; x < kSize; x++) {
 			// The high bit is the leftmost pixel.
 			uint16 bit = 0x8000 >> x;

@@ -20,9 +20,21 @@ public:
 
 	// Row-major, kSize pixels per row, 0xAARRGGBB premultiplied: black where
 	// image and mask are set, white where only the mask is, clear elsewhere.
-	const std::array<uint32, kSize * kSize>& Pixels() const { return pixels; }
-	int HotX() const { return hotX; }
-	int HotY() const { return hotY; }
+	const std::array<uint32, kSize * kSize>&
+	Pixels() const
+	{
+		return pixels;
+	}
+	int
+	HotX() const
+	{
+		return hotX;
+	}
+	int
+	HotY() const
+	{
+		return hotY;
+	}
 
 private:
 	std::array<uint32, kSize * kSize> pixels{};

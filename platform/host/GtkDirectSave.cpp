@@ -63,8 +63,8 @@ GtkDirectSave::Create(const Target& target)
 		|| target.name.find('/') != std::string::npos)
 		return kError;
 
-	int folder = open(target.directory.c_str(),
-		O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	int folder =
+		open(target.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folder < 0)
 		return kError;
 	// O_EXCL leaves an existing file (or a link in its place) alone: the

@@ -110,8 +110,8 @@ void
 GtkDrag::End()
 {
 	if (data->dragWindow != nullptr && data->directSave) {
-		gdk_property_delete(data->dragWindow,
-			gdk_atom_intern_static_string(kDirectSaveTarget));
+		gdk_property_delete(
+			data->dragWindow, gdk_atom_intern_static_string(kDirectSaveTarget));
 	}
 	if (data->dragWindow != nullptr)
 		g_object_unref(data->dragWindow);
@@ -216,8 +216,8 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 			G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gpointer p) {
 				Data* d = static_cast<Data*>(p);
 				if (d->image != nullptr) {
-					cairo_surface_set_device_offset(d->image, -d->hotSpot.x,
-						-d->hotSpot.y);
+					cairo_surface_set_device_offset(
+						d->image, -d->hotSpot.x, -d->hotSpot.y);
 					gtk_drag_set_icon_surface(context, d->image);
 				}
 				GdkWindow* window = gdk_drag_context_get_source_window(context);
@@ -242,13 +242,13 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 				Data* d = static_cast<Data*>(p);
 				GdkAtom target = gtk_selection_data_get_target(selection);
 				if (info == kInfoText) {
-					gtk_selection_data_set_text(selection, d->text.data(),
-						d->text.size());
+					gtk_selection_data_set_text(
+						selection, d->text.data(), d->text.size());
 				} else if (info == kInfoDirectSave) {
 					if (d->saveAnswer == 0)
 						d->saveAnswer = SaveRequested(d, context);
-					gtk_selection_data_set(selection, target, 8,
-						(const guchar*)&d->saveAnswer, 1);
+					gtk_selection_data_set(
+						selection, target, 8, (const guchar*)&d->saveAnswer, 1);
 				} else {
 					const guchar own = '1';
 					gtk_selection_data_set(selection, target, 8, &own, 1);
@@ -279,8 +279,8 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 	int button = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0 ? 1
 		: (buttons & B_SECONDARY_MOUSE_BUTTON) != 0      ? 3
 														 : 2;
-	gtk_drag_begin_with_coordinates(data->invisible, targets, GDK_ACTION_COPY,
-		button, nullptr, -1, -1);
+	gtk_drag_begin_with_coordinates(
+		data->invisible, targets, GDK_ACTION_COPY, button, nullptr, -1, -1);
 	gtk_target_list_unref(targets);
 }
 
@@ -304,8 +304,8 @@ GtkDrag::SaveRequested(Data* d, GdkDragContext* context)
 		return GtkDirectSave::kError;
 	}
 	GtkDirectSave::Target target;
-	GtkDirectSave::Answer answer = GtkDirectSave::Parse((const char*)value,
-		length, g_get_host_name(), target);
+	GtkDirectSave::Answer answer = GtkDirectSave::Parse(
+		(const char*)value, length, g_get_host_name(), target);
 	g_free(value);
 	if (answer == GtkDirectSave::kSaved)
 		answer = GtkDirectSave::Create(target);
@@ -343,7 +343,8 @@ GtkDrag::HandleTargetEvent(GtkHostWindow* window, GdkEvent* event)
 				gdk_drag_status(context, GDK_ACTION_COPY, event->dnd.time);
 				BMessage* moved = new BMessage(B_MOUSE_MOVED);
 				moved->AddInt64("when", system_time());
-				moved->AddPoint("where", screenWhere - window->Frame().LeftTop());
+				moved->AddPoint(
+					"where", screenWhere - window->Frame().LeftTop());
 				moved->AddPoint("screen_where", screenWhere);
 				moved->AddInt32("buttons", B_PRIMARY_MOUSE_BUTTON);
 				moved->AddMessage(kDragMessageField, data->message);
@@ -412,8 +413,8 @@ GtkDrag::ReceiveFiles(GtkHostWindow* window)
 	guchar* bytes = nullptr;
 	GdkAtom type;
 	gint format;
-	gint length = gdk_selection_property_get(window->Gdk(), &bytes, &type,
-		&format);
+	gint length =
+		gdk_selection_property_get(window->Gdk(), &bytes, &type, &format);
 	BMessage files(B_SIMPLE_DATA);
 	int32 count = 0;
 	if (bytes != nullptr && length > 0 && format == 8) {

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -96,9 +96,8 @@ WindowOf(GdkWindow* gdk)
 {
 	if (gdk == nullptr)
 		return nullptr;
-	return static_cast<GtkHostWindow*>(
-		g_object_get_data(G_OBJECT(gdk_window_get_toplevel(gdk)),
-			"ks-host-window"));
+	return static_cast<GtkHostWindow*>(g_object_get_data(
+		G_OBJECT(gdk_window_get_toplevel(gdk)), "ks-host-window"));
 }
 
 
@@ -115,7 +114,8 @@ public:
 	{
 	}
 
-	virtual void RunMainLoop(BLooper* app) override
+	virtual void
+	RunMainLoop(BLooper* app) override
 	{
 		quitRequested = false;
 		int appFd = BPrivate::LooperWakeFd(app);
@@ -137,7 +137,8 @@ public:
 		}
 	}
 
-	virtual void QuitMainLoop() override
+	virtual void
+	QuitMainLoop() override
 	{
 		quitRequested = true;
 		if (BPrivate::MainLoopHost* host = gtk.load())
@@ -148,7 +149,8 @@ public:
 	}
 
 	// The GTK host exists: the next turn of the loop hands over.
-	void HandOver(BPrivate::MainLoopHost* host)
+	void
+	HandOver(BPrivate::MainLoopHost* host)
 	{
 		gtk.store(host);
 		uint64_t one = 1;
@@ -232,8 +234,8 @@ GtkHost::~GtkHost()
 	data->queue.Close();
 	if (data->pointerWatch != 0)
 		g_source_remove(data->pointerWatch);
-	for (GdkCursor* c : {data->defaultCursor, data->textCursor,
-			 data->blankCursor}) {
+	for (GdkCursor* c :
+		{data->defaultCursor, data->textCursor, data->blankCursor}) {
 		if (c != nullptr)
 			g_object_unref(c);
 	}
@@ -297,8 +299,8 @@ GtkHost::Init()
 
 	data->defaultCursor = gdk_cursor_new_from_name(data->display, "default");
 	data->textCursor = gdk_cursor_new_from_name(data->display, "text");
-	data->blankCursor = gdk_cursor_new_for_display(data->display,
-		GDK_BLANK_CURSOR);
+	data->blankCursor =
+		gdk_cursor_new_for_display(data->display, GDK_BLANK_CURSOR);
 	if (data->defaultCursor != nullptr)
 		data->cursor = GDK_CURSOR(g_object_ref(data->defaultCursor));
 
@@ -315,8 +317,8 @@ GtkHost::Init()
 			message->AddInt64("when", system_time());
 			message->AddInt32("modifiers", out.modifiers);
 			message->AddInt32("be:old_modifiers", out.oldModifiers);
-			message->AddData("states", B_UINT8_TYPE, out.states.data(),
-				out.states.size());
+			message->AddData(
+				"states", B_UINT8_TYPE, out.states.data(), out.states.size());
 			self->data->focused->Post(message);
 		}),
 		this);
@@ -467,8 +469,7 @@ GtkHost::HandleEvent(GdkEvent* event)
 				// Keys pressed before the focus came are in the server's
 				// key map only.
 				char keys[32];
-				XQueryKeymap(gdk_x11_display_get_xdisplay(data->display),
-					keys);
+				XQueryKeymap(gdk_x11_display_get_xdisplay(data->display), keys);
 				data->keyboard.SetKeysDown((const uint8*)keys);
 			} else {
 				if (data->focused == window)
@@ -490,8 +491,8 @@ GtkHost::HandleEvent(GdkEvent* event)
 			break;
 		case GDK_MOTION_NOTIFY:
 			HandleMotion(window, event->motion.x, event->motion.y,
-				event->motion.x_root, event->motion.y_root,
-				event->motion.state, event->motion.time);
+				event->motion.x_root, event->motion.y_root, event->motion.state,
+				event->motion.time);
 			break;
 		case GDK_ENTER_NOTIFY:
 		case GDK_LEAVE_NOTIFY:
@@ -536,8 +537,8 @@ GtkHost::SetPointerCache(BPoint where, uint32 buttons)
 
 
 void
-GtkHost::PostPointerElsewhere(GtkHostWindow* except, BMessage* message,
-	BPoint screenWhere)
+GtkHost::PostPointerElsewhere(
+	GtkHostWindow* except, BMessage* message, BPoint screenWhere)
 {
 	// Windows whose views watch the pointer everywhere get it in their own
 	// coordinates.
@@ -575,8 +576,7 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 		// The click count goes up while presses of the same button follow
 		// within the double-click time, wherever the pointer moved.
 		if (bit == data->lastPressButton && data->clicks > 0
-			&& event.time - data->lastPressTime
-				<= (guint32)data->doubleClickMs)
+			&& event.time - data->lastPressTime <= (guint32)data->doubleClickMs)
 			data->clicks++;
 		else
 			data->clicks = 1;
@@ -596,8 +596,8 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 
 
 void
-GtkHost::HandleMotion(GtkHostWindow* window, double x, double y,
-	double rootX, double rootY, uint32 state, guint32)
+GtkHost::HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
+	double rootY, uint32 state, guint32)
 {
 	BPoint screenWhere(floor(rootX), floor(rootY));
 	uint32 buttons = ButtonsOf(state);
@@ -642,8 +642,8 @@ GtkHost::HandleScroll(GtkHostWindow* window, const GdkEventScroll& event)
 	message->AddFloat("be:wheel_delta_x", dx);
 	message->AddFloat("be:wheel_delta_y", dy);
 	message->AddPoint("where", BPoint(floor(event.x), floor(event.y)));
-	message->AddPoint("screen_where",
-		BPoint(floor(event.x_root), floor(event.y_root)));
+	message->AddPoint(
+		"screen_where", BPoint(floor(event.x_root), floor(event.y_root)));
 	message->AddInt32("modifiers", CurrentModifiers(event.state));
 	window->Post(message);
 }
@@ -701,8 +701,8 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 	BMessage* message = new BMessage(what);
 	message->AddInt64("when", system_time());
 	message->AddInt32("modifiers", out.modifiers);
-	message->AddData("states", B_UINT8_TYPE, out.states.data(),
-		out.states.size());
+	message->AddData(
+		"states", B_UINT8_TYPE, out.states.data(), out.states.size());
 	if (what == B_MODIFIERS_CHANGED)
 		message->AddInt32("be:old_modifiers", out.oldModifiers);
 	else
@@ -734,8 +734,8 @@ GtkHost::UpdatePointerWatch()
 	for (GtkHostWindow* window : data->windows)
 		wanted = wanted || window->WantsPointer();
 	if (wanted && data->pointerWatch == 0)
-		data->pointerWatch = g_timeout_add(kPointerWatchMs, OnPointerWatch,
-			this);
+		data->pointerWatch =
+			g_timeout_add(kPointerWatchMs, OnPointerWatch, this);
 	else if (!wanted && data->pointerWatch != 0) {
 		g_source_remove(data->pointerWatch);
 		data->pointerWatch = 0;
@@ -797,8 +797,8 @@ GtkHost::GetPointer(BPoint* screenWhere, uint32* buttons)
 			gdk_display_get_default_screen(data->display));
 		int x, y;
 		GdkModifierType mask;
-		gdk_window_get_device_position(root, gdk_seat_get_pointer(seat), &x,
-			&y, &mask);
+		gdk_window_get_device_position(
+			root, gdk_seat_get_pointer(seat), &x, &y, &mask);
 		SetPointerCache(BPoint(x, y), ButtonsOf(mask));
 	};
 	if (IsMainThread())
@@ -863,9 +863,9 @@ GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
 			GtkCursorImage image;
 			if (!image.SetTo(bytes.data()))
 				return;
-			cairo_surface_t* surface = cairo_image_surface_create(
-				CAIRO_FORMAT_ARGB32, GtkCursorImage::kSize,
-				GtkCursorImage::kSize);
+			cairo_surface_t* surface =
+				cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+					GtkCursorImage::kSize, GtkCursorImage::kSize);
 			cairo_surface_flush(surface);
 			uint8* pixels = cairo_image_surface_get_data(surface);
 			int stride = cairo_image_surface_get_stride(surface);
@@ -875,8 +875,8 @@ GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
 					GtkCursorImage::kSize * 4);
 			}
 			cairo_surface_mark_dirty(surface);
-			cursor = gdk_cursor_new_from_surface(data->display, surface,
-				image.HotX(), image.HotY());
+			cursor = gdk_cursor_new_from_surface(
+				data->display, surface, image.HotX(), image.HotY());
 			cairo_surface_destroy(surface);
 		}
 		data->cursorData = bytes;
@@ -925,10 +925,8 @@ GtkHost::ClipboardChangeCount()
 		if (data->clipboardWatched)
 			return;
 		data->clipboardWatched = true;
-		g_signal_connect_swapped(SystemClipboard(data->display),
-			"owner-change", G_CALLBACK(+[](GtkHost* self) {
-				self->data->clipboardChanges++;
-			}),
+		g_signal_connect_swapped(SystemClipboard(data->display), "owner-change",
+			G_CALLBACK(+[](GtkHost* self) { self->data->clipboardChanges++; }),
 			this);
 	});
 	return data->clipboardChanges;
@@ -965,16 +963,16 @@ GtkHost::GetClipboardText(std::string* text)
 			return true;
 		}
 		::Display* x = gdk_x11_display_get_xdisplay(data->display);
-		if (XGetSelectionOwner(x, gdk_x11_atom_to_xatom_for_display(
-									  data->display, selection))
+		if (XGetSelectionOwner(
+				x, gdk_x11_atom_to_xatom_for_display(data->display, selection))
 			== 0)
 			return false;
 		// Another program's: nobody else can run the loop for us here. The
 		// application's queue waits meanwhile, so that no handler runs
 		// inside the one asking.
 		data->loop.SuspendDispatch();
-		gchar* got = gtk_clipboard_wait_for_text(
-			SystemClipboard(data->display));
+		gchar* got =
+			gtk_clipboard_wait_for_text(SystemClipboard(data->display));
 		data->loop.ResumeDispatch();
 		if (got == nullptr)
 			return false;
@@ -988,12 +986,15 @@ GtkHost::GetClipboardText(std::string* text)
 	auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
 	std::future<std::optional<std::string>> future = answer->get_future();
 	PostToMain([this, answer] {
-		auto* holder = new std::shared_ptr<
-			std::promise<std::optional<std::string>>>(answer);
-		gtk_clipboard_request_text(SystemClipboard(data->display),
+		auto* holder =
+			new std::shared_ptr<std::promise<std::optional<std::string>>>(
+				answer);
+		gtk_clipboard_request_text(
+			SystemClipboard(data->display),
 			[](GtkClipboard*, const gchar* got, gpointer p) {
-				auto* promise = static_cast<std::shared_ptr<
-					std::promise<std::optional<std::string>>>*>(p);
+				auto* promise = static_cast<
+					std::shared_ptr<std::promise<std::optional<std::string>>>*>(
+					p);
 				if (got != nullptr)
 					(*promise)->set_value(std::string(got));
 				else

@@ -32,8 +32,8 @@ public:
 	virtual void RunMainLoop(BLooper* app) override;
 	virtual void QuitMainLoop() override;
 
-	virtual HostWindow* CreateWindow(const WindowParams& params,
-		HostWindowClient* client) override;
+	virtual HostWindow* CreateWindow(
+		const WindowParams& params, HostWindowClient* client) override;
 	virtual void DestroyWindow(HostWindow* window) override;
 
 	virtual BRect ScreenFrame() override;
@@ -70,11 +70,11 @@ private:
 	void HandleEvent(GdkEvent* event);
 	void HandleKey(GtkHostWindow* window, const GdkEventKey& event);
 	void HandleButton(GtkHostWindow* window, const GdkEventButton& event);
-	void HandleMotion(GtkHostWindow* window, double x, double y,
-		double rootX, double rootY, uint32 state, guint32 time);
+	void HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
+		double rootY, uint32 state, guint32 time);
 	void HandleScroll(GtkHostWindow* window, const GdkEventScroll& event);
-	void PostPointerElsewhere(GtkHostWindow* except, BMessage* message,
-		BPoint screenWhere);
+	void PostPointerElsewhere(
+		GtkHostWindow* except, BMessage* message, BPoint screenWhere);
 	void SetPointerCache(BPoint where, uint32 buttons);
 	uint32 CurrentModifiers(uint32 state) const;
 	static gboolean OnPointerWatch(gpointer self);

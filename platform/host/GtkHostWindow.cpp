@@ -71,8 +71,8 @@ IsDisplaySurface(cairo_surface_t* surface)
 } // namespace
 
 
-GtkHostWindow::GtkHostWindow(GtkHost* owner, const WindowParams& params,
-	HostWindowClient* windowClient)
+GtkHostWindow::GtkHostWindow(
+	GtkHost* owner, const WindowParams& params, HostWindowClient* windowClient)
 	: host(owner),
 	  popUp(params.popUp),
 	  offscreen(params.offscreen),
@@ -139,9 +139,8 @@ GtkHostWindow::Realize()
 	attr.title = const_cast<char*>(title.c_str());
 	attr.event_mask = GDK_EXPOSURE_MASK | GDK_STRUCTURE_MASK
 		| GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_BUTTON_PRESS_MASK
-		| GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK
-		| GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK
-		| GDK_FOCUS_CHANGE_MASK;
+		| GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK
+		| GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK;
 	attr.x = (int)lroundf(frame.left);
 	attr.y = (int)lroundf(frame.top);
 	attr.width = width > 0 ? width : 1;
@@ -155,7 +154,8 @@ GtkHostWindow::Realize()
 		mask |= GDK_WA_NOREDIR | GDK_WA_TYPE_HINT;
 	} else {
 		attr.window_type = GDK_WINDOW_TOPLEVEL;
-		if (feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
+		if (feel == B_MODAL_APP_WINDOW_FEEL
+			|| feel == B_MODAL_SUBSET_WINDOW_FEEL
 			|| feel == B_MODAL_ALL_WINDOW_FEEL) {
 			attr.type_hint = GDK_WINDOW_TYPE_HINT_DIALOG;
 			mask |= GDK_WA_TYPE_HINT;
@@ -183,10 +183,10 @@ GtkHostWindow::Realize()
 	{
 		std::lock_guard<std::mutex> guard(buffer.lock);
 		if (buffer.surface == nullptr) {
-			buffer.surface = gdk_window_create_similar_image_surface(gdk,
-				CAIRO_FORMAT_ARGB32, attr.width, attr.height, 1);
-			cairo_surface_set_user_data(buffer.surface, &kDisplaySurfaceKey,
-				this, nullptr);
+			buffer.surface = gdk_window_create_similar_image_surface(
+				gdk, CAIRO_FORMAT_ARGB32, attr.width, attr.height, 1);
+			cairo_surface_set_user_data(
+				buffer.surface, &kDisplaySurfaceKey, this, nullptr);
 		}
 	}
 	host->WindowRealized(this);
@@ -265,7 +265,8 @@ GtkHostWindow::HandleConfigure(const GdkEventConfigure& event)
 	bool resized;
 	{
 		std::lock_guard<std::mutex> guard(stateLock);
-		resized = now.Width() != frame.Width() || now.Height() != frame.Height();
+		resized =
+			now.Width() != frame.Width() || now.Height() != frame.Height();
 		frame = now;
 		if (resized) {
 			// Show at once what the buffer holds; the window thread paints
@@ -367,8 +368,8 @@ GtkHostWindow::UpdateGrab()
 	if (held && heldOwnerEvents == ownerEvents && heldKeyboard == keyboard)
 		return;
 
-	GdkSeatCapabilities capabilities = keyboard ? GDK_SEAT_CAPABILITY_ALL
-												: GDK_SEAT_CAPABILITY_ALL_POINTING;
+	GdkSeatCapabilities capabilities =
+		keyboard ? GDK_SEAT_CAPABILITY_ALL : GDK_SEAT_CAPABILITY_ALL_POINTING;
 	GdkGrabStatus status = gdk_seat_grab(seat, gdk, capabilities, ownerEvents,
 		nullptr, nullptr, nullptr, nullptr);
 	if (status == GDK_GRAB_SUCCESS) {
@@ -518,8 +519,8 @@ GtkHostWindow::SetSizeLimits(float minW, float maxW, float minH, float maxH)
 
 
 void
-GtkHostWindow::SetLookFeelFlags(window_look newLook, window_feel newFeel,
-	uint32 newFlags)
+GtkHostWindow::SetLookFeelFlags(
+	window_look newLook, window_feel newFeel, uint32 newFlags)
 {
 	PostToMain([this, newLook, newFeel, newFlags] {
 		look = newLook;
@@ -596,15 +597,15 @@ GtkHostWindow::Buffer(int32 width, int32 height)
 			cairo_surface_t* grown;
 			bool display = host->IsMainThread() && gdk != nullptr;
 			if (display) {
-				grown = gdk_window_create_similar_image_surface(gdk,
-					CAIRO_FORMAT_ARGB32, newW, newH, 1);
-				cairo_surface_set_user_data(grown, &kDisplaySurfaceKey, this,
-					nullptr);
+				grown = gdk_window_create_similar_image_surface(
+					gdk, CAIRO_FORMAT_ARGB32, newW, newH, 1);
+				cairo_surface_set_user_data(
+					grown, &kDisplaySurfaceKey, this, nullptr);
 			} else {
 				// Window threads may not touch the display: a plain image,
 				// which cairo copies to the server itself.
-				grown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, newW,
-					newH);
+				grown =
+					cairo_image_surface_create(CAIRO_FORMAT_ARGB32, newW, newH);
 			}
 			if (buffer.surface != nullptr) {
 				cairo_t* cr = cairo_create(grown);

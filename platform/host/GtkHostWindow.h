@@ -24,18 +24,18 @@ class GtkHost;
 
 class GtkHostWindow : public HostWindow {
 public:
-	GtkHostWindow(GtkHost* owner, const WindowParams& params,
-		HostWindowClient* client);
+	GtkHostWindow(
+		GtkHost* owner, const WindowParams& params, HostWindowClient* client);
 	virtual ~GtkHostWindow() override;
 
 	virtual void Show() override;
 	virtual void Hide() override;
 	virtual void SetFrame(BRect frame) override;
 	virtual void SetTitle(const char* title) override;
-	virtual void SetSizeLimits(float minWidth, float maxWidth,
-		float minHeight, float maxHeight) override;
-	virtual void SetLookFeelFlags(window_look look, window_feel feel,
-		uint32 flags) override;
+	virtual void SetSizeLimits(float minWidth, float maxWidth, float minHeight,
+		float maxHeight) override;
+	virtual void SetLookFeelFlags(
+		window_look look, window_feel feel, uint32 flags) override;
 	virtual void Activate() override;
 	virtual void Minimize(bool minimize) override;
 
@@ -55,16 +55,44 @@ public:
 	// Main thread.
 	void Realize();
 	void Destroy();
-	GdkWindow* Gdk() const { return gdk; }
-	bool IsPopUp() const { return popUp; }
-	bool IsOffscreen() const { return offscreen; }
-	bool WantsPointer() const { return pointerInterest; }
-	bool WantsKeyboard() const { return keyboardInterest; }
+	GdkWindow*
+	Gdk() const
+	{
+		return gdk;
+	}
+	bool
+	IsPopUp() const
+	{
+		return popUp;
+	}
+	bool
+	IsOffscreen() const
+	{
+		return offscreen;
+	}
+	bool
+	WantsPointer() const
+	{
+		return pointerInterest;
+	}
+	bool
+	WantsKeyboard() const
+	{
+		return keyboardInterest;
+	}
 	// A view's SetMouseEventMask holds the pointer until the buttons are up.
-	bool HasMouseGrab() const { return mouseGrab; }
+	bool
+	HasMouseGrab() const
+	{
+		return mouseGrab;
+	}
 	// A pop-up that watches the pointer holds it with owner events: what
 	// happens outside all our windows comes to it.
-	bool HasInterestGrab() const { return held && heldOwnerEvents; }
+	bool
+	HasInterestGrab() const
+	{
+		return held && heldOwnerEvents;
+	}
 	// The content frame as the server last told us (screen coordinates).
 	BRect Frame() const;
 	void HandleConfigure(const GdkEventConfigure& event);

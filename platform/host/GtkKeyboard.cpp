@@ -84,78 +84,78 @@ MakeKeyTable()
 	t[9] = 0x01; // Escape
 	for (int i = 0; i < 10; i++)
 		t[67 + i] = 0x02 + i; // F1 to F10
-	t[95] = 0x0c; // F11
-	t[96] = 0x0d; // F12
-	t[107] = 0x0e; // Print Screen
-	t[78] = 0x0f; // Scroll Lock
-	t[127] = 0x10; // Pause
+	t[95] = 0x0c;             // F11
+	t[96] = 0x0d;             // F12
+	t[107] = 0x0e;            // Print Screen
+	t[78] = 0x0f;             // Scroll Lock
+	t[127] = 0x10;            // Pause
 
 	t[49] = 0x11; // grave accent
 	for (int i = 0; i < 9; i++)
 		t[10 + i] = 0x12 + i; // 1 to 9
-	t[19] = 0x1b; // 0
-	t[20] = 0x1c; // minus
-	t[21] = 0x1d; // equals
-	t[22] = 0x1e; // Backspace
-	t[118] = 0x1f; // Insert
-	t[110] = 0x20; // Home
-	t[112] = 0x21; // Page Up
-	t[77] = 0x22; // Num Lock
-	t[106] = 0x23; // keypad /
-	t[63] = 0x24; // keypad *
-	t[82] = 0x25; // keypad -
+	t[19] = 0x1b;             // 0
+	t[20] = 0x1c;             // minus
+	t[21] = 0x1d;             // equals
+	t[22] = 0x1e;             // Backspace
+	t[118] = 0x1f;            // Insert
+	t[110] = 0x20;            // Home
+	t[112] = 0x21;            // Page Up
+	t[77] = 0x22;             // Num Lock
+	t[106] = 0x23;            // keypad /
+	t[63] = 0x24;             // keypad *
+	t[82] = 0x25;             // keypad -
 
 	t[23] = 0x26; // Tab
 	for (int i = 0; i < 10; i++)
 		t[24 + i] = 0x27 + i; // Q to P
-	t[34] = 0x31; // [
-	t[35] = 0x32; // ]
-	t[51] = 0x33; // backslash (and the ISO #~ key)
-	t[119] = 0x34; // Delete
-	t[115] = 0x35; // End
-	t[117] = 0x36; // Page Down
-	t[79] = 0x37; // keypad 7
-	t[80] = 0x38; // keypad 8
-	t[81] = 0x39; // keypad 9
-	t[86] = 0x3a; // keypad +
+	t[34] = 0x31;             // [
+	t[35] = 0x32;             // ]
+	t[51] = 0x33;             // backslash (and the ISO #~ key)
+	t[119] = 0x34;            // Delete
+	t[115] = 0x35;            // End
+	t[117] = 0x36;            // Page Down
+	t[79] = 0x37;             // keypad 7
+	t[80] = 0x38;             // keypad 8
+	t[81] = 0x39;             // keypad 9
+	t[86] = 0x3a;             // keypad +
 
 	t[66] = 0x3b; // Caps Lock
 	for (int i = 0; i < 9; i++)
 		t[38 + i] = 0x3c + i; // A to L
-	t[47] = 0x45; // ;
-	t[48] = 0x46; // '
-	t[36] = 0x47; // Enter
-	t[83] = 0x48; // keypad 4
-	t[84] = 0x49; // keypad 5
-	t[85] = 0x4a; // keypad 6
+	t[47] = 0x45;             // ;
+	t[48] = 0x46;             // '
+	t[36] = 0x47;             // Enter
+	t[83] = 0x48;             // keypad 4
+	t[84] = 0x49;             // keypad 5
+	t[85] = 0x4a;             // keypad 6
 
 	t[50] = 0x4b; // left Shift
 	for (int i = 0; i < 7; i++)
 		t[52 + i] = 0x4c + i; // Z to M
-	t[59] = 0x53; // ,
-	t[60] = 0x54; // .
-	t[61] = 0x55; // /
-	t[62] = 0x56; // right Shift
-	t[111] = 0x57; // Up
-	t[87] = 0x58; // keypad 1
-	t[88] = 0x59; // keypad 2
-	t[89] = 0x5a; // keypad 3
-	t[104] = 0x5b; // keypad Enter
+	t[59] = 0x53;             // ,
+	t[60] = 0x54;             // .
+	t[61] = 0x55;             // /
+	t[62] = 0x56;             // right Shift
+	t[111] = 0x57;            // Up
+	t[87] = 0x58;             // keypad 1
+	t[88] = 0x59;             // keypad 2
+	t[89] = 0x5a;             // keypad 3
+	t[104] = 0x5b;            // keypad Enter
 
-	t[37] = 0x5c; // left Control
-	t[64] = 0x5d; // left Alt
-	t[65] = 0x5e; // Space
+	t[37] = 0x5c;  // left Control
+	t[64] = 0x5d;  // left Alt
+	t[65] = 0x5e;  // Space
 	t[108] = 0x5f; // right Alt (AltGr)
 	t[105] = 0x60; // right Control
 	t[113] = 0x61; // Left
 	t[116] = 0x62; // Down
 	t[114] = 0x63; // Right
-	t[90] = 0x64; // keypad 0
-	t[91] = 0x65; // keypad .
+	t[90] = 0x64;  // keypad 0
+	t[91] = 0x65;  // keypad .
 	t[133] = 0x66; // left Super
 	t[134] = 0x67; // right Super
 	t[135] = 0x68; // Menu
-	t[94] = 0x69; // ISO <> key
+	t[94] = 0x69;  // ISO <> key
 	t[125] = 0x6a; // keypad =
 	t[124] = 0x6b; // Power
 	return t;
@@ -368,8 +368,8 @@ GtkKeyboard::ComputeModifiers(const Input& input, bool modifierEvent) const
 
 
 uint32
-GtkKeyboard::Modifiers(uint32 state, bool capsLock, bool numLock,
-	bool scrollLock) const
+GtkKeyboard::Modifiers(
+	uint32 state, bool capsLock, bool numLock, bool scrollLock) const
 {
 	Input input;
 	input.state = state;
@@ -442,8 +442,8 @@ GtkKeyboard::Press(const Input& input)
 	lastModifiers = out.modifiers;
 
 	if (modifierKey) {
-		out.kind = out.modifiers != out.oldModifiers ? kModifiersChanged
-													  : kNothing;
+		out.kind =
+			out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
 		return out;
 	}
 
@@ -477,8 +477,8 @@ GtkKeyboard::Release(const Input& input)
 	lastModifiers = out.modifiers;
 
 	if (modifierKey) {
-		out.kind = out.modifiers != out.oldModifiers ? kModifiersChanged
-													  : kNothing;
+		out.kind =
+			out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
 		return out;
 	}
 
@@ -506,8 +506,7 @@ GtkKeyboard::LocksChanged(bool capsLock, bool numLock, bool scrollLock)
 	out.modifiers = ComputeModifiers(input, false);
 	out.states = States(input);
 	lastModifiers = out.modifiers;
-	out.kind = out.modifiers != out.oldModifiers ? kModifiersChanged
-												  : kNothing;
+	out.kind = out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
 	return out;
 }
 

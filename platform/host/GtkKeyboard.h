@@ -70,8 +70,8 @@ public:
 	void SetKeysDown(const uint8* keymap);
 
 	// The modifier bits for a pointer event: its GDK state and the locks.
-	uint32 Modifiers(uint32 state, bool capsLock, bool numLock,
-		bool scrollLock) const;
+	uint32 Modifiers(
+		uint32 state, bool capsLock, bool numLock, bool scrollLock) const;
 
 	// The key number of an X keycode; 0 for keys the platform has no number
 	// for. keyval tells SysRq and Break from Print Screen and Pause.

@@ -23,7 +23,11 @@ public:
 	virtual void QuitMainLoop() override;
 
 	// True while RunMainLoop runs.
-	bool IsRunning() const { return running; }
+	bool
+	IsRunning() const
+	{
+		return running;
+	}
 
 	// Main thread. While suspended the application's queue is not
 	// dispatched: for the rare nested loop the host must run (one message

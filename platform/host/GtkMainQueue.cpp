@@ -38,8 +38,8 @@ GtkMainQueue::~GtkMainQueue()
 {
 	Close();
 	if (data->source != 0) {
-		GSource* source = g_main_context_find_source_by_id(data->context,
-			data->source);
+		GSource* source =
+			g_main_context_find_source_by_id(data->context, data->source);
 		if (source != nullptr)
 			g_source_destroy(source);
 	}

@@ -78,9 +78,14 @@ public:
 		SetViewColor(216, 216, 216);
 	}
 
-	virtual void AttachedToWindow() override { MakeFocus(true); }
+	virtual void
+	AttachedToWindow() override
+	{
+		MakeFocus(true);
+	}
 
-	virtual void Draw(BRect) override
+	virtual void
+	Draw(BRect) override
 	{
 		SetHighColor(0, 0, 128);
 		FillRect(BRect(0, 0, 39, 39));
@@ -88,7 +93,8 @@ public:
 		DrawString("Kestrane end-to-end probe", BPoint(50, 25));
 	}
 
-	virtual void MouseDown(BPoint where) override
+	virtual void
+	MouseDown(BPoint where) override
 	{
 		const BMessage* m = Window()->CurrentMessage();
 		Log("VIEW MOUSE_DOWN where=%g,%g buttons=0x%x clicks=%d "
@@ -97,14 +103,16 @@ public:
 			IntField(m, "modifiers"));
 	}
 
-	virtual void MouseUp(BPoint where) override
+	virtual void
+	MouseUp(BPoint where) override
 	{
 		const BMessage* m = Window()->CurrentMessage();
 		Log("VIEW MOUSE_UP where=%g,%g buttons=0x%x", where.x, where.y,
 			IntField(m, "buttons"));
 	}
 
-	virtual void KeyDown(const char* bytes, int32) override
+	virtual void
+	KeyDown(const char* bytes, int32) override
 	{
 		const BMessage* m = Window()->CurrentMessage();
 		Log("VIEW KEY_DOWN key=0x%x modifiers=0x%x raw_char=0x%x bytes=%s",
@@ -115,8 +123,8 @@ public:
 			&& be_clipboard->Lock()) {
 			const void* text = nullptr;
 			ssize_t size = 0;
-			be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &text,
-				&size);
+			be_clipboard->Data()->FindData(
+				"text/plain", B_MIME_TYPE, &text, &size);
 			std::string copy = text != nullptr
 				? std::string((const char*)text, size)
 				: std::string();
@@ -126,7 +134,8 @@ public:
 		}
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == B_UNMAPPED_KEY_DOWN) {
 			Log("VIEW UNMAPPED_KEY_DOWN key=0x%x modifiers=0x%x",
@@ -146,20 +155,23 @@ public:
 		AddChild(new LogView(Bounds()));
 	}
 
-	virtual void FrameResized(float width, float height) override
+	virtual void
+	FrameResized(float width, float height) override
 	{
 		BRect frame = Frame();
 		Log("WINDOW RESIZED width=%g height=%g frame=%g,%g,%g,%g", width,
 			height, frame.left, frame.top, frame.right, frame.bottom);
 	}
 
-	virtual void WindowActivated(bool active) override
+	virtual void
+	WindowActivated(bool active) override
 	{
 		Log("WINDOW ACTIVATED active=%d", active ? 1 : 0);
 		BWindow::WindowActivated(active);
 	}
 
-	virtual bool QuitRequested() override
+	virtual bool
+	QuitRequested() override
 	{
 		be_app->PostMessage(B_QUIT_REQUESTED);
 		return true;
@@ -179,7 +191,8 @@ public:
 		memcpy(limits, sizeLimits, sizeof(limits));
 	}
 
-	virtual void ReadyToRun() override
+	virtual void
+	ReadyToRun() override
 	{
 		ProbeWindow* window = new ProbeWindow(frame, title.c_str());
 		window->SetSizeLimits(limits[0], limits[1], limits[2], limits[3]);

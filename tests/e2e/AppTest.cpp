@@ -60,7 +60,8 @@ Xdotool(std::vector<std::string> arguments)
 
 class AppTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (Env("DISPLAY").empty() || Env("KS_APP_PROBE").empty())
 			GTEST_SKIP() << "needs the private X session and the probe";
@@ -70,8 +71,8 @@ protected:
 	// Starts the probe (its own signature per test, so that the exclusive
 	// launch of one test never meets another's instance) and waits for its
 	// window.
-	std::unique_ptr<e2e::Child> Start(const std::string& title,
-		std::vector<std::string> arguments)
+	std::unique_ptr<e2e::Child>
+	Start(const std::string& title, std::vector<std::string> arguments)
 	{
 		std::vector<std::string> argv = {Env("KS_APP_PROBE"), "--log",
 			log.Path(), "--title", title, "--signature", Signature()};
@@ -84,7 +85,8 @@ protected:
 		return child;
 	}
 
-	std::string Signature() const
+	std::string
+	Signature() const
 	{
 		return std::string("application/x-vnd.kestrane-e2e-")
 			+ testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -132,10 +134,9 @@ TEST_F(AppTest, WindowOpensAtItsFrameAndKeepsItsSizeWithinLimits)
 		size_t before = log.LineCount();
 		ASSERT_TRUE(Xdotool({"windowsize", *window, std::to_string(c.askW),
 			std::to_string(c.askH)}));
-		EXPECT_TRUE(log.WaitForLine({"WINDOW RESIZED",
-										"width=" + std::to_string(c.width),
-										"height=" + std::to_string(c.height),
-										"frame=100,120,"},
+		EXPECT_TRUE(log.WaitForLine(
+			{"WINDOW RESIZED", "width=" + std::to_string(c.width),
+				"height=" + std::to_string(c.height), "frame=100,120,"},
 			nullptr, before, kEventLimit))
 			<< "asked " << c.askW << "x" << c.askH << "\n"
 			<< log.Text();
@@ -152,20 +153,19 @@ TEST_F(AppTest, ClicksAndKeysReachTheViewAsItsHooks)
 	auto probe = Start("Input App", {"--frame", "200,150,499,349"});
 	ASSERT_TRUE(ready) << log.Text();
 	ASSERT_TRUE(window);
-	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr, 0,
-		kEventLimit))
+	ASSERT_TRUE(log.WaitForLine(
+		{"WINDOW ACTIVATED", "active=1"}, nullptr, 0, kEventLimit))
 		<< log.Text();
 
 	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
 	std::this_thread::sleep_for(Milliseconds(100));
 	ASSERT_TRUE(Xdotool({"click", "1"}));
 	size_t line = 0;
-	EXPECT_TRUE(log.WaitForLine({"VIEW MOUSE_DOWN", "where=50,60",
-									"buttons=0x1", "clicks=1"},
-		&line, 0, kEventLimit))
+	EXPECT_TRUE(log.WaitForLine(
+		{"VIEW MOUSE_DOWN", "where=50,60", "buttons=0x1", "clicks=1"}, &line, 0,
+		kEventLimit))
 		<< log.Text();
-	EXPECT_TRUE(log.WaitForLine({"VIEW MOUSE_UP", "where=50,60",
-									"buttons=0x0"},
+	EXPECT_TRUE(log.WaitForLine({"VIEW MOUSE_UP", "where=50,60", "buttons=0x0"},
 		nullptr, line, kEventLimit))
 		<< log.Text();
 
@@ -174,8 +174,9 @@ TEST_F(AppTest, ClicksAndKeysReachTheViewAsItsHooks)
 		std::vector<std::string> expect;
 	} cases[] = {
 		{"a", {"VIEW KEY_DOWN", "key=0x3c", "raw_char=0x61", "bytes=61"}},
-		{"shift+a", {"VIEW KEY_DOWN", "key=0x3c", "modifiers=0x101",
-						"raw_char=0x61", "bytes=41"}},
+		{"shift+a",
+			{"VIEW KEY_DOWN", "key=0x3c", "modifiers=0x101", "raw_char=0x61",
+				"bytes=41"}},
 		{"F5", {"VIEW KEY_DOWN", "key=0x6", "bytes=10"}},
 		{"Return", {"VIEW KEY_DOWN", "key=0x47", "bytes=0a"}},
 		{"Left", {"VIEW KEY_DOWN", "key=0x61", "bytes=1c"}},
@@ -195,20 +196,19 @@ TEST_F(AppTest, ClipboardTextIsExportedToOtherPrograms)
 	const std::string text = "http://www.example.com/kestrane/ fr\xc3\xa5n e2e";
 	auto probe = Start("Clipboard App", {"--clipboard", text});
 	ASSERT_TRUE(ready) << log.Text();
-	ASSERT_TRUE(log.WaitForLine({"CLIPBOARD committed", "status=0"}, nullptr,
-		0, kEventLimit))
+	ASSERT_TRUE(log.WaitForLine(
+		{"CLIPBOARD committed", "status=0"}, nullptr, 0, kEventLimit))
 		<< log.Text();
 
 	e2e::RunResult r;
 	EXPECT_TRUE(e2e::Poll(
 		[&] {
-			r = e2e::Run({"xclip", "-o", "-selection", "clipboard"},
-				Milliseconds(2000));
+			r = e2e::Run(
+				{"xclip", "-o", "-selection", "clipboard"}, Milliseconds(2000));
 			return r.finished && r.status == 0 && r.output == text;
 		},
 		kEventLimit))
-		<< "xclip gave '" << r.output << "' (" << r.output.size()
-		<< " bytes)";
+		<< "xclip gave '" << r.output << "' (" << r.output.size() << " bytes)";
 }
 
 
@@ -216,8 +216,8 @@ TEST_F(AppTest, ClipboardTextOfAnotherProgramIsReadInTheWindowThread)
 {
 	auto probe = Start("Paste App", {"--frame", "200,150,499,349"});
 	ASSERT_TRUE(ready) << log.Text();
-	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr, 0,
-		kEventLimit));
+	ASSERT_TRUE(log.WaitForLine(
+		{"WINDOW ACTIVATED", "active=1"}, nullptr, 0, kEventLimit));
 
 	// xclip owns the clipboard from here on (it stays, answering requests).
 	const std::string text = "pasted fr\xc3\xa5n xclip";
@@ -226,8 +226,8 @@ TEST_F(AppTest, ClipboardTextOfAnotherProgramIsReadInTheWindowThread)
 	ASSERT_NE(nullptr, f);
 	fputs(text.c_str(), f);
 	fclose(f);
-	e2e::Child owner({"xclip", "-i", "-selection", "clipboard", file},
-		dir / "xclip.out");
+	e2e::Child owner(
+		{"xclip", "-i", "-selection", "clipboard", file}, dir / "xclip.out");
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
 			e2e::RunResult r = e2e::Run(
@@ -245,9 +245,9 @@ TEST_F(AppTest, ClipboardTextOfAnotherProgramIsReadInTheWindowThread)
 		snprintf(buffer, sizeof(buffer), "%02x", c);
 		hex += buffer;
 	}
-	EXPECT_TRUE(log.WaitForLine({"CLIPBOARD read",
-									"size=" + std::to_string(text.size() + 1),
-									"text=" + hex},
+	EXPECT_TRUE(log.WaitForLine(
+		{"CLIPBOARD read", "size=" + std::to_string(text.size() + 1),
+			"text=" + hex},
 		nullptr, before, kEventLimit))
 		<< log.Text();
 }
@@ -257,31 +257,30 @@ TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 {
 	auto first = Start("Exclusive App", {"--frame", "100,150,399,349"});
 	ASSERT_TRUE(ready) << log.Text();
-	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr, 0,
-		kEventLimit))
+	ASSERT_TRUE(log.WaitForLine(
+		{"WINDOW ACTIVATED", "active=1"}, nullptr, 0, kEventLimit))
 		<< log.Text();
 
 	// Another program's window takes the focus.
 	kstest::TempDir other("ks-e2e-other");
-	e2e::Child peer({Env("KS_DRAG_PEER"), "--save-into", other.Path(),
-						"--log", other / "peer.log"},
+	e2e::Child peer({Env("KS_DRAG_PEER"), "--save-into", other.Path(), "--log",
+						other / "peer.log"},
 		other / "peer.out");
 	ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
 	size_t line = 0;
-	ASSERT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=0"}, &line, 0,
-		kEventLimit))
+	ASSERT_TRUE(log.WaitForLine(
+		{"WINDOW ACTIVATED", "active=0"}, &line, 0, kEventLimit))
 		<< log.Text();
 
 	// The second instance hands over and exits with 0.
 	e2e::Child second({Env("KS_APP_PROBE"), "--log", log.Path(), "--title",
 						  "Exclusive App", "--signature", Signature()},
-		dir / "second.out",
-		{"BEOS_BOOT_VOLUME=" + volume.Path()});
+		dir / "second.out", {"BEOS_BOOT_VOLUME=" + volume.Path()});
 	std::optional<int> status = second.Wait(kStartLimit);
 	ASSERT_TRUE(status) << log.Text();
 	EXPECT_EQ(0, *status);
-	EXPECT_TRUE(log.WaitForLine({"WINDOW ACTIVATED", "active=1"}, nullptr,
-		line, kEventLimit))
+	EXPECT_TRUE(log.WaitForLine(
+		{"WINDOW ACTIVATED", "active=1"}, nullptr, line, kEventLimit))
 		<< log.Text();
 
 	// Still one window of that name.
@@ -290,7 +289,6 @@ TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 	EXPECT_EQ(1, std::count(r.output.begin(), r.output.end(), '\n'))
 		<< r.output;
 }
-
 
 
 // The program itself, as a user starts and drives it: its settings window
@@ -303,8 +301,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	if (program.empty())
 		GTEST_SKIP() << "the program is not built";
 	kstest::TempDir xdg("ks-e2e-xdg");
-	std::vector<std::string> environment = {
-		"BEOS_BOOT_VOLUME=" + volume.Path(),
+	std::vector<std::string> environment = {"BEOS_BOOT_VOLUME=" + volume.Path(),
 		"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
 		"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
 	e2e::Child settings({program}, dir / "settings.out", environment);
@@ -325,8 +322,8 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	EXPECT_GT(g->width, 161);
 	EXPECT_GT(g->height, 101);
 	std::this_thread::sleep_for(Milliseconds(500));
-	e2e::Run({"import", "-window", "root",
-		ArtefactDir() + "/settings-window.png"});
+	e2e::Run(
+		{"import", "-window", "root", ArtefactDir() + "/settings-window.png"});
 
 	auto windows = [&] {
 		e2e::RunResult r = e2e::Run({"xdotool", "search", "--onlyvisible",
@@ -335,14 +332,13 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	};
 	long alone = windows();
 	auto move = [&](int x, int y) {
-		return Xdotool({"mousemove", std::to_string(g->x + x),
-			std::to_string(g->y + y)});
+		return Xdotool(
+			{"mousemove", std::to_string(g->x + x), std::to_string(g->y + y)});
 	};
 
 	// Resting on the activation delay field: a tip comes, a move ends it.
 	ASSERT_TRUE(move(195, 131));
-	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; },
-		kEventLimit))
+	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no help tip";
 	e2e::Run({"import", "-window", "root",
 		ArtefactDir() + "/settings-help-tip.png"});
@@ -354,11 +350,10 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	ASSERT_TRUE(move(29, 11));
 	std::this_thread::sleep_for(Milliseconds(100));
 	ASSERT_TRUE(Xdotool({"click", "1"}));
-	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; },
-		kEventLimit))
+	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no menu";
-	e2e::Run({"import", "-window", "root",
-		ArtefactDir() + "/settings-menu.png"});
+	e2e::Run(
+		{"import", "-window", "root", ArtefactDir() + "/settings-menu.png"});
 	ASSERT_TRUE(Xdotool({"mousemove", "1100", "950"}));
 	std::this_thread::sleep_for(Milliseconds(100));
 	ASSERT_TRUE(Xdotool({"click", "1"}));

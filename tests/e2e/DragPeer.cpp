@@ -81,8 +81,7 @@ OnReceived(GtkWidget*, GdkDragContext* context, gint, gint,
 
 
 gboolean
-OnMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time,
-	gpointer)
+OnMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
 {
 	gdk_drag_status(context, GDK_ACTION_COPY, time);
 	return TRUE;
@@ -137,19 +136,18 @@ main(int argc, char** argv)
 		GtkTargetEntry targets[] = {
 			{(gchar*)kDirectSave, 0, 0},
 		};
-		gtk_drag_dest_set(area, (GtkDestDefaults)0, targets, 1,
-			GDK_ACTION_COPY);
+		gtk_drag_dest_set(
+			area, (GtkDestDefaults)0, targets, 1, GDK_ACTION_COPY);
 		g_signal_connect(area, "drag-motion", G_CALLBACK(OnMotion), nullptr);
 		g_signal_connect(area, "drag-drop", G_CALLBACK(OnDrop), nullptr);
-		g_signal_connect(area, "drag-data-received", G_CALLBACK(OnReceived),
-			nullptr);
+		g_signal_connect(
+			area, "drag-data-received", G_CALLBACK(OnReceived), nullptr);
 	} else {
 		gtk_window_set_title(GTK_WINDOW(window), "File Source");
-		gtk_drag_source_set(area, GDK_BUTTON1_MASK, nullptr, 0,
-			GDK_ACTION_COPY);
+		gtk_drag_source_set(
+			area, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
 		gtk_drag_source_add_uri_targets(area);
-		g_signal_connect(area, "drag-data-get", G_CALLBACK(OnDataGet),
-			nullptr);
+		g_signal_connect(area, "drag-data-get", G_CALLBACK(OnDataGet), nullptr);
 	}
 	gtk_widget_show_all(window);
 	Log("READY");

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,8 @@ public:
 		std::vector<std::string> arguments)
 		: log(dir / (title + ".log"))
 	{
-		std::vector<std::string> argv = {Env("KS_HOST_PROBE"), "--log", log,
-			"--title", title};
+		std::vector<std::string> argv = {
+			Env("KS_HOST_PROBE"), "--log", log, "--title", title};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
 		child = std::make_unique<e2e::Child>(argv, dir / (title + ".out"));
 		// A probe that could not start or died says so at once.
@@ -71,16 +71,25 @@ public:
 			window = e2e::FindWindow("^" + title + "$", kStartLimit);
 	}
 
-	std::string Log() const { return e2e::ReadFile(log); }
-
-	bool WaitForLine(const std::vector<std::string>& parts,
-		size_t* lineNumber = nullptr, size_t skip = 0)
+	std::string
+	Log() const
 	{
-		return e2e::LogFile(log).WaitForLine(parts, lineNumber, skip,
-			kEventLimit);
+		return e2e::ReadFile(log);
 	}
 
-	size_t LineCount() const { return e2e::LogFile(log).LineCount(); }
+	bool
+	WaitForLine(const std::vector<std::string>& parts,
+		size_t* lineNumber = nullptr, size_t skip = 0)
+	{
+		return e2e::LogFile(log).WaitForLine(
+			parts, lineNumber, skip, kEventLimit);
+	}
+
+	size_t
+	LineCount() const
+	{
+		return e2e::LogFile(log).LineCount();
+	}
 
 	std::string log;
 	std::unique_ptr<e2e::Child> child;
@@ -137,7 +146,11 @@ public:
 			kStartLimit);
 	}
 
-	std::string Log() const { return e2e::ReadFile(log); }
+	std::string
+	Log() const
+	{
+		return e2e::ReadFile(log);
+	}
 
 	std::string log;
 	std::unique_ptr<e2e::Child> child;
@@ -147,7 +160,8 @@ public:
 
 class GtkHostTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (Env("DISPLAY").empty() || Env("KS_HOST_PROBE").empty()
 			|| Env("KS_DRAG_PEER").empty())
@@ -182,8 +196,8 @@ TEST_F(GtkHostTest, OpensAtItsFrameAndKeepsItsSizeWithinLimits)
 	EXPECT_EQ(300, g->width);
 	EXPECT_EQ(200, g->height);
 
-	e2e::Run({"import", "-window", "root",
-		ArtefactDir() + "/gtk-host-frame.png"});
+	e2e::Run(
+		{"import", "-window", "root", ArtefactDir() + "/gtk-host-frame.png"});
 
 	struct {
 		int askW, askH, wantW, wantH;
@@ -229,19 +243,19 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 	// 1 and 2.
 	ASSERT_TRUE(Xdotool({"click", "1"}));
 	size_t line = 0;
-	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_DOWN", "where=50,60",
-									  "screen=250,210", "buttons=0x1",
-									  "clicks=0x1"},
-		&line))
+	EXPECT_TRUE(
+		probe.WaitForLine({"main MOUSE_DOWN", "where=50,60", "screen=250,210",
+							  "buttons=0x1", "clicks=0x1"},
+			&line))
 		<< probe.Log();
-	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}, nullptr,
-		line));
+	EXPECT_TRUE(
+		probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}, nullptr, line));
 	std::this_thread::sleep_for(Milliseconds(600));
 
 	size_t before = probe.LineCount();
 	ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
-	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_DOWN", "clicks=0x2"}, nullptr,
-		before))
+	EXPECT_TRUE(
+		probe.WaitForLine({"main MOUSE_DOWN", "clicks=0x2"}, nullptr, before))
 		<< probe.Log();
 	std::this_thread::sleep_for(Milliseconds(600));
 
@@ -258,9 +272,8 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 	ASSERT_TRUE(Xdotool({"mousedown", "1"}));
 	ASSERT_TRUE(Xdotool({"mousemove", "700", "600"}));
 	ASSERT_TRUE(Xdotool({"mouseup", "1"}));
-	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_MOVED", "where=500,450",
-									  "buttons=0x1"},
-		nullptr, before))
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main MOUSE_MOVED", "where=500,450", "buttons=0x1"}, nullptr, before))
 		<< probe.Log();
 	EXPECT_TRUE(probe.WaitForLine(
 		{"main MOUSE_UP", "where=500,450", "buttons=0x0"}, nullptr, before))
@@ -280,14 +293,18 @@ TEST_F(GtkHostTest, KeysArriveWithKeyNumbersModifiersAndCharacters)
 		const char* keys;
 		std::vector<std::string> expect;
 	} cases[] = {
-		{"a", {"main KEY_DOWN", "key=0x3c", "modifiers=0x0", "raw_char=0x61",
-				  "bytes=61"}},
-		{"shift+a", {"main KEY_DOWN", "key=0x3c", "modifiers=0x101",
-						"raw_char=0x61", "bytes=41"}},
-		{"ctrl+i", {"main KEY_DOWN", "key=0x2e", "modifiers=0x1004",
-					   "raw_char=0x69", "bytes=09"}},
-		{"alt+x", {"main KEY_DOWN", "key=0x4d", "modifiers=0x402",
-					  "raw_char=0x78", "bytes=78"}},
+		{"a",
+			{"main KEY_DOWN", "key=0x3c", "modifiers=0x0", "raw_char=0x61",
+				"bytes=61"}},
+		{"shift+a",
+			{"main KEY_DOWN", "key=0x3c", "modifiers=0x101", "raw_char=0x61",
+				"bytes=41"}},
+		{"ctrl+i",
+			{"main KEY_DOWN", "key=0x2e", "modifiers=0x1004", "raw_char=0x69",
+				"bytes=09"}},
+		{"alt+x",
+			{"main KEY_DOWN", "key=0x4d", "modifiers=0x402", "raw_char=0x78",
+				"bytes=78"}},
 		{"F5", {"main KEY_DOWN", "key=0x6", "raw_char=0x10", "bytes=10"}},
 		{"Return", {"main KEY_DOWN", "key=0x47", "bytes=0a"}},
 		{"Left", {"main KEY_DOWN", "key=0x61", "bytes=1c"}},
@@ -308,8 +325,8 @@ TEST_F(GtkHostTest, KeysArriveWithKeyNumbersModifiersAndCharacters)
 	ASSERT_TRUE(Xdotool({"keydown", "Control_L"}));
 	ASSERT_TRUE(Xdotool({"keyup", "Control_L"}));
 	size_t line = 0;
-	EXPECT_TRUE(probe.WaitForLine({"main MODIFIERS_CHANGED", "modifiers=0x1004"},
-		&line, before));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"main MODIFIERS_CHANGED", "modifiers=0x1004"}, &line, before));
 	EXPECT_TRUE(probe.WaitForLine(
 		{"main MODIFIERS_CHANGED", "modifiers=0x0", "be:old_modifiers=0x1004"},
 		nullptr, line));
@@ -324,8 +341,8 @@ TEST_F(GtkHostTest, ClipboardTextIsReadByAnotherClient)
 	e2e::RunResult r;
 	EXPECT_TRUE(e2e::Poll(
 		[&] {
-			r = e2e::Run({"xclip", "-o", "-selection", "clipboard"},
-				Milliseconds(2000));
+			r = e2e::Run(
+				{"xclip", "-o", "-selection", "clipboard"}, Milliseconds(2000));
 			return r.finished && r.status == 0 && r.output == text;
 		},
 		kEventLimit))
@@ -370,13 +387,13 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 		{"tip MOUSE_DOWN", "where=300,300", "buttons=0x1", "interest=1"},
 		nullptr, beforeClick))
 		<< probe.Log();
-	EXPECT_TRUE(probe.WaitForLine({"tip MOUSE_UP", "interest=1"}, nullptr,
-		beforeClick));
+	EXPECT_TRUE(probe.WaitForLine(
+		{"tip MOUSE_UP", "interest=1"}, nullptr, beforeClick));
 
 	// Over the main window, the tip hears of it in its own coordinates.
 	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
-	EXPECT_TRUE(probe.WaitForLine(
-		{"tip MOUSE_MOVED", "where=-350,-290", "interest=1"}))
+	EXPECT_TRUE(
+		probe.WaitForLine({"tip MOUSE_MOVED", "where=-350,-290", "interest=1"}))
 		<< probe.Log();
 	EXPECT_EQ(std::string::npos, probe.Log().find("main MOUSE_DOWN"));
 
@@ -390,10 +407,9 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 		probe.WaitForLine({"main KEY_DOWN", "key=0x50"}, nullptr, before));
 	EXPECT_EQ(std::string::npos, probe.Log().find("tip ACTIVATED"));
 
-	e2e::Run({"import", "-window", "root",
-		ArtefactDir() + "/gtk-host-tip.png"});
+	e2e::Run(
+		{"import", "-window", "root", ArtefactDir() + "/gtk-host-tip.png"});
 }
-
 
 
 TEST_F(GtkHostTest, DirectSaveCreatesTheNamedFileOnceAndRepliesToTheDrag)
@@ -427,8 +443,8 @@ TEST_F(GtkHostTest, DirectSaveCreatesTheNamedFileOnceAndRepliesToTheDrag)
 			peerArguments.push_back(c.leaf);
 		}
 		Probe probe(dir, "Drag Probe",
-			{"--frame", "100,150,399,349", "--drag-text",
-				"http://example.com/", "--save-name", "Home Page"});
+			{"--frame", "100,150,399,349", "--drag-text", "http://example.com/",
+				"--save-name", "Home Page"});
 		ASSERT_TRUE(probe.ready) << probe.Log();
 		Peer peer(dir, peerArguments);
 		ASSERT_TRUE(peer.ready) << peer.Log();
@@ -475,8 +491,8 @@ TEST_F(GtkHostTest, OwnDragDropsTheMessageOnAnotherWindow)
 	DragAlong(150, 200, 700, 250);
 	EXPECT_TRUE(probe.WaitForLine({"drop MOUSE_MOVED", "dragging=1"}))
 		<< probe.Log();
-	EXPECT_TRUE(probe.WaitForLine({"drop DROP", "screen=700,250",
-		"what=MIME", "text=mailto:a@example.com"}))
+	EXPECT_TRUE(probe.WaitForLine({"drop DROP", "screen=700,250", "what=MIME",
+		"text=mailto:a@example.com"}))
 		<< probe.Log();
 	// The source hears of the release the drag kept from it.
 	EXPECT_TRUE(probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}));

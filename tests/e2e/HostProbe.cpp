@@ -97,7 +97,9 @@ Describe(const BMessage& message)
 	const void* bytes;
 	ssize_t size;
 	if (message.FindData("text/plain", B_MIME_TYPE, &bytes, &size) == B_OK)
-		text += " text=" + std::string((const char*)bytes, strnlen((const char*)bytes, size));
+		text += " text="
+			+ std::string(
+				(const char*)bytes, strnlen((const char*)bytes, size));
 	entry_ref ref;
 	for (int32 i = 0; message.FindRef("refs", i, &ref) == B_OK; i++)
 		text += std::string(" ref=") + (ref.name != nullptr ? ref.name : "");
@@ -118,7 +120,8 @@ public:
 	{
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		Log("reply %s", Describe(*message).c_str());
 	}
@@ -142,7 +145,8 @@ public:
 	bool dragged = false;
 
 	// A press and a move with a button held: the drag of a bookmark.
-	void MaybeStartDrag(BMessage* message)
+	void
+	MaybeStartDrag(BMessage* message)
 	{
 		int32 buttons = 0;
 		message->FindInt32("buttons", &buttons);
@@ -157,13 +161,13 @@ public:
 			params.message = new BMessage(B_MIME_DATA);
 			params.message->AddInt32("be:actions", B_COPY_TARGET);
 			params.message->AddString("be:types", "application/octet-stream");
-			params.message->AddString("be:filetypes",
-				"application/x-vnd.Be-bookmark");
+			params.message->AddString(
+				"be:filetypes", "application/x-vnd.Be-bookmark");
 			params.message->AddString("be:clip_name", saveName);
-			params.message->AddData("text/plain", B_MIME_TYPE, dragText,
-				strlen(dragText) + 1);
-			params.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32,
-				16);
+			params.message->AddData(
+				"text/plain", B_MIME_TYPE, dragText, strlen(dragText) + 1);
+			params.image =
+				cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 16);
 			params.hotSpot = BPoint(5, 5);
 			params.replyTo = gReplies;
 			params.buttons = buttons;
@@ -173,7 +177,8 @@ public:
 		}
 	}
 
-	virtual void PostHostEvent(BMessage* message) override
+	virtual void
+	PostHostEvent(BMessage* message) override
 	{
 		std::string line = name + " " + NameOf(message->what);
 		char buffer[256];
@@ -187,16 +192,15 @@ public:
 			line += buffer;
 		}
 		if (message->FindPoint("screen_where", &point) == B_OK) {
-			snprintf(buffer, sizeof(buffer), " screen=%g,%g", point.x,
-				point.y);
+			snprintf(buffer, sizeof(buffer), " screen=%g,%g", point.x, point.y);
 			line += buffer;
 		}
 		const char* ints[] = {"buttons", "clicks", "key", "modifiers",
 			"raw_char", "be:old_modifiers"};
 		for (const char* field : ints) {
 			if (message->FindInt32(field, &value) == B_OK) {
-				snprintf(buffer, sizeof(buffer), " %s=0x%x", field,
-					(unsigned)value);
+				snprintf(
+					buffer, sizeof(buffer), " %s=0x%x", field, (unsigned)value);
 				line += buffer;
 			}
 		}
@@ -317,7 +321,8 @@ main(int argc, char** argv)
 		return 1;
 	}
 	gLoop = g_main_loop_new(nullptr, FALSE);
-	g_unix_signal_add(SIGTERM,
+	g_unix_signal_add(
+		SIGTERM,
 		[](gpointer) -> gboolean {
 			g_main_loop_quit(gLoop);
 			return G_SOURCE_REMOVE;

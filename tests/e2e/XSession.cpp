@@ -74,8 +74,8 @@ Run(const std::vector<std::string>& argv, Milliseconds limit)
 	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
 	pid_t pid;
 	std::vector<char*> args = ArgvOf(argv);
-	int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
-		environ);
+	int error =
+		posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
 	close(pipeFds[1]);
 	if (error != 0) {
@@ -143,13 +143,12 @@ Child::Child(const std::vector<std::string>& argv, const std::string& logPath,
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(),
-		O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addopen(
+		&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	posix_spawn_file_actions_adddup2(&actions, 1, 2);
 	std::vector<char*> args = ArgvOf(argv);
 	std::vector<char*> envp = ArgvOf(env);
-	if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
-			envp.data())
+	if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data())
 		!= 0)
 		pid = -1;
 	posix_spawn_file_actions_destroy(&actions);
@@ -216,8 +215,8 @@ LogFile::LineCount() const
 
 
 bool
-LogFile::WaitForLine(const std::vector<std::string>& parts,
-	size_t* lineNumber, size_t skip, Milliseconds limit) const
+LogFile::WaitForLine(const std::vector<std::string>& parts, size_t* lineNumber,
+	size_t skip, Milliseconds limit) const
 {
 	return Poll(
 		[&] {
@@ -248,8 +247,8 @@ FindWindow(const std::string& name, Milliseconds limit)
 	std::optional<std::string> found;
 	Poll(
 		[&] {
-			RunResult r = Run({"xdotool", "search", "--onlyvisible", "--name",
-				name});
+			RunResult r =
+				Run({"xdotool", "search", "--onlyvisible", "--name", name});
 			if (!r.finished || r.status != 0)
 				return false;
 			std::istringstream lines(r.output);

@@ -42,7 +42,11 @@ public:
 	Child(const Child&) = delete;
 	Child& operator=(const Child&) = delete;
 
-	pid_t Pid() const { return pid; }
+	pid_t
+	Pid() const
+	{
+		return pid;
+	}
 	bool Running();
 	// Waits up to limit for the exit; the status when it came.
 	std::optional<int> Wait(Milliseconds limit);
@@ -66,8 +70,16 @@ public:
 	{
 	}
 
-	const std::string& Path() const { return path; }
-	std::string Text() const { return ReadFile(path); }
+	const std::string&
+	Path() const
+	{
+		return path;
+	}
+	std::string
+	Text() const
+	{
+		return ReadFile(path);
+	}
 	size_t LineCount() const;
 	// Waits for a line holding every one of parts, among the lines after
 	// the first skip; its number (counted from 1) goes to lineNumber.
@@ -87,8 +99,8 @@ struct Geometry {
 };
 
 // The first visible window whose name matches the regular expression.
-std::optional<std::string> FindWindow(const std::string& name,
-	Milliseconds limit);
+std::optional<std::string> FindWindow(
+	const std::string& name, Milliseconds limit);
 // The content area in root coordinates, as the X server has it.
 std::optional<Geometry> WindowGeometry(const std::string& window);
 

@@ -26,7 +26,8 @@ ReadFile(const std::string& path)
 
 class GtkDirectSaveTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		ASSERT_FALSE(dir.Path().empty());
 		std::ofstream(dir / "plain") << "x";
@@ -66,8 +67,9 @@ TEST_F(GtkDirectSaveTest, ParseAcceptsOnlyLocalFilesInExistingFolders)
 	};
 	for (const auto& c : cases) {
 		GtkDirectSave::Target target;
-		EXPECT_EQ(c.answer, GtkDirectSave::Parse(c.uri.data(), c.uri.size(),
-								"thishost", target))
+		EXPECT_EQ(c.answer,
+			GtkDirectSave::Parse(
+				c.uri.data(), c.uri.size(), "thishost", target))
 			<< c.uri;
 		if (c.answer == GtkDirectSave::kSaved) {
 			EXPECT_EQ(c.name, target.name) << c.uri;
@@ -114,8 +116,7 @@ TEST_F(GtkDirectSaveTest, CreateMakesAnEmptyFileAndNeverReplaces)
 
 	for (const char* bad : {"", ".", "..", "a/b"}) {
 		GtkDirectSave::Target target{dir.Path(), bad};
-		EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(target))
-			<< bad;
+		EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(target)) << bad;
 	}
 	GtkDirectSave::Target noFolder{dir / "missing", "a"};
 	EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(noFolder));

@@ -131,14 +131,12 @@ TEST(GtkKeyboardTest, PressesCarryTheirCharacters)
 		{"enter", Key(36, GDK_KEY_Return), GtkKeyboard::kKeyDown, "\n", 10},
 		{"keypad enter", Key(104, GDK_KEY_KP_Enter), GtkKeyboard::kKeyDown,
 			"\n", 10},
-		{"escape", Key(9, GDK_KEY_Escape), GtkKeyboard::kKeyDown, "\x1b",
-			0x1b},
-		{"backspace", Key(22, GDK_KEY_BackSpace), GtkKeyboard::kKeyDown,
-			"\x08", 8},
+		{"escape", Key(9, GDK_KEY_Escape), GtkKeyboard::kKeyDown, "\x1b", 0x1b},
+		{"backspace", Key(22, GDK_KEY_BackSpace), GtkKeyboard::kKeyDown, "\x08",
+			8},
 		{"tab", Key(23, GDK_KEY_Tab), GtkKeyboard::kKeyDown, "\t", 9},
 		{"left", Key(113, GDK_KEY_Left), GtkKeyboard::kKeyDown, "\x1c", 0x1c},
-		{"right", Key(114, GDK_KEY_Right), GtkKeyboard::kKeyDown, "\x1d",
-			0x1d},
+		{"right", Key(114, GDK_KEY_Right), GtkKeyboard::kKeyDown, "\x1d", 0x1d},
 		{"up", Key(111, GDK_KEY_Up), GtkKeyboard::kKeyDown, "\x1e", 0x1e},
 		{"down", Key(116, GDK_KEY_Down), GtkKeyboard::kKeyDown, "\x1f", 0x1f},
 		{"home", Key(110, GDK_KEY_Home), GtkKeyboard::kKeyDown, "\x01", 1},
@@ -152,10 +150,8 @@ TEST(GtkKeyboardTest, PressesCarryTheirCharacters)
 			0x7f},
 		{"F5", Key(71, GDK_KEY_F5), GtkKeyboard::kKeyDown, "\x10", 0x10},
 		{"F12", Key(96, GDK_KEY_F12), GtkKeyboard::kKeyDown, "\x10", 0x10},
-		{"pause", Key(127, GDK_KEY_Pause), GtkKeyboard::kKeyDown, "\x10",
-			0x10},
-		{"control I is a tab",
-			Key(31, GDK_KEY_i, GDK_KEY_i, GDK_CONTROL_MASK),
+		{"pause", Key(127, GDK_KEY_Pause), GtkKeyboard::kKeyDown, "\x10", 0x10},
+		{"control I is a tab", Key(31, GDK_KEY_i, GDK_KEY_i, GDK_CONTROL_MASK),
 			GtkKeyboard::kKeyDown, "\t", 'i'},
 		{"control C", Key(54, GDK_KEY_c, GDK_KEY_c, GDK_CONTROL_MASK),
 			GtkKeyboard::kKeyDown, "\x03", 'c'},
@@ -174,8 +170,8 @@ TEST(GtkKeyboardTest, PressesCarryTheirCharacters)
 			"\xc3\xa9", 0xe9},
 		{"keypad 5 without num lock", Key(84, GDK_KEY_KP_Begin),
 			GtkKeyboard::kUnmappedKeyDown, "", 0},
-		{"mute", Key(121, GDK_KEY_AudioMute), GtkKeyboard::kUnmappedKeyDown,
-			"", 0},
+		{"mute", Key(121, GDK_KEY_AudioMute), GtkKeyboard::kUnmappedKeyDown, "",
+			0},
 		{"print screen sends no key-down", Key(107, GDK_KEY_Print),
 			GtkKeyboard::kNothing, "\x10", 0x10},
 	};
@@ -233,8 +229,8 @@ TEST(GtkKeyboardTest, ModifiersFollowAKeySequence)
 	keyboard.Press(Key(62, GDK_KEY_Shift_R));
 	keyboard.Press(Key(37, GDK_KEY_Control_L, 0, GDK_SHIFT_MASK));
 
-	Output letter = keyboard.Press(Key(38, GDK_KEY_A, GDK_KEY_a,
-		GDK_SHIFT_MASK | GDK_CONTROL_MASK));
+	Output letter = keyboard.Press(
+		Key(38, GDK_KEY_A, GDK_KEY_a, GDK_SHIFT_MASK | GDK_CONTROL_MASK));
 	EXPECT_EQ(GtkKeyboard::kKeyDown, letter.kind);
 	EXPECT_EQ(0x3cu, (uint32)letter.key);
 	EXPECT_EQ(0x0201u | 0x1004u, letter.modifiers);
@@ -245,8 +241,8 @@ TEST(GtkKeyboardTest, ModifiersFollowAKeySequence)
 	EXPECT_TRUE(StateBit(letter, 0x3c));
 	EXPECT_FALSE(StateBit(letter, 0x4b));
 
-	Output up = keyboard.Release(Key(38, GDK_KEY_A, GDK_KEY_a,
-		GDK_SHIFT_MASK | GDK_CONTROL_MASK));
+	Output up = keyboard.Release(
+		Key(38, GDK_KEY_A, GDK_KEY_a, GDK_SHIFT_MASK | GDK_CONTROL_MASK));
 	EXPECT_EQ(GtkKeyboard::kKeyUp, up.kind);
 	EXPECT_FALSE(StateBit(up, 0x3c));
 
@@ -261,8 +257,7 @@ TEST(GtkKeyboardTest, StateCorrectsWhatTrackingMissed)
 	GtkKeyboard keyboard;
 	// Shift held since before the window had the focus: only the state
 	// knows it, and the side is unknown.
-	Output held = keyboard.Press(Key(38, GDK_KEY_A, GDK_KEY_a,
-		GDK_SHIFT_MASK));
+	Output held = keyboard.Press(Key(38, GDK_KEY_A, GDK_KEY_a, GDK_SHIFT_MASK));
 	EXPECT_EQ(0x0101u, held.modifiers);
 
 	// Shift released in another window: tracking still has it down, the
@@ -293,8 +288,8 @@ TEST(GtkKeyboardTest, LocksSetTheirBitsAndStates)
 	EXPECT_EQ(GtkKeyboard::kModifiersChanged, off.kind);
 	EXPECT_EQ(0x20u, off.modifiers);
 	EXPECT_FALSE(StateBit(off, 0x3b));
-	EXPECT_EQ(GtkKeyboard::kNothing,
-		keyboard.LocksChanged(false, true, false).kind);
+	EXPECT_EQ(
+		GtkKeyboard::kNothing, keyboard.LocksChanged(false, true, false).kind);
 }
 
 
@@ -325,8 +320,8 @@ TEST(GtkKeyboardTest, FocusLossAndKeyMapSeedTracking)
 	uint8 keymap[32] = {};
 	keymap[105 / 8] |= 1 << (105 % 8);
 	keyboard.SetKeysDown(keymap);
-	EXPECT_EQ(0x2004u,
-		keyboard.Modifiers(GDK_CONTROL_MASK, false, false, false));
+	EXPECT_EQ(
+		0x2004u, keyboard.Modifiers(GDK_CONTROL_MASK, false, false, false));
 	EXPECT_EQ(0u, keyboard.Modifiers(0, false, false, false));
 }
 

@@ -29,11 +29,13 @@ public:
 	{
 	}
 
-	virtual void ReadyToRun() override
+	virtual void
+	ReadyToRun() override
 	{
 		readyOnMain = std::this_thread::get_id() == mainThread;
 		// A GLib source of its own: it runs only if Run turns the loop.
-		g_timeout_add(5,
+		g_timeout_add(
+			5,
 			[](gpointer p) -> gboolean {
 				static_cast<CountingApp*>(p)->glibTicks++;
 				return G_SOURCE_CONTINUE;
@@ -41,13 +43,21 @@ public:
 			this);
 		for (int t = 0; t < kThreads; t++) {
 			posters.emplace_back([] {
-				for (int i = 0; i < kPerThread; i++)
-					be_app->PostMessage(kMsgCount);
+				// A full queue refuses a message: post it again shortly.
+				for (int i = 0; i < kPerThread; i++) {
+					for (int tries = 0; tries < 5000; tries++) {
+						if (be_app->PostMessage(kMsgCount) == B_OK)
+							break;
+						std::this_thread::sleep_for(
+							std::chrono::milliseconds(1));
+					}
+				}
 			});
 		}
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		if (message->what == kMsgCount) {
 			if (std::this_thread::get_id() != mainThread)
@@ -109,8 +119,8 @@ TEST(GtkMainLoopTest, RunDispatchesTheQueueInsideTheGLibLoopUntilQuit)
 	EXPECT_FALSE(loop.IsRunning());
 	EXPECT_TRUE(app->readyOnMain);
 	EXPECT_FALSE(app->offMain);
-	EXPECT_EQ(CountingApp::kThreads * CountingApp::kPerThread,
-		app->handled.load());
+	EXPECT_EQ(
+		CountingApp::kThreads * CountingApp::kPerThread, app->handled.load());
 	EXPECT_GE(app->glibTicks.load(), 3);
 	BPrivate::SetMainLoopHost(nullptr);
 	delete app;

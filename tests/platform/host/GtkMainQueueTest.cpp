@@ -22,7 +22,8 @@ RunBounded(GMainLoop* loop, guint limit)
 		GMainLoop* loop;
 		bool* timedOut;
 	} guard{loop, &timedOut};
-	guint id = g_timeout_add(limit,
+	guint id = g_timeout_add(
+		limit,
 		[](gpointer p) -> gboolean {
 			auto* g = static_cast<Guard*>(p);
 			*g->timedOut = true;
@@ -101,7 +102,8 @@ TEST(GtkMainQueueTest, ClosedQueueDropsJobs)
 		queue.Close();
 		queue.Post([&ran] { ran++; });
 		// Give the loop a chance to run anything that slipped through.
-		g_timeout_add(50,
+		g_timeout_add(
+			50,
 			[](gpointer l) -> gboolean {
 				g_main_loop_quit(static_cast<GMainLoop*>(l));
 				return G_SOURCE_REMOVE;
