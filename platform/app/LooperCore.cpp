@@ -331,7 +331,6 @@ QueueCore::Close()
 bool
 QueueCore::Closed() const
 {
-	std::lock_guard<std::recursive_mutex> guard(mutex);
 	return closed;
 }
 

@@ -146,7 +146,9 @@ private:
 	std::deque<QueuedMessage> items;
 	size_t capacity;
 	bool stopped;
-	bool closed;
+	// Read without the mutex (the registry asks while holding its own
+	// lock, and a thread holding the queue's lock may wait for that one).
+	std::atomic<bool> closed;
 	int wakeFd;
 	bool signalled;
 	// The thread holding Lock() and how often, for LockedByCaller; only

@@ -7,6 +7,7 @@
 #include <Handler.h>
 #include <Looper.h>
 #include <Message.h>
+#include <MessageQueue.h>
 #include <Messenger.h>
 
 #include <gtest/gtest.h>
@@ -356,6 +357,36 @@ TEST(MessengerLoad, ManySendersLoseNothing)
 	}));
 	ASSERT_TRUE(counter->Lock());
 	counter->Quit();
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessengerLoad, HoldingTheQueueDoesNotBlockMessengers)
+{
+	// A thread that holds a looper's queue may still ask messengers about
+	// it while others do the same.
+	MessageLog log;
+	RecordingLooper* looper = new RecordingLooper("queue", log);
+	looper->Run();
+	BMessenger messenger(looper);
+	std::atomic<bool> stop(false);
+	std::thread asker([&] {
+		while (!stop)
+			EXPECT_TRUE(messenger.IsValid());
+	});
+	for (int i = 0; i < 20; i++) {
+		ASSERT_TRUE(looper->MessageQueue()->Lock());
+		// Long enough for the other thread to ask meanwhile.
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		EXPECT_TRUE(messenger.IsValid());
+		looper->MessageQueue()->Unlock();
+	}
+	stop = true;
+	asker.join();
+	ASSERT_TRUE(looper->Lock());
+	looper->Quit();
 }
 
 } // namespace
