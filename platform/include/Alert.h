@@ -16,8 +16,7 @@ class BAlert : public BWindow {
 public:
 	BAlert(const char* title, const char* text, const char* button0,
 		const char* button1 = NULL, const char* button2 = NULL,
-		button_width width = B_WIDTH_AS_USUAL,
-		alert_type type = B_INFO_ALERT);
+		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
 	virtual ~BAlert() override;
 
 	// A key that presses button index, besides clicking it.
@@ -32,8 +31,7 @@ public:
 	status_t Go(BInvoker* invoker);
 
 	virtual void MessageReceived(BMessage* message) override;
-	virtual void DispatchMessage(BMessage* message, BHandler* handler)
-		override;
+	virtual void DispatchMessage(BMessage* message, BHandler* handler) override;
 	virtual bool QuitRequested() override;
 
 	BButton* ButtonAt(int32 index) const;

@@ -11,16 +11,16 @@
 
 class BButton : public BControl {
 public:
-	BButton(BRect frame, const char* name, const char* label,
-		BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	BButton(BRect frame, const char* name, const char* label, BMessage* message,
+		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
 	virtual ~BButton() override;
 
 	virtual void Draw(BRect updateRect) override;
 	virtual void MouseDown(BPoint where) override;
 	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 	virtual void AttachedToWindow() override;
 	virtual void DetachedFromWindow() override;

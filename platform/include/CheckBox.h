@@ -18,8 +18,8 @@ public:
 	virtual void Draw(BRect updateRect) override;
 	virtual void MouseDown(BPoint where) override;
 	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 
 	virtual void GetPreferredSize(float* width, float* height) override;

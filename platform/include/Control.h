@@ -9,10 +9,7 @@
 #include <Invoker.h>
 #include <View.h>
 
-enum {
-	B_CONTROL_OFF = 0,
-	B_CONTROL_ON = 1
-};
+enum { B_CONTROL_OFF = 0, B_CONTROL_ON = 1 };
 
 
 class BControl : public BView, public BInvoker {
@@ -27,8 +24,8 @@ public:
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 	virtual void MouseDown(BPoint where) override;
 	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 
 	// Copies the text; NULL removes the label.
 	virtual void SetLabel(const char* text);

@@ -14,15 +14,9 @@ class BMessage;
 class BMessenger;
 class BWindow;
 
-enum file_panel_mode {
-	B_OPEN_PANEL = 0,
-	B_SAVE_PANEL = 1
-};
+enum file_panel_mode { B_OPEN_PANEL = 0, B_SAVE_PANEL = 1 };
 
-enum file_panel_button {
-	B_CANCEL_BUTTON = 0,
-	B_DEFAULT_BUTTON = 1
-};
+enum file_panel_button { B_CANCEL_BUTTON = 0, B_DEFAULT_BUTTON = 1 };
 
 class BRefFilter;
 

@@ -11,8 +11,7 @@
 class BPopUpMenu : public BMenu {
 public:
 	BPopUpMenu(const char* name, bool radioMode = true,
-		bool labelFromMarked = true,
-		menu_layout layout = B_ITEMS_IN_COLUMN);
+		bool labelFromMarked = true, menu_layout layout = B_ITEMS_IN_COLUMN);
 	virtual ~BPopUpMenu() override;
 
 	// Opens the menu with its left-top corner at where (screen

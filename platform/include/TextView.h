@@ -26,8 +26,8 @@ public:
 	virtual void Draw(BRect updateRect) override;
 	virtual void MouseDown(BPoint where) override;
 	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 	virtual void FrameResized(float width, float height) override;
 	virtual void MakeFocus(bool focus = true) override;
@@ -83,8 +83,8 @@ public:
 	void SetTextRect(BRect rect);
 	BRect TextRect() const;
 
-	void SetFontAndColor(const BFont* font, uint32 mode = 0xff,
-		const rgb_color* color = NULL);
+	void SetFontAndColor(
+		const BFont* font, uint32 mode = 0xff, const rgb_color* color = NULL);
 
 	// Not editable: the text can still be selected and copied.
 	void MakeEditable(bool editable = true);

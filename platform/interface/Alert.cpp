@@ -34,14 +34,14 @@ static const float kButtonGap = 10;
 class AlertView : public BView {
 public:
 	AlertView(BRect frame, alert_type which)
-		:
-		BView(frame, "_alert_", B_FOLLOW_ALL, B_WILL_DRAW),
-		type(which)
+		: BView(frame, "_alert_", B_FOLLOW_ALL, B_WILL_DRAW),
+		  type(which)
 	{
 		SetViewColor(panel_color());
 	}
 
-	virtual void Draw(BRect) override
+	virtual void
+	Draw(BRect) override
 	{
 		if (type == B_EMPTY_ALERT)
 			return;
@@ -52,7 +52,8 @@ public:
 	}
 
 private:
-	void Mark(BRect icon, const char* glyph, rgb_color color)
+	void
+	Mark(BRect icon, const char* glyph, rgb_color color)
 	{
 		BFont saved;
 		GetFont(&saved);
@@ -64,15 +65,17 @@ private:
 		float width = StringWidth(glyph);
 		SetHighColor(color);
 		SetDrawingMode(B_OP_OVER);
-		DrawString(glyph, BPoint(
-			floorf(icon.left + (icon.Width() + 1 - width) / 2),
-			floorf(icon.top + (icon.Height() + 1 + height.ascent
-				- height.descent) / 2)));
+		DrawString(glyph,
+			BPoint(floorf(icon.left + (icon.Width() + 1 - width) / 2),
+				floorf(icon.top
+					+ (icon.Height() + 1 + height.ascent - height.descent)
+						/ 2)));
 		SetDrawingMode(B_OP_COPY);
 		SetFont(&saved);
 	}
 
-	void DrawIcon(BRect icon)
+	void
+	DrawIcon(BRect icon)
 	{
 		rgb_color black = {0, 0, 0, 255};
 		rgb_color white = {255, 255, 255, 255};
@@ -92,8 +95,8 @@ private:
 			{
 				// A yellow bulb on a grey socket.
 				rgb_color yellow = {255, 220, 40, 255};
-				BRect bulb(icon.left + 5, icon.top, icon.right - 5,
-					icon.top + 22);
+				BRect bulb(
+					icon.left + 5, icon.top, icon.right - 5, icon.top + 22);
 				SetHighColor(yellow);
 				FillEllipse(bulb);
 				SetHighColor(black);
@@ -102,8 +105,8 @@ private:
 				FillRect(BRect(icon.left + 11, icon.top + 22, icon.right - 11,
 					icon.bottom - 2));
 				SetHighColor(black);
-				StrokeRect(BRect(icon.left + 11, icon.top + 22,
-					icon.right - 11, icon.bottom - 2));
+				StrokeRect(BRect(icon.left + 11, icon.top + 22, icon.right - 11,
+					icon.bottom - 2));
 				break;
 			}
 			case B_WARNING_ALERT:
@@ -155,12 +158,11 @@ struct BAlert::Data {
 BAlert::BAlert(const char* title, const char* text, const char* button0,
 	const char* button1, const char* button2, button_width width,
 	alert_type type)
-	:
-	BWindow(BRect(100, 100, 100 + kWidth, 200), title,
-		B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE
-			| B_NOT_MINIMIZABLE | B_ASYNCHRONOUS_CONTROLS),
-	data(new Data)
+	: BWindow(BRect(100, 100, 100 + kWidth, 200), title, B_MODAL_WINDOW_LOOK,
+		B_MODAL_APP_WINDOW_FEEL,
+		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE
+			| B_ASYNCHRONOUS_CONTROLS),
+	  data(new Data)
 {
 	const char* labels[3] = {button0, button1, button2};
 	Build(text, labels, width, type);
@@ -175,8 +177,8 @@ BAlert::~BAlert()
 
 
 void
-BAlert::Build(const char* text, const char* const labels[3],
-	button_width width, alert_type type)
+BAlert::Build(const char* text, const char* const labels[3], button_width width,
+	alert_type type)
 {
 	AlertView* background = new AlertView(Bounds(), type);
 	AddChild(background);
@@ -211,9 +213,9 @@ BAlert::Build(const char* text, const char* const labels[3],
 	float textLeft = type == B_EMPTY_ALERT ? kMargin : 55;
 	float textWidth = kWidth - textLeft - kMargin;
 	BRect textFrame(textLeft, 6, textLeft + textWidth, 6 + 20);
-	data->textView = new BTextView(textFrame, "_tv_",
-		BRect(0, 0, textWidth, 20), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
-		B_WILL_DRAW);
+	data->textView =
+		new BTextView(textFrame, "_tv_", BRect(0, 0, textWidth, 20),
+			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW);
 	data->textView->SetViewColor(panel_color());
 	data->textView->SetLowColor(panel_color());
 	data->textView->MakeEditable(false);
@@ -278,8 +280,8 @@ BAlert::Go()
 	Show();
 
 	// A window that waits here keeps repainting.
-	BWindow* caller = dynamic_cast<BWindow*>(
-		BLooper::LooperForThread(find_thread(NULL)));
+	BWindow* caller =
+		dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
 	int32 which;
 	{
 		std::unique_lock<std::mutex> guard(data->lock);

@@ -21,10 +21,9 @@ static const float kLabelGap = 2;
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 	border_style border)
-	:
-	BView(frame, name, resizingMode, flags),
-	label(nullptr),
-	style(border)
+	: BView(frame, name, resizingMode, flags),
+	  label(nullptr),
+	  style(border)
 {
 }
 
@@ -112,8 +111,8 @@ BBox::Draw(BRect)
 	if (style == B_FANCY_BORDER) {
 		// Engraved: a dark ring with a white one offset down and right.
 		SetHighColor(shadow);
-		StrokeRect(BRect(frame.left, frame.top, frame.right - 1,
-			frame.bottom - 1));
+		StrokeRect(
+			BRect(frame.left, frame.top, frame.right - 1, frame.bottom - 1));
 		SetHighColor(white);
 		BeginLineArray(4);
 		AddLine(BPoint(frame.left + 1, frame.top + 1),
@@ -138,8 +137,7 @@ BBox::Draw(BRect)
 			bounds.top + ceilf(bold.ascent + bold.descent)));
 		SetLowColor(base);
 		SetHighColor(0, 0, 0);
-		DrawString(label, BPoint(kLabelInset,
-			bounds.top + ceilf(bold.ascent)));
+		DrawString(label, BPoint(kLabelInset, bounds.top + ceilf(bold.ascent)));
 		SetFont(&saved);
 	}
 }

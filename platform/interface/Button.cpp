@@ -18,9 +18,8 @@ static const float kDefaultFrame = 3;
 
 BButton::BButton(BRect frame, const char* name, const char* label,
 	BMessage* message, uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags),
-	isDefault(false)
+	: BControl(frame, name, label, message, resizingMode, flags),
+	  isDefault(false)
 {
 }
 
@@ -61,7 +60,7 @@ BButton::Draw(BRect)
 			tint_color(base, B_LIGHTEN_MAX_TINT));
 		rect.InsetBy(1, 1);
 		rgb_color ring = enabled ? tint_color(base, B_DARKEN_3_TINT)
-			: tint_color(base, B_DARKEN_1_TINT);
+								 : tint_color(base, B_DARKEN_1_TINT);
 		SetHighColor(ring);
 		StrokeRect(rect);
 		rect.InsetBy(1, 1);
@@ -88,9 +87,9 @@ BButton::Draw(BRect)
 		x += 1;
 		baseline += 1;
 	}
-	rgb_color face = enabled ? tint_color(base, pressed
-		? B_DARKEN_1_TINT : B_LIGHTEN_1_TINT) : tint_color(base,
-		B_LIGHTEN_1_TINT);
+	rgb_color face = enabled
+		? tint_color(base, pressed ? B_DARKEN_1_TINT : B_LIGHTEN_1_TINT)
+		: tint_color(base, B_LIGHTEN_1_TINT);
 	SetLowColor(face);
 	SetHighColor(label_color(base, enabled));
 	DrawString(text, BPoint(x, baseline));

@@ -33,9 +33,8 @@ box_frame(const BView* view)
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label,
 	BMessage* message, uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags),
-	pressedInside(false)
+	: BControl(frame, name, label, message, resizingMode, flags),
+	  pressedInside(false)
 {
 }
 
@@ -59,21 +58,20 @@ BCheckBox::Draw(BRect)
 	bool pressed = IsTracking() && pressedInside;
 	rgb_color white = {255, 255, 255, 255};
 	SetHighColor(!enabled ? tint_color(base, B_LIGHTEN_1_TINT)
-		: pressed ? tint_color(base, B_LIGHTEN_1_TINT) : white);
+			: pressed     ? tint_color(base, B_LIGHTEN_1_TINT)
+						  : white);
 	FillRect(inside);
 
 	if (Value() != B_CONTROL_OFF) {
 		// The mark: an X two pixels wide across the white of the box.
 		rgb_color mark = enabled ? tint_color(base, B_DARKEN_MAX_TINT)
-			: tint_color(base, B_DARKEN_2_TINT);
+								 : tint_color(base, B_DARKEN_2_TINT);
 		BRect x = inside;
 		BeginLineArray(4);
 		AddLine(x.LeftTop(), x.RightBottom(), mark);
-		AddLine(BPoint(x.left + 1, x.top), BPoint(x.right, x.bottom - 1),
-			mark);
+		AddLine(BPoint(x.left + 1, x.top), BPoint(x.right, x.bottom - 1), mark);
 		AddLine(x.LeftBottom(), x.RightTop(), mark);
-		AddLine(BPoint(x.left + 1, x.bottom), BPoint(x.right, x.top + 1),
-			mark);
+		AddLine(BPoint(x.left + 1, x.bottom), BPoint(x.right, x.top + 1), mark);
 		EndLineArray();
 	}
 
@@ -104,8 +102,7 @@ BCheckBox::MouseDown(BPoint where)
 
 
 void
-BCheckBox::MouseMoved(BPoint where, uint32 transit,
-	const BMessage* dragMessage)
+BCheckBox::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
 	if (!IsTracking()) {
 		BControl::MouseMoved(where, transit, dragMessage);

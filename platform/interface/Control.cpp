@@ -18,15 +18,14 @@
 
 BControl::BControl(BRect frame, const char* name, const char* text,
 	BMessage* message, uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	BInvoker(message, NULL),
-	label(text != nullptr ? strdup(text) : nullptr),
-	value(B_CONTROL_OFF),
-	enabled(true),
-	focusChanging(false),
-	tracking(false),
-	wasNavigable((flags & B_NAVIGABLE) != 0)
+	: BView(frame, name, resizingMode, flags),
+	  BInvoker(message, NULL),
+	  label(text != nullptr ? strdup(text) : nullptr),
+	  value(B_CONTROL_OFF),
+	  enabled(true),
+	  focusChanging(false),
+	  tracking(false),
+	  wasNavigable((flags & B_NAVIGABLE) != 0)
 {
 	BPrivate::install_navigation();
 }

@@ -41,8 +41,7 @@ stroke_bevel(BView* view, BRect rect, rgb_color light, rgb_color dark)
 	view->AddLine(rect.LeftBottom(), rect.LeftTop(), light);
 	view->AddLine(rect.LeftTop(), rect.RightTop(), light);
 	view->AddLine(BPoint(rect.right, rect.top + 1), rect.RightBottom(), dark);
-	view->AddLine(rect.RightBottom(), BPoint(rect.left + 1, rect.bottom),
-		dark);
+	view->AddLine(rect.RightBottom(), BPoint(rect.left + 1, rect.bottom), dark);
 	view->EndLineArray();
 }
 
@@ -53,7 +52,7 @@ stroke_sunken_frame(BView* view, BRect rect, rgb_color base, bool enabled)
 	rgb_color white = tint_color(base, B_LIGHTEN_MAX_TINT);
 	rgb_color shadow = tint_color(base, B_DARKEN_1_TINT);
 	rgb_color dark = enabled ? tint_color(base, B_DARKEN_4_TINT)
-		: tint_color(base, B_DARKEN_2_TINT);
+							 : tint_color(base, B_DARKEN_2_TINT);
 	rgb_color inner = enabled ? base : tint_color(base, B_LIGHTEN_1_TINT);
 	stroke_bevel(view, rect, shadow, white);
 	rect.InsetBy(1, 1);
@@ -62,11 +61,11 @@ stroke_sunken_frame(BView* view, BRect rect, rgb_color base, bool enabled)
 
 
 void
-draw_button_frame(BView* view, BRect rect, rgb_color base, bool pressed,
-	bool enabled)
+draw_button_frame(
+	BView* view, BRect rect, rgb_color base, bool pressed, bool enabled)
 {
 	rgb_color outline = enabled ? tint_color(base, B_DARKEN_MAX_TINT)
-		: tint_color(base, B_DARKEN_2_TINT);
+								: tint_color(base, B_DARKEN_2_TINT);
 	rgb_color white = tint_color(base, B_LIGHTEN_MAX_TINT);
 	rgb_color light = tint_color(base, B_LIGHTEN_1_TINT);
 	rgb_color shadow = tint_color(base, B_DARKEN_2_TINT);

@@ -22,12 +22,11 @@ rgb_color label_color(rgb_color background, bool enabled);
 void stroke_bevel(BView* view, BRect rect, rgb_color light, rgb_color dark);
 
 // The sunken frame of an entry field: two rings, the inner dark.
-void stroke_sunken_frame(BView* view, BRect rect, rgb_color base,
-	bool enabled);
+void stroke_sunken_frame(BView* view, BRect rect, rgb_color base, bool enabled);
 
 // The face of a push button, raised or pressed.
-void draw_button_frame(BView* view, BRect rect, rgb_color base, bool pressed,
-	bool enabled);
+void draw_button_frame(
+	BView* view, BRect rect, rgb_color base, bool pressed, bool enabled);
 
 // The keyboard-focus mark under a label: a line in the navigation colour
 // from x to x + width at y.

@@ -68,9 +68,8 @@ shortcut_text(char shortcut, uint32 modifiers)
 
 
 BMenu::BMenu(const char* name, menu_layout layout)
-	:
-	BView(BRect(0, 0, 0, 0), name, 0, B_WILL_DRAW),
-	data(new Data)
+	: BView(BRect(0, 0, 0, 0), name, 0, B_WILL_DRAW),
+	  data(new Data)
 {
 	Init(layout, true);
 }
@@ -78,9 +77,8 @@ BMenu::BMenu(const char* name, menu_layout layout)
 
 BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 	menu_layout layout, bool resizeToFit)
-	:
-	BView(frame, name, resizingMode, flags),
-	data(new Data)
+	: BView(frame, name, resizingMode, flags),
+	  data(new Data)
 {
 	Init(layout, resizeToFit);
 }
@@ -652,8 +650,8 @@ MenuAccess::SetFallbackTarget(BMenu* menu, BMessenger target)
 
 
 void
-MenuAccess::Layout(BMenu* menu, const BView* measurer, float* width,
-	float* height)
+MenuAccess::Layout(
+	BMenu* menu, const BView* measurer, float* width, float* height)
 {
 	font_height fontHeight;
 	measurer->GetFontHeight(&fontHeight);
@@ -665,7 +663,8 @@ MenuAccess::Layout(BMenu* menu, const BView* measurer, float* width,
 		float x = 2;
 		for (BMenuItem* item : data->items) {
 			float w = item->Label() != nullptr
-				? ceilf(measurer->StringWidth(item->Label())) : 0;
+				? ceilf(measurer->StringWidth(item->Label()))
+				: 0;
 			w += 2 * kTitlePadding;
 			item->frame = BRect(x, 1, x + w - 1, rowHeight - 2);
 			x += w;
@@ -686,8 +685,9 @@ MenuAccess::Layout(BMenu* menu, const BView* measurer, float* width,
 		uint32 modifiers;
 		char shortcut = item->Shortcut(&modifiers);
 		if (shortcut != 0) {
-			w += kShortcutGap + ceilf(measurer->StringWidth(
-				shortcut_text(shortcut, modifiers).String()));
+			w += kShortcutGap
+				+ ceilf(measurer->StringWidth(
+					shortcut_text(shortcut, modifiers).String()));
 		}
 		if (item->Submenu() != nullptr)
 			w += kArrowRoom;
@@ -715,17 +715,17 @@ draw_check_mark(BView* target, BRect frame, rgb_color color)
 	float left = frame.left + 5;
 	target->SetHighColor(color);
 	for (float dy = 0; dy < 2; dy++) {
-		target->StrokeLine(BPoint(left, mid + dy - 1),
-			BPoint(left + 3, mid + dy + 2));
-		target->StrokeLine(BPoint(left + 3, mid + dy + 2),
-			BPoint(left + 9, mid + dy - 4));
+		target->StrokeLine(
+			BPoint(left, mid + dy - 1), BPoint(left + 3, mid + dy + 2));
+		target->StrokeLine(
+			BPoint(left + 3, mid + dy + 2), BPoint(left + 9, mid + dy - 4));
 	}
 }
 
 
 void
-MenuAccess::Draw(BMenu* menu, BView* target, BRect updateRect,
-	int32 highlighted)
+MenuAccess::Draw(
+	BMenu* menu, BView* target, BRect updateRect, int32 highlighted)
 {
 	BMenu::Data* data = menu->data;
 	rgb_color background = ui_color(B_MENU_BACKGROUND_COLOR);
@@ -761,8 +761,8 @@ MenuAccess::Draw(BMenu* menu, BView* target, BRect updateRect,
 		if (item->separator) {
 			float y = floorf((frame.top + frame.bottom) / 2);
 			target->BeginLineArray(2);
-			target->AddLine(BPoint(frame.left + 1, y),
-				BPoint(frame.right - 1, y), shadow);
+			target->AddLine(
+				BPoint(frame.left + 1, y), BPoint(frame.right - 1, y), shadow);
 			target->AddLine(BPoint(frame.left + 1, y + 1),
 				BPoint(frame.right - 1, y + 1), white);
 			target->EndLineArray();
@@ -775,10 +775,12 @@ MenuAccess::Draw(BMenu* menu, BView* target, BRect updateRect,
 			target->SetHighColor(selection);
 			target->FillRect(frame);
 		}
-		rgb_color text = enabled ? black
-			: tint_color(face, B_DISABLED_LABEL_TINT);
-		float baseline = floorf(frame.top + (frame.Height() + 1
-			- ceilf(fontHeight.ascent + fontHeight.descent)) / 2
+		rgb_color text =
+			enabled ? black : tint_color(face, B_DISABLED_LABEL_TINT);
+		float baseline = floorf(frame.top
+			+ (frame.Height() + 1
+				  - ceilf(fontHeight.ascent + fontHeight.descent))
+				/ 2
 			+ fontHeight.ascent);
 		target->SetLowColor(face);
 		target->SetHighColor(text);

@@ -23,11 +23,10 @@ using namespace BPrivate;
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode,
 	menu_layout layout, bool resizeToFit)
-	:
-	BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout,
+	: BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout,
 		resizeToFit),
-	border(B_BORDER_FRAME),
-	tracking(false)
+	  border(B_BORDER_FRAME),
+	  tracking(false)
 {
 }
 
@@ -64,8 +63,8 @@ BMenuBar::AttachedToWindow()
 	if (window->KeyMenuBar() == nullptr)
 		window->SetKeyMenuBar(this);
 	// Whichever bar is the key menu bar when a key comes answers it.
-	WindowAccess::SetMenuShortcutHandler(window,
-		[window](uint32 key, uint32 modifiers) {
+	WindowAccess::SetMenuShortcutHandler(
+		window, [window](uint32 key, uint32 modifiers) {
 			BMenuBar* bar = window->KeyMenuBar();
 			return bar != nullptr
 				&& MenuAccess::InvokeShortcut(bar, key, modifiers);
@@ -158,8 +157,8 @@ BMenuBar::OpenItem(int32 index, bool byKeyboard)
 	// The tracking thread waits for the user; the window goes on handling
 	// its messages meanwhile and hears the result by message.
 	std::thread([titles, menu, where, byKeyboard] {
-		BMenuItem* chosen = track_menu(menu, where, &titles, byKeyboard,
-			byKeyboard, nullptr);
+		BMenuItem* chosen =
+			track_menu(menu, where, &titles, byKeyboard, byKeyboard, nullptr);
 		BMessage done(kMsgMenuBarDone);
 		done.AddPointer("item", chosen);
 		titles.bar.SendMessage(&done);
@@ -261,8 +260,8 @@ MenuAccess::OpenBarItem(BMenuBar* bar, int32 index, bool byKeyboard)
 bool
 MenuAccess::InvokeShortcut(BMenu* menu, uint32 key, uint32 modifiers)
 {
-	const uint32 kRelevant = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
-		| B_OPTION_KEY;
+	const uint32 kRelevant =
+		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	for (int32 i = 0; i < menu->CountItems(); i++) {
 		BMenuItem* item = menu->ItemAt(i);
 		if (item->Submenu() != nullptr) {

@@ -30,14 +30,14 @@ static const float kTextInset = 6;
 class MenuFieldBar : public BMenuBar {
 public:
 	explicit MenuFieldBar(BMenuField* owner)
-		:
-		BMenuBar(BRect(0, 0, 10, 10), "_mc_mb_", B_FOLLOW_NONE,
+		: BMenuBar(BRect(0, 0, 10, 10), "_mc_mb_", B_FOLLOW_NONE,
 			B_ITEMS_IN_ROW, false),
-		field(owner)
+		  field(owner)
 	{
 	}
 
-	virtual void Draw(BRect) override
+	virtual void
+	Draw(BRect) override
 	{
 		BRect bounds = Bounds();
 		rgb_color base = panel_color();
@@ -45,16 +45,16 @@ public:
 		bool open = Highlighted() >= 0;
 		rgb_color white = tint_color(base, B_LIGHTEN_MAX_TINT);
 		rgb_color shadow = tint_color(base, B_DARKEN_2_TINT);
-		rgb_color dark = tint_color(base, enabled ? B_DARKEN_4_TINT
-			: B_DARKEN_2_TINT);
+		rgb_color dark =
+			tint_color(base, enabled ? B_DARKEN_4_TINT : B_DARKEN_2_TINT);
 
 		// A raised face with a dark outline and a shadow to its right and
 		// below.
-		BRect face(bounds.left, bounds.top, bounds.right - 1,
-			bounds.bottom - 1);
+		BRect face(
+			bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1);
 		BeginLineArray(2);
-		AddLine(BPoint(bounds.right, bounds.top + 2), bounds.RightBottom(),
-			shadow);
+		AddLine(
+			BPoint(bounds.right, bounds.top + 2), bounds.RightBottom(), shadow);
 		AddLine(BPoint(bounds.left + 2, bounds.bottom), bounds.RightBottom(),
 			shadow);
 		EndLineArray();
@@ -62,9 +62,8 @@ public:
 		StrokeRect(face);
 		face.InsetBy(1, 1);
 		rgb_color fill = open ? tint_color(base, B_DARKEN_1_TINT)
-			: tint_color(base, B_LIGHTEN_1_TINT);
-		stroke_bevel(this, face, open ? shadow : white,
-			open ? white : shadow);
+							  : tint_color(base, B_LIGHTEN_1_TINT);
+		stroke_bevel(this, face, open ? shadow : white, open ? white : shadow);
 		face.InsetBy(1, 1);
 		SetHighColor(fill);
 		FillRect(face);
@@ -85,12 +84,13 @@ public:
 		if (field->IsFocus() && enabled && Window() != nullptr
 			&& Window()->IsActive() && item != nullptr
 			&& item->Label() != nullptr) {
-			draw_focus_line(this, kTextInset, baseline + 2,
-				StringWidth(item->Label()));
+			draw_focus_line(
+				this, kTextInset, baseline + 2, StringWidth(item->Label()));
 		}
 	}
 
-	virtual void MouseDown(BPoint) override
+	virtual void
+	MouseDown(BPoint) override
 	{
 		if (field->IsEnabled())
 			MenuAccess::OpenBarItem(this, 0, false);
@@ -98,8 +98,16 @@ public:
 
 	BMenuField* field;
 
-	static void Changed(BMenuField* field) { field->PlaceBar(); }
-	static void Open(BMenuField* field) { field->OpenMenu(); }
+	static void
+	Changed(BMenuField* field)
+	{
+		field->PlaceBar();
+	}
+	static void
+	Open(BMenuField* field)
+	{
+		field->OpenMenu();
+	}
 };
 
 
@@ -117,8 +125,7 @@ menu_field_bar_changed(BView* view)
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 	BMenu* menu, uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags)
+	: BView(frame, name, resizingMode, flags)
 {
 	Init(text, menu, false);
 }
@@ -126,8 +133,7 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 	BMenu* menu, bool fixedSize, uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags)
+	: BView(frame, name, resizingMode, flags)
 {
 	Init(text, menu, fixedSize);
 }
@@ -181,7 +187,7 @@ BMenuField::PlaceBar()
 		// The bar fits the label it shows, within the field.
 		float fit = 2 * kTextInset + kMarkerRoom
 			+ (item->Label() != nullptr ? ceilf(StringWidth(item->Label()))
-				: 0);
+										: 0);
 		if (fit < width)
 			width = fit;
 	}

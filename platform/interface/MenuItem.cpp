@@ -15,40 +15,38 @@
 #include "interface/MenuPrivate.h"
 
 
-BMenuItem::BMenuItem(const char* text, BMessage* message, char shortcut,
-	uint32 modifiers)
-	:
-	BInvoker(message, NULL),
-	label(text != nullptr ? strdup(text) : nullptr),
-	submenu(nullptr),
-	super(nullptr),
-	frame(0, 0, -1, -1),
-	modifierKeys(shortcut != 0 ? modifiers | B_COMMAND_KEY : 0),
-	shortcutChar(shortcut),
-	triggerChar(0),
-	enabled(true),
-	marked(false),
-	selected(false),
-	separator(false)
+BMenuItem::BMenuItem(
+	const char* text, BMessage* message, char shortcut, uint32 modifiers)
+	: BInvoker(message, NULL),
+	  label(text != nullptr ? strdup(text) : nullptr),
+	  submenu(nullptr),
+	  super(nullptr),
+	  frame(0, 0, -1, -1),
+	  modifierKeys(shortcut != 0 ? modifiers | B_COMMAND_KEY : 0),
+	  shortcutChar(shortcut),
+	  triggerChar(0),
+	  enabled(true),
+	  marked(false),
+	  selected(false),
+	  separator(false)
 {
 }
 
 
 BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
-	:
-	BInvoker(message, NULL),
-	label(menu != nullptr && menu->Name() != nullptr ? strdup(menu->Name())
-		: nullptr),
-	submenu(menu),
-	super(nullptr),
-	frame(0, 0, -1, -1),
-	modifierKeys(0),
-	shortcutChar(0),
-	triggerChar(0),
-	enabled(true),
-	marked(false),
-	selected(false),
-	separator(false)
+	: BInvoker(message, NULL),
+	  label(menu != nullptr && menu->Name() != nullptr ? strdup(menu->Name())
+													   : nullptr),
+	  submenu(menu),
+	  super(nullptr),
+	  frame(0, 0, -1, -1),
+	  modifierKeys(0),
+	  shortcutChar(0),
+	  triggerChar(0),
+	  enabled(true),
+	  marked(false),
+	  selected(false),
+	  separator(false)
 {
 	if (menu != nullptr)
 		BPrivate::MenuAccess::SetSuperitem(menu, this);
@@ -56,19 +54,18 @@ BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
 
 
 BMenuItem::BMenuItem(bool isSeparator)
-	:
-	BInvoker(),
-	label(nullptr),
-	submenu(nullptr),
-	super(nullptr),
-	frame(0, 0, -1, -1),
-	modifierKeys(0),
-	shortcutChar(0),
-	triggerChar(0),
-	enabled(!isSeparator),
-	marked(false),
-	selected(false),
-	separator(isSeparator)
+	: BInvoker(),
+	  label(nullptr),
+	  submenu(nullptr),
+	  super(nullptr),
+	  frame(0, 0, -1, -1),
+	  modifierKeys(0),
+	  shortcutChar(0),
+	  triggerChar(0),
+	  enabled(!isSeparator),
+	  marked(false),
+	  selected(false),
+	  separator(isSeparator)
 {
 }
 
@@ -244,8 +241,7 @@ BMenuItem::IsSelected() const
 
 
 BSeparatorItem::BSeparatorItem()
-	:
-	BMenuItem(true)
+	: BMenuItem(true)
 {
 }
 

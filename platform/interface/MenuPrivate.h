@@ -41,11 +41,11 @@ struct MenuAccess {
 	static void SetFallbackTarget(BMenu* menu, BMessenger target);
 
 	// Lays the items out with measurer's font; the size of the whole menu.
-	static void Layout(BMenu* menu, const BView* measurer, float* width,
-		float* height);
+	static void Layout(
+		BMenu* menu, const BView* measurer, float* width, float* height);
 	// Draws the menu's items (as laid out) into target.
-	static void Draw(BMenu* menu, BView* target, BRect updateRect,
-		int32 highlighted);
+	static void Draw(
+		BMenu* menu, BView* target, BRect updateRect, int32 highlighted);
 	static int32 ItemIndexAt(BMenu* menu, BPoint where);
 	static void SetBarHighlight(BMenu* bar, int32 index);
 	// Sizes a resize-to-fit bar to its items again (MenuBar.cpp).
@@ -79,13 +79,12 @@ struct MenuBarTitles {
 // opened it goes up. owner: the window of the calling thread, kept painted
 // while it waits (NULL for none).
 BMenuItem* track_menu(BMenu* menu, BPoint screenWhere,
-	const MenuBarTitles* titles, bool sticky, bool byKeyboard,
-	BWindow* owner);
+	const MenuBarTitles* titles, bool sticky, bool byKeyboard, BWindow* owner);
 
 // Whether menu shows in an open pop-up now; its window, its frame on the
 // screen and the highlighted item. For tests and for the hosts.
-bool get_open_menu(BMenu* menu, BWindow** window, BRect* screenFrame,
-	int32* highlighted);
+bool get_open_menu(
+	BMenu* menu, BWindow** window, BRect* screenFrame, int32* highlighted);
 
 // Pointer and key events that open menus received and have not handled
 // yet: tests wait for 0 after acting on a menu.

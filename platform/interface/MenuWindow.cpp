@@ -56,7 +56,8 @@ std::atomic<int32> sPendingEvents{0};
 
 class Session {
 public:
-	void Post(const Event& event)
+	void
+	Post(const Event& event)
 	{
 		sPendingEvents++;
 		std::lock_guard<std::mutex> guard(lock);
@@ -64,7 +65,8 @@ public:
 		wake.notify_one();
 	}
 
-	bool Wait(Event* event, std::chrono::milliseconds limit)
+	bool
+	Wait(Event* event, std::chrono::milliseconds limit)
 	{
 		std::unique_lock<std::mutex> guard(lock);
 		if (!wake.wait_for(guard, limit, [this] { return !events.empty(); }))
@@ -84,24 +86,25 @@ private:
 class MenuView : public BView {
 public:
 	MenuView(BMenu* shown, Session* owner, bool input)
-		:
-		BView(BRect(0, 0, 10, 10), "_menu_", B_FOLLOW_ALL, B_WILL_DRAW),
-		menu(shown),
-		session(owner),
-		takesInput(input),
-		highlighted(-1)
+		: BView(BRect(0, 0, 10, 10), "_menu_", B_FOLLOW_ALL, B_WILL_DRAW),
+		  menu(shown),
+		  session(owner),
+		  takesInput(input),
+		  highlighted(-1)
 	{
 		SetViewColor(B_TRANSPARENT_COLOR);
 	}
 
-	virtual void AttachedToWindow() override
+	virtual void
+	AttachedToWindow() override
 	{
 		// The first menu of a session hears everything the user does.
 		if (takesInput)
 			SetEventMask(B_POINTER_EVENTS | B_KEYBOARD_EVENTS);
 	}
 
-	virtual void Draw(BRect updateRect) override
+	virtual void
+	Draw(BRect updateRect) override
 	{
 		MenuAccess::Draw(menu, this, updateRect, highlighted);
 	}
@@ -116,19 +119,19 @@ public:
 class MenuWindow : public BWindow {
 public:
 	MenuWindow(BRect frame, MenuView* content)
-		:
-		BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK,
+		: BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK,
 			B_FLOATING_ALL_WINDOW_FEEL,
 			B_NOT_MOVABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS
 				| B_WILL_ACCEPT_FIRST_CLICK),
-		view(content)
+		  view(content)
 	{
 		WindowAccess::SetPopUp(this, true);
 		view->ResizeTo(frame.Width(), frame.Height());
 		AddChild(view);
 	}
 
-	virtual void DispatchMessage(BMessage* message, BHandler* target) override
+	virtual void
+	DispatchMessage(BMessage* message, BHandler* target) override
 	{
 		switch (message->what) {
 			case B_MOUSE_DOWN:
@@ -151,7 +154,8 @@ public:
 	MenuView* view;
 
 private:
-	void Forward(BMessage* message)
+	void
+	Forward(BMessage* message)
 	{
 		Event event;
 		event.what = message->what;
@@ -189,16 +193,15 @@ std::map<BMenu*, OpenMenu> sOpen;
 
 class Controller {
 public:
-	Controller(const MenuBarTitles* barTitles, bool isSticky,
-		BWindow* ownerWindow)
-		:
-		bar(barTitles != nullptr),
-		barIndex(barTitles != nullptr ? barTitles->open : -1),
-		sticky(isSticky),
-		moved(false),
-		finished(false),
-		result(nullptr),
-		owner(ownerWindow)
+	Controller(
+		const MenuBarTitles* barTitles, bool isSticky, BWindow* ownerWindow)
+		: bar(barTitles != nullptr),
+		  barIndex(barTitles != nullptr ? barTitles->open : -1),
+		  sticky(isSticky),
+		  moved(false),
+		  finished(false),
+		  result(nullptr),
+		  owner(ownerWindow)
 	{
 		if (barTitles != nullptr) {
 			titles = *barTitles;
@@ -207,7 +210,8 @@ public:
 		}
 	}
 
-	BMenuItem* Run(BMenu* menu, BPoint where, bool byKeyboard)
+	BMenuItem*
+	Run(BMenu* menu, BPoint where, bool byKeyboard)
 	{
 		start = where;
 		Open(menu, where);
@@ -241,7 +245,8 @@ public:
 	}
 
 private:
-	void Open(BMenu* menu, BPoint where)
+	void
+	Open(BMenu* menu, BPoint where)
 	{
 		MenuView* view = new MenuView(menu, &session, levels.empty());
 		float width;
@@ -267,7 +272,8 @@ private:
 		sOpen[menu] = OpenMenu{window, frame, -1};
 	}
 
-	void CloseFrom(size_t level)
+	void
+	CloseFrom(size_t level)
 	{
 		while (levels.size() > level) {
 			MenuWindow* window = levels.back().window;
@@ -281,7 +287,8 @@ private:
 		}
 	}
 
-	void SetHighlight(size_t level, int32 index)
+	void
+	SetHighlight(size_t level, int32 index)
 	{
 		Level& entry = levels[level];
 		if (entry.highlighted == index)
@@ -300,7 +307,8 @@ private:
 		}
 	}
 
-	bool Choosable(BMenuItem* item)
+	bool
+	Choosable(BMenuItem* item)
 	{
 		return item != nullptr && item->IsEnabled()
 			&& item->Submenu() == nullptr
@@ -308,7 +316,8 @@ private:
 	}
 
 	// The item and its submenu at level: highlight, open or close deeper.
-	void Enter(size_t level, int32 index, bool openSubmenu)
+	void
+	Enter(size_t level, int32 index, bool openSubmenu)
 	{
 		SetHighlight(level, index);
 		BMenuItem* item = levels[level].menu->ItemAt(index);
@@ -327,13 +336,15 @@ private:
 		CloseFrom(level + 1);
 	}
 
-	void Finish(BMenuItem* item)
+	void
+	Finish(BMenuItem* item)
 	{
 		result = item;
 		finished = true;
 	}
 
-	int32 TitleAt(BPoint where)
+	int32
+	TitleAt(BPoint where)
 	{
 		for (size_t i = 0; i < titles.frames.size(); i++) {
 			if (titles.frames[i].Contains(where))
@@ -342,7 +353,8 @@ private:
 		return -1;
 	}
 
-	void SwitchBarItem(int32 index)
+	void
+	SwitchBarItem(int32 index)
 	{
 		if (index < 0 || index >= (int32)titles.menus.size()
 			|| titles.menus[index] == nullptr || index == barIndex)
@@ -353,11 +365,12 @@ private:
 		highlight.AddInt32("index", index);
 		barMessenger.SendMessage(&highlight);
 		BRect frame = titles.frames[index];
-		Open(titles.menus[index], BPoint(frame.left,
-			barScreenFrame.bottom + 1));
+		Open(
+			titles.menus[index], BPoint(frame.left, barScreenFrame.bottom + 1));
 	}
 
-	void Pointer(const Event& event)
+	void
+	Pointer(const Event& event)
 	{
 		if (levels.empty())
 			return;
@@ -417,14 +430,15 @@ private:
 		// submenu is open.
 		size_t deepest = levels.size() - 1;
 		if (levels[deepest].highlighted >= 0) {
-			BMenuItem* item = levels[deepest].menu->ItemAt(
-				levels[deepest].highlighted);
+			BMenuItem* item =
+				levels[deepest].menu->ItemAt(levels[deepest].highlighted);
 			if (item == nullptr || item->Submenu() == nullptr)
 				SetHighlight(deepest, -1);
 		}
 	}
 
-	void HighlightStep(size_t level, int32 step)
+	void
+	HighlightStep(size_t level, int32 step)
 	{
 		BMenu* menu = levels[level].menu;
 		int32 count = menu->CountItems();
@@ -445,7 +459,8 @@ private:
 		}
 	}
 
-	void Key(const Event& event)
+	void
+	Key(const Event& event)
 	{
 		if (event.bytes.empty() || levels.empty())
 			return;
@@ -527,9 +542,8 @@ std::map<BWindow*, InputBlock*> sBlocks;
 class InputBlock : public BMessageFilter {
 public:
 	InputBlock(BWindow* owner)
-		:
-		BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE),
-		window(owner)
+		: BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE),
+		  window(owner)
 	{
 	}
 
@@ -541,7 +555,8 @@ public:
 			sBlocks.erase(found);
 	}
 
-	virtual filter_result Filter(BMessage* message, BHandler**) override
+	virtual filter_result
+	Filter(BMessage* message, BHandler**) override
 	{
 		switch (message->what) {
 			case B_MOUSE_DOWN:
@@ -591,8 +606,8 @@ pending_menu_events()
 
 
 bool
-get_open_menu(BMenu* menu, BWindow** window, BRect* screenFrame,
-	int32* highlighted)
+get_open_menu(
+	BMenu* menu, BWindow** window, BRect* screenFrame, int32* highlighted)
 {
 	std::lock_guard<std::mutex> guard(sOpenLock);
 	auto found = sOpen.find(menu);

@@ -46,8 +46,7 @@ install_navigation()
 				// Control+Tab belongs to the window manager's world.
 				if ((modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0)
 					return false;
-				return navigate(window, focus,
-					(modifiers & B_SHIFT_KEY) != 0);
+				return navigate(window, focus, (modifiers & B_SHIFT_KEY) != 0);
 			});
 	});
 }

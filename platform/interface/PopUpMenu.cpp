@@ -16,11 +16,10 @@
 using namespace BPrivate;
 
 
-BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool labelFromMarked,
-	menu_layout layout)
-	:
-	BMenu(name, layout),
-	autoDestruct(false)
+BPopUpMenu::BPopUpMenu(
+	const char* name, bool radioMode, bool labelFromMarked, menu_layout layout)
+	: BMenu(name, layout),
+	  autoDestruct(false)
 {
 	if (radioMode)
 		SetRadioMode(true);
@@ -56,13 +55,13 @@ conclude(BPopUpMenu* menu, BMenuItem* item, bool deliversMessage)
 
 
 BMenuItem*
-BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway,
-	BRect, bool async)
+BPopUpMenu::Go(
+	BPoint where, bool deliversMessage, bool openAnyway, BRect, bool async)
 {
 	// Called from a window's thread, the menu keeps that window's input
 	// away from it and delivers untargeted items there.
-	BWindow* owner = dynamic_cast<BWindow*>(
-		BLooper::LooperForThread(find_thread(NULL)));
+	BWindow* owner =
+		dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
 	if (owner != nullptr) {
 		begin_menu_input_block(owner);
 		MenuAccess::SetFallbackTarget(this, BMessenger(owner));
@@ -70,8 +69,8 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway,
 
 	if (async) {
 		std::thread([this, where, deliversMessage, openAnyway, owner] {
-			BMenuItem* item = track_menu(this, where, NULL, openAnyway, false,
-				nullptr);
+			BMenuItem* item =
+				track_menu(this, where, NULL, openAnyway, false, nullptr);
 			if (owner != nullptr)
 				end_menu_input_block(owner);
 			conclude(this, item, deliversMessage);
@@ -81,8 +80,7 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool openAnyway,
 		return nullptr;
 	}
 
-	BMenuItem* item = track_menu(this, where, NULL, openAnyway, false,
-		owner);
+	BMenuItem* item = track_menu(this, where, NULL, openAnyway, false, owner);
 	if (owner != nullptr)
 		end_menu_input_block(owner);
 	conclude(this, item, deliversMessage);

@@ -12,10 +12,9 @@
 
 BStringView::BStringView(BRect frame, const char* name, const char* initial,
 	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	text(initial != nullptr ? strdup(initial) : nullptr),
-	align(B_ALIGN_LEFT)
+	: BView(frame, name, resizingMode, flags),
+	  text(initial != nullptr ? strdup(initial) : nullptr),
+	  align(B_ALIGN_LEFT)
 {
 }
 
@@ -107,8 +106,8 @@ BStringView::GetPreferredSize(float* width, float* height)
 	if (width != nullptr)
 		*width = ceilf((text != nullptr ? StringWidth(text) : 0) + 4);
 	if (height != nullptr) {
-		*height = ceilf(fontHeight.ascent + fontHeight.descent
-			+ fontHeight.leading + 2);
+		*height = ceilf(
+			fontHeight.ascent + fontHeight.descent + fontHeight.leading + 2);
 	}
 }
 

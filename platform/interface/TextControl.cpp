@@ -30,16 +30,16 @@ static const float kAir = 2;
 class BTextControl::InputView : public BTextView {
 public:
 	InputView(BTextControl* owner, BRect frame, uint32 flags)
-		:
-		BTextView(frame, "_input_", BRect(0, 0, 10, 10), B_FOLLOW_NONE,
-			flags),
-		control(owner),
-		hadFocus(false)
+		: BTextView(
+			frame, "_input_", BRect(0, 0, 10, 10), B_FOLLOW_NONE, flags),
+		  control(owner),
+		  hadFocus(false)
 	{
 		SetWordWrap(false);
 	}
 
-	virtual void KeyDown(const char* bytes, int32 numBytes) override
+	virtual void
+	KeyDown(const char* bytes, int32 numBytes) override
 	{
 		if (numBytes == 1 && bytes[0] == B_ENTER) {
 			control->InputEnter();
@@ -53,12 +53,14 @@ public:
 		Watch([&] { BTextView::KeyDown(bytes, numBytes); });
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		Watch([&] { BTextView::MessageReceived(message); });
 	}
 
-	virtual void MakeFocus(bool focus) override
+	virtual void
+	MakeFocus(bool focus) override
 	{
 		// Called with false also after another view took the focus, so the
 		// change is judged by what the view had, not by IsFocus().
@@ -71,18 +73,21 @@ public:
 		control->InputFocusChanged(now, byKeyboard);
 	}
 
-	virtual void Paste(BClipboard* clipboard) override
+	virtual void
+	Paste(BClipboard* clipboard) override
 	{
 		Watch([&] { BTextView::Paste(clipboard); });
 	}
 
-	virtual void Cut(BClipboard* clipboard) override
+	virtual void
+	Cut(BClipboard* clipboard) override
 	{
 		Watch([&] { BTextView::Cut(clipboard); });
 	}
 
 protected:
-	virtual void InsertText(const char* text, int32 length, int32 offset,
+	virtual void
+	InsertText(const char* text, int32 length, int32 offset,
 		const text_run_array* runs) override
 	{
 		// One line: pasted line breaks become spaces.
@@ -97,8 +102,9 @@ protected:
 
 private:
 	// Runs a user action and tells the control when it changed the text.
-	template<typename Action>
-	void Watch(Action action)
+	template <typename Action>
+	void
+	Watch(Action action)
 	{
 		size_t before = strlen(Text());
 		char* old = strdup(Text());
@@ -118,18 +124,16 @@ private:
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	const char* initialText, BMessage* message, uint32 resizingMode,
 	uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode,
+	: BControl(frame, name, label, message, resizingMode,
 		flags & ~(uint32)B_NAVIGABLE),
-	input(nullptr),
-	modificationMessage(nullptr),
-	divider(0),
-	labelAlignment(B_ALIGN_LEFT),
-	committedText(nullptr)
+	  input(nullptr),
+	  modificationMessage(nullptr),
+	  divider(0),
+	  labelAlignment(B_ALIGN_LEFT),
+	  committedText(nullptr)
 {
 	// The field, not the control, takes part in the keyboard navigation.
-	uint32 inputFlags = B_WILL_DRAW | B_FRAME_EVENTS
-		| (flags & B_NAVIGABLE);
+	uint32 inputFlags = B_WILL_DRAW | B_FRAME_EVENTS | (flags & B_NAVIGABLE);
 	if (label != nullptr)
 		divider = floorf(frame.Width() / 2);
 	input = new InputView(this, BRect(0, 0, 10, 10), inputFlags);
@@ -260,8 +264,8 @@ BTextControl::Draw(BRect)
 	font_height height;
 	GetFontHeight(&height);
 	// The label shares the field's baseline.
-	float baseline = input->Frame().top + input->TextRect().top
-		+ ceilf(height.ascent);
+	float baseline =
+		input->Frame().top + input->TextRect().top + ceilf(height.ascent);
 	float width = StringWidth(text);
 	float x = 0;
 	if (labelAlignment == B_ALIGN_RIGHT)
@@ -380,8 +384,7 @@ void
 BTextControl::GetPreferredSize(float* width, float* height)
 {
 	if (width != nullptr) {
-		float labelWidth = Label() != nullptr ? ceilf(StringWidth(Label()))
-			: 0;
+		float labelWidth = Label() != nullptr ? ceilf(StringWidth(Label())) : 0;
 		float w = Bounds().Width();
 		if (w < labelWidth + 40)
 			w = labelWidth + 40;
@@ -390,8 +393,9 @@ BTextControl::GetPreferredSize(float* width, float* height)
 	if (height != nullptr) {
 		font_height fontHeight;
 		GetFontHeight(&fontHeight);
-		*height = ceilf(fontHeight.ascent + fontHeight.descent
-			+ fontHeight.leading) + 2 * (kFrame + kAir) - 1;
+		*height =
+			ceilf(fontHeight.ascent + fontHeight.descent + fontHeight.leading)
+			+ 2 * (kFrame + kAir) - 1;
 	}
 }
 

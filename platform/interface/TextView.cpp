@@ -91,16 +91,23 @@ struct BTextView::Data {
 	int32 clickEnd = 0;
 	bool active = true;
 
-	int32 SelectionStart() const { return anchor < caret ? anchor : caret; }
-	int32 SelectionEnd() const { return anchor < caret ? caret : anchor; }
+	int32
+	SelectionStart() const
+	{
+		return anchor < caret ? anchor : caret;
+	}
+	int32
+	SelectionEnd() const
+	{
+		return anchor < caret ? caret : anchor;
+	}
 };
 
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	data(new Data)
+	: BView(frame, name, resizingMode, flags),
+	  data(new Data)
 {
 	Init(textRect, nullptr, nullptr);
 }
@@ -109,9 +116,8 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	const BFont* initialFont, const rgb_color* initialColor,
 	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	data(new Data)
+	: BView(frame, name, resizingMode, flags),
+	  data(new Data)
 {
 	Init(textRect, initialFont, initialColor);
 }
@@ -124,8 +130,8 @@ BTextView::~BTextView()
 
 
 void
-BTextView::Init(BRect textRect, const BFont* initialFont,
-	const rgb_color* initialColor)
+BTextView::Init(
+	BRect textRect, const BFont* initialFont, const rgb_color* initialColor)
 {
 	BPrivate::install_navigation();
 	data->textRect = textRect;
@@ -188,7 +194,7 @@ BTextView::Relayout()
 				if (i < paragraphEnd && is_continuation(text[i]))
 					continue;
 				if (StringWidth(text.data() + lineStart, i - lineStart)
-						> limit) {
+					> limit) {
 					break;
 				}
 				lastFit = i;
@@ -196,8 +202,8 @@ BTextView::Relayout()
 					breakAt = i;
 			}
 			if (breakAt <= lineStart)
-				breakAt = lastFit > lineStart ? lastFit : NextCharacter(
-					lineStart);
+				breakAt =
+					lastFit > lineStart ? lastFit : NextCharacter(lineStart);
 			Line line = {lineStart, breakAt, 0};
 			data->lines.push_back(line);
 			lineStart = breakAt;
@@ -229,8 +235,8 @@ BTextView::InvalidateText()
 
 
 static float
-line_left(const BTextView* view, const BRect& rect, float width,
-	alignment align)
+line_left(
+	const BTextView* view, const BRect& rect, float width, alignment align)
 {
 	(void)view;
 	switch (align) {
@@ -253,8 +259,9 @@ BTextView::Draw(BRect updateRect)
 	bool showSelection = selStart != selEnd && data->selectable
 		&& (IsFocus() || !data->editable);
 	rgb_color background = LowColor();
-	rgb_color highlight = tint_color(ViewColor() == B_TRANSPARENT_COLOR
-		? background : ViewColor(), B_DARKEN_2_TINT);
+	rgb_color highlight = tint_color(
+		ViewColor() == B_TRANSPARENT_COLOR ? background : ViewColor(),
+		B_DARKEN_2_TINT);
 
 	for (int32 i = 0; i < (int32)data->lines.size(); i++) {
 		const Line& line = data->lines[i];
@@ -269,18 +276,19 @@ BTextView::Draw(BRect updateRect)
 
 		if (showSelection && selEnd > line.start && selStart < line.end) {
 			int32 from = selStart > line.start ? selStart : line.start;
-			int32 to = selEnd < line.start + visible ? selEnd
-				: line.start + visible;
-			float x0 = left + StringWidth(text.data() + line.start,
-				from - line.start);
-			float x1 = left + StringWidth(text.data() + line.start,
-				to - line.start);
+			int32 to =
+				selEnd < line.start + visible ? selEnd : line.start + visible;
+			float x0 =
+				left + StringWidth(text.data() + line.start, from - line.start);
+			float x1 =
+				left + StringWidth(text.data() + line.start, to - line.start);
 			// A selected newline shows as a little room past the line.
-			if (selEnd > line.start + visible && line.end > line.start + visible)
+			if (selEnd > line.start + visible
+				&& line.end > line.start + visible)
 				x1 += 4;
 			SetHighColor(highlight);
-			FillRect(BRect(floorf(x0), top, ceilf(x1) - 1,
-				top + data->lineHeight - 1));
+			FillRect(BRect(
+				floorf(x0), top, ceilf(x1) - 1, top + data->lineHeight - 1));
 		}
 
 		SetHighColor(data->color);
@@ -666,8 +674,8 @@ BTextView::Delete(int32 start, int32 end)
 
 
 void
-BTextView::InsertText(const char* text, int32 length, int32 offset,
-	const text_run_array*)
+BTextView::InsertText(
+	const char* text, int32 length, int32 offset, const text_run_array*)
 {
 	int32 given = length;
 	int32 room = data->maxBytes - TextLength();
@@ -819,8 +827,9 @@ BTextView::PointAt(int32 offset, float* height) const
 	int32 index = LineAt(offset);
 	const Line& line = data->lines[index];
 	float left = line_left(this, data->textRect, line.width, data->align);
-	float x = left + StringWidth(data->text.data() + line.start,
-		offset - line.start) - data->scrollX;
+	float x = left
+		+ StringWidth(data->text.data() + line.start, offset - line.start)
+		- data->scrollX;
 	float y = data->textRect.top + index * data->lineHeight - data->scrollY;
 	if (height != nullptr)
 		*height = data->lineHeight;
@@ -848,8 +857,8 @@ BTextView::OffsetAt(BPoint point) const
 	int32 offset = line.start;
 	while (offset < end) {
 		int32 next = NextCharacter(offset);
-		float width = StringWidth(data->text.data() + line.start,
-			next - line.start);
+		float width =
+			StringWidth(data->text.data() + line.start, next - line.start);
 		if (x < (previous + width) / 2)
 			return offset;
 		previous = width;
@@ -928,8 +937,8 @@ BTextView::Copy(BClipboard* clipboard)
 	clipboard->Clear();
 	BMessage* clip = clipboard->Data();
 	if (clip != nullptr) {
-		clip->AddData("text/plain", B_MIME_TYPE, data->text.data() + start,
-			end - start);
+		clip->AddData(
+			"text/plain", B_MIME_TYPE, data->text.data() + start, end - start);
 		clipboard->Commit();
 	}
 	clipboard->Unlock();
@@ -1073,8 +1082,8 @@ BTextView::TextRect() const
 
 
 void
-BTextView::SetFontAndColor(const BFont* font, uint32 mode,
-	const rgb_color* color)
+BTextView::SetFontAndColor(
+	const BFont* font, uint32 mode, const rgb_color* color)
 {
 	if (font != nullptr)
 		SetFont(font, mode);
@@ -1201,8 +1210,8 @@ BTextView::ScrollToOffset(int32 offset)
 	BPoint point = PointAt(offset);
 	float x = point.x + data->scrollX;
 	const BRect& rect = data->textRect;
-	float visibleRight = rect.right < Bounds().right ? rect.right
-		: Bounds().right;
+	float visibleRight =
+		rect.right < Bounds().right ? rect.right : Bounds().right;
 	float scroll = data->scrollX;
 	if (x - scroll > visibleRight)
 		scroll = x - visibleRight + 1;

@@ -48,8 +48,7 @@ struct PanelState {
 } // namespace
 
 
-struct BFilePanel::Data : PanelState {
-};
+struct BFilePanel::Data : PanelState {};
 
 
 namespace {
@@ -185,8 +184,7 @@ file_panel_wait_showing(FilePanelRequest* request, bigtime_t timeout)
 BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
 	const entry_ref* directory, uint32 nodeFlavors, bool, BMessage* message,
 	BRefFilter*, bool, bool hideWhenDone)
-	:
-	data(new Data)
+	: data(new Data)
 {
 	// Only single selection is offered, so allowMultipleSelection is not
 	// kept; the dialog is never modal.
@@ -291,8 +289,7 @@ BFilePanel::Window() const
 	// The window is never shown: it holds the title the dialog will carry.
 	if (data->window == nullptr) {
 		data->window = new BWindow(BRect(0, 0, 399, 299),
-			data->mode == B_SAVE_PANEL ? "Save" : "Open",
-			B_TITLED_WINDOW, 0);
+			data->mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW, 0);
 	}
 	return data->window;
 }

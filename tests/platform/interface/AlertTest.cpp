@@ -45,8 +45,8 @@ ButtonCentre(BAlert* alert, int32 index)
 {
 	BButton* button = alert->ButtonAt(index);
 	BRect bounds = button->Bounds();
-	return button->ConvertToScreen(BPoint(bounds.Width() / 2,
-		bounds.Height() / 2));
+	return button->ConvertToScreen(
+		BPoint(bounds.Width() / 2, bounds.Height() / 2));
 }
 
 } // namespace
@@ -58,13 +58,13 @@ TEST(BAlert, GoReturnsTheIndexOfTheButtonClicked)
 		SCOPED_TRACE(index);
 		std::string title = "alert-" + std::to_string(index);
 		BAlert* alert = new BAlert(title.c_str(),
-			"The settings could not be saved. Try again?", "Cancel",
-			"Later", "Try again", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+			"The settings could not be saved. Try again?", "Cancel", "Later",
+			"Try again", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 		// A new window belongs to the thread that made it until Go shows
 		// it.
 		BPoint where = ButtonCentre(alert, index);
-		std::thread user = WhenShown(title,
-			[where] { kstest::ClickScreen(where); });
+		std::thread user =
+			WhenShown(title, [where] { kstest::ClickScreen(where); });
 		EXPECT_EQ(alert->Go(), index);
 		user.join();
 	}
@@ -73,8 +73,8 @@ TEST(BAlert, GoReturnsTheIndexOfTheButtonClicked)
 
 TEST(BAlert, EnterPressesTheLastButton)
 {
-	BAlert* alert = new BAlert("alert-enter", "Install Kestrane now?",
-		"Cancel", "Install");
+	BAlert* alert =
+		new BAlert("alert-enter", "Install Kestrane now?", "Cancel", "Install");
 	EXPECT_TRUE(alert->ButtonAt(1)->IsDefault());
 	EXPECT_FALSE(alert->ButtonAt(0)->IsDefault());
 	EXPECT_EQ(alert->ButtonAt(2), nullptr);
@@ -90,8 +90,8 @@ TEST(BAlert, EnterPressesTheLastButton)
 TEST(BAlert, GoWithAnInvokerSendsWhich)
 {
 	Recorder* recorder = new Recorder;
-	BAlert* alert = new BAlert("alert-async", "No preferred application.",
-		"Ok", NULL, NULL, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+	BAlert* alert = new BAlert("alert-async", "No preferred application.", "Ok",
+		NULL, NULL, B_WIDTH_AS_USUAL, B_STOP_ALERT);
 	BPoint where = ButtonCentre(alert, 0);
 	EXPECT_EQ(alert->Go(new BInvoker(new BMessage('answ'), recorder)), B_OK);
 	kstest::WaitFor([] {
@@ -107,8 +107,7 @@ TEST(BAlert, GoWithAnInvokerSendsWhich)
 	// The alert closed itself.
 	EXPECT_TRUE(kstest::WaitFor([] {
 		host::HeadlessHost::WindowInfo info;
-		return !kstest::Host()->FindWindow("alert-async", &info)
-			|| !info.shown;
+		return !kstest::Host()->FindWindow("alert-async", &info) || !info.shown;
 	}));
 	recorder->Stop();
 }
@@ -133,8 +132,8 @@ TEST(BAlert, ButtonsFollowTheirWidthMode)
 		for (int32 i = 0; i < 3; i++)
 			frames[i] = alert->ButtonAt(i)->Frame();
 		// The default button's heavier frame is not part of the width.
-		float widths[3] = {frames[0].Width(), frames[1].Width(),
-			frames[2].Width() - 6};
+		float widths[3] = {
+			frames[0].Width(), frames[1].Width(), frames[2].Width() - 6};
 		if (c.sameWidth) {
 			EXPECT_EQ(widths[0], widths[1]);
 			EXPECT_EQ(widths[2], widths[1]);

@@ -48,8 +48,8 @@ MakeMenuBar()
 	languages->AddItem(new BMenuItem("English", NULL));
 	project->AddItem(languages);
 	project->AddSeparatorItem();
-	project->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED),
-		'Q'));
+	project->AddItem(
+		new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q'));
 	bar->AddItem(project);
 	BMenu* help = new BMenu("Help");
 	help->AddItem(new BMenuItem("Documentation", new BMessage(11), 'H'));
@@ -63,18 +63,16 @@ MakeButtons(BButton** focused)
 {
 	BBox* box = new BBox(BRect(10, 30, 489, 90), "buttons");
 	box->SetLabel("Buttons");
-	box->AddChild(new BButton(BRect(10, 20, 100, 48), "plain", "Plain",
-		NULL));
-	BButton* def = new BButton(BRect(110, 17, 206, 51), "default", "Default",
-		NULL);
+	box->AddChild(new BButton(BRect(10, 20, 100, 48), "plain", "Plain", NULL));
+	BButton* def =
+		new BButton(BRect(110, 17, 206, 51), "default", "Default", NULL);
 	def->MakeDefault(true);
 	box->AddChild(def);
-	BButton* disabled = new BButton(BRect(216, 20, 306, 48), "disabled",
-		"Disabled", NULL);
+	BButton* disabled =
+		new BButton(BRect(216, 20, 306, 48), "disabled", "Disabled", NULL);
 	disabled->SetEnabled(false);
 	box->AddChild(disabled);
-	*focused = new BButton(BRect(316, 20, 406, 48), "focused", "Focused",
-		NULL);
+	*focused = new BButton(BRect(316, 20, 406, 48), "focused", "Focused", NULL);
 	box->AddChild(*focused);
 	return box;
 }
@@ -87,8 +85,9 @@ MakeCheckBoxes()
 	box->SetLabel("Check boxes");
 	const char* labels[] = {"Off", "On", "Disabled", "Disabled on"};
 	for (int i = 0; i < 4; i++) {
-		BCheckBox* check = new BCheckBox(BRect(10 + i * 115, 22,
-			120 + i * 115, 44), labels[i], labels[i], NULL);
+		BCheckBox* check =
+			new BCheckBox(BRect(10 + i * 115, 22, 120 + i * 115, 44), labels[i],
+				labels[i], NULL);
 		check->SetValue(i % 2);
 		check->SetEnabled(i < 2);
 		box->AddChild(check);
@@ -110,8 +109,8 @@ MakeFields(BTextControl** focused, BMenuField** menuField)
 		"Image path", "/boot/home/config/Kestrane.png", NULL);
 	plain->SetDivider(120);
 	box->AddChild(plain);
-	BTextControl* disabled = new BTextControl(BRect(10, 70, 469, 92),
-		"delay", "Delay (disabled)", "5", NULL);
+	BTextControl* disabled = new BTextControl(
+		BRect(10, 70, 469, 92), "delay", "Delay (disabled)", "5", NULL);
 	disabled->SetDivider(120);
 	disabled->SetEnabled(false);
 	box->AddChild(disabled);
@@ -119,8 +118,8 @@ MakeFields(BTextControl** focused, BMenuField** menuField)
 	for (const char* label : {"Never", "Automatically", "With a tip"})
 		menu->AddItem(new BMenuItem(label, NULL));
 	menu->ItemAt(1)->SetMarked(true);
-	*menuField = new BMenuField(BRect(10, 100, 469, 122), "mode",
-		"Switch mode", menu);
+	*menuField =
+		new BMenuField(BRect(10, 100, 469, 122), "mode", "Switch mode", menu);
 	(*menuField)->SetDivider(120);
 	box->AddChild(*menuField);
 	return box;
@@ -155,8 +154,8 @@ Paint(cairo_surface_t* picture, BRect origin, int32 id, BRect frame)
 TEST(ControlsGallery, EveryControlInItsStates)
 {
 	TestWindow window;
-	BView* panel = new BView(BRect(0, 0, 499, 339), "panel", B_FOLLOW_ALL,
-		B_WILL_DRAW);
+	BView* panel =
+		new BView(BRect(0, 0, 499, 339), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
 	panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	BMenuBar* bar = MakeMenuBar();
 	panel->AddChild(bar);
@@ -211,12 +210,12 @@ TEST(ControlsGallery, EveryControlInItsStates)
 
 	BRect origin = main.frame | menu.frame;
 	origin.InsetBy(-10, -10);
-	cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-		(int)origin.Width() + 1, (int)origin.Height() + 1);
+	cairo_surface_t* picture = cairo_image_surface_create(
+		CAIRO_FORMAT_RGB24, (int)origin.Width() + 1, (int)origin.Height() + 1);
 	cairo_t* cr = cairo_create(picture);
 	rgb_color desktop = ui_color(B_DESKTOP_COLOR);
-	cairo_set_source_rgb(cr, desktop.red / 255.0, desktop.green / 255.0,
-		desktop.blue / 255.0);
+	cairo_set_source_rgb(
+		cr, desktop.red / 255.0, desktop.green / 255.0, desktop.blue / 255.0);
 	cairo_paint(cr);
 	cairo_destroy(cr);
 	cairo_surface_flush(picture);
@@ -225,8 +224,8 @@ TEST(ControlsGallery, EveryControlInItsStates)
 	cairo_surface_mark_dirty(picture);
 
 	const char* buildDir = getenv("KS_BUILD_DIR");
-	std::string folder = std::string(buildDir != nullptr ? buildDir : ".")
-		+ "/gallery";
+	std::string folder =
+		std::string(buildDir != nullptr ? buildDir : ".") + "/gallery";
 	mkdir(folder.c_str(), 0755);
 	std::string path = folder + "/controls.png";
 	EXPECT_EQ(cairo_surface_write_to_png(picture, path.c_str()),
@@ -238,8 +237,8 @@ TEST(ControlsGallery, EveryControlInItsStates)
 
 	// The panel is the platform's grey and the open menu highlights its
 	// item.
-	rgb_color corner = kstest::Host()->Pixel(main.id, (int32)main.frame
-		.Width() - 2, (int32)main.frame.Height() - 30);
+	rgb_color corner = kstest::Host()->Pixel(main.id,
+		(int32)main.frame.Width() - 2, (int32)main.frame.Height() - 30);
 	EXPECT_EQ(corner.red, 216);
 	EXPECT_EQ(kstest::Highlighted(project), 2);
 	const char escape[] = {B_ESCAPE, 0};

@@ -54,8 +54,10 @@ TEST(Controls, PreferredSizesFollowTheFont)
 		EXPECT_EQ(w, 75);
 		EXPECT_EQ(h, 12 + ceilf(height.ascent + height.descent));
 		longButton.GetPreferredSize(&w, &h);
-		EXPECT_EQ(w, 20 + ceilf(font.StringWidth(
-			"Install the replicant into the Deskbar")));
+		EXPECT_EQ(w,
+			20
+				+ ceilf(font.StringWidth(
+					"Install the replicant into the Deskbar")));
 		EXPECT_GT(w, 75);
 		float plainWidth = w;
 		float plainHeight = h;
@@ -67,16 +69,16 @@ TEST(Controls, PreferredSizesFollowTheFont)
 		BCheckBox box(BRect(0, 0, 10, 10), "c", "Always on top", NULL);
 		box.SetFont(&font);
 		box.GetPreferredSize(&w, &h);
-		EXPECT_EQ(w, ceilf(12 + height.ascent
-			+ font.StringWidth("Always on top")));
+		EXPECT_EQ(
+			w, ceilf(12 + height.ascent + font.StringWidth("Always on top")));
 		EXPECT_EQ(h, ceilf(6 + height.ascent + height.descent));
 
 		BStringView text(BRect(0, 0, 10, 10), "s", "Workspace names");
 		text.SetFont(&font);
 		text.GetPreferredSize(&w, &h);
 		EXPECT_EQ(w, ceilf(font.StringWidth("Workspace names") + 4));
-		EXPECT_EQ(h, ceilf(height.ascent + height.descent + height.leading
-			+ 2));
+		EXPECT_EQ(
+			h, ceilf(height.ascent + height.descent + height.leading + 2));
 	}
 }
 
@@ -111,9 +113,14 @@ TEST(Controls, ValueAndLabelBookkeeping)
 
 class ControlsWindowTest : public ::testing::Test {
 protected:
-	void SetUp() override { recorder = new Recorder; }
+	void
+	SetUp() override
+	{
+		recorder = new Recorder;
+	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		window.Close();
 		recorder->Stop();
@@ -126,10 +133,10 @@ protected:
 
 TEST_F(ControlsWindowTest, ButtonInvokesOnReleaseInside)
 {
-	BButton* button = new BButton(BRect(20, 20, 119, 49), "button", "Save",
-		new BMessage(kPressed));
-	BButton* untargeted = new BButton(BRect(20, 60, 119, 89), "untargeted",
-		"Revert", new BMessage(kPressed));
+	BButton* button = new BButton(
+		BRect(20, 20, 119, 49), "button", "Save", new BMessage(kPressed));
+	BButton* untargeted = new BButton(
+		BRect(20, 60, 119, 89), "untargeted", "Revert", new BMessage(kPressed));
 	window.Add(button);
 	window.Add(untargeted);
 	window.Show();
@@ -164,8 +171,8 @@ TEST_F(ControlsWindowTest, ButtonInvokesOnReleaseInside)
 
 TEST_F(ControlsWindowTest, CheckBoxTogglesByClickAndSpace)
 {
-	BCheckBox* box = new BCheckBox(BRect(20, 20, 219, 44), "box",
-		"Auto back", new BMessage(kToggled));
+	BCheckBox* box = new BCheckBox(
+		BRect(20, 20, 219, 44), "box", "Auto back", new BMessage(kToggled));
 	window.Add(box);
 	window.Show();
 	window.Locked([&] { box->SetTarget(BMessenger(recorder)); });
@@ -183,10 +190,10 @@ TEST_F(ControlsWindowTest, CheckBoxTogglesByClickAndSpace)
 
 TEST_F(ControlsWindowTest, EnterPressesTheDefaultButton)
 {
-	BButton* other = new BButton(BRect(20, 20, 119, 49), "other", "Default",
-		new BMessage('othr'));
-	BButton* save = new BButton(BRect(130, 20, 229, 55), "save", "Save",
-		new BMessage(kPressed));
+	BButton* other = new BButton(
+		BRect(20, 20, 119, 49), "other", "Default", new BMessage('othr'));
+	BButton* save = new BButton(
+		BRect(130, 20, 229, 55), "save", "Save", new BMessage(kPressed));
 	window.Add(other);
 	window.Add(save);
 	window.Show();
@@ -195,9 +202,9 @@ TEST_F(ControlsWindowTest, EnterPressesTheDefaultButton)
 		other->SetTarget(recorder);
 		save->MakeDefault(true);
 	});
-	EXPECT_EQ(window.Locked<BView*>([&] {
-		return window.Window()->DefaultButton();
-	}), save);
+	EXPECT_EQ(
+		window.Locked<BView*>([&] { return window.Window()->DefaultButton(); }),
+		save);
 
 	window.Key("\n");
 	ASSERT_TRUE(recorder->WaitFor(kPressed));
@@ -214,16 +221,15 @@ TEST_F(ControlsWindowTest, EnterPressesTheDefaultButton)
 
 TEST_F(ControlsWindowTest, TabWalksTheNavigableViewsInOrder)
 {
-	BTextControl* name = new BTextControl(BRect(10, 10, 209, 30), "name",
-		"Name", "", NULL);
-	BCheckBox* disabled = new BCheckBox(BRect(10, 40, 209, 60), "disabled",
-		"Disabled", NULL);
-	BButton* button = new BButton(BRect(10, 70, 109, 99), "button", "Go",
-		NULL);
-	BStringView* label = new BStringView(BRect(10, 110, 109, 125), "label",
-		"Not navigable");
-	BCheckBox* last = new BCheckBox(BRect(10, 130, 209, 150), "last", "Last",
-		NULL);
+	BTextControl* name =
+		new BTextControl(BRect(10, 10, 209, 30), "name", "Name", "", NULL);
+	BCheckBox* disabled =
+		new BCheckBox(BRect(10, 40, 209, 60), "disabled", "Disabled", NULL);
+	BButton* button = new BButton(BRect(10, 70, 109, 99), "button", "Go", NULL);
+	BStringView* label =
+		new BStringView(BRect(10, 110, 109, 125), "label", "Not navigable");
+	BCheckBox* last =
+		new BCheckBox(BRect(10, 130, 209, 150), "last", "Last", NULL);
 	window.Add(name);
 	window.Add(disabled);
 	window.Add(button);
@@ -252,9 +258,9 @@ TEST_F(ControlsWindowTest, TabWalksTheNavigableViewsInOrder)
 			return focus != NULL ? focus->Name() : "none";
 		}));
 		window.Key(step.key, step.modifiers);
-		EXPECT_EQ(window.Locked<BView*>([&] {
-			return window.Window()->CurrentFocus();
-		}), step.focus);
+		EXPECT_EQ(window.Locked<BView*>(
+					  [&] { return window.Window()->CurrentFocus(); }),
+			step.focus);
 	}
 
 	// The focused control shows it in the navigation blue.
@@ -266,10 +272,9 @@ TEST_F(ControlsWindowTest, TabWalksTheNavigableViewsInOrder)
 
 TEST_F(ControlsWindowTest, DisabledLabelsAreGreyed)
 {
-	BCheckBox* on = new BCheckBox(BRect(10, 10, 209, 34), "on", "Option",
-		NULL);
-	BCheckBox* off = new BCheckBox(BRect(10, 40, 209, 64), "off", "Option",
-		NULL);
+	BCheckBox* on = new BCheckBox(BRect(10, 10, 209, 34), "on", "Option", NULL);
+	BCheckBox* off =
+		new BCheckBox(BRect(10, 40, 209, 64), "off", "Option", NULL);
 	window.Add(on);
 	window.Add(off);
 	window.Show();

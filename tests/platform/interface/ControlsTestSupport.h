@@ -28,9 +28,9 @@
 #include <View.h>
 #include <Window.h>
 
-#include "TestSupport.h"
 #include "host/HeadlessHost.h"
 #include "interface/MenuPrivate.h"
+#include "TestSupport.h"
 
 namespace kstest {
 
@@ -44,13 +44,15 @@ public:
 		Run();
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		received.push_back(*message);
 	}
 
-	size_t Count(uint32 what)
+	size_t
+	Count(uint32 what)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		size_t count = 0;
@@ -59,13 +61,15 @@ public:
 		return count;
 	}
 
-	bool WaitFor(uint32 what, size_t count = 1)
+	bool
+	WaitFor(uint32 what, size_t count = 1)
 	{
 		return kstest::WaitFor([&] { return Count(what) >= count; });
 	}
 
 	// The last message of that kind (an empty one when none came).
-	BMessage Last(uint32 what)
+	BMessage
+	Last(uint32 what)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		for (auto it = received.rbegin(); it != received.rend(); ++it) {
@@ -75,7 +79,8 @@ public:
 		return BMessage();
 	}
 
-	std::vector<uint32> Whats()
+	std::vector<uint32>
+	Whats()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		std::vector<uint32> whats;
@@ -84,14 +89,16 @@ public:
 		return whats;
 	}
 
-	void Clear()
+	void
+	Clear()
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		received.clear();
 	}
 
 	// Quit() from another thread; the looper deletes itself.
-	void Stop()
+	void
+	Stop()
 	{
 		if (Lock())
 			Quit();
@@ -127,8 +134,8 @@ Settle()
 inline int32
 KeyFor(char c, bool* shifted)
 {
-	static const char* const kRows[] = {"1234567890", "qwertyuiop",
-		"asdfghjkl", "zxcvbnm"};
+	static const char* const kRows[] = {
+		"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
 	static const int32 kFirst[] = {0x12, 0x27, 0x3c, 0x4c};
 	*shifted = false;
 	switch ((uchar)c) {
@@ -307,11 +314,12 @@ class RecordingWindow : public BWindow {
 public:
 	explicit RecordingWindow(const char* title)
 		: BWindow(BRect(100, 100, 599, 399), title, B_TITLED_WINDOW_LOOK,
-			  B_NORMAL_WINDOW_FEEL, B_ASYNCHRONOUS_CONTROLS)
+			B_NORMAL_WINDOW_FEEL, B_ASYNCHRONOUS_CONTROLS)
 	{
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		{
 			std::lock_guard<std::mutex> lock(mutex);
@@ -320,10 +328,19 @@ public:
 		BWindow::MessageReceived(message);
 	}
 
-	virtual void MenusBeginning() override { beginnings++; }
-	virtual void MenusEnded() override { endings++; }
+	virtual void
+	MenusBeginning() override
+	{
+		beginnings++;
+	}
+	virtual void
+	MenusEnded() override
+	{
+		endings++;
+	}
 
-	size_t Count(uint32 what)
+	size_t
+	Count(uint32 what)
 	{
 		std::lock_guard<std::mutex> lock(mutex);
 		size_t count = 0;
@@ -355,11 +372,20 @@ public:
 
 	~TestWindow() { Close(); }
 
-	RecordingWindow* Window() const { return window; }
+	RecordingWindow*
+	Window() const
+	{
+		return window;
+	}
 
-	void Add(BView* view) { window->AddChild(view); }
+	void
+	Add(BView* view)
+	{
+		window->AddChild(view);
+	}
 
-	void Show()
+	void
+	Show()
 	{
 		window->Show();
 		Settle();
@@ -368,7 +394,8 @@ public:
 		id = info.id;
 	}
 
-	void Close()
+	void
+	Close()
 	{
 		if (window == nullptr)
 			return;
@@ -378,7 +405,8 @@ public:
 		Settle();
 	}
 
-	void Locked(const std::function<void()>& action)
+	void
+	Locked(const std::function<void()>& action)
 	{
 		ASSERT_TRUE(window->Lock());
 		action();
@@ -386,8 +414,9 @@ public:
 		Settle();
 	}
 
-	template<typename T>
-	T Locked(const std::function<T()>& action)
+	template <typename T>
+	T
+	Locked(const std::function<T()>& action)
 	{
 		EXPECT_TRUE(window->Lock());
 		T result = action();
@@ -395,65 +424,88 @@ public:
 		return result;
 	}
 
-	BPoint Screen(BView* view, BPoint local)
+	BPoint
+	Screen(BView* view, BPoint local)
 	{
 		return Locked<BPoint>([&] { return view->ConvertToScreen(local); });
 	}
 
-	void Click(BView* view, BPoint local, int32 clicks = 1,
-		uint32 modifiers = 0)
+	void
+	Click(BView* view, BPoint local, int32 clicks = 1, uint32 modifiers = 0)
 	{
 		BPoint where = Screen(view, local);
-		WithModifiers(modifiers, [&] {
-			Host()->Click(where, B_PRIMARY_MOUSE_BUTTON, clicks);
-		});
+		WithModifiers(modifiers,
+			[&] { Host()->Click(where, B_PRIMARY_MOUSE_BUTTON, clicks); });
 	}
 
-	void Press(BView* view, BPoint local)
+	void
+	Press(BView* view, BPoint local)
 	{
 		Host()->MovePointer(Screen(view, local));
 		Host()->PressButtons(B_PRIMARY_MOUSE_BUTTON);
 		Settle();
 	}
 
-	void Move(BView* view, BPoint local)
+	void
+	Move(BView* view, BPoint local)
 	{
 		Host()->MovePointer(Screen(view, local));
 		Settle();
 	}
 
-	void Release(BView* view, BPoint local)
+	void
+	Release(BView* view, BPoint local)
 	{
 		Host()->MovePointer(Screen(view, local));
 		Host()->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
 		Settle();
 	}
 
-	void Key(const char* bytes, uint32 modifiers = 0)
+	void
+	Key(const char* bytes, uint32 modifiers = 0)
 	{
 		PressKey(bytes, modifiers);
 	}
 
-	void Type(const char* text)
+	void
+	Type(const char* text)
 	{
 		Host()->TypeText(text);
 		Settle();
 	}
 
-	void Sync() { Settle(); }
+	void
+	Sync()
+	{
+		Settle();
+	}
 
-	bool Received(uint32 what, size_t count = 1)
+	bool
+	Received(uint32 what, size_t count = 1)
 	{
 		return kstest::WaitFor([&] { return window->Count(what) >= count; });
 	}
 
-	size_t ReceivedCount(uint32 what) { return window->Count(what); }
+	size_t
+	ReceivedCount(uint32 what)
+	{
+		return window->Count(what);
+	}
 
-	int MenusBeginning() { return window->beginnings; }
-	int MenusEnded() { return window->endings; }
+	int
+	MenusBeginning()
+	{
+		return window->beginnings;
+	}
+	int
+	MenusEnded()
+	{
+		return window->endings;
+	}
 
 	// Pixels of exactly that colour inside the view.
-	int CountPixels(BView* view, rgb_color color)
+	int
+	CountPixels(BView* view, rgb_color color)
 	{
 		return CountPixels(view, [color](rgb_color pixel) {
 			return pixel.red == color.red && pixel.green == color.green
@@ -462,12 +514,12 @@ public:
 	}
 
 	// Pixels inside the view for which test holds.
-	int CountPixels(BView* view, const std::function<bool(rgb_color)>& test)
+	int
+	CountPixels(BView* view, const std::function<bool(rgb_color)>& test)
 	{
 		Settle();
-		BRect frame = Locked<BRect>([&] {
-			return view->ConvertToScreen(view->Bounds());
-		});
+		BRect frame = Locked<BRect>(
+			[&] { return view->ConvertToScreen(view->Bounds()); });
 		BRect windowFrame = Locked<BRect>([&] { return window->Frame(); });
 		frame.OffsetBy(-windowFrame.left, -windowFrame.top);
 		int count = 0;
@@ -480,14 +532,23 @@ public:
 		return count;
 	}
 
-	std::string ClipboardText() { return Host()->ClipboardText(); }
+	std::string
+	ClipboardText()
+	{
+		return Host()->ClipboardText();
+	}
 
-	void SetClipboardText(const std::string& text)
+	void
+	SetClipboardText(const std::string& text)
 	{
 		Host()->SetClipboardTextFromOutside(text);
 	}
 
-	int32 Id() const { return id; }
+	int32
+	Id() const
+	{
+		return id;
+	}
 
 private:
 	std::string title;
@@ -500,7 +561,8 @@ private:
 // message loop runs in a thread of its own.
 class ControlsEnvironment : public ::testing::Environment {
 public:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		volume = std::make_unique<TempDir>("controls");
 		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
@@ -514,7 +576,8 @@ public:
 		loop = std::thread([] { app->Run(); });
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		app->PostMessage(B_QUIT_REQUESTED);
 		loop.join();
@@ -532,9 +595,8 @@ private:
 } // namespace kstest
 
 
-#define KSTEST_CONTROLS_APP() \
-	static ::testing::Environment* const kControlsEnvironment \
-		= ::testing::AddGlobalTestEnvironment( \
-			new ::kstest::ControlsEnvironment)
+#define KSTEST_CONTROLS_APP()                                                  \
+	static ::testing::Environment* const kControlsEnvironment =                \
+		::testing::AddGlobalTestEnvironment(new ::kstest::ControlsEnvironment)
 
 #endif // CONTROLS_TEST_SUPPORT_H

@@ -32,12 +32,17 @@ const uint32 kChosen = 'pc_d';
 // A provider that only records what it was asked, as the GTK one would
 // show a dialog.
 struct RecordingProvider : BPrivate::FilePanelProvider {
-	virtual void ShowPanel(const FilePanelRequest& request) override
+	virtual void
+	ShowPanel(const FilePanelRequest& request) override
 	{
 		shown.push_back(request);
 	}
 
-	virtual void HidePanel(int32 id) override { hidden.push_back(id); }
+	virtual void
+	HidePanel(int32 id) override
+	{
+		hidden.push_back(id);
+	}
 
 	std::vector<FilePanelRequest> shown;
 	std::vector<int32> hidden;
@@ -46,7 +51,8 @@ struct RecordingProvider : BPrivate::FilePanelProvider {
 
 class FilePanelTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		recorder = new Recorder;
 		folder = std::make_unique<kstest::TempDir>("panel");
@@ -56,9 +62,14 @@ protected:
 		close(fd);
 	}
 
-	void TearDown() override { recorder->Stop(); }
+	void
+	TearDown() override
+	{
+		recorder->Stop();
+	}
 
-	BFilePanel* MakePanel(uint32 flavors)
+	BFilePanel*
+	MakePanel(uint32 flavors)
 	{
 		BMessenger target(recorder);
 		BMessage message(kChosen);
@@ -66,7 +77,8 @@ protected:
 			&message, NULL, false, true);
 	}
 
-	entry_ref RefOf(const std::string& path)
+	entry_ref
+	RefOf(const std::string& path)
 	{
 		entry_ref ref;
 		BEntry(path.c_str()).GetRef(&ref);
@@ -160,8 +172,8 @@ TEST_F(FilePanelTest, AnswerDeliversTheRefThenHides)
 	EXPECT_TRUE(BPrivate::file_panel_showing().empty());
 
 	// An answer to a showing that ended is refused and sends nothing.
-	EXPECT_EQ(BPrivate::file_panel_answer(request.id, file.c_str()),
-		B_BAD_VALUE);
+	EXPECT_EQ(
+		BPrivate::file_panel_answer(request.id, file.c_str()), B_BAD_VALUE);
 	delete panel;
 	EXPECT_EQ(recorder->Count(kChosen), 1u);
 }
@@ -201,8 +213,8 @@ TEST_F(FilePanelTest, CancelOnlyHidesAndThePanelShowsAgain)
 	FilePanelRequest second;
 	ASSERT_TRUE(BPrivate::file_panel_wait_showing(&second, 1000000));
 	EXPECT_NE(second.id, first.id);
-	EXPECT_EQ(BPrivate::file_panel_answer(second.id,
-				  (*folder / "missing/file").c_str()),
+	EXPECT_EQ(BPrivate::file_panel_answer(
+				  second.id, (*folder / "missing/file").c_str()),
 		B_ENTRY_NOT_FOUND);
 	EXPECT_TRUE(panel->IsShowing());
 

@@ -51,8 +51,8 @@ TEST(BMenu, ItemsByIndexLabelAndCommand)
 	delete stray;
 
 	BMenu* help = new BMenu("Help");
-	BMenuItem* documentation = new BMenuItem("Documentation",
-		new BMessage(11), 'H');
+	BMenuItem* documentation =
+		new BMenuItem("Documentation", new BMessage(11), 'H');
 	help->AddItem(documentation);
 	EXPECT_TRUE(menu.AddItem(help));
 

@@ -48,7 +48,8 @@ const char kEscape[] = {B_ESCAPE, 0};
 
 class MenuBarTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		recorder = new Recorder;
 		bar = new BMenuBar(BRect(0, 0, 399, 20), "bar");
@@ -56,8 +57,8 @@ protected:
 		project->AddItem(new BMenuItem("Save", new BMessage(kSave)));
 		project->AddSeparatorItem();
 		project->AddItem(new BMenuItem("Default", new BMessage(kDefault)));
-		BMenuItem* disabled = new BMenuItem("Disabled",
-			new BMessage(kDisabled));
+		BMenuItem* disabled =
+			new BMenuItem("Disabled", new BMessage(kDisabled));
 		disabled->SetEnabled(false);
 		project->AddItem(disabled);
 		BMenu* more = new BMenu("More");
@@ -66,12 +67,12 @@ protected:
 		project->AddItem(new BMenuItem("Quit", new BMessage(kQuit), 'Q'));
 		bar->AddItem(project);
 		BMenu* help = new BMenu("Help");
-		help->AddItem(new BMenuItem("Documentation",
-			new BMessage(kDocumentation), 'H'));
+		help->AddItem(
+			new BMenuItem("Documentation", new BMessage(kDocumentation), 'H'));
 		help->AddItem(new BMenuItem("Home", new BMessage(kHome)));
 		bar->AddItem(help);
-		field = new BTextControl(BRect(10, 40, 309, 60), "field", "Name", "",
-			NULL);
+		field =
+			new BTextControl(BRect(10, 40, 309, 60), "field", "Name", "", NULL);
 		window.Add(bar);
 		window.Add(field);
 		window.Show();
@@ -81,26 +82,29 @@ protected:
 		});
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		window.Close();
 		recorder->Stop();
 	}
 
 	// The centre of the bar's title at index, in the bar's coordinates.
-	BPoint Title(int32 index)
+	BPoint
+	Title(int32 index)
 	{
 		return window.Locked<BPoint>([&] {
 			float w;
 			float h;
 			bar->GetPreferredSize(&w, &h);
 			BRect frame = bar->ItemAt(index)->Frame();
-			return BPoint((frame.left + frame.right) / 2,
-				(frame.top + frame.bottom) / 2);
+			return BPoint(
+				(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
 		});
 	}
 
-	BMenu* Menu(int32 index)
+	BMenu*
+	Menu(int32 index)
 	{
 		return window.Locked<BMenu*>([&] { return bar->SubmenuAt(index); });
 	}
@@ -136,9 +140,8 @@ TEST_F(MenuBarTest, ClickOpensAndThePointerChooses)
 	EXPECT_EQ(index, 2);
 	void* source = nullptr;
 	EXPECT_EQ(chosen.FindPointer("source", &source), B_OK);
-	EXPECT_EQ(source, window.Locked<BMenuItem*>([&] {
-		return Menu(0)->ItemAt(2);
-	}));
+	EXPECT_EQ(
+		source, window.Locked<BMenuItem*>([&] { return Menu(0)->ItemAt(2); }));
 	EXPECT_TRUE(kstest::WaitForMenuClosed(Menu(0)));
 	EXPECT_TRUE(kstest::WaitFor([&] { return window.MenusEnded() == 1; }));
 }
@@ -217,9 +220,9 @@ TEST_F(MenuBarTest, ClickOutsideClosesWithoutChoosing)
 	window.Click(input, BPoint(5, 5));
 	EXPECT_TRUE(kstest::WaitForMenuClosed(Menu(1)));
 	window.Sync();
-	EXPECT_NE(window.Locked<BView*>([&] {
-		return window.Window()->CurrentFocus();
-	}), input);
+	EXPECT_NE(
+		window.Locked<BView*>([&] { return window.Window()->CurrentFocus(); }),
+		input);
 	EXPECT_EQ(window.ReceivedCount(kDocumentation), 0u);
 }
 
@@ -273,7 +276,8 @@ TEST_F(MenuBarTest, PreferredSizeIsTheItemsExtent)
 
 class PopUpTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		recorder = new Recorder;
 		menu = new BPopUpMenu("pop", false, false);
@@ -282,10 +286,15 @@ protected:
 		menu->SetTargetForItems(recorder);
 	}
 
-	void TearDown() override { recorder->Stop(); }
+	void
+	TearDown() override
+	{
+		recorder->Stop();
+	}
 
 	// Go in a thread of its own, as a window would call it.
-	std::future<BMenuItem*> GoAsync(bool delivers, bool openAnyway)
+	std::future<BMenuItem*>
+	GoAsync(bool delivers, bool openAnyway)
 	{
 		return std::async(std::launch::async, [this, delivers, openAnyway] {
 			return menu->Go(BPoint(200, 200), delivers, openAnyway);
@@ -304,8 +313,8 @@ TEST_F(PopUpTest, SynchronousGoReturnsTheChoice)
 	// Opened at the point asked for.
 	EXPECT_EQ(kstest::MenuFrame(menu).LeftTop(), BPoint(200, 200));
 	kstest::ClickItem(menu, 1);
-	ASSERT_EQ(result.wait_for(std::chrono::seconds(5)),
-		std::future_status::ready);
+	ASSERT_EQ(
+		result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 	EXPECT_EQ(result.get(), menu->ItemAt(1));
 	// Not delivering: nothing was sent.
 	kstest::WaitFor([] { return false; }, std::chrono::milliseconds(50));
@@ -315,8 +324,8 @@ TEST_F(PopUpTest, SynchronousGoReturnsTheChoice)
 	auto delivered = GoAsync(true, true);
 	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
 	kstest::ClickItem(menu, 2);
-	ASSERT_EQ(delivered.wait_for(std::chrono::seconds(5)),
-		std::future_status::ready);
+	ASSERT_EQ(
+		delivered.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 	EXPECT_EQ(delivered.get(), menu->ItemAt(2));
 	EXPECT_TRUE(recorder->WaitFor('item'));
 	delete menu;
@@ -328,15 +337,15 @@ TEST_F(PopUpTest, EscapeAndClickOutsideReturnNull)
 	auto escaped = GoAsync(true, true);
 	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
 	kstest::KeyToMenus(kEscape);
-	ASSERT_EQ(escaped.wait_for(std::chrono::seconds(5)),
-		std::future_status::ready);
+	ASSERT_EQ(
+		escaped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 	EXPECT_EQ(escaped.get(), nullptr);
 
 	auto outside = GoAsync(true, true);
 	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
 	kstest::ClickScreen(BPoint(20, 20));
-	ASSERT_EQ(outside.wait_for(std::chrono::seconds(5)),
-		std::future_status::ready);
+	ASSERT_EQ(
+		outside.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 	EXPECT_EQ(outside.get(), nullptr);
 	EXPECT_TRUE(kstest::WaitForMenuClosed(menu));
 	EXPECT_EQ(recorder->Count('item'), 0u);
@@ -375,8 +384,8 @@ TEST_F(PopUpTest, RadioModeMarksTheChoice)
 	auto result = GoAsync(false, true);
 	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
 	kstest::ClickItem(menu, 2);
-	ASSERT_EQ(result.wait_for(std::chrono::seconds(5)),
-		std::future_status::ready);
+	ASSERT_EQ(
+		result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 	EXPECT_TRUE(menu->ItemAt(2)->IsMarked());
 	EXPECT_FALSE(menu->ItemAt(0)->IsMarked());
 	EXPECT_EQ(menu->FindMarked(), menu->ItemAt(2));
@@ -392,17 +401,17 @@ TEST(BMenuField, ShowsTheMarkedItemAndOpensOnClick)
 	for (const char* label : {"Never", "Automatic", "With tip"})
 		menu->AddItem(new BMenuItem(label, new BMessage('mode')));
 	menu->ItemAt(1)->SetMarked(true);
-	BMenuField* field = new BMenuField(BRect(10, 10, 309, 30), "field",
-		"Switch mode", menu);
+	BMenuField* field =
+		new BMenuField(BRect(10, 10, 309, 30), "field", "Switch mode", menu);
 	window.Add(field);
 	window.Show();
 	window.Locked([&] {
 		menu->SetTargetForItems(recorder);
 		field->SetDivider(100);
 	});
-	EXPECT_STREQ(window.Locked<const char*>([&] {
-		return field->MenuItem()->Label();
-	}), "Automatic");
+	EXPECT_STREQ(
+		window.Locked<const char*>([&] { return field->MenuItem()->Label(); }),
+		"Automatic");
 	EXPECT_EQ(window.Locked<BMenu*>([&] { return field->Menu(); }), menu);
 	BMenuBar* bar = window.Locked<BMenuBar*>([&] { return field->MenuBar(); });
 	EXPECT_EQ(window.Locked<float>([&] { return bar->Frame().left; }), 101);
@@ -418,9 +427,8 @@ TEST(BMenuField, ShowsTheMarkedItemAndOpensOnClick)
 	}));
 	EXPECT_EQ(window.Locked<BMenuItem*>([&] { return menu->FindMarked(); }),
 		window.Locked<BMenuItem*>([&] { return menu->ItemAt(2); }));
-	EXPECT_FALSE(window.Locked<bool>([&] {
-		return menu->ItemAt(1)->IsMarked();
-	}));
+	EXPECT_FALSE(
+		window.Locked<bool>([&] { return menu->ItemAt(1)->IsMarked(); }));
 
 	// A disabled field opens nothing.
 	window.Locked([&] { field->SetEnabled(false); });

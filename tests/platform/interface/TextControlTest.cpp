@@ -32,13 +32,14 @@ const uint32 kEdited = 'edtd';
 
 class TextControlTest : public ::testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		recorder = new Recorder;
-		field = new BTextControl(BRect(10, 10, 309, 30), "field", "Name",
-			"", new BMessage(kCommitted));
-		other = new BTextControl(BRect(10, 50, 309, 70), "other", "Other",
-			"", NULL);
+		field = new BTextControl(BRect(10, 10, 309, 30), "field", "Name", "",
+			new BMessage(kCommitted));
+		other = new BTextControl(
+			BRect(10, 50, 309, 70), "other", "Other", "", NULL);
 		window.Add(field);
 		window.Add(other);
 		window.Show();
@@ -49,18 +50,21 @@ protected:
 		});
 	}
 
-	void TearDown() override
+	void
+	TearDown() override
 	{
 		window.Close();
 		recorder->Stop();
 	}
 
-	std::string Text()
+	std::string
+	Text()
 	{
 		return window.Locked<std::string>([&] { return field->Text(); });
 	}
 
-	std::pair<int32, int32> Selection()
+	std::pair<int32, int32>
+	Selection()
 	{
 		return window.Locked<std::pair<int32, int32>>([&] {
 			int32 start;
@@ -71,7 +75,8 @@ protected:
 	}
 
 	// Where the caret goes for offset, in the input view's coordinates.
-	BPoint PointAt(int32 offset)
+	BPoint
+	PointAt(int32 offset)
 	{
 		return window.Locked<BPoint>([&] {
 			float height;
@@ -168,9 +173,8 @@ TEST_F(TextControlTest, MultiByteCharactersMoveAsOne)
 TEST_F(TextControlTest, MouseSelects)
 {
 	window.Type("alpha beta gamma");
-	BTextView* input = window.Locked<BTextView*>([&] {
-		return field->TextView();
-	});
+	BTextView* input =
+		window.Locked<BTextView*>([&] { return field->TextView(); });
 
 	// A click puts the caret; a drag selects; a double click takes a word.
 	window.Click(input, PointAt(6));
@@ -208,8 +212,8 @@ TEST_F(TextControlTest, CutCopyPasteThroughTheClipboard)
 	// a line break arrives as a space in a one-line field.
 	window.Locked([&] { other->TextView()->MakeFocus(true); });
 	window.Key("v", B_COMMAND_KEY);
-	EXPECT_EQ(window.Locked<std::string>([&] { return other->Text(); }),
-		"three");
+	EXPECT_EQ(
+		window.Locked<std::string>([&] { return other->Text(); }), "three");
 	window.SetClipboardText(" and\nfour");
 	window.Key("v", B_COMMAND_KEY);
 	EXPECT_EQ(window.Locked<std::string>([&] { return other->Text(); }),
@@ -254,9 +258,9 @@ TEST_F(TextControlTest, InvokesOnEnterAndWhenLeavingAfterAChange)
 	window.Key("\t");
 	window.Sync();
 	EXPECT_EQ(recorder->Count(kCommitted), 1u);
-	EXPECT_EQ(window.Locked<BView*>([&] {
-		return window.Window()->CurrentFocus();
-	}), window.Locked<BView*>([&] { return other->TextView(); }));
+	EXPECT_EQ(
+		window.Locked<BView*>([&] { return window.Window()->CurrentFocus(); }),
+		window.Locked<BView*>([&] { return other->TextView(); }));
 
 	// Coming back by Tab selects all; typing then leaving commits.
 	window.Key("\t", B_SHIFT_KEY);
@@ -274,19 +278,19 @@ TEST_F(TextControlTest, DisabledFieldIgnoresTheUser)
 {
 	window.Type("kept");
 	window.Locked([&] { field->SetEnabled(false); });
-	EXPECT_EQ(window.Locked<BView*>([&] {
-		return window.Window()->CurrentFocus();
-	}), nullptr);
-	BTextView* input = window.Locked<BTextView*>([&] {
-		return field->TextView();
-	});
+	EXPECT_EQ(
+		window.Locked<BView*>([&] { return window.Window()->CurrentFocus(); }),
+		nullptr);
+	BTextView* input =
+		window.Locked<BTextView*>([&] { return field->TextView(); });
 	window.Click(input, PointAt(1));
 	window.Type("x");
 	EXPECT_EQ(Text(), "kept");
 	EXPECT_EQ(window.Locked<bool>([&] {
 		return input->IsEditable() || input->IsSelectable()
 			|| (input->Flags() & B_NAVIGABLE) != 0;
-	}), false);
+	}),
+		false);
 	// The text turned grey: nothing near black is left in the field.
 	EXPECT_EQ(window.CountPixels(input, kstest::IsDark), 0);
 }
@@ -295,16 +299,15 @@ TEST_F(TextControlTest, DisabledFieldIgnoresTheUser)
 TEST_F(TextControlTest, DividerPlacesTheField)
 {
 	window.Locked([&] { field->SetDivider(120); });
-	BRect frame = window.Locked<BRect>([&] {
-		return field->TextView()->Frame();
-	});
+	BRect frame =
+		window.Locked<BRect>([&] { return field->TextView()->Frame(); });
 	EXPECT_EQ(window.Locked<float>([&] { return field->Divider(); }), 120);
 	// The field starts past the divider, inside its two-pixel frame.
 	EXPECT_EQ(frame.left, 122);
 	EXPECT_EQ(frame.right, field->Bounds().right - 2);
-	EXPECT_STREQ(window.Locked<const char*>([&] {
-		return field->TextView()->Name();
-	}), "_input_");
+	EXPECT_STREQ(
+		window.Locked<const char*>([&] { return field->TextView()->Name(); }),
+		"_input_");
 }
 
 
