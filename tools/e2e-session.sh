@@ -128,6 +128,9 @@ if [ "$window_manager" = yes ]; then
       </mousebind>
       <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
     </context>
+    <context name="Close">
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
   </mouse>
   <menu/>
   <applications/>

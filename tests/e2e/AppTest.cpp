@@ -253,6 +253,27 @@ TEST_F(AppTest, ClipboardTextOfAnotherProgramIsReadInTheWindowThread)
 }
 
 
+TEST_F(AppTest, ClosingTheWindowEndsTheApplication)
+{
+	auto probe = Start("Closing App", {"--frame", "200,150,499,349"});
+	ASSERT_TRUE(ready) << log.Text();
+	ASSERT_TRUE(window);
+	std::optional<e2e::Geometry> g = e2e::WindowGeometry(*window);
+	ASSERT_TRUE(g);
+
+	// The close button of the window manager's title bar, at the right end
+	// of the bar above the content.
+	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(g->x + g->width - 11),
+		std::to_string(g->y - 12)}));
+	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	std::optional<int> status = probe->Wait(kEventLimit);
+	ASSERT_TRUE(status) << log.Text();
+	EXPECT_EQ(0, *status);
+	EXPECT_NE(std::string::npos, log.Text().find("DONE")) << log.Text();
+}
+
+
 TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 {
 	auto first = Start("Exclusive App", {"--frame", "100,150,399,349"});
