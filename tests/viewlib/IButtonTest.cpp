@@ -9,10 +9,10 @@
 
 #include <Autolock.h>
 
+#include "host/HeadlessHost.h"
 #include "IHGroup.h"
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
-#include "host/HeadlessHost.h"
 
 using kstest::Recorder;
 
@@ -166,8 +166,8 @@ TEST(IButton, OuterRingTakesTheParentsColour)
 		BAutolock lock(window);
 		frame = button->Frame();
 	}
-	for (BPoint corner : {frame.LeftTop(), frame.RightTop(),
-			 frame.LeftBottom(), frame.RightBottom()}) {
+	for (BPoint corner : {frame.LeftTop(), frame.RightTop(), frame.LeftBottom(),
+			 frame.RightBottom()}) {
 		SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
 		rgb_color pixel = headless->Pixel(info.id, corner.x, corner.y);
 		EXPECT_EQ(pixel.red, red.red);

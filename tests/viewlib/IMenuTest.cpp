@@ -57,4 +57,3 @@ TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 	EXPECT_STREQ(top.Name(), "Project");
 	kstest::LoadTranslations({});
 }
-

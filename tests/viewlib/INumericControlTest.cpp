@@ -13,9 +13,9 @@
 #include <Message.h>
 #include <TextView.h>
 
+#include "host/HeadlessHost.h"
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
-#include "host/HeadlessHost.h"
 
 KSTEST_VIEW_APP();
 

@@ -17,9 +17,9 @@
 #include <FilePanel.h>
 #include <Message.h>
 
+#include "host/HeadlessHost.h"
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
-#include "host/HeadlessHost.h"
 #include "tracker/FilePanelHost.h"
 
 using BPrivate::FilePanelRequest;

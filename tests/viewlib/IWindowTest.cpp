@@ -11,10 +11,10 @@
 
 #include <Application.h>
 #include <Autolock.h>
-#include <TextView.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <Path.h>
+#include <TextView.h>
 
 #include "IBox.h"
 #include "IHGroup.h"
@@ -210,9 +210,8 @@ TEST_F(IWindowTest, QuitRemembersTheFrameForTheNextWindowOfTheKey)
 
 TEST_F(IWindowTest, ResizingLaysOutAgainWithoutMeasuring)
 {
-	ProbeWindow* window = new ProbeWindow("Settings",
-		BRect(200, 100, 360, 200), 100, kLayoutUnlimited, 100,
-		kLayoutUnlimited);
+	ProbeWindow* window = new ProbeWindow("Settings", BRect(200, 100, 360, 200),
+		100, kLayoutUnlimited, 100, kLayoutUnlimited);
 	window->Show();
 	host::HeadlessHost* headless = host::HeadlessHost::Current();
 	ASSERT_TRUE(headless->Settle());
@@ -304,8 +303,8 @@ public:
 	// key must outlive the window; each key remembers its own frame.
 	HelpWindow(BPoint leftTop, const char* key)
 		: IWindow(key, "Help",
-			  BRect(leftTop.x, leftTop.y, leftTop.x + 99, leftTop.y + 99),
-			  B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+			BRect(leftTop.x, leftTop.y, leftTop.x + 99, leftTop.y + 99),
+			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
 	{
 		IVGroup* root = new IVGroup(0, 1);
 		Probe* withHelp = new Probe(1, 200, 200, 40, 40);
@@ -333,7 +332,8 @@ public:
 		AddChild(root);
 	}
 
-	bool Showing()
+	bool
+	Showing()
 	{
 		BAutolock lock(this);
 		return helpShown;
@@ -345,14 +345,16 @@ public:
 // stopped (as while a menu is open), so every test counts exactly.
 class HelpTest : public IWindowTest {
 protected:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		IWindowTest::SetUp();
 		headless = host::HeadlessHost::Current();
 		ASSERT_NE(headless, nullptr);
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		if (window != NULL)
 			Close(window);
@@ -364,7 +366,8 @@ protected:
 		IWindowTest::TearDown();
 	}
 
-	void Open(BPoint leftTop, const char* key = "Help")
+	void
+	Open(BPoint leftTop, const char* key = "Help")
 	{
 		window = new HelpWindow(leftTop, key);
 		window->Show();
@@ -373,7 +376,8 @@ protected:
 		window->MenusBeginning();
 	}
 
-	void Pulse()
+	void
+	Pulse()
 	{
 		BMessage pulse(kHelpPulse);
 		BMessage reply;
@@ -382,7 +386,8 @@ protected:
 
 	// Moves the pointer to a point of the window (window coordinates) and
 	// lets the window see the movement.
-	void MoveTo(BPoint where)
+	void
+	MoveTo(BPoint where)
 	{
 		BPoint screen;
 		{
@@ -393,14 +398,16 @@ protected:
 		Pulse();
 	}
 
-	void StillPulses(int count)
+	void
+	StillPulses(int count)
 	{
 		for (int i = 0; i < count; i++)
 			Pulse();
 	}
 
 	// The shown tool-tip windows.
-	std::vector<host::HeadlessHost::WindowInfo> Tips()
+	std::vector<host::HeadlessHost::WindowInfo>
+	Tips()
 	{
 		std::vector<host::HeadlessHost::WindowInfo> tips;
 		for (const auto& info : headless->Windows()) {
@@ -411,7 +418,8 @@ protected:
 	}
 
 	// The text of the one shown tip, "" without one.
-	std::string TipText()
+	std::string
+	TipText()
 	{
 		for (int32 i = 0; i < be_app->CountWindows(); i++) {
 			BWindow* candidate = be_app->WindowAt(i);
@@ -421,8 +429,8 @@ protected:
 			BAutolock lock(candidate);
 			if (candidate->IsHidden())
 				continue;
-			if (BTextView* tip = dynamic_cast<BTextView*>(
-					candidate->ChildAt(0)))
+			if (BTextView* tip =
+					dynamic_cast<BTextView*>(candidate->ChildAt(0)))
 				return tip->Text();
 		}
 		return "";
@@ -477,6 +485,13 @@ TEST_F(HelpTest, NoTipWhileAButtonIsHeld)
 	EXPECT_TRUE(Tips().empty());
 	StillPulses(1);
 	EXPECT_EQ(Tips().size(), 1u);
+
+	// A press at rest closes the open tip too, without any movement.
+	headless->PressButtons(B_PRIMARY_MOUSE_BUTTON);
+	Pulse();
+	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	EXPECT_FALSE(window->Showing());
+	headless->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
 }
 
 
@@ -515,8 +530,8 @@ TEST_F(HelpTest, TwoLineTipIsSizedToItsLongerLine)
 	ASSERT_EQ(Tips().size(), 1u);
 	EXPECT_EQ(TipText(), "Short\nA much longer second line");
 
-	BTextView measure(BRect(0, 0, 50, 50), "measure", BRect(2, 2, 48, 48),
-		B_FOLLOW_NONE, 0);
+	BTextView measure(
+		BRect(0, 0, 50, 50), "measure", BRect(2, 2, 48, 48), B_FOLLOW_NONE, 0);
 	measure.SetWordWrap(false);
 	measure.SetText("Short\nA much longer second line");
 	ASSERT_EQ(measure.CountLines(), 2);
@@ -538,13 +553,10 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		BPoint pointer;
 	};
 	const Case cases[] = {
-		{"in the middle: above the pointer", BPoint(300, 300),
-			BPoint(50, 20)},
+		{"in the middle: above the pointer", BPoint(300, 300), BPoint(50, 20)},
 		{"at the top: 20 pixels below", BPoint(300, 0), BPoint(50, 2)},
-		{"at the right edge: shifted left", BPoint(1080, 300),
-			BPoint(195, 20)},
-		{"past the bottom: moved up again", BPoint(300, 1000),
-			BPoint(50, 30)},
+		{"at the right edge: shifted left", BPoint(1080, 300), BPoint(195, 20)},
+		{"past the bottom: moved up again", BPoint(300, 1000), BPoint(50, 30)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -590,8 +602,8 @@ TEST_F(HelpTest, TheWindowsOwnPulseOpensATipAfterAMenuCloses)
 		window->MenusEnded();
 	}
 	// 0.2 s a pulse: a little over a second at rest.
-	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().size() == 1; },
-		std::chrono::milliseconds(5000)));
+	EXPECT_TRUE(kstest::WaitFor(
+		[&] { return Tips().size() == 1; }, std::chrono::milliseconds(5000)));
 	EXPECT_EQ(TipText(), "Help on the probe");
 }
 

@@ -23,10 +23,10 @@
 #include <View.h>
 #include <Window.h>
 
+#include "host/HeadlessHost.h"
 #include "ILocale.h"
 #include "IView.h"
 #include "TestSupport.h"
-#include "host/HeadlessHost.h"
 
 namespace kstest {
 
