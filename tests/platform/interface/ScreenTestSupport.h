@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <functional>
@@ -124,12 +125,18 @@ struct PixelCase {
 };
 
 
+// tolerance: how far each channel may be off (for antialiased edges).
 inline void
-ExpectPixels(const ShownWindow& shown, const PixelCase* cases, size_t count)
+ExpectPixels(const ShownWindow& shown, const PixelCase* cases, size_t count,
+	int tolerance = 0)
 {
 	for (size_t i = 0; i < count; i++) {
 		rgb_color actual = shown.Pixel(cases[i].x, cases[i].y);
-		EXPECT_TRUE(actual == cases[i].expected)
+		rgb_color expected = cases[i].expected;
+		bool near = abs(actual.red - expected.red) <= tolerance
+			&& abs(actual.green - expected.green) <= tolerance
+			&& abs(actual.blue - expected.blue) <= tolerance;
+		EXPECT_TRUE(near)
 			<< cases[i].what << " at (" << cases[i].x << ", " << cases[i].y
 			<< "): " << Describe(actual) << " instead of "
 			<< Describe(cases[i].expected);

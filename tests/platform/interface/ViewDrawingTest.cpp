@@ -98,6 +98,48 @@ TEST(ViewDrawingTest, ShapesCoverExactlyTheirPixels)
 }
 
 
+TEST(ViewDrawingTest, CurvesAndPolygonsStayInsideTheirRectangles)
+{
+	ShownWindow shown(BRect(100, 100, 199, 199), [](BWindow* window) {
+		window->AddChild(new PaintView(BRect(0, 0, 99, 99), "curves",
+			[](BView* view) {
+				view->SetHighColor(kBlue);
+				view->FillEllipse(BRect(0, 0, 19, 19));
+				view->SetHighColor(kRed);
+				// The upper right quarter, counter-clockwise from 0 degrees.
+				view->FillArc(BRect(30, 0, 49, 19), 0, 90);
+				view->SetHighColor(kGreen);
+				view->FillTriangle(BPoint(60, 0), BPoint(79, 0),
+					BPoint(60, 19));
+				view->SetHighColor(kBlack);
+				view->FillRoundRect(BRect(0, 30, 19, 49), 5, 5);
+				view->StrokeEllipse(BPoint(40, 40), 9, 9);
+			}));
+	});
+
+	const PixelCase cases[] = {
+		{"ellipse centre", 10, 10, kBlue},
+		{"ellipse edge middle", 0, 10, kBlue},
+		{"ellipse bounding corner", 0, 0, kWhite},
+		{"past the ellipse", 20, 10, kWhite},
+		{"arc's quarter", 44, 5, kRed},
+		{"other quarters", 35, 5, kWhite},
+		{"below the arc", 44, 15, kWhite},
+		{"triangle corner", 60, 0, kGreen},
+		{"triangle far corner", 79, 0, kGreen},
+		{"triangle's last row", 60, 19, kGreen},
+		{"beside the triangle", 78, 18, kWhite},
+		{"round rect middle", 10, 40, kBlack},
+		{"round rect edge", 10, 30, kBlack},
+		{"round rect cut corner", 0, 30, kWhite},
+		{"ring inside", 40, 40, kWhite},
+		{"ring left edge", 31, 40, kBlack},
+	};
+	// Curved and slanted edges are antialiased.
+	ExpectPixels(shown, cases, sizeof(cases) / sizeof(cases[0]), 16);
+}
+
+
 TEST(ViewDrawingTest, ViewColoursChildrenAndClipping)
 {
 	// outer (red) at 10,10 is 60 × 50 pixels; inner (yellow) reaches past

@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@
 #include <View.h>
 #include <Window.h>
 
+#include <OS.h>
+
 #include "ScreenTestSupport.h"
+#include "TestSupport.h"
 
 using namespace screentest;
 
@@ -407,4 +411,72 @@ TEST(ViewInputTest, EventMaskReachesAWindowThatNeverHasTheFocus)
 	EXPECT_TRUE(tipMoved);
 	EXPECT_TRUE(tipKey);
 	EXPECT_TRUE(mainKey);
+}
+
+
+TEST(ViewInputTest, GetMouseTakesQueuedMovesUntilTheRelease)
+{
+	// The tracking loop of a view that follows the pointer itself inside
+	// MouseDown: each GetMouse takes the oldest queued move or release.
+	class TrackingView : public BView {
+	public:
+		TrackingView()
+			: BView(BRect(0, 0, 99, 99), "tracking", B_FOLLOW_NONE, 0)
+		{
+		}
+
+		virtual void MouseDown(BPoint) override
+		{
+			tracking = true;
+			BPoint where;
+			uint32 buttons = 0;
+			bigtime_t end = system_time() + 5000000;
+			do {
+				GetMouse(&where, &buttons, true);
+				{
+					std::lock_guard<std::mutex> guard(lock);
+					if (seen.empty() || seen.back() != where)
+						seen.push_back(where);
+				}
+				snooze(1000);
+			} while (buttons != 0 && system_time() < end);
+			released = buttons == 0;
+		}
+
+		virtual void MouseUp(BPoint) override { upCalled = true; }
+
+		std::vector<BPoint> Seen()
+		{
+			std::lock_guard<std::mutex> guard(lock);
+			return seen;
+		}
+
+		std::mutex lock;
+		std::vector<BPoint> seen;
+		std::atomic<bool> tracking{false};
+		std::atomic<bool> released{false};
+		std::atomic<bool> upCalled{false};
+	};
+
+	TrackingView* view = nullptr;
+	ShownWindow shown(BRect(200, 200, 399, 299), [&](BWindow* window) {
+		view = new TrackingView;
+		window->AddChild(view);
+	});
+	Host()->MovePointer(shown.Screen(BPoint(10, 10)));
+	Host()->PressButtons(B_PRIMARY_MOUSE_BUTTON);
+	ASSERT_TRUE(kstest::WaitFor([&] { return view->tracking.load(); }));
+	Host()->MovePointer(shown.Screen(BPoint(20, 15)));
+	Host()->MovePointer(shown.Screen(BPoint(150, 80)));
+	Host()->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
+	ASSERT_TRUE(kstest::WaitFor([&] { return view->released.load(); }));
+	shown.Settle();
+
+	std::vector<BPoint> seen = view->Seen();
+	ASSERT_GE(seen.size(), 2u);
+	// The moves in order, in view coordinates, the last where the button
+	// went up; the release was taken by the loop, not delivered again.
+	EXPECT_EQ(seen[seen.size() - 2], BPoint(20, 15));
+	EXPECT_EQ(seen.back(), BPoint(150, 80));
+	EXPECT_FALSE(view->upCalled);
 }
