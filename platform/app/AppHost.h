@@ -23,7 +23,9 @@ struct MainLoopHost {
 	// Runs in the main thread until the application quits.
 	virtual void RunMainLoop(BLooper* app) = 0;
 	// Any thread: makes RunMainLoop return soon. Called by the
-	// application's Quit after its loop has ended.
+	// application's Quit, from whichever thread quits it, once the loop
+	// has been told to end (LooperDispatchPending gives false from then
+	// on); may come before RunMainLoop when the application quits early.
 	virtual void QuitMainLoop() = 0;
 };
 
