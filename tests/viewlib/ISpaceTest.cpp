@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Autolock.h>
+
+#include "host/HeadlessHost.h"
 #include "IHGroup.h"
+#include "IVGroup.h"
 #include "LayoutTestSupport.h"
 
 KSTEST_VIEW_APP();
@@ -70,4 +74,77 @@ TEST(ISpace, FixedSpaceKeepsItsWidthInARow)
 	EXPECT_EQ(stretch->Frame().Width() + 1, 92);
 	// Never taller than 4, centred in the 10 rows.
 	EXPECT_EQ(gap->Frame(), BRect(0, 3, 7, 6));
+}
+
+
+namespace {
+
+// A column that records the clicks that reach it, in its own coordinates.
+class ClickColumn : public IVGroup {
+public:
+	ClickColumn()
+		: IVGroup(0, 1)
+	{
+	}
+
+	virtual void
+	MouseDown(BPoint where) override
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		clicks.push_back(where);
+	}
+
+	std::vector<BPoint>
+	Clicks()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return clicks;
+	}
+
+private:
+	std::mutex mutex;
+	std::vector<BPoint> clicks;
+};
+
+} // namespace
+
+
+TEST(ISpace, ClicksOnSpacesAndEmptyRowEdgesReachTheEnclosingView)
+{
+	// Top to bottom: a probe 15 high, a space 10 high, a row with spacing
+	// 20 around a probe, so that the row has an empty edge.
+	ClickColumn* column = new ClickColumn;
+	column->AddChild(new kstest::Probe(1, 70, 70, 15, 15));
+	column->AddChild(new ISpace(0, 10));
+	IHGroup* row = new IHGroup(20, 1);
+	row->AddChild(new kstest::Probe(1, 50, 50, 20, 20));
+	column->AddChild(row);
+	BWindow* window = kstest::ShowInWindow(column, "clicks");
+	host::HeadlessHost* headless = host::HeadlessHost::Current();
+	ASSERT_TRUE(headless->Settle());
+
+	struct Case {
+		const char* what;
+		BPoint where;
+	};
+	const Case cases[] = {
+		{"on the space", BPoint(3, 18)},
+		{"on the row's empty edge", BPoint(5, 30)},
+	};
+	size_t expected = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		BPoint screen;
+		{
+			BAutolock lock(window);
+			screen = window->ConvertToScreen(c.where);
+		}
+		headless->Click(screen);
+		ASSERT_TRUE(headless->Settle());
+		std::vector<BPoint> clicks = column->Clicks();
+		ASSERT_EQ(clicks.size(), ++expected);
+		// In the column's coordinates, not the clicked view's.
+		EXPECT_EQ(clicks.back(), c.where);
+	}
+	kstest::CloseWindow(window);
 }
