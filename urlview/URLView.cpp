@@ -685,6 +685,9 @@ URLView::MouseUp(BPoint where)
 {
 	if (!IsEnabled())
 		return;
+	// The press is over: the menu or a warning opened below needs the
+	// pointer for itself.
+	SetMouseEventMask(0, 0);
 
 	if (contextPressed && GetTextRect().Contains(where)) {
 		BPopUpMenu* menu = CreatePopupMenu();

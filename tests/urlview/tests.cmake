@@ -1,0 +1,10 @@
+# Tests of the hyperlink view on the headless host. Its windows run threads
+# of their own, so these also run under ThreadSanitizer.
+if(KS_FUZZ)
+	return()
+endif()
+
+ks_test(NAME URLViewTest SOURCES urlview/URLViewTest.cpp
+	LIBS urlview PkgConfig::KS_GRAPHICS LABELS unit tsan)
+ks_test(NAME URLViewDragTest SOURCES urlview/URLViewDragTest.cpp
+	LIBS urlview PkgConfig::KS_GRAPHICS LABELS unit tsan)
