@@ -14,12 +14,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <File.h>
 #include <Message.h>
+#include <Messenger.h>
+#include <Window.h>
 
 #include <gtest/gtest.h>
 
@@ -117,71 +120,111 @@ TEST_F(AppTest, CreatesTheCatalogueWhenThereIsNone)
 }
 
 
-TEST_F(AppTest, LastWindowGoingEndsTheRunAndTheFramesAreWritten)
+// Runs the application in this thread while user() acts from another one,
+// as a person at the screen would. A run that does not end within ten
+// seconds is ended by force and fails the test.
+void
+RunWith(App* app, const std::function<void()>& user)
 {
-	App* app = new App();
-	int dummyWindow;
-	BWindow* window = reinterpret_cast<BWindow*>(&dummyWindow);
-	gWindowList->AddWindow(window);
-
-	// A window that quits hands back its frame, then leaves the registry
-	// from its own thread.
-	std::thread windowThread([window] {
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-		gWindowFrames->StoreRect("Settings", BRect(5, 6, 405, 306));
-		gWindowList->RemoveWindow(window);
-	});
-
-	// A lost quit request must fail the test, not hang it: after ten
-	// seconds the watchdog ends the run itself.
 	std::atomic<bool> ran(false);
-	std::thread watchdog([app, &ran] {
+	std::thread userThread([app, &ran, &user] {
+		user();
 		if (!kstest::WaitFor(
-				[&] { return ran.load(); }, std::chrono::seconds(10)))
+				[&] { return ran.load(); }, std::chrono::seconds(10))) {
+			ADD_FAILURE() << "the application did not quit";
 			app->PostMessage(B_QUIT_REQUESTED);
+		}
 	});
-
-	auto start = std::chrono::steady_clock::now();
 	app->Run();
-	auto elapsed = std::chrono::steady_clock::now() - start;
 	ran = true;
-	windowThread.join();
-	watchdog.join();
-	delete app;
-	EXPECT_LT(elapsed, std::chrono::seconds(10));
+	userThread.join();
+}
 
-	BRect frame;
-	ASSERT_EQ(WrittenFrames().FindRect("Settings", &frame), B_OK);
-	EXPECT_EQ(frame, BRect(5, 6, 405, 306));
+
+// Returns once the application has handled everything posted to it so far,
+// so that the windows its hooks opened are fully shown.
+void
+Settle(App* app)
+{
+	BMessenger messenger(app);
+	BMessage ping('ping');
+	BMessage reply;
+	messenger.SendMessage(&ping, &reply);
+}
+
+
+std::vector<std::string>
+Titles()
+{
+	std::vector<std::string> titles;
+	for (int32 i = 0; BWindow* window = gWindowList->WindowAt(i); i++)
+		titles.push_back(window->Title());
+	return titles;
+}
+
+
+TEST_F(AppTest, ClosingTheSettingsWindowEndsTheRunAndItsFrameIsKept)
+{
+	BPoint closedAt;
+	App* app = new App();
+	RunWith(app, [app, &closedAt] {
+		// Ready to run: the settings window is there.
+		ASSERT_TRUE(
+			kstest::WaitFor([] { return gWindowList->WindowAt(0) != NULL; }));
+		Settle(app);
+		BWindow* window = gWindowList->WindowAt(0);
+		ASSERT_TRUE(window->Lock());
+		window->MoveTo(BPoint(123, 77));
+		closedAt = window->Frame().LeftTop();
+		window->Unlock();
+		// Closing the last window quits the application.
+		gWindowList->QuitAll();
+	});
+	EXPECT_EQ(gWindowList->WindowAt(0), nullptr);
+	delete app;
+
+	BRect stored;
+	ASSERT_EQ(WrittenFrames().FindRect("Settings", &stored), B_OK);
+	EXPECT_EQ(stored.LeftTop(), closedAt);
+
+	// The next start puts the window where it was.
+	app = new App();
+	RunWith(app, [app, &closedAt] {
+		ASSERT_TRUE(
+			kstest::WaitFor([] { return gWindowList->WindowAt(0) != NULL; }));
+		Settle(app);
+		BWindow* window = gWindowList->WindowAt(0);
+		ASSERT_TRUE(window->Lock());
+		EXPECT_EQ(window->Frame().LeftTop(), closedAt);
+		window->Unlock();
+		gWindowList->QuitAll();
+	});
+	delete app;
 }
 
 
 TEST_F(AppTest, EveryAboutRequestOpensAnotherWindow)
 {
 	App* app = new App();
-	std::atomic<bool> ran(false);
-	std::atomic<bool> sawTwo(false);
-	std::thread user([app, &ran, &sawTwo] {
+	std::vector<std::string> titles;
+	RunWith(app, [app, &titles] {
+		ASSERT_TRUE(
+			kstest::WaitFor([] { return gWindowList->WindowAt(0) != NULL; }));
 		app->PostMessage(B_ABOUT_REQUESTED);
 		app->PostMessage(B_ABOUT_REQUESTED);
-		sawTwo =
-			kstest::WaitFor([] { return gWindowList->WindowAt(1) != NULL; });
-		// Closing every window ends the application.
+		Settle(app);
+		titles = Titles();
 		gWindowList->QuitAll();
-		if (!kstest::WaitFor(
-				[&] { return ran.load(); }, std::chrono::seconds(10)))
-			app->PostMessage(B_QUIT_REQUESTED);
 	});
-
-	app->Run();
-	ran = true;
-	user.join();
-	EXPECT_TRUE(sawTwo) << "two requests, two windows";
-	EXPECT_EQ(gWindowList->WindowAt(0), nullptr);
 	delete app;
 
-	// The About window handed back its frame when it quit.
-	EXPECT_TRUE(WrittenFrames().HasRect("About"));
+	EXPECT_EQ(titles,
+		(std::vector<std::string>{"Kestrane Settings", "About KestraneSettings",
+			"About KestraneSettings"}));
+	// Every window handed back its frame when it quit.
+	BMessage frames = WrittenFrames();
+	EXPECT_TRUE(frames.HasRect("Settings"));
+	EXPECT_TRUE(frames.HasRect("About"));
 }
 
 
