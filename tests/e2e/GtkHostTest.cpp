@@ -519,4 +519,35 @@ TEST_F(GtkHostTest, FilesDroppedFromAnotherProgramArriveAsRefs)
 		<< probe.Log() << peer.Log();
 }
 
+
+TEST_F(GtkHostTest, WindowsShowTheCursorGivenInThePlatformsFormat)
+{
+	Probe probe(
+		dir, "Cursor Probe", {"--frame", "200,150,499,349", "--cursor", "1"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
+	e2e::RunResult r;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			r = e2e::Run({Env("KS_CURSOR_PEEK")});
+			return r.output.find(
+					   "SIZE 16 16 HOT 2 1 BLACK 32 WHITE 32 CLEAR 192")
+				!= std::string::npos;
+		},
+		kEventLimit))
+		<< r.output;
+
+	// Outside our windows the screen's own cursor is back.
+	ASSERT_TRUE(Xdotool({"mousemove", "900", "800"}));
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			r = e2e::Run({Env("KS_CURSOR_PEEK")});
+			return r.finished && r.status == 0
+				&& r.output.find("HOT 2 1 BLACK 32") == std::string::npos;
+		},
+		kEventLimit))
+		<< r.output;
+}
+
 } // namespace

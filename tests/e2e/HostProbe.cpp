@@ -7,11 +7,15 @@
  *   host_probe --log FILE [--frame L,T,R,B] [--limits MINW,MAXW,MINH,MAXH]
  *              [--title T] [--clipboard TEXT] [--popup L,T,R,B]
  *              [--drag-text TEXT --save-name NAME] [--drop L,T,R,B]
+ *              [--cursor]
  *
  * With --drag-text, a press and a move with the button held in the main
  * window start a negotiated drag of a bookmark (B_COPY_TARGET with a file
  * type); replies to it are logged as "reply ...". With --drop, a second
- * window "Drop Probe" logs what is dropped on it.
+ * window "Drop Probe" logs what is dropped on it. With --cursor, the
+ * windows show a 16 x 16 cursor of the platform's format: black in the top
+ * four rows of its left half, white in the next four, clear elsewhere, hot
+ * spot at row 1, column 2.
  */
 #include <signal.h>
 #include <stdio.h>
@@ -283,6 +287,7 @@ main(int argc, char** argv)
 	bool popUp = false;
 	BRect dropFrame;
 	bool drop = false;
+	bool cursor = false;
 	float limits[4] = {0, 32766, 0, 32766};
 	const char* title = "Host Probe";
 	const char* clipboard = nullptr;
@@ -304,6 +309,8 @@ main(int argc, char** argv)
 			dragText = argv[i + 1];
 		else if (strcmp(argv[i], "--save-name") == 0)
 			saveName = argv[i + 1];
+		else if (strcmp(argv[i], "--cursor") == 0)
+			cursor = strcmp(argv[i + 1], "0") != 0;
 		else if (strcmp(argv[i], "--drop") == 0)
 			drop = ParseRect(argv[i + 1], &dropFrame);
 	}
@@ -373,6 +380,15 @@ main(int argc, char** argv)
 	}
 	if (clipboard != nullptr)
 		display->SetClipboardText(clipboard);
+	if (cursor) {
+		uint8 data[68] = {16, 1, 1, 2};
+		for (int row = 0; row < 8; row++) {
+			if (row < 4)
+				data[4 + 2 * row] = 0xff;
+			data[36 + 2 * row] = 0xff;
+		}
+		display->SetCursor(data, false);
+	}
 
 	BRect screen = display->ScreenFrame();
 	Log("READY screen=%g,%g", screen.right + 1, screen.bottom + 1);

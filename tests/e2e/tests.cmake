@@ -25,6 +25,12 @@ add_executable(drag_peer e2e/DragPeer.cpp)
 target_compile_options(drag_peer PRIVATE ${KS_WARNINGS})
 target_link_libraries(drag_peer PRIVATE PkgConfig::KS_GTK)
 
+# Reads the cursor the server shows (XFixes).
+find_package(X11 REQUIRED)
+add_executable(cursor_peek e2e/CursorPeek.cpp)
+target_compile_options(cursor_peek PRIVATE ${KS_WARNINGS})
+target_link_libraries(cursor_peek PRIVATE X11::X11 X11::Xfixes)
+
 # ks_e2e_test(NAME n SOURCES s... [LIBS l...] [ENVIRONMENT e...] [TIMEOUT sec])
 function(ks_e2e_test)
 	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT;LIBS" ${ARGN})
@@ -46,7 +52,8 @@ endfunction()
 ks_e2e_test(NAME e2e_gtk_host_test
 	SOURCES e2e/GtkHostTest.cpp
 	ENVIRONMENT "KS_HOST_PROBE=$<TARGET_FILE:host_probe>"
-		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>")
+		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>"
+		"KS_CURSOR_PEEK=$<TARGET_FILE:cursor_peek>")
 
 # The program itself, once its settings form is part of the build.
 set(ks_e2e_settings_app "")
