@@ -21,10 +21,11 @@
 using namespace BPrivate;
 
 
-// Room right of the label for the pop-up marker, and the shadow under the
-// bar.
-static const float kMarkerRoom = 18;
-static const float kTextInset = 6;
+// The bar is 26 pixels wider than its label: the insets on both sides and
+// the room for the pop-up marker, shadow included. A laid-out field
+// reserves exactly that past its divider.
+static const float kMarkerRoom = 16;
+static const float kTextInset = 5;
 
 
 class MenuFieldBar : public BMenuBar {
@@ -235,10 +236,52 @@ BMenuField::Draw(BRect)
 }
 
 
-void
-BMenuField::MouseDown(BPoint)
+// The deepest visible view of the subtree under point (view coordinates),
+// children tested in order.
+static BView*
+deepest_at(BView* view, BPoint* point)
 {
-	// Only the bar opens the menu.
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		BView* child = view->ChildAt(i);
+		if (child->IsHidden() || !child->Frame().Contains(*point))
+			continue;
+		*point = child->ConvertFromParent(*point);
+		return deepest_at(child, point);
+	}
+	return view;
+}
+
+
+void
+BMenuField::MouseDown(BPoint where)
+{
+	// Only the bar opens the menu. A field laid out with a frame much wider
+	// than what it shows lies under its right-hand neighbours, which come
+	// later in the view order: a press on the empty rest of the field
+	// belongs to the view that is seen there.
+	if (where.x <= bar->Frame().right)
+		return;
+	BView* parent = Parent();
+	BWindow* window = Window();
+	int32 count = parent != nullptr ? parent->CountChildren()
+		: window->CountChildren();
+	BPoint inParent = ConvertToParent(where);
+	bool later = false;
+	for (int32 i = 0; i < count; i++) {
+		BView* sibling
+			= parent != nullptr ? parent->ChildAt(i) : window->ChildAt(i);
+		if (sibling == this) {
+			later = true;
+			continue;
+		}
+		if (!later || sibling->IsHidden()
+			|| !sibling->Frame().Contains(inParent))
+			continue;
+		BPoint point = sibling->ConvertFromParent(inParent);
+		BView* target = deepest_at(sibling, &point);
+		target->MouseDown(point);
+		return;
+	}
 }
 
 

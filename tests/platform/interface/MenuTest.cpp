@@ -438,3 +438,31 @@ TEST(BMenuField, ShowsTheMarkedItemAndOpensOnClick)
 	window.Close();
 	recorder->Stop();
 }
+
+
+TEST(BMenuField, WideFieldLeavesClicksToTheViewsBesideIt)
+{
+	// Laid out fields keep a frame far wider than what they show; the view
+	// seen to the right of the bar still gets the click.
+	TestWindow window;
+	BPopUpMenu* menu = new BPopUpMenu("none");
+	menu->AddItem(new BMenuItem("1", NULL));
+	menu->ItemAt(0)->SetMarked(true);
+	BMenuField* field = new BMenuField(
+		BRect(10, 10, 1010, 30), "workspace", "Workspace", menu);
+	field->SetDivider(80);
+	BTextControl* name
+		= new BTextControl(BRect(200, 10, 450, 30), "name", "Name", "", NULL);
+	window.Add(field);
+	window.Add(name);
+	window.Show();
+	BView* input = window.Locked<BView*>([&] { return name->TextView(); });
+
+	window.Click(input, BPoint(10, 5));
+	EXPECT_EQ(window.Locked<BView*>(
+				  [&] { return window.Window()->CurrentFocus(); }),
+		input);
+	window.Type("3");
+	EXPECT_EQ(window.Locked<std::string>([&] { return name->Text(); }), "3");
+	EXPECT_FALSE(BPrivate::get_open_menu(menu, NULL, NULL, NULL));
+}
