@@ -37,6 +37,8 @@ struct Engine {
 	std::unordered_map<std::string, float> widths;
 	std::unordered_map<std::string, font_height> heights;
 	std::unordered_map<std::string, BRect> inkBoxes;
+	// Shaped texts for drawing: shaping is the dear part of drawing text.
+	std::unordered_map<std::string, PangoLayout*> layouts;
 	bool notoPresent = false;
 	bool notoMonoPresent = false;
 
@@ -126,6 +128,26 @@ struct Engine {
 			size * PANGO_SCALE);
 		descriptions[key] = description;
 		return description;
+	}
+
+	// Lock held: a layout of its own for the text, kept for the next time.
+	PangoLayout* CachedLayout(const BFont& font, const std::string& key,
+		const std::string& textKey, const char* string, int32 length)
+	{
+		auto found = layouts.find(textKey);
+		if (found != layouts.end())
+			return found->second;
+		if (layouts.size() > 1024) {
+			for (auto& entry : layouts)
+				g_object_unref(entry.second);
+			layouts.clear();
+		}
+		PangoLayout* cached = pango_layout_new(context);
+		pango_layout_set_single_paragraph_mode(cached, TRUE);
+		pango_layout_set_font_description(cached, Describe(font, key));
+		pango_layout_set_text(cached, string, length);
+		layouts[textKey] = cached;
+		return cached;
 	}
 
 	// Lock held: the shared layout set up for the text.
@@ -281,8 +303,12 @@ FontEngine::Draw(cairo_t* cr, const BFont& font, const char* string,
 		return 0;
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
+	std::string textKey = key;
+	textKey.append(1, '\0');
+	textKey.append(string, length);
 	std::lock_guard<std::mutex> guard(engine.lock);
-	PangoLayout* layout = engine.Prepare(font, key, string, length);
+	PangoLayout* layout = engine.CachedLayout(font, key, textKey, string,
+		length);
 	double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
 	PangoRectangle logical;
 	pango_layout_get_extents(layout, NULL, &logical);

@@ -230,16 +230,24 @@ BRegion::IntersectWith(const BRegion* region)
 {
 	if (region == NULL || region == this)
 		return;
+	if (count == 0)
+		return;
+	if (region->count == 0 || !bounds.Intersects(region->bounds)) {
+		MakeEmpty();
+		return;
+	}
 	BRect* old = rects;
 	int32 oldCount = count;
 	rects = NULL;
 	count = 0;
 	capacity = 0;
 	for (int32 i = 0; i < oldCount; i++) {
+		if (!old[i].Intersects(region->bounds))
+			continue;
 		for (int32 j = 0; j < region->count; j++) {
-			BRect r = old[i] & region->rects[j];
-			if (r.IsValid())
-				Append(r);
+			if (!old[i].Intersects(region->rects[j]))
+				continue;
+			Append(old[i] & region->rects[j]);
 		}
 	}
 	free(old);
