@@ -30,8 +30,9 @@ class BWindow;
 class BApplication : public BLooper {
 public:
 	// A signature is an "application/..." MIME type; another gives
-	// B_BAD_VALUE in *error (or in InitCheck). A second application object
-	// in one process is refused the same way.
+	// B_BAD_VALUE in *error (and in InitCheck). A second application
+	// object while one exists gets B_ALREADY_RUNNING and does not become
+	// be_app. A refused object does not run.
 	explicit BApplication(const char* signature);
 	BApplication(const char* signature, status_t* error);
 	virtual ~BApplication() override;
