@@ -90,8 +90,8 @@ CollectViews(BView* view, std::vector<BView*>& out)
 }
 
 
-// The deepest visible view containing point (the parent's coordinates),
-// children in list order.
+// The deepest visible view containing point (the parent's coordinates); of
+// overlapping siblings the topmost, the last added.
 BView*
 FindDeepest(BView* view, BPoint point)
 {
@@ -99,8 +99,8 @@ FindDeepest(BView* view, BPoint point)
 	if (data->hideLevel > 0 || !data->frame.Contains(point))
 		return NULL;
 	BPoint local = view->ConvertFromParent(point);
-	for (BView* child : data->children) {
-		BView* found = FindDeepest(child, local);
+	for (auto it = data->children.rbegin(); it != data->children.rend(); ++it) {
+		BView* found = FindDeepest(*it, local);
 		if (found != NULL)
 			return found;
 	}
