@@ -1,0 +1,658 @@
+/*
+ * What the settings window's application tests share: the real App run on
+ * the headless host in a helper thread, a private boot volume per test,
+ * stand-in add-ons beside the test program, private preferred applications
+ * (a fake browser and a fake mail program that log their arguments), the
+ * user's clicks and keys injected through the host, and a writer of the
+ * flattened message layout that is independent of the code under test.
+ */
+#ifndef SETTINGS_WINDOW_TEST_SUPPORT_H
+#define SETTINGS_WINDOW_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <Application.h>
+#include <Button.h>
+#include <CheckBox.h>
+#include <DataIO.h>
+#include <Deskbar.h>
+#include <File.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <Node.h>
+#include <TextControl.h>
+#include <TextView.h>
+#include <View.h>
+#include <Window.h>
+
+#include "App.h"
+#include "IHotKeyControl.h"
+#include "TestSupport.h"
+#include "WindowList.h"
+#include "host/HeadlessHost.h"
+#include "interface/MenuPrivate.h"
+
+namespace formtest {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+inline host::HeadlessHost*
+Host()
+{
+	static host::HeadlessHost* host = host::HeadlessHost::Install();
+	return host;
+}
+
+
+inline std::string
+ReadBytes(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream buffer;
+	buffer << in.rdbuf();
+	return buffer.str();
+}
+
+
+inline void
+WriteBytes(const std::string& path, const std::string& bytes, mode_t mode)
+{
+	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+	chmod(path.c_str(), mode);
+}
+
+
+inline std::vector<std::string>
+Lines(const std::string& path)
+{
+	std::vector<std::string> lines;
+	std::ifstream in(path);
+	std::string line;
+	while (std::getline(in, line))
+		lines.push_back(line);
+	return lines;
+}
+
+
+// The folder of the running test program: the application's folder, where
+// the add-ons and the documentation are looked for.
+inline std::string
+ProgramFolder()
+{
+	return std::filesystem::canonical("/proc/self/exe").parent_path();
+}
+
+
+// GIO reads its configuration once per process: the preferred applications
+// are made once, before the first launch, and serve every test.
+class DesktopEnvironment : public ::testing::Environment {
+public:
+	virtual void
+	SetUp() override
+	{
+		desktop = std::make_unique<kstest::TempDir>("form-desktop");
+		const kstest::TempDir& root = *desktop;
+		for (const char* dir :
+			{"data/applications", "config", "sys", "bin", "empty"})
+			std::filesystem::create_directories(root / dir);
+		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
+		for (const char* name : {"fake-browser", "fake-mail"}) {
+			// Each argument on a line of its own.
+			WriteBytes(root / ("bin/" + std::string(name)),
+				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
+					+ root / ("log." + std::string(name)) + "\"; done\n",
+				0755);
+		}
+		WriteBytes(root / "data/applications/fake-browser.desktop",
+			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
+				+ (root / "bin/fake-browser")
+				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
+				  "x-scheme-handler/https;\n",
+			0644);
+		WriteBytes(root / "data/applications/fake-mail.desktop",
+			"[Desktop Entry]\nType=Application\nName=Fake Mail\nExec="
+				+ (root / "bin/fake-mail")
+				+ " %u\nMimeType=x-scheme-handler/mailto;\n",
+			0644);
+		WriteBytes(root / "config/mimeapps.list",
+			"[Default Applications]\ntext/html=fake-browser.desktop\n"
+			"x-scheme-handler/http=fake-browser.desktop\n"
+			"x-scheme-handler/https=fake-browser.desktop\n"
+			"x-scheme-handler/mailto=fake-mail.desktop\n",
+			0644);
+		setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+		setenv("XDG_DATA_DIRS", (root / "sys").c_str(), 1);
+		setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+		setenv("XDG_CONFIG_DIRS", (root / "empty").c_str(), 1);
+		unsetenv("XDG_CURRENT_DESKTOP");
+		setenv("KS_HOST", "headless", 1);
+		ASSERT_NE(Host(), nullptr);
+	}
+
+	static std::string BrowserLog() { return *desktop / "log.fake-browser"; }
+	static std::string MailLog() { return *desktop / "log.fake-mail"; }
+
+	static inline std::unique_ptr<kstest::TempDir> desktop;
+};
+
+
+// The R5 layout written field by field, little endian, so that a test's
+// expected bytes never come from the code under test.
+class R5Writer {
+public:
+	void
+	Int32(const char* name, int32 value)
+	{
+		Field(0x0d, "LONG", name, std::string((const char*)&value, 4));
+	}
+
+	void
+	Bool(const char* name, bool value)
+	{
+		Field(0x0d, "BOOL", name, std::string(1, value ? 1 : 0));
+	}
+
+	void
+	String(const char* name, const std::string& value)
+	{
+		Field(0x09, "CSTR", name, Item(value));
+	}
+
+	void
+	Strings(const char* name, const std::vector<std::string>& values)
+	{
+		std::string data;
+		for (const std::string& value : values)
+			data += Item(value);
+		fields += '\x01';
+		fields += Type("CSTR");
+		fields += Le((int32)values.size());
+		fields += Le((int32)data.size());
+		fields += (char)strlen(name);
+		fields += name;
+		fields += data;
+	}
+
+	std::string
+	Bytes(int32 what = 0) const
+	{
+		std::string after;
+		after += Le((int32)(17 + fields.size() + 1));
+		after += Le(what);
+		after += '\x01';
+		uint32 sum = 0;
+		size_t i = 0;
+		for (; i + 4 <= after.size(); i += 4) {
+			sum += (uint32)(uint8)after[i] << 24 | (uint32)(uint8)after[i + 1] << 16
+				| (uint32)(uint8)after[i + 2] << 8 | (uint8)after[i + 3];
+		}
+		uint32 rest = 0;
+		for (; i < after.size(); i++)
+			rest = rest * 256 + (uint8)after[i];
+		sum += rest;
+		return std::string("\x31\x42\x4f\x46", 4) + Le((int32)sum) + after
+			+ fields + std::string(1, '\0');
+	}
+
+private:
+	static std::string
+	Le(int32 value)
+	{
+		return std::string((const char*)&value, 4);
+	}
+
+	static std::string
+	Type(const char* code)
+	{
+		// Type codes are integers: in little endian the characters reverse.
+		return std::string{code[3], code[2], code[1], code[0]};
+	}
+
+	static std::string
+	Item(const std::string& value)
+	{
+		int32 length = (int32)value.size() + 1;
+		std::string item = Le(length) + value + std::string(1, '\0');
+		while (item.size() % 8 != 0)
+			item += '\0';
+		return item;
+	}
+
+	void
+	Field(char flags, const char* type, const char* name,
+		const std::string& data)
+	{
+		fields += flags;
+		fields += Type(type);
+		fields += Le((int32)data.size());
+		fields += (char)strlen(name);
+		fields += name;
+		fields += data;
+	}
+
+	std::string fields;
+};
+
+
+// The built-in settings as the file holds them.
+inline std::string
+DefaultSettingsBytes()
+{
+	R5Writer w;
+	w.String("ks_image", "");
+	w.Int32("ks_deskbardelay", 0);
+	for (const char* name : {"ks_titleonly", "ks_corneronly",
+			 "ks_pointertodeskbar", "ks_alwaysontop", "ks_autoback",
+			 "ks_menukey"})
+		w.Bool(name, false);
+	w.Int32("ks_rowsize", 4);
+	w.Int32("ks_switchdelay", 10);
+	w.Int32("ks_switchmode", 0);
+	w.Int32("ks_primarybutton", 0);
+	w.Int32("ks_secondarybutton", 1);
+	w.Int32("ks_tertiarybutton", 2);
+	for (const char* name : {"ks_next_modifiers", "ks_next_code",
+			 "ks_next_key", "ks_prev_modifiers", "ks_prev_code", "ks_prev_key",
+			 "ks_desk_modifiers", "ks_desk_code", "ks_desk_key"})
+		w.Int32(name, 0);
+	std::vector<std::string> names;
+	for (int i = 1; i <= 32; i++)
+		names.push_back(std::to_string(i));
+	w.Strings("ks_names", names);
+	return w.Bytes();
+}
+
+
+// What the stand-in filter add-on carries; the input server lists it.
+inline const char* const kFilterAttribute = "ks:test";
+inline const char* const kFilterAttributeValue = "filter-from-the-test";
+
+// Key numbers of the keyboard.
+inline const int32 kKeyEnter = 0x47;
+inline const int32 kKeyEnd = 0x35;
+inline const int32 kKeyBackspace = 0x1e;
+
+
+// One test: its own boot volume, add-ons beside the program, and the
+// application started when the test asks for it.
+class FormTest : public ::testing::Test {
+protected:
+	virtual void
+	SetUp() override
+	{
+		std::filesystem::create_directories(SettingsFolder());
+		PrepareAddOns(true);
+	}
+
+	virtual void
+	TearDown() override
+	{
+		Stop();
+	}
+
+	std::string SettingsFolder() const
+	{
+		return volume / "home/config/settings";
+	}
+	std::string SettingsPath() const
+	{
+		return SettingsFolder() + "/KestraneSettings";
+	}
+	std::string FramesPath() const
+	{
+		return SettingsFolder() + "/KestraneWindows";
+	}
+	std::string InstalledFilter() const
+	{
+		return volume / "home/config/add-ons/input_server/filters/KSServerFilter";
+	}
+	std::string InputServerLog() const
+	{
+		return volume / "var/log/input_server.log";
+	}
+
+	// The two add-ons and the documentation beside the program; the
+	// replicant's add-on only when asked. Left as they are when the folder
+	// cannot be written (an unprivileged rerun finds them made).
+	static void
+	PrepareAddOns(bool withReplicant)
+	{
+		std::string folder = ProgramFolder() + "/add-ons";
+		std::error_code ignored;
+		std::filesystem::create_directories(folder, ignored);
+		if (access(folder.c_str(), W_OK) != 0)
+			return;
+		if (withReplicant)
+			WriteBytes(folder + "/Kestrane", "replicant stand-in\n", 0644);
+		else
+			std::filesystem::remove(folder + "/Kestrane", ignored);
+		WriteBytes(folder + "/KSServerFilter", "filter stand-in\n", 0644);
+		BNode filter((folder + "/KSServerFilter").c_str());
+		filter.WriteAttr(kFilterAttribute, B_STRING_TYPE, 0,
+			kFilterAttributeValue, strlen(kFilterAttributeValue) + 1);
+		WriteBytes(ProgramFolder() + "/ReadMe.html",
+			"<html><body>Read me</body></html>\n", 0644);
+	}
+
+	void
+	WriteSettings(const BMessage& message)
+	{
+		BMallocIO buffer;
+		ASSERT_EQ(message.Flatten(&buffer), B_OK);
+		WriteBytes(SettingsPath(),
+			std::string((const char*)buffer.Buffer(), buffer.BufferLength()),
+			0644);
+	}
+
+	BMessage
+	StoredSettings()
+	{
+		BMessage stored;
+		BFile file(SettingsPath().c_str(), B_READ_ONLY);
+		EXPECT_EQ(file.InitCheck(), B_OK);
+		EXPECT_EQ(stored.Unflatten(&file), B_OK);
+		return stored;
+	}
+
+	// Starts the application and waits for the settings window's first
+	// frame.
+	void
+	Start()
+	{
+		app = new App();
+		ended = false;
+		loop = std::thread([this] {
+			app->Run();
+			ended = true;
+		});
+		ASSERT_TRUE(kstest::WaitFor(
+			[&] {
+				return Host()->FindWindow("Kestrane Settings", &info)
+					&& info.shown;
+			},
+			seconds(10)))
+			<< "the settings window did not show";
+		ASSERT_TRUE(Host()->Settle());
+		window = gWindowList->WindowAt(0);
+		ASSERT_NE(window, nullptr);
+	}
+
+	// Waits for the application to end by itself; false (and the
+	// application made to quit) when it does not within the limit.
+	bool
+	WaitForEnd(milliseconds limit = seconds(10))
+	{
+		bool byItself = kstest::WaitFor([&] { return ended.load(); }, limit);
+		if (!byItself)
+			Stop();
+		return byItself;
+	}
+
+	void
+	Stop()
+	{
+		if (app == nullptr)
+			return;
+		if (!ended)
+			app->PostMessage(B_QUIT_REQUESTED);
+		if (!kstest::WaitFor([&] { return ended.load(); }, seconds(10)))
+			ADD_FAILURE() << "the application did not quit";
+		loop.join();
+		delete app;
+		app = nullptr;
+		window = nullptr;
+	}
+
+	// The first view of the window for which match holds; the window is
+	// locked around the walk. Views stay valid while the window lives.
+	template<typename T>
+	T*
+	Find(const std::function<bool(T*)>& match)
+	{
+		T* found = nullptr;
+		if (!window->Lock())
+			return nullptr;
+		std::function<void(BView*)> walk = [&](BView* view) {
+			if (found != nullptr)
+				return;
+			if (T* candidate = dynamic_cast<T*>(view)) {
+				if (match(candidate)) {
+					found = candidate;
+					return;
+				}
+			}
+			for (int32 i = 0; i < view->CountChildren(); i++)
+				walk(view->ChildAt(i));
+		};
+		for (int32 i = 0; i < window->CountChildren(); i++)
+			walk(window->ChildAt(i));
+		window->Unlock();
+		return found;
+	}
+
+	template<typename T>
+	T*
+	Labelled(const char* label)
+	{
+		T* view = Find<T>([&](T* candidate) {
+			return candidate->Label() != NULL
+				&& strcmp(candidate->Label(), label) == 0;
+		});
+		EXPECT_NE(view, nullptr) << "no view labelled " << label;
+		return view;
+	}
+
+	BCheckBox* Check(const char* label) { return Labelled<BCheckBox>(label); }
+	BTextControl* Field(const char* label)
+	{
+		return Labelled<BTextControl>(label);
+	}
+	BMenuField* PopUp(const char* label) { return Labelled<BMenuField>(label); }
+	BButton* Button(const char* label) { return Labelled<BButton>(label); }
+	IHotKeyControl* HotKeyControl(const char* label)
+	{
+		BTextControl* text = Field(label);
+		return text == nullptr
+			? nullptr
+			: dynamic_cast<IHotKeyControl*>(Locked<BView*>(
+				  [&] { return text->Parent(); }));
+	}
+
+	// Runs what under the window's lock.
+	template<typename R>
+	R
+	Locked(const std::function<R()>& what)
+	{
+		EXPECT_TRUE(window->Lock());
+		R result = what();
+		window->Unlock();
+		return result;
+	}
+
+	bool Value(const char* label)
+	{
+		BCheckBox* box = Check(label);
+		return box != nullptr
+			&& Locked<bool>([&] { return box->Value() != 0; });
+	}
+	std::string Text(const char* label)
+	{
+		BTextControl* field = Field(label);
+		return field == nullptr
+			? "<none>"
+			: Locked<std::string>([&] { return std::string(field->Text()); });
+	}
+	bool Enabled(const char* label)
+	{
+		BTextControl* field = Field(label);
+		return field != nullptr
+			&& Locked<bool>([&] { return field->IsEnabled(); });
+	}
+	int32 Selected(const char* label)
+	{
+		BMenuField* field = PopUp(label);
+		return field == nullptr ? -2 : Locked<int32>([&] {
+			BMenu* menu = field->Menu();
+			for (int32 i = 0; i < menu->CountItems(); i++) {
+				if (menu->ItemAt(i)->IsMarked())
+					return i;
+			}
+			return (int32)-1;
+		});
+	}
+	std::string ButtonLabel(BButton* button)
+	{
+		return Locked<std::string>([&] { return std::string(button->Label()); });
+	}
+
+	BPoint
+	ScreenCenter(BView* view, BRect area)
+	{
+		return Locked<BPoint>([&] {
+			BRect r = view->ConvertToScreen(area);
+			return BPoint(floorf((r.left + r.right) / 2),
+				floorf((r.top + r.bottom) / 2));
+		});
+	}
+
+	BPoint
+	ScreenCenter(BView* view)
+	{
+		return ScreenCenter(view, Locked<BRect>([&] { return view->Bounds(); }));
+	}
+
+	void
+	Click(BPoint where)
+	{
+		Host()->Click(where);
+		EXPECT_TRUE(Host()->Settle());
+		// Clicks on one spot less than a double-click time apart would
+		// count as one double click.
+		Host()->MovePointer(where + BPoint(0, 1));
+	}
+
+	void
+	Click(BView* view)
+	{
+		ASSERT_NE(view, nullptr);
+		Click(ScreenCenter(view));
+	}
+
+	// Opens the menu whose title (or pop-up field) sits at where and
+	// clicks its item.
+	void
+	ChooseFrom(BMenu* menu, BPoint where, int32 index)
+	{
+		Click(where);
+		BWindow* open = nullptr;
+		ASSERT_TRUE(kstest::WaitFor([&] {
+			return BPrivate::get_open_menu(menu, &open, nullptr, nullptr);
+		})) << "the menu did not open";
+		ASSERT_TRUE(Host()->Settle());
+		BRect frame;
+		BPrivate::get_open_menu(menu, nullptr, &frame, nullptr);
+		BRect item = menu->ItemAt(index)->Frame();
+		Click(frame.LeftTop()
+			+ BPoint(floorf((item.left + item.right) / 2),
+				floorf((item.top + item.bottom) / 2)));
+		EXPECT_TRUE(kstest::WaitFor([&] {
+			return !BPrivate::get_open_menu(menu, nullptr, nullptr, nullptr);
+		})) << "the menu stayed open";
+		// The closing menu hands the chosen item to its window afterwards.
+		EXPECT_TRUE(kstest::WaitFor(
+			[] { return BPrivate::pending_menu_events() == 0; }));
+		EXPECT_TRUE(Host()->Settle());
+	}
+
+	void
+	Choose(const char* popUp, int32 index)
+	{
+		BMenuField* field = PopUp(popUp);
+		ASSERT_NE(field, nullptr);
+		BMenuBar* bar = Locked<BMenuBar*>([&] { return field->MenuBar(); });
+		ChooseFrom(field->Menu(), ScreenCenter(bar), index);
+		// The menu closes before its window hears of the choice; once the
+		// item is marked, the item's command is queued behind it.
+		EXPECT_TRUE(kstest::WaitFor([&] { return Selected(popUp) == index; }))
+			<< popUp << " did not take item " << index;
+		EXPECT_TRUE(Host()->Settle());
+	}
+
+	// An item of the window's menu bar: menu 0 "Project", 1 "Help".
+	void
+	MenuCommand(int32 menuIndex, int32 itemIndex)
+	{
+		BMenuBar* bar = Find<BMenuBar>([](BMenuBar* candidate) {
+			return dynamic_cast<BMenuField*>(candidate->Parent()) == nullptr;
+		});
+		ASSERT_NE(bar, nullptr);
+		BMenu* menu = nullptr;
+		BRect title;
+		Locked<bool>([&] {
+			menu = bar->SubmenuAt(menuIndex);
+			title = bar->ItemAt(menuIndex)->Frame();
+			return true;
+		});
+		ASSERT_NE(menu, nullptr);
+		ChooseFrom(menu, ScreenCenter(bar, title), itemIndex);
+	}
+
+	// Clicks into the text field, replaces its text by typing and, when
+	// asked, confirms it with Enter.
+	void
+	TypeInto(const char* label, const char* text, bool enter)
+	{
+		BTextControl* field = Field(label);
+		ASSERT_NE(field, nullptr);
+		BTextView* textView
+			= Locked<BTextView*>([&] { return field->TextView(); });
+		Click(textView);
+		Host()->PressKey(kKeyEnd);
+		int32 length = Locked<int32>([&] { return textView->TextLength(); });
+		for (int32 i = 0; i < length; i++)
+			Host()->PressKey(kKeyBackspace);
+		Host()->TypeText(text);
+		if (enter)
+			Host()->PressKey(kKeyEnter);
+		EXPECT_TRUE(Host()->Settle());
+	}
+
+	bool
+	DeskbarHasReplicant()
+	{
+		BDeskbar deskbar;
+		return deskbar.HasItem("Kestrane");
+	}
+
+	kstest::TempDir volume{"form"};
+	kstest::ScopedEnv boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
+	App* app = nullptr;
+	BWindow* window = nullptr;
+	host::HeadlessHost::WindowInfo info;
+	std::atomic<bool> ended{false};
+	std::thread loop;
+};
+
+} // namespace formtest
+
+#endif // SETTINGS_WINDOW_TEST_SUPPORT_H
