@@ -374,7 +374,8 @@ TEST(Application, RefusesBadSignaturesAndASecondObject)
 	TestApp first;
 	status_t status = B_OK;
 	BApplication second(kSignature, &status);
-	EXPECT_NE(B_OK, status);
+	EXPECT_EQ(B_ALREADY_RUNNING, status);
+	EXPECT_EQ(B_ALREADY_RUNNING, second.Run());
 	EXPECT_EQ(&first, be_app);
 }
 
