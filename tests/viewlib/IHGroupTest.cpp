@@ -16,7 +16,7 @@ using kstest::Probe;
 
 namespace {
 
-struct ChildSpec {
+struct Wanted {
 	float weight;
 	float minWidth;
 	float maxWidth;
@@ -26,12 +26,12 @@ struct ChildSpec {
 // Builds a row of probes, runs the preference pass and lays it out in
 // BRect(0, 0, width - 1, 39); returns the probes' widths.
 std::vector<float>
-ShareWidth(float spacing, const std::vector<ChildSpec>& specs, float width)
+ShareWidth(float spacing, const std::vector<Wanted>& wanted, float width)
 {
 	IHGroup row(spacing, 1);
 	std::vector<Probe*> probes;
-	for (const ChildSpec& spec : specs) {
-		Probe* probe = new Probe(spec.weight, spec.minWidth, spec.maxWidth);
+	for (const Wanted& child : wanted) {
+		Probe* probe = new Probe(child.weight, child.minWidth, child.maxWidth);
 		probes.push_back(probe);
 		row.AddChild(probe);
 	}
@@ -77,7 +77,7 @@ TEST(IHGroup, SharesWidthInWholePixels)
 	struct Case {
 		const char* what;
 		float spacing;
-		std::vector<ChildSpec> children;
+		std::vector<Wanted> children;
 		float width;
 		std::vector<float> expected;
 	};
