@@ -1646,10 +1646,20 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkQueue)
 					break;
 				if (message->what == B_MOUSE_MOVED
 					|| message->what == B_MOUSE_UP) {
-					// Only what the host sent to this window in person.
+					// Only what the host sent to this window in person,
+					// and only what would reach this view: a window asking
+					// from its root view does not steal the moves of the
+					// views under the pointer.
 					bool interest = false;
 					message->FindBool(host::kInterestField, &interest);
 					if (interest)
+						continue;
+					BPoint at;
+					message->FindPoint("where", &at);
+					BView* target = windowData->mouseMaskView != NULL
+						? windowData->mouseMaskView
+						: window->FindView(at);
+					if (target != this)
 						continue;
 					found = message;
 					queue->RemoveMessage(message);

@@ -480,3 +480,58 @@ TEST(ViewInputTest, GetMouseTakesQueuedMovesUntilTheRelease)
 	EXPECT_EQ(seen.back(), BPoint(150, 80));
 	EXPECT_FALSE(view->upCalled);
 }
+
+
+TEST(ViewInputTest, GetMouseOnAParentLeavesTheChildsMoves)
+{
+	// A window asks its root view for the pointer (as a periodic help
+	// check does) while a move for a child view waits in the queue.
+	class RootView : public RecordingView {
+	public:
+		RootView(Log* log)
+			: RecordingView(BRect(0, 0, 199, 99), "root", log)
+		{
+		}
+
+		virtual void MessageReceived(BMessage* message) override
+		{
+			if (message->what != 'pull') {
+				RecordingView::MessageReceived(message);
+				return;
+			}
+			inHandler = true;
+			bigtime_t end = system_time() + 5000000;
+			while (!Window()->IsMessageWaiting() && system_time() < end)
+				snooze(1000);
+			GetMouse(&where, &buttons, true);
+			pulled = true;
+		}
+
+		std::atomic<bool> inHandler{false};
+		std::atomic<bool> pulled{false};
+		BPoint where;
+		uint32 buttons = 0;
+	};
+
+	Log log;
+	RootView* root = nullptr;
+	ShownWindow shown(BRect(200, 200, 399, 299), [&](BWindow* window) {
+		root = new RootView(&log);
+		root->AddChild(new RecordingView(BRect(50, 0, 99, 49), "child", &log));
+		window->AddChild(root);
+	});
+	log.Take();
+	shown.window->PostMessage('pull', root);
+	ASSERT_TRUE(kstest::WaitFor([&] { return root->inHandler.load(); }));
+	Host()->MovePointer(shown.Screen(BPoint(60, 10)));
+	ASSERT_TRUE(kstest::WaitFor([&] { return root->pulled.load(); }));
+	shown.Settle();
+
+	// The root learnt where the pointer is, and the child still got its
+	// move.
+	EXPECT_EQ(root->where, BPoint(60, 10));
+	std::vector<Event> moves = Only(log.Take(), B_MOUSE_MOVED);
+	ASSERT_EQ(moves.size(), 1u);
+	EXPECT_EQ(moves[0].view, "child");
+	EXPECT_EQ(moves[0].transit, (uint32)B_ENTERED_VIEW);
+}
