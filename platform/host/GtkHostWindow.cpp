@@ -80,6 +80,7 @@ GtkHostWindow::GtkHostWindow(
 	  client(windowClient),
 	  pending(cairo_region_create()),
 	  flushPosted(false),
+	  presented(false),
 	  frame(params.frame),
 	  gdk(nullptr),
 	  title(params.title),
@@ -311,11 +312,13 @@ GtkHostWindow::Flush()
 		return;
 	}
 	cairo_region_t* region;
+	bool windowPainted;
 	{
 		std::lock_guard<std::mutex> guard(stateLock);
 		region = pending;
 		pending = cairo_region_create();
 		flushPosted = false;
+		windowPainted = presented;
 	}
 	cairo_rectangle_int_t visible = {0, 0, buffer.width, buffer.height};
 	cairo_region_intersect_rectangle(region, &visible);
@@ -331,7 +334,9 @@ GtkHostWindow::Flush()
 		// X connection.
 		if (IsDisplaySurface(buffer.surface))
 			cairo_surface_flush(buffer.surface);
-		ReportFirstFrame(host->Display());
+		// What the window thread painted, not only what the buffer held.
+		if (windowPainted)
+			ReportFirstFrame(host->Display());
 	}
 	cairo_region_destroy(region);
 }
@@ -638,6 +643,7 @@ GtkHostWindow::Present(const BRegion& dirty)
 	bool post = false;
 	{
 		std::lock_guard<std::mutex> guard(stateLock);
+		presented = true;
 		for (int32 i = 0; i < dirty.CountRects(); i++) {
 			BRect r = dirty.RectAt(i);
 			int left = (int)floorf(r.left);

@@ -121,6 +121,8 @@ private:
 	HostWindowClient* client;
 	cairo_region_t* pending;
 	bool flushPosted;
+	// The window thread presented a frame at least once.
+	bool presented;
 	BRect frame;
 
 	BackBuffer buffer;
