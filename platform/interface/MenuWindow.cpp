@@ -215,8 +215,14 @@ public:
 	{
 		start = where;
 		Open(menu, where);
-		if (byKeyboard)
-			HighlightStep(0, 1);
+		if (byKeyboard) {
+			// The keys start from the marked item, else from the first.
+			int32 marked = menu->IndexOf(menu->FindMarked());
+			if (marked >= 0)
+				Enter(0, marked, false);
+			else
+				HighlightStep(0, 1);
+		}
 		while (!finished) {
 			Event event;
 			// A window blocked in a synchronous Go still repaints.

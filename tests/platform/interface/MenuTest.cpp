@@ -430,6 +430,19 @@ TEST(BMenuField, ShowsTheMarkedItemAndOpensOnClick)
 	EXPECT_FALSE(
 		window.Locked<bool>([&] { return menu->ItemAt(1)->IsMarked(); }));
 
+	// From the keyboard: space opens the menu of the focused field, the
+	// arrows and Enter choose.
+	window.Locked([&] { field->MakeFocus(true); });
+	window.Key(" ");
+	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
+	window.Key(kDown);
+	window.Key(kEnter);
+	ASSERT_TRUE(recorder->WaitFor('mode', 2));
+	EXPECT_TRUE(kstest::WaitForMenuClosed(menu));
+	EXPECT_STREQ(window.Locked<const char*>(
+					 [&] { return field->MenuItem()->Label(); }),
+		"Never");
+
 	// A disabled field opens nothing.
 	window.Locked([&] { field->SetEnabled(false); });
 	window.Click(bar, BPoint(10, 5));
