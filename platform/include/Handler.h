@@ -55,8 +55,9 @@ public:
 	// The filters in the order they run; NULL when there are none.
 	BList* FilterList();
 
-	// Lock the looper this handler belongs to; false (B_BAD_VALUE) when it
-	// has none or the handler moved to another looper while waiting.
+	// Lock the looper this handler belongs to. B_BAD_VALUE when it has
+	// none, B_MISMATCHED_VALUES when the handler moved to another looper
+	// while waiting (nothing stays locked then), B_TIMED_OUT.
 	bool LockLooper();
 	status_t LockLooperWithTimeout(bigtime_t timeout);
 	void UnlockLooper();
