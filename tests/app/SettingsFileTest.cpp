@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,6 +392,36 @@ TEST_F(SettingsFileTest, UnwritableFolderKeepsTheOldFileAndFails)
 		(folder / "missing/KestraneSettings").c_str(), message));
 	struct stat st;
 	EXPECT_NE(stat((folder / "missing").c_str(), &st), 0);
+}
+
+
+TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile)
+{
+	const std::string oldBytes = Flattened(Defaults());
+	WriteBytes(file, oldBytes);
+
+	// A child whose files may not grow past 4 KiB, as on a disk that fills
+	// up in the middle of the write.
+	pid_t child = fork();
+	if (child == 0) {
+		signal(SIGXFSZ, SIG_IGN);
+		struct rlimit limit = {4096, 4096};
+		if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+			_exit(2);
+		SettingsValues values;
+		values.image = std::string(100000, 'y').c_str();
+		BMessage message;
+		values.AddTo(&message);
+		_exit(SettingsFile::Store(file.c_str(), message) ? 1 : 0);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status));
+	ASSERT_NE(WEXITSTATUS(status), 2) << "could not limit the file size";
+	EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write reported as stored";
+	EXPECT_EQ(ReadBytes(file), oldBytes);
+	EXPECT_EQ(FolderContents(folder.Path()),
+		std::vector<std::string>{"KestraneSettings"});
 }
 
 
