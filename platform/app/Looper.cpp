@@ -487,7 +487,7 @@ BLooper::QuitRequested()
 bool
 BLooper::Lock()
 {
-	return data->shared->lock.Acquire(B_INFINITE_TIMEOUT) == B_OK;
+	return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
 }
 
 
@@ -508,7 +508,10 @@ BLooper::IsLocked() const
 status_t
 BLooper::LockWithTimeout(bigtime_t timeout)
 {
-	return data->shared->lock.Acquire(timeout);
+	// The looper may be deleted while this thread waits: the lock stays
+	// alive for the wait and then fails.
+	std::shared_ptr<LooperShared> shared = data->shared;
+	return shared->lock.Acquire(timeout);
 }
 
 

@@ -380,6 +380,36 @@ TEST(LooperQuit, QuitQueuedBeforeRunMayEndItAtOnce)
 }
 
 
+TEST(LooperQuit, ThreadWaitingForTheLockOfAQuittingLooper)
+{
+	// The waiter either gets the lock before the looper goes, or learns
+	// that it is gone; it never touches a lock that was freed under it
+	// (the sanitizer builds watch).
+	for (int i = 0; i < 20; i++) {
+		std::atomic<bool> deleted(false);
+		std::atomic<thread_id> killer(-1);
+		WatchedLooper* looper = new WatchedLooper(deleted, killer);
+		looper->Run();
+		ASSERT_TRUE(looper->Lock());
+		std::atomic<int> outcome(-1);
+		std::thread waiter([&] {
+			bool locked = looper->Lock();
+			if (locked) {
+				EXPECT_FALSE(deleted);
+				looper->Unlock();
+			}
+			outcome = locked ? 1 : 0;
+		});
+		ASSERT_TRUE(
+			kstest::WaitFor([&] { return looper->CountLockRequests() == 2; }));
+		looper->Quit();
+		waiter.join();
+		EXPECT_TRUE(deleted);
+		EXPECT_NE(-1, outcome.load());
+	}
+}
+
+
 TEST(LooperQuit, NeverRunLooperIsDeletedAtOnce)
 {
 	std::atomic<bool> deleted(false);
