@@ -340,11 +340,14 @@ __lsan_default_suppressions()
 
 #if defined(__SANITIZE_THREAD__)
 // pango prepares fontconfig in a thread of its own and waits for it with
-// glib's futex locks, which the race checker does not see.
+// glib's futex locks, and cairo recycles its objects through lock-free
+// pools: the race checker sees neither. Each thread draws on its own
+// surfaces and contexts.
 extern "C" const char*
 __tsan_default_suppressions()
 {
-	return "race:libfontconfig.so\nrace:libglib-2.0.so\n";
+	return "race:libfontconfig.so\nrace:libglib-2.0.so\n"
+		   "race:libcairo.so\n";
 }
 #endif
 
