@@ -54,6 +54,7 @@ App::~App()
 void
 App::ReadyToRun()
 {
+	// The one working window; closing it ends the application.
 	SettingsWindow* window = new SettingsWindow();
 	window->Show();
 }
