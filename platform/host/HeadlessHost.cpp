@@ -105,12 +105,16 @@ struct HeadlessHost::Data {
 	Window* Find(int32 id);
 	void ActivateLocked(Window* window);
 	void Raise(Window* window);
-	uint32 Modifiers() const { return held | locks; }
+	uint32
+	Modifiers() const
+	{
+		return held | locks;
+	}
 	void States(uint8 states[16], int32 extraKey) const;
-	BMessage* PointerMessage(uint32 what, Window* window, bool interest,
-		int32 clicks);
-	void PostPointer(uint32 what, Window* target, int32 clicks,
-		const BMessage* dragMessage);
+	BMessage* PointerMessage(
+		uint32 what, Window* window, bool interest, int32 clicks);
+	void PostPointer(
+		uint32 what, Window* target, int32 clicks, const BMessage* dragMessage);
 	void PostKey(BMessage* message);
 };
 
@@ -134,14 +138,20 @@ public:
 	}
 
 	// Host lock held.
-	void Post(BMessage* message) { client->PostHostEvent(message); }
+	void
+	Post(BMessage* message)
+	{
+		client->PostHostEvent(message);
+	}
 
-	bool CanFocus() const
+	bool
+	CanFocus() const
 	{
 		return !params.popUp && (params.flags & B_AVOID_FOCUS) == 0;
 	}
 
-	virtual void Show() override
+	virtual void
+	Show() override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		shown = true;
@@ -150,7 +160,8 @@ public:
 			data->ActivateLocked(this);
 	}
 
-	virtual void Hide() override
+	virtual void
+	Hide() override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		shown = false;
@@ -172,20 +183,23 @@ public:
 		}
 	}
 
-	virtual void SetFrame(BRect newFrame) override
+	virtual void
+	SetFrame(BRect newFrame) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		frame = newFrame;
 	}
 
-	virtual void SetTitle(const char* title) override
+	virtual void
+	SetTitle(const char* title) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		params.title = title != nullptr ? title : "";
 	}
 
-	virtual void SetSizeLimits(float newMinWidth, float newMaxWidth,
-		float newMinHeight, float newMaxHeight) override
+	virtual void
+	SetSizeLimits(float newMinWidth, float newMaxWidth, float newMinHeight,
+		float newMaxHeight) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		minWidth = newMinWidth;
@@ -194,8 +208,8 @@ public:
 		maxHeight = newMaxHeight;
 	}
 
-	virtual void SetLookFeelFlags(window_look look, window_feel feel,
-		uint32 flags) override
+	virtual void
+	SetLookFeelFlags(window_look look, window_feel feel, uint32 flags) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		params.look = look;
@@ -203,7 +217,8 @@ public:
 		params.flags = flags;
 	}
 
-	virtual void Activate() override
+	virtual void
+	Activate() override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		if (!shown)
@@ -213,13 +228,15 @@ public:
 			data->ActivateLocked(this);
 	}
 
-	virtual void Minimize(bool minimize) override
+	virtual void
+	Minimize(bool minimize) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		minimized = minimize;
 	}
 
-	virtual BackBuffer* Buffer(int32 width, int32 height) override
+	virtual BackBuffer*
+	Buffer(int32 width, int32 height) override
 	{
 		std::lock_guard<std::mutex> guard(buffer.lock);
 		int32 oldWidth = buffer.surface != nullptr
@@ -250,20 +267,23 @@ public:
 		return &buffer;
 	}
 
-	virtual void Present(const BRegion&) override
+	virtual void
+	Present(const BRegion&) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		presents++;
 	}
 
-	virtual void SetInputInterest(bool pointer, bool keyboard) override
+	virtual void
+	SetInputInterest(bool pointer, bool keyboard) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		pointerInterest = pointer;
 		keyboardInterest = keyboard;
 	}
 
-	virtual void GrabPointer(bool pointer, bool keyboard) override
+	virtual void
+	GrabPointer(bool pointer, bool keyboard) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		if (pointer) {
@@ -275,7 +295,8 @@ public:
 		}
 	}
 
-	virtual void StartDrag(DragParams& dragParams) override
+	virtual void
+	StartDrag(DragParams& dragParams) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		data->EndDragLocked();
@@ -292,7 +313,8 @@ public:
 		dragParams.image = nullptr;
 	}
 
-	virtual void Fenced(int64 fence, bool queueEmpty) override
+	virtual void
+	Fenced(int64 fence, bool queueEmpty) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		ackedFence = fence;
@@ -300,7 +322,8 @@ public:
 		data->fenced.notify_all();
 	}
 
-	BMessage* ActivationMessage(bool isActive)
+	BMessage*
+	ActivationMessage(bool isActive)
 	{
 		BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
 		message->AddInt64("when", system_time());
@@ -448,8 +471,7 @@ HeadlessHost::Data::States(uint8 states[16], int32 extraKey) const
 	set(extraKey);
 	static const uint32 kSides[] = {B_LEFT_SHIFT_KEY, B_RIGHT_SHIFT_KEY,
 		B_LEFT_CONTROL_KEY, B_RIGHT_CONTROL_KEY, B_LEFT_COMMAND_KEY,
-		B_RIGHT_COMMAND_KEY, B_LEFT_OPTION_KEY, B_RIGHT_OPTION_KEY,
-		B_MENU_KEY};
+		B_RIGHT_COMMAND_KEY, B_LEFT_OPTION_KEY, B_RIGHT_OPTION_KEY, B_MENU_KEY};
 	for (uint32 side : kSides) {
 		if ((held & side) != 0)
 			set(HeadlessKeyMap::KeyForSideBit(side));
@@ -465,8 +487,8 @@ HeadlessHost::Data::States(uint8 states[16], int32 extraKey) const
 
 
 BMessage*
-HeadlessHost::Data::PointerMessage(uint32 what, Window* window,
-	bool interest, int32 clicks)
+HeadlessHost::Data::PointerMessage(
+	uint32 what, Window* window, bool interest, int32 clicks)
 {
 	BMessage* message = new BMessage(what);
 	message->AddInt64("when", system_time());
@@ -483,8 +505,8 @@ HeadlessHost::Data::PointerMessage(uint32 what, Window* window,
 
 
 void
-HeadlessHost::Data::PostPointer(uint32 what, Window* target, int32 clicks,
-	const BMessage* dragMessage)
+HeadlessHost::Data::PostPointer(
+	uint32 what, Window* target, int32 clicks, const BMessage* dragMessage)
 {
 	if (target != nullptr) {
 		BMessage* message = PointerMessage(what, target, false, clicks);
@@ -629,8 +651,8 @@ HeadlessHost::MovePointer(BPoint screenWhere)
 		// The window under a drag hears of the dragged message.
 		Window* over = data->WindowUnder(screenWhere);
 		if (over != nullptr && over != target) {
-			BMessage* message = data->PointerMessage(B_MOUSE_MOVED, over,
-				false, 0);
+			BMessage* message =
+				data->PointerMessage(B_MOUSE_MOVED, over, false, 0);
 			message->AddMessage(kDragMessageField, data->drag.message);
 			over->Post(message);
 		}
@@ -647,8 +669,8 @@ HeadlessHost::PressButtons(uint32 buttons, int32 clicks)
 {
 	std::lock_guard<std::mutex> guard(data->lock);
 	Window* target = data->grab != nullptr ? data->grab
-		: data->pressWindow != nullptr	  ? data->pressWindow
-										  : data->WindowUnder(data->pointer);
+		: data->pressWindow != nullptr     ? data->pressWindow
+										   : data->WindowUnder(data->pointer);
 	if (data->buttons == 0)
 		data->pressWindow = target;
 	data->buttons |= buttons;
@@ -668,8 +690,8 @@ HeadlessHost::ReleaseButtons(uint32 buttons)
 	std::lock_guard<std::mutex> guard(data->lock);
 	data->buttons &= ~buttons;
 	Window* target = data->grab != nullptr ? data->grab
-		: data->pressWindow != nullptr	  ? data->pressWindow
-										  : data->WindowUnder(data->pointer);
+		: data->pressWindow != nullptr     ? data->pressWindow
+										   : data->WindowUnder(data->pointer);
 	if (data->buttons == 0 && data->drag.active) {
 		// The drop comes before the release, as a dragging source expects.
 		Window* over = data->WindowUnder(data->pointer);
@@ -714,8 +736,8 @@ HeadlessHost::KeyDown(int32 key, uint32 modifiers)
 {
 	std::lock_guard<std::mutex> guard(data->lock);
 	data->locks |= modifiers & kLockBits;
-	uint32 pressed = Normalize(modifiers & ~kLockBits) | data->held
-		| data->locks;
+	uint32 pressed =
+		Normalize(modifiers & ~kLockBits) | data->held | data->locks;
 	HeadlessKeyMap::Result result = HeadlessKeyMap::Translate(key, pressed);
 	uint8 states[16];
 
@@ -737,8 +759,7 @@ HeadlessHost::KeyDown(int32 key, uint32 modifiers)
 		if (key != 0x0f)
 			return;
 		// Scroll Lock also types its function key.
-		pressed = Normalize(modifiers & ~kLockBits) | data->held
-			| data->locks;
+		pressed = Normalize(modifiers & ~kLockBits) | data->held | data->locks;
 		result.kind = HeadlessKeyMap::kMapped;
 	}
 	if (result.kind == HeadlessKeyMap::kSilent)
@@ -766,8 +787,8 @@ void
 HeadlessHost::KeyUp(int32 key, uint32 modifiers)
 {
 	std::lock_guard<std::mutex> guard(data->lock);
-	uint32 pressed = Normalize(modifiers & ~kLockBits) | data->held
-		| data->locks;
+	uint32 pressed =
+		Normalize(modifiers & ~kLockBits) | data->held | data->locks;
 	HeadlessKeyMap::Result result = HeadlessKeyMap::Translate(key, pressed);
 	data->keysDown.erase(key);
 	uint8 states[16];
@@ -999,8 +1020,8 @@ HeadlessHost::SavePNG(int32 id, const char* path)
 	std::lock_guard<std::mutex> bufferGuard(window->buffer.lock);
 	if (window->buffer.surface == nullptr)
 		return B_NO_INIT;
-	cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-		window->buffer.width, window->buffer.height);
+	cairo_surface_t* copy = cairo_image_surface_create(
+		CAIRO_FORMAT_RGB24, window->buffer.width, window->buffer.height);
 	cairo_t* cr = cairo_create(copy);
 	cairo_set_source_surface(cr, window->buffer.surface, 0, 0);
 	cairo_paint(cr);
@@ -1170,8 +1191,7 @@ HeadlessHost::DropIntoFolder(const char* folder, const char* name)
 	}
 
 	std::string path = std::string(folder) + "/" + fileName;
-	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-		0644);
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 	if (fd < 0)
 		return errno == EEXIST ? B_FILE_EXISTS : B_ERROR;
 	close(fd);
@@ -1200,8 +1220,8 @@ HeadlessHost::DropIntoFolder(const char* folder, const char* name)
 
 
 status_t
-HeadlessHost::DropFiles(const std::vector<std::string>& paths,
-	BPoint screenWhere)
+HeadlessHost::DropFiles(
+	const std::vector<std::string>& paths, BPoint screenWhere)
 {
 	BMessage files(B_SIMPLE_DATA);
 	for (const std::string& path : paths) {
@@ -1232,8 +1252,7 @@ HeadlessHost::Name() const
 
 
 HostWindow*
-HeadlessHost::CreateWindow(const WindowParams& params,
-	HostWindowClient* client)
+HeadlessHost::CreateWindow(const WindowParams& params, HostWindowClient* client)
 {
 	std::lock_guard<std::mutex> guard(data->lock);
 	Window* window = new Window(data, data->nextId++, params, client);
@@ -1247,8 +1266,7 @@ HeadlessHost::DestroyWindow(HostWindow* hostWindow)
 {
 	Window* window = static_cast<Window*>(hostWindow);
 	std::lock_guard<std::mutex> guard(data->lock);
-	auto found = std::find(data->windows.begin(), data->windows.end(),
-		window);
+	auto found = std::find(data->windows.begin(), data->windows.end(), window);
 	if (found == data->windows.end())
 		return;
 	data->windows.erase(found);

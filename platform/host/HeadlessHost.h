@@ -126,13 +126,13 @@ public:
 	// copy, B_ERROR without a drag, or the error of creating the file.
 	status_t DropIntoFolder(const char* folder, const char* name);
 	// A file manager drops files on the point: B_SIMPLE_DATA with "refs".
-	status_t DropFiles(const std::vector<std::string>& paths,
-		BPoint screenWhere);
+	status_t DropFiles(
+		const std::vector<std::string>& paths, BPoint screenWhere);
 
 	// Host.
 	virtual const char* Name() const override;
-	virtual HostWindow* CreateWindow(const WindowParams& params,
-		HostWindowClient* client) override;
+	virtual HostWindow* CreateWindow(
+		const WindowParams& params, HostWindowClient* client) override;
 	virtual void DestroyWindow(HostWindow* window) override;
 	virtual BRect ScreenFrame() override;
 	virtual void GetPointer(BPoint* screenWhere, uint32* buttons) override;

@@ -159,10 +159,10 @@ public:
 	virtual void SetFrame(BRect frame) = 0;
 	virtual void SetTitle(const char* title) = 0;
 	// Width()/Height() terms, as BWindow::SetSizeLimits.
-	virtual void SetSizeLimits(float minWidth, float maxWidth,
-		float minHeight, float maxHeight) = 0;
-	virtual void SetLookFeelFlags(window_look look, window_feel feel,
-		uint32 flags) = 0;
+	virtual void SetSizeLimits(
+		float minWidth, float maxWidth, float minHeight, float maxHeight) = 0;
+	virtual void SetLookFeelFlags(
+		window_look look, window_feel feel, uint32 flags) = 0;
 	virtual void Activate() = 0;
 	virtual void Minimize(bool minimize) = 0;
 
@@ -187,7 +187,8 @@ public:
 	// The answer to kMsgHostSync: handled, painted, and whether the
 	// window's queue was empty then. Window thread. Hosts that never send
 	// kMsgHostSync need not care.
-	virtual void Fenced(int64 fence, bool queueEmpty)
+	virtual void
+	Fenced(int64 fence, bool queueEmpty)
 	{
 		(void)fence;
 		(void)queueEmpty;
@@ -209,8 +210,8 @@ public:
 
 	// The window is the host's until DestroyWindow, after which no event
 	// reaches client.
-	virtual HostWindow* CreateWindow(const WindowParams& params,
-		HostWindowClient* client) = 0;
+	virtual HostWindow* CreateWindow(
+		const WindowParams& params, HostWindowClient* client) = 0;
 	virtual void DestroyWindow(HostWindow* window) = 0;
 
 	// (0, 0, width − 1, height − 1) of the main screen.

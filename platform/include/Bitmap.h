@@ -41,8 +41,8 @@ public:
 	// Copies length bytes of data in colour space space to the bitmap,
 	// starting offset bytes into it; B_RGB32 data is converted to a
 	// B_CMAP8 bitmap and the other way round.
-	void SetBits(const void* data, int32 length, int32 offset,
-		color_space space);
+	void SetBits(
+		const void* data, int32 length, int32 offset, color_space space);
 	status_t ImportBits(const BBitmap* bitmap);
 
 	// Views drawing into the bitmap (B_BITMAP_ACCEPTS_VIEWS only).
@@ -64,8 +64,7 @@ private:
 	BBitmap(const BBitmap&) = delete;
 	BBitmap& operator=(const BBitmap&) = delete;
 
-	void Init(BRect bounds, uint32 flags, color_space space,
-		int32 bytesPerRow);
+	void Init(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow);
 
 	Data* data;
 };

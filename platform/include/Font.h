@@ -23,15 +23,9 @@ enum {
 	B_FIXED_SPACING = 3
 };
 
-enum font_direction {
-	B_FONT_LEFT_TO_RIGHT = 0,
-	B_FONT_RIGHT_TO_LEFT = 1
-};
+enum font_direction { B_FONT_LEFT_TO_RIGHT = 0, B_FONT_RIGHT_TO_LEFT = 1 };
 
-enum {
-	B_DISABLE_ANTIALIASING = 0x00000001,
-	B_FORCE_ANTIALIASING = 0x00000002
-};
+enum { B_DISABLE_ANTIALIASING = 0x00000001, B_FORCE_ANTIALIASING = 0x00000002 };
 
 enum {
 	B_TRUNCATE_END = 0,
@@ -40,10 +34,7 @@ enum {
 	B_TRUNCATE_SMART = 3
 };
 
-enum {
-	B_UNICODE_UTF8 = 0,
-	B_ISO_8859_1 = 1
-};
+enum { B_UNICODE_UTF8 = 0, B_ISO_8859_1 = 1 };
 
 // Which properties SetFont copies.
 enum {
@@ -68,10 +59,7 @@ enum {
 	B_REGULAR_FACE = 0x0040
 };
 
-enum font_metric_mode {
-	B_SCREEN_METRIC = 0,
-	B_PRINTING_METRIC = 1
-};
+enum font_metric_mode { B_SCREEN_METRIC = 0, B_PRINTING_METRIC = 1 };
 
 struct font_height {
 	float ascent;
@@ -95,8 +83,8 @@ public:
 	bool operator==(const BFont& font) const;
 	bool operator!=(const BFont& font) const;
 
-	status_t SetFamilyAndStyle(const font_family family,
-		const font_style style);
+	status_t SetFamilyAndStyle(
+		const font_family family, const font_style style);
 	status_t SetFamilyAndFace(const font_family family, uint16 face);
 	void GetFamilyAndStyle(font_family* family, font_style* style) const;
 
@@ -130,8 +118,8 @@ public:
 
 	// One rectangle per string enclosing its glyphs' ink, relative to the
 	// string's baseline origin (the top is negative). deltas may be NULL.
-	void GetBoundingBoxesForStrings(const char* stringArray[],
-		int32 numStrings, font_metric_mode mode, escapement_delta deltas[],
+	void GetBoundingBoxesForStrings(const char* stringArray[], int32 numStrings,
+		font_metric_mode mode, escapement_delta deltas[],
 		BRect boxArray[]) const;
 
 	// Shortens the string to fit width, putting an ellipsis where mode says.
@@ -158,7 +146,6 @@ extern const BFont* be_bold_font;
 extern const BFont* be_fixed_font;
 
 int32 count_font_families();
-status_t get_font_family(int32 index, font_family* name,
-	uint32* flags = NULL);
+status_t get_font_family(int32 index, font_family* name, uint32* flags = NULL);
 
 #endif // FONT_H

@@ -23,7 +23,8 @@ struct rgb_color {
 	uint8 blue;
 	uint8 alpha;
 
-	rgb_color& set_to(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	rgb_color&
+	set_to(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 	{
 		red = r;
 		green = g;
@@ -32,12 +33,17 @@ struct rgb_color {
 		return *this;
 	}
 
-	bool operator==(const rgb_color& other) const
+	bool
+	operator==(const rgb_color& other) const
 	{
-		return red == other.red && green == other.green
-			&& blue == other.blue && alpha == other.alpha;
+		return red == other.red && green == other.green && blue == other.blue
+			&& alpha == other.alpha;
 	}
-	bool operator!=(const rgb_color& other) const { return !(*this == other); }
+	bool
+	operator!=(const rgb_color& other) const
+	{
+		return !(*this == other);
+	}
 };
 
 // A colour a view can take as its view colour so that the window does not
@@ -129,15 +135,9 @@ enum drawing_mode {
 	B_OP_ALPHA = 10
 };
 
-enum source_alpha {
-	B_PIXEL_ALPHA = 0,
-	B_CONSTANT_ALPHA = 1
-};
+enum source_alpha { B_PIXEL_ALPHA = 0, B_CONSTANT_ALPHA = 1 };
 
-enum alpha_function {
-	B_ALPHA_OVERLAY = 0,
-	B_ALPHA_COMPOSITE = 1
-};
+enum alpha_function { B_ALPHA_OVERLAY = 0, B_ALPHA_COMPOSITE = 1 };
 
 
 struct screen_id {

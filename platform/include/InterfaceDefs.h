@@ -103,10 +103,7 @@ enum {
 };
 
 // Event masks and their options.
-enum {
-	B_POINTER_EVENTS = 0x00000001,
-	B_KEYBOARD_EVENTS = 0x00000002
-};
+enum { B_POINTER_EVENTS = 0x00000001, B_KEYBOARD_EVENTS = 0x00000002 };
 
 enum {
 	B_LOCK_WINDOW_FOCUS = 0x00000001,
@@ -115,16 +112,9 @@ enum {
 };
 
 
-enum orientation {
-	B_HORIZONTAL = 0,
-	B_VERTICAL = 1
-};
+enum orientation { B_HORIZONTAL = 0, B_VERTICAL = 1 };
 
-enum alignment {
-	B_ALIGN_LEFT = 0,
-	B_ALIGN_RIGHT = 1,
-	B_ALIGN_CENTER = 2
-};
+enum alignment { B_ALIGN_LEFT = 0, B_ALIGN_RIGHT = 1, B_ALIGN_CENTER = 2 };
 
 enum vertical_alignment {
 	B_ALIGN_TOP = 0x10L,
@@ -133,11 +123,7 @@ enum vertical_alignment {
 	B_ALIGN_NO_VERTICAL = -1L
 };
 
-enum border_style {
-	B_PLAIN_BORDER = 0,
-	B_FANCY_BORDER = 1,
-	B_NO_BORDER = 2
-};
+enum border_style { B_PLAIN_BORDER = 0, B_FANCY_BORDER = 1, B_NO_BORDER = 2 };
 
 enum button_width {
 	B_WIDTH_AS_USUAL = 0,

@@ -35,7 +35,11 @@ public:
 	void Exclude(const BRegion* region);
 	void IntersectWith(const BRegion* region);
 	void OffsetBy(float dx, float dy);
-	void OffsetBy(BPoint delta) { OffsetBy(delta.x, delta.y); }
+	void
+	OffsetBy(BPoint delta)
+	{
+		OffsetBy(delta.x, delta.y);
+	}
 
 	void PrintToStream() const;
 

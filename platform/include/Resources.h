@@ -18,8 +18,7 @@ public:
 
 	bool HasResource(type_code type, const char* name);
 	// Points into the resources (do not free); NULL when there is none.
-	const void* LoadResource(type_code type, const char* name,
-		size_t* outSize);
+	const void* LoadResource(type_code type, const char* name, size_t* outSize);
 };
 
 #endif // RESOURCES_H

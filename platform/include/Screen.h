@@ -27,8 +27,7 @@ public:
 	rgb_color DesktopColor();
 	const color_map* ColorMap();
 	uint8 IndexForColor(rgb_color color);
-	uint8 IndexForColor(uint8 red, uint8 green, uint8 blue,
-		uint8 alpha = 255);
+	uint8 IndexForColor(uint8 red, uint8 green, uint8 blue, uint8 alpha = 255);
 	rgb_color ColorForIndex(const uint8 index);
 	uint8 InvertIndex(uint8 index);
 

@@ -16,12 +16,12 @@ public:
 	// First the image file of that name (relative to the current folder),
 	// then the application's 'bits' resource of that name. A new bitmap the
 	// caller owns, NULL when neither exists or can be read.
-	static BBitmap* GetBitmap(const char* name,
-		BTranslatorRoster* roster = NULL);
-	static BBitmap* GetBitmap(uint32 type, const char* name,
-		BTranslatorRoster* roster = NULL);
-	static BBitmap* GetBitmapFile(const char* name,
-		BTranslatorRoster* roster = NULL);
+	static BBitmap* GetBitmap(
+		const char* name, BTranslatorRoster* roster = NULL);
+	static BBitmap* GetBitmap(
+		uint32 type, const char* name, BTranslatorRoster* roster = NULL);
+	static BBitmap* GetBitmapFile(
+		const char* name, BTranslatorRoster* roster = NULL);
 
 private:
 	BTranslationUtils() = delete;

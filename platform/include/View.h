@@ -129,8 +129,8 @@ public:
 	virtual void SetDrawingMode(drawing_mode mode);
 	drawing_mode DrawingMode() const;
 	void SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc);
-	void GetBlendingMode(source_alpha* srcAlpha,
-		alpha_function* alphaFunc) const;
+	void GetBlendingMode(
+		source_alpha* srcAlpha, alpha_function* alphaFunc) const;
 
 	void SetOrigin(BPoint origin);
 	void SetOrigin(float x, float y);
@@ -154,10 +154,10 @@ public:
 	void FillRect(BRect rect, ::pattern p = B_SOLID_HIGH);
 	void FillRegion(BRegion* region, ::pattern p = B_SOLID_HIGH);
 	void InvertRect(BRect rect);
-	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-		::pattern p = B_SOLID_HIGH);
-	void FillRoundRect(BRect rect, float xRadius, float yRadius,
-		::pattern p = B_SOLID_HIGH);
+	void StrokeRoundRect(
+		BRect rect, float xRadius, float yRadius, ::pattern p = B_SOLID_HIGH);
+	void FillRoundRect(
+		BRect rect, float xRadius, float yRadius, ::pattern p = B_SOLID_HIGH);
 	void StrokeEllipse(BPoint center, float xRadius, float yRadius,
 		::pattern p = B_SOLID_HIGH);
 	void StrokeEllipse(BRect rect, ::pattern p = B_SOLID_HIGH);
@@ -169,29 +169,29 @@ public:
 		float startAngle, float arcAngle, ::pattern p = B_SOLID_HIGH);
 	void StrokeArc(BRect rect, float startAngle, float arcAngle,
 		::pattern p = B_SOLID_HIGH);
-	void FillArc(BPoint center, float xRadius, float yRadius,
-		float startAngle, float arcAngle, ::pattern p = B_SOLID_HIGH);
+	void FillArc(BPoint center, float xRadius, float yRadius, float startAngle,
+		float arcAngle, ::pattern p = B_SOLID_HIGH);
 	void FillArc(BRect rect, float startAngle, float arcAngle,
 		::pattern p = B_SOLID_HIGH);
-	void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3,
-		::pattern p = B_SOLID_HIGH);
-	void FillTriangle(BPoint p1, BPoint p2, BPoint p3,
-		::pattern p = B_SOLID_HIGH);
+	void StrokeTriangle(
+		BPoint p1, BPoint p2, BPoint p3, ::pattern p = B_SOLID_HIGH);
+	void FillTriangle(
+		BPoint p1, BPoint p2, BPoint p3, ::pattern p = B_SOLID_HIGH);
 	void StrokePolygon(const BPolygon* polygon, bool closed = true,
 		::pattern p = B_SOLID_HIGH);
 	void StrokePolygon(const BPoint* pointArray, int32 numPoints,
 		bool closed = true, ::pattern p = B_SOLID_HIGH);
 	void FillPolygon(const BPolygon* polygon, ::pattern p = B_SOLID_HIGH);
-	void FillPolygon(const BPoint* pointArray, int32 numPoints,
-		::pattern p = B_SOLID_HIGH);
+	void FillPolygon(
+		const BPoint* pointArray, int32 numPoints, ::pattern p = B_SOLID_HIGH);
 
 	// The baseline starts at the pen (or point); the pen advances by the
 	// string's width. Text is never erased behind.
 	void DrawString(const char* string, escapement_delta* delta = NULL);
-	void DrawString(const char* string, BPoint location,
-		escapement_delta* delta = NULL);
-	void DrawString(const char* string, int32 length,
-		escapement_delta* delta = NULL);
+	void DrawString(
+		const char* string, BPoint location, escapement_delta* delta = NULL);
+	void DrawString(
+		const char* string, int32 length, escapement_delta* delta = NULL);
 	void DrawString(const char* string, int32 length, BPoint location,
 		escapement_delta* delta = NULL);
 
@@ -202,8 +202,7 @@ public:
 	void DrawBitmapAsync(const BBitmap* bitmap);
 	void DrawBitmapAsync(const BBitmap* bitmap, BPoint where);
 	void DrawBitmapAsync(const BBitmap* bitmap, BRect dstRect);
-	void DrawBitmapAsync(const BBitmap* bitmap, BRect srcRect,
-		BRect dstRect);
+	void DrawBitmapAsync(const BBitmap* bitmap, BRect srcRect, BRect dstRect);
 
 	// Marks an area for the window to repaint after its queue drains.
 	void Invalidate();
@@ -219,8 +218,8 @@ public:
 	// Input hooks. Coordinates are the view's.
 	virtual void MouseDown(BPoint where);
 	virtual void MouseUp(BPoint where);
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage);
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage);
 	// The default moves the focus on B_TAB through the window's
 	// navigation hook and ignores other keys.
 	virtual void KeyDown(const char* bytes, int32 numBytes);
@@ -244,8 +243,8 @@ public:
 	// Drags a copy of message. The bitmap is handed over: the drag deletes
 	// it. offset is the bitmap point under the pointer. Replies go to
 	// replyTo, by default this view.
-	void DragMessage(BMessage* message, BRect dragRect,
-		BHandler* replyTo = NULL);
+	void DragMessage(
+		BMessage* message, BRect dragRect, BHandler* replyTo = NULL);
 	void DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset,
 		BHandler* replyTo = NULL);
 	void DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode mode,

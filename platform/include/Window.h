@@ -25,9 +25,8 @@ public:
 	// A new window is hidden and locked; the first Show starts its thread.
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 		uint32 workspace = B_CURRENT_WORKSPACE);
-	BWindow(BRect frame, const char* title, window_look look,
-		window_feel feel, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	BWindow(BRect frame, const char* title, window_look look, window_feel feel,
+		uint32 flags, uint32 workspace = B_CURRENT_WORKSPACE);
 	// Never delete a window: Quit it.
 	virtual ~BWindow() override;
 
@@ -35,10 +34,13 @@ public:
 	// it returns once that is done.
 	virtual void Quit() override;
 	virtual bool QuitRequested() override;
-	void Close() { Quit(); }
+	void
+	Close()
+	{
+		Quit();
+	}
 
-	virtual void DispatchMessage(BMessage* message, BHandler* target)
-		override;
+	virtual void DispatchMessage(BMessage* message, BHandler* target) override;
 	virtual void MessageReceived(BMessage* message) override;
 
 	// The views directly in the window; their Parent() is NULL.
@@ -73,10 +75,10 @@ public:
 	void ResizeTo(float width, float height);
 	// Limits in Width()/Height() terms. They bind the user and programmatic
 	// resizes alike.
-	void SetSizeLimits(float minWidth, float maxWidth, float minHeight,
-		float maxHeight);
-	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-		float* maxHeight);
+	void SetSizeLimits(
+		float minWidth, float maxWidth, float minHeight, float maxHeight);
+	void GetSizeLimits(
+		float* minWidth, float* maxWidth, float* minHeight, float* maxHeight);
 	void SetZoomLimits(float maxWidth, float maxHeight);
 	void CenterOnScreen();
 
@@ -102,8 +104,7 @@ public:
 	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
-	virtual void WorkspacesChanged(uint32 oldWorkspaces,
-		uint32 newWorkspaces);
+	virtual void WorkspacesChanged(uint32 oldWorkspaces, uint32 newWorkspaces);
 	virtual void WorkspaceActivated(int32 workspace, bool active);
 	virtual void ScreenChanged(BRect screenSize, color_space depth);
 	virtual void MenusBeginning();
@@ -123,8 +124,8 @@ public:
 	// Command+key with modifiers sends message to target (the window by
 	// default). The window owns the message.
 	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
-	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
-		BHandler* target);
+	void AddShortcut(
+		uint32 key, uint32 modifiers, BMessage* message, BHandler* target);
 	void RemoveShortcut(uint32 key, uint32 modifiers);
 
 	// The menu bar whose shortcuts the window offers, by default the first
@@ -151,8 +152,8 @@ public:
 	bool IsFloating() const;
 
 protected:
-	virtual BHandler* MessageTarget(BMessage* message, BHandler* target,
-		bool usePreferred) override;
+	virtual BHandler* MessageTarget(
+		BMessage* message, BHandler* target, bool usePreferred) override;
 	virtual void MessageHandled(bool queueEmpty) override;
 
 private:

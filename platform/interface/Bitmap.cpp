@@ -34,7 +34,8 @@ struct BBitmap::Data {
 	int32 lockCount = 0;
 
 	// Bits into the premultiplied surface the views draw on.
-	void CopyIn()
+	void
+	CopyIn()
 	{
 		if (surface == nullptr)
 			return;
@@ -54,7 +55,8 @@ struct BBitmap::Data {
 		cairo_surface_mark_dirty(surface);
 	}
 
-	void CopyOut()
+	void
+	CopyOut()
 	{
 		if (surface == nullptr)
 			return;
@@ -98,16 +100,16 @@ BPrivate::BitmapAccess::CopyOut(BBitmap* bitmap)
 }
 
 
-BBitmap::BBitmap(BRect bounds, uint32 flags, color_space space,
-	int32 bytesPerRow, screen_id)
+BBitmap::BBitmap(
+	BRect bounds, uint32 flags, color_space space, int32 bytesPerRow, screen_id)
 	: data(new Data)
 {
 	Init(bounds, flags, space, bytesPerRow);
 }
 
 
-BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
-	bool needsContiguous)
+BBitmap::BBitmap(
+	BRect bounds, color_space space, bool acceptsViews, bool needsContiguous)
 	: data(new Data)
 {
 	uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0)
@@ -116,8 +118,7 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews,
 }
 
 
-BBitmap::BBitmap(const BBitmap* source, bool acceptsViews,
-	bool needsContiguous)
+BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
 	: data(new Data)
 {
 	if (source == NULL || !source->IsValid()) {
@@ -126,16 +127,14 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews,
 	}
 	uint32 flags = (acceptsViews ? B_BITMAP_ACCEPTS_VIEWS : 0)
 		| (needsContiguous ? B_BITMAP_IS_CONTIGUOUS : 0);
-	Init(source->Bounds(), flags, source->ColorSpace(),
-		source->BytesPerRow());
+	Init(source->Bounds(), flags, source->ColorSpace(), source->BytesPerRow());
 	if (IsValid())
 		ImportBits(source);
 }
 
 
 void
-BBitmap::Init(BRect bounds, uint32 flags, color_space space,
-	int32 bytesPerRow)
+BBitmap::Init(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow)
 {
 	data->bounds = bounds;
 	data->flags = flags;
@@ -144,8 +143,8 @@ BBitmap::Init(BRect bounds, uint32 flags, color_space space,
 	size_t rowAlignment = 0;
 	size_t pixelsPerChunk = 0;
 	if (!bounds.IsValid()
-		|| get_pixel_size_for(space, &pixelChunk, &rowAlignment,
-			   &pixelsPerChunk)
+		|| get_pixel_size_for(
+			   space, &pixelChunk, &rowAlignment, &pixelsPerChunk)
 			!= B_OK) {
 		data->init = B_BAD_VALUE;
 		return;
@@ -156,8 +155,8 @@ BBitmap::Init(BRect bounds, uint32 flags, color_space space,
 		data->init = B_NO_MEMORY;
 		return;
 	}
-	int32 minimum = (int32)((data->width + pixelsPerChunk - 1)
-		/ pixelsPerChunk * pixelChunk);
+	int32 minimum = (int32)((data->width + pixelsPerChunk - 1) / pixelsPerChunk
+		* pixelChunk);
 	minimum = (minimum + 3) & ~3;
 	if (bytesPerRow < minimum)
 		bytesPerRow = minimum;
@@ -192,8 +191,8 @@ BBitmap::Init(BRect bounds, uint32 flags, color_space space,
 			data->init = B_BAD_VALUE;
 			return;
 		}
-		data->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-			data->width, data->height);
+		data->surface = cairo_image_surface_create(
+			CAIRO_FORMAT_ARGB32, data->width, data->height);
 		data->window = BPrivate::OffscreenWindows::Make(
 			BRect(0, 0, data->width - 1, data->height - 1));
 		auto* windowData = WindowAccess::DataOf(data->window);
@@ -281,8 +280,8 @@ BBitmap::Flags() const
 
 
 void
-BBitmap::SetBits(const void* source, int32 length, int32 offset,
-	color_space space)
+BBitmap::SetBits(
+	const void* source, int32 length, int32 offset, color_space space)
 {
 	if (!IsValid() || source == NULL || length <= 0 || offset < 0
 		|| offset >= data->length)
@@ -290,8 +289,7 @@ BBitmap::SetBits(const void* source, int32 length, int32 offset,
 	const uint8* in = (const uint8*)source;
 	uint8* out = data->bits + offset;
 	int32 room = data->length - offset;
-	if (space == data->space
-		|| (space == B_RGB32 && data->space == B_RGBA32)
+	if (space == data->space || (space == B_RGB32 && data->space == B_RGBA32)
 		|| (space == B_RGBA32 && data->space == B_RGB32)) {
 		memcpy(out, in, length < room ? length : room);
 	} else if (data->space == B_CMAP8

@@ -69,7 +69,8 @@ struct BClipboard::Impl {
 	uint32 localCount = 0;
 	bool system = false;
 
-	bool Owned() const
+	bool
+	Owned() const
 	{
 		std::lock_guard<std::mutex> guard(store->mutex);
 		return store->ownerCount > 0
@@ -138,8 +139,8 @@ BClipboard::Lock()
 			std::string text;
 			store.data.MakeEmpty();
 			if (host->GetClipboardText(&text)) {
-				store.data.AddData(kTextType, B_MIME_TYPE, text.c_str(),
-					text.size() + 1);
+				store.data.AddData(
+					kTextType, B_MIME_TYPE, text.c_str(), text.size() + 1);
 			}
 			store.committed = store.data;
 			store.hostCount = host->ClipboardChangeCount();

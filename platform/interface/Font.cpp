@@ -61,7 +61,8 @@ struct Engine {
 		notoMonoPresent = HasFamily("Noto Sans Mono");
 	}
 
-	bool HasFamily(const char* name)
+	bool
+	HasFamily(const char* name)
 	{
 		PangoFontFamily** families = nullptr;
 		int count = 0;
@@ -75,7 +76,8 @@ struct Engine {
 		return found;
 	}
 
-	const char* Resolve(const char* family)
+	const char*
+	Resolve(const char* family)
 	{
 		if (strcmp(family, "Noto Sans") == 0 && !notoPresent)
 			return "DejaVu Sans";
@@ -84,7 +86,8 @@ struct Engine {
 		return family;
 	}
 
-	static std::string Key(const BFont& font)
+	static std::string
+	Key(const BFont& font)
 	{
 		font_family family;
 		font_style style;
@@ -96,7 +99,8 @@ struct Engine {
 	}
 
 	// Lock held.
-	PangoFontDescription* Describe(const BFont& font, const std::string& key)
+	PangoFontDescription*
+	Describe(const BFont& font, const std::string& key)
 	{
 		auto found = descriptions.find(key);
 		if (found != descriptions.end())
@@ -116,22 +120,22 @@ struct Engine {
 		if (styleName.find("Bold") != std::string::npos)
 			pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
 		else
-			pango_font_description_set_weight(description,
-				PANGO_WEIGHT_NORMAL);
+			pango_font_description_set_weight(description, PANGO_WEIGHT_NORMAL);
 		if (styleName.find("Italic") != std::string::npos
 			|| styleName.find("Oblique") != std::string::npos)
 			pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
 		float size = font.Size();
 		if (size < 1)
 			size = 1;
-		pango_font_description_set_absolute_size(description,
-			size * PANGO_SCALE);
+		pango_font_description_set_absolute_size(
+			description, size * PANGO_SCALE);
 		descriptions[key] = description;
 		return description;
 	}
 
 	// Lock held: a layout of its own for the text, kept for the next time.
-	PangoLayout* CachedLayout(const BFont& font, const std::string& key,
+	PangoLayout*
+	CachedLayout(const BFont& font, const std::string& key,
 		const std::string& textKey, const char* string, int32 length)
 	{
 		auto found = layouts.find(textKey);
@@ -151,8 +155,9 @@ struct Engine {
 	}
 
 	// Lock held: the shared layout set up for the text.
-	PangoLayout* Prepare(const BFont& font, const std::string& key,
-		const char* string, int32 length)
+	PangoLayout*
+	Prepare(const BFont& font, const std::string& key, const char* string,
+		int32 length)
 	{
 		pango_layout_set_font_description(layout, Describe(font, key));
 		pango_layout_set_text(layout, string, length);
@@ -234,15 +239,14 @@ FontEngine::GetHeight(const BFont& font, font_height* height)
 		*height = found->second;
 		return;
 	}
-	PangoFontMetrics* metrics = pango_context_get_metrics(engine.context,
-		engine.Describe(font, key), NULL);
+	PangoFontMetrics* metrics = pango_context_get_metrics(
+		engine.context, engine.Describe(font, key), NULL);
 	font_height result;
-	result.ascent = (float)pango_font_metrics_get_ascent(metrics)
-		/ PANGO_SCALE;
-	result.descent = (float)pango_font_metrics_get_descent(metrics)
-		/ PANGO_SCALE;
-	float lineHeight = (float)pango_font_metrics_get_height(metrics)
-		/ PANGO_SCALE;
+	result.ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+	result.descent =
+		(float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
+	float lineHeight =
+		(float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
 	result.leading = lineHeight - result.ascent - result.descent;
 	if (result.leading < 0)
 		result.leading = 0;
@@ -284,8 +288,7 @@ FontEngine::InkBox(const BFont& font, const char* string, int32 length)
 		double right = (double)(ink.x + ink.width) / PANGO_SCALE;
 		double bottom = (double)(ink.y + ink.height) / PANGO_SCALE - baseline;
 		// The pixels the ink touches, inclusive.
-		box = BRect(floor(left), floor(top), ceil(right) - 1,
-			ceil(bottom) - 1);
+		box = BRect(floor(left), floor(top), ceil(right) - 1, ceil(bottom) - 1);
 	}
 	if (engine.inkBoxes.size() > kCacheLimit)
 		engine.inkBoxes.clear();
@@ -307,8 +310,8 @@ FontEngine::Draw(cairo_t* cr, const BFont& font, const char* string,
 	textKey.append(1, '\0');
 	textKey.append(string, length);
 	std::lock_guard<std::mutex> guard(engine.lock);
-	PangoLayout* layout = engine.CachedLayout(font, key, textKey, string,
-		length);
+	PangoLayout* layout =
+		engine.CachedLayout(font, key, textKey, string, length);
 	double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
 	PangoRectangle logical;
 	pango_layout_get_extents(layout, NULL, &logical);
@@ -364,14 +367,14 @@ namespace {
 struct SystemFonts {
 	SystemFonts()
 	{
-		gPlainFont.SetFamilyAndStyle(FontEngine::ResolvedFamily(kPlainFamily),
-			"Regular");
+		gPlainFont.SetFamilyAndStyle(
+			FontEngine::ResolvedFamily(kPlainFamily), "Regular");
 		gPlainFont.SetSize(12);
-		gBoldFont.SetFamilyAndStyle(FontEngine::ResolvedFamily(kPlainFamily),
-			"Bold");
+		gBoldFont.SetFamilyAndStyle(
+			FontEngine::ResolvedFamily(kPlainFamily), "Bold");
 		gBoldFont.SetSize(12);
-		gFixedFont.SetFamilyAndStyle(FontEngine::ResolvedFamily(kFixedFamily),
-			"Regular");
+		gFixedFont.SetFamilyAndStyle(
+			FontEngine::ResolvedFamily(kFixedFamily), "Regular");
 		gFixedFont.SetSize(12);
 		gFixedFont.SetSpacing(B_FIXED_SPACING);
 	}
@@ -440,9 +443,8 @@ bool
 BFont::operator==(const BFont& font) const
 {
 	return strcmp(family, font.family) == 0 && strcmp(style, font.style) == 0
-		&& size == font.size && shear == font.shear
-		&& rotation == font.rotation && flags == font.flags
-		&& face == font.face && spacing == font.spacing
+		&& size == font.size && shear == font.shear && rotation == font.rotation
+		&& flags == font.flags && face == font.face && spacing == font.spacing
 		&& encoding == font.encoding;
 }
 
@@ -467,8 +469,7 @@ FaceForStyle(const char* style)
 
 
 status_t
-BFont::SetFamilyAndStyle(const font_family newFamily,
-	const font_style newStyle)
+BFont::SetFamilyAndStyle(const font_family newFamily, const font_style newStyle)
 {
 	if (newFamily != NULL) {
 		strncpy(family, newFamily, B_FONT_FAMILY_LENGTH);
@@ -646,8 +647,8 @@ BFont::GetStringWidths(const char* stringArray[], const int32 lengthArray[],
 	int32 numStrings, float widthArray[]) const
 {
 	for (int32 i = 0; i < numStrings; i++) {
-		widthArray[i] = FontEngine::StringWidth(*this, stringArray[i],
-			lengthArray != NULL ? lengthArray[i] : -1);
+		widthArray[i] = FontEngine::StringWidth(
+			*this, stringArray[i], lengthArray != NULL ? lengthArray[i] : -1);
 	}
 }
 
@@ -661,9 +662,8 @@ BFont::GetHeight(font_height* height) const
 
 
 void
-BFont::GetBoundingBoxesForStrings(const char* stringArray[],
-	int32 numStrings, font_metric_mode, escapement_delta deltas[],
-	BRect boxArray[]) const
+BFont::GetBoundingBoxesForStrings(const char* stringArray[], int32 numStrings,
+	font_metric_mode, escapement_delta deltas[], BRect boxArray[]) const
 {
 	// Both metric modes give the screen's boxes: there is no separate
 	// printing resolution.
@@ -736,8 +736,8 @@ Truncate(const BFont& font, const char* text, uint32 mode, float width)
 				tail = NextChar(text, tail, length);
 			while (head > 0 && (text[head] & 0xc0) == 0x80)
 				head--;
-			std::string candidate = full.substr(0, head) + kEllipsis
-				+ full.substr(tail);
+			std::string candidate =
+				full.substr(0, head) + kEllipsis + full.substr(tail);
 			if (font.StringWidth(candidate.c_str()) <= width)
 				return candidate;
 		}
@@ -795,8 +795,8 @@ get_font_family(int32 index, font_family* name, uint32* flags)
 {
 	if (name == NULL || index < 0 || index > 1)
 		return B_BAD_VALUE;
-	const char* family = FontEngine::ResolvedFamily(
-		index == 0 ? kPlainFamily : kFixedFamily);
+	const char* family =
+		FontEngine::ResolvedFamily(index == 0 ? kPlainFamily : kFixedFamily);
 	strncpy(*name, family, B_FONT_FAMILY_LENGTH);
 	(*name)[B_FONT_FAMILY_LENGTH] = '\0';
 	if (flags != NULL)

@@ -19,8 +19,8 @@ struct FontEngine {
 	// Creates the font map on the first call; call early at start.
 	static void Init();
 
-	static float StringWidth(const BFont& font, const char* string,
-		int32 length);
+	static float StringWidth(
+		const BFont& font, const char* string, int32 length);
 	static void GetHeight(const BFont& font, font_height* height);
 	// The inclusive pixel box of the ink, relative to the baseline origin.
 	static BRect InkBox(const BFont& font, const char* string, int32 length);

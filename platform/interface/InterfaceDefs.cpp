@@ -12,10 +12,9 @@
 
 #include "host/Host.h"
 
-const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-	0xff}};
-const pattern B_MIXED_COLORS = {{0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa,
-	0x55}};
+const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+const pattern B_MIXED_COLORS = {
+	{0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55}};
 const pattern B_SOLID_LOW = {{0, 0, 0, 0, 0, 0, 0, 0}};
 
 const rgb_color B_TRANSPARENT_COLOR = {0x77, 0x74, 0x77, 0x00};
@@ -101,8 +100,8 @@ tint_color(rgb_color color, float tint)
 	};
 	if (tint == 1.0f)
 		return color;
-	rgb_color result = {apply(color.red), apply(color.green),
-		apply(color.blue), color.alpha};
+	rgb_color result = {
+		apply(color.red), apply(color.green), apply(color.blue), color.alpha};
 	return result;
 }
 
@@ -126,10 +125,10 @@ BuildSystemColors()
 	};
 	for (int32 i = 0; i < 32; i++)
 		add(i * 8, i * 8, i * 8);
-	static const uint8 kBlue[10] = {255, 229, 204, 179, 154, 129, 105, 80,
-		55, 30};
-	static const uint8 kRamp[10] = {255, 228, 203, 178, 153, 128, 105, 80,
-		55, 30};
+	static const uint8 kBlue[10] = {
+		255, 229, 204, 179, 154, 129, 105, 80, 55, 30};
+	static const uint8 kRamp[10] = {
+		255, 228, 203, 178, 153, 128, 105, 80, 55, 30};
 	for (int32 i = 0; i < 10; i++)
 		add(0, 0, kBlue[i]);
 	for (int32 i = 0; i < 10; i++)
@@ -211,8 +210,8 @@ system_colors()
 
 
 status_t
-get_pixel_size_for(color_space space, size_t* pixelChunk,
-	size_t* rowAlignment, size_t* pixelsPerChunk)
+get_pixel_size_for(color_space space, size_t* pixelChunk, size_t* rowAlignment,
+	size_t* pixelsPerChunk)
 {
 	size_t chunk = 0;
 	size_t perChunk = 1;

@@ -26,8 +26,8 @@ IsSolid(const pattern& p, uint8 value)
 }
 
 
-Painter::Painter(cairo_t* context, const DrawState& drawState,
-	bool bitmapTarget)
+Painter::Painter(
+	cairo_t* context, const DrawState& drawState, bool bitmapTarget)
 	: cr(context),
 	  state(drawState),
 	  toBitmap(bitmapTarget)
@@ -57,8 +57,8 @@ Painter::Map(BRect rect) const
 
 
 void
-Painter::PixelBox(BRect rect, double* x, double* y, double* width,
-	double* height)
+Painter::PixelBox(
+	BRect rect, double* x, double* y, double* width, double* height)
 {
 	*x = rect.left;
 	*y = rect.top;
@@ -78,8 +78,7 @@ Painter::SetOperator()
 			op = toBitmap ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER;
 			break;
 		case B_OP_ALPHA:
-			op = state.alphaFunction == B_ALPHA_COMPOSITE
-					|| !toBitmap
+			op = state.alphaFunction == B_ALPHA_COMPOSITE || !toBitmap
 				? CAIRO_OPERATOR_OVER
 				: CAIRO_OPERATOR_ATOP;
 			break;
@@ -127,8 +126,8 @@ Painter::SetColor(rgb_color color)
 		default:
 			break;
 	}
-	cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0,
-		color.blue / 255.0, alpha);
+	cairo_set_source_rgba(
+		cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, alpha);
 }
 
 
@@ -152,8 +151,8 @@ Painter::SetSource(const pattern& p)
 	}
 
 	// A mixed pattern: an 8 × 8 tile repeated from the view's origin.
-	cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-		8, 8);
+	cairo_surface_t* tile =
+		cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
 	uint8* pixels = cairo_image_surface_get_data(tile);
 	int stride = cairo_image_surface_get_stride(tile);
 	auto pixel = [this](rgb_color c) -> uint32 {
@@ -219,8 +218,8 @@ Painter::StrokeRect(BRect rect, const pattern& p)
 	}
 	cairo_set_line_width(cr, pen);
 	cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-	cairo_rectangle(cr, rect.left + 0.5, rect.top + 0.5, rect.Width(),
-		rect.Height());
+	cairo_rectangle(
+		cr, rect.left + 0.5, rect.top + 0.5, rect.Width(), rect.Height());
 	cairo_stroke(cr);
 }
 
@@ -233,8 +232,8 @@ Painter::StrokeLine(BPoint start, BPoint end, const pattern& p)
 	SetSource(p);
 	float pen = state.penSize <= 0 ? 1 : state.penSize;
 	if (start == end) {
-		cairo_rectangle(cr, start.x + 0.5 - pen / 2, start.y + 0.5 - pen / 2,
-			pen, pen);
+		cairo_rectangle(
+			cr, start.x + 0.5 - pen / 2, start.y + 0.5 - pen / 2, pen, pen);
 		cairo_fill(cr);
 		return;
 	}
@@ -312,8 +311,8 @@ Painter::StrokeEllipse(BRect rect, const pattern& p)
 
 
 static void
-ArcPath(cairo_t* cr, double cx, double cy, double rx, double ry,
-	float start, float arc, bool pie)
+ArcPath(cairo_t* cr, double cx, double cy, double rx, double ry, float start,
+	float arc, bool pie)
 {
 	if (rx <= 0 || ry <= 0)
 		return;
@@ -362,15 +361,15 @@ Painter::StrokeArc(BRect rect, float start, float arc, const pattern& p)
 	PixelBox(rect, &x, &y, &w, &h);
 	float pen = state.penSize <= 0 ? 1 : state.penSize;
 	cairo_set_line_width(cr, pen);
-	ArcPath(cr, x + w / 2, y + h / 2, (w - pen) / 2, (h - pen) / 2, start,
-		arc, false);
+	ArcPath(cr, x + w / 2, y + h / 2, (w - pen) / 2, (h - pen) / 2, start, arc,
+		false);
 	cairo_stroke(cr);
 }
 
 
 static void
-RoundRectPath(cairo_t* cr, double x, double y, double w, double h,
-	double rx, double ry)
+RoundRectPath(
+	cairo_t* cr, double x, double y, double w, double h, double rx, double ry)
 {
 	rx = fmin(rx, w / 2);
 	ry = fmin(ry, h / 2);
@@ -380,7 +379,7 @@ RoundRectPath(cairo_t* cr, double x, double y, double w, double h,
 	}
 	cairo_new_sub_path(cr);
 	auto corner = [cr](double cx, double cy, double rx2, double ry2,
-		double from, double to) {
+					  double from, double to) {
 		cairo_save(cr);
 		cairo_translate(cr, cx, cy);
 		cairo_scale(cr, rx2, ry2);
@@ -396,8 +395,8 @@ RoundRectPath(cairo_t* cr, double x, double y, double w, double h,
 
 
 void
-Painter::FillRoundRect(BRect rect, float xRadius, float yRadius,
-	const pattern& p)
+Painter::FillRoundRect(
+	BRect rect, float xRadius, float yRadius, const pattern& p)
 {
 	rect = Map(rect);
 	if (!rect.IsValid())
@@ -411,8 +410,8 @@ Painter::FillRoundRect(BRect rect, float xRadius, float yRadius,
 
 
 void
-Painter::StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-	const pattern& p)
+Painter::StrokeRoundRect(
+	BRect rect, float xRadius, float yRadius, const pattern& p)
 {
 	rect = Map(rect);
 	if (!rect.IsValid())
@@ -452,8 +451,8 @@ Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
 
 
 void
-Painter::StrokePolygon(const BPoint* points, int32 count, bool closed,
-	const pattern& p)
+Painter::StrokePolygon(
+	const BPoint* points, int32 count, bool closed, const pattern& p)
 {
 	if (points == NULL || count < 1)
 		return;
@@ -518,8 +517,8 @@ Painter::SurfaceFor(const BBitmap* bitmap, const DrawState& state)
 	int height = bounds.IntegerHeight() + 1;
 	if (width <= 0 || height <= 0 || bitmap->Bits() == NULL)
 		return NULL;
-	cairo_surface_t* surface = cairo_image_surface_create(
-		CAIRO_FORMAT_ARGB32, width, height);
+	cairo_surface_t* surface =
+		cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 	if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
 		cairo_surface_destroy(surface);
 		return NULL;
@@ -532,10 +531,9 @@ Painter::SurfaceFor(const BBitmap* bitmap, const DrawState& state)
 	const color_map* palette = system_colors();
 
 	// What each source pixel's alpha is in this mode.
-	bool usePixelAlpha = state.mode == B_OP_ALPHA
-		&& state.sourceAlpha == B_PIXEL_ALPHA;
-	bool transparentMagic = state.mode == B_OP_OVER
-		|| state.mode == B_OP_ALPHA;
+	bool usePixelAlpha =
+		state.mode == B_OP_ALPHA && state.sourceAlpha == B_PIXEL_ALPHA;
+	bool transparentMagic = state.mode == B_OP_OVER || state.mode == B_OP_ALPHA;
 
 	for (int y = 0; y < height; y++) {
 		const uint8* row = in + y * inStride;
@@ -627,8 +625,8 @@ Painter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 	// draws them.
 	cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
 	if (state.mode == B_OP_COPY) {
-		cairo_set_operator(cr,
-			toBitmap ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+		cairo_set_operator(
+			cr, toBitmap ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
 		cairo_paint(cr);
 	} else if (state.mode == B_OP_ALPHA) {
 		cairo_set_operator(cr,

@@ -44,17 +44,17 @@ public:
 	void StrokeRect(BRect rect, const pattern& p);
 	void StrokeLine(BPoint start, BPoint end, const pattern& p);
 	void StrokeLine(BPoint start, BPoint end, rgb_color color);
-	void FillRoundRect(BRect rect, float xRadius, float yRadius,
-		const pattern& p);
-	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-		const pattern& p);
+	void FillRoundRect(
+		BRect rect, float xRadius, float yRadius, const pattern& p);
+	void StrokeRoundRect(
+		BRect rect, float xRadius, float yRadius, const pattern& p);
 	void FillEllipse(BRect rect, const pattern& p);
 	void StrokeEllipse(BRect rect, const pattern& p);
 	void FillArc(BRect rect, float start, float arc, const pattern& p);
 	void StrokeArc(BRect rect, float start, float arc, const pattern& p);
 	void FillPolygon(const BPoint* points, int32 count, const pattern& p);
-	void StrokePolygon(const BPoint* points, int32 count, bool closed,
-		const pattern& p);
+	void StrokePolygon(
+		const BPoint* points, int32 count, bool closed, const pattern& p);
 	void InvertRect(BRect rect);
 	// Returns the advance.
 	float DrawString(const char* string, int32 length, BPoint baseline);
@@ -62,13 +62,13 @@ public:
 
 	// The cairo rectangle a view rectangle covers (inclusive edges), in the
 	// context's coordinates.
-	static void PixelBox(BRect rect, double* x, double* y, double* width,
-		double* height);
+	static void PixelBox(
+		BRect rect, double* x, double* y, double* width, double* height);
 	// The bitmap's pixels as premultiplied ARGB the way the drawing mode
 	// of state sees them (transparent magic colours, pixel or constant
 	// alpha); NULL when the bitmap has none. The caller destroys it.
-	static cairo_surface_t* SurfaceFor(const BBitmap* bitmap,
-		const DrawState& state);
+	static cairo_surface_t* SurfaceFor(
+		const BBitmap* bitmap, const DrawState& state);
 
 private:
 	void SetSource(const pattern& p);

@@ -16,8 +16,7 @@ struct Registry {
 	std::mutex lock;
 	std::map<std::string, BPrivate::ImageResource> images;
 	std::map<std::string, std::string> imageNames;
-	std::map<std::pair<type_code, std::string>,
-		std::pair<const void*, size_t>>
+	std::map<std::pair<type_code, std::string>, std::pair<const void*, size_t>>
 		data;
 };
 
@@ -67,22 +66,22 @@ BPrivate::ResourceRegistry::Find(const char* name, ImageResource* image)
 
 
 bool
-BPrivate::ResourceRegistry::AddData(type_code type, const char* name,
-	const void* bits, size_t length)
+BPrivate::ResourceRegistry::AddData(
+	type_code type, const char* name, const void* bits, size_t length)
 {
 	if (name == NULL || bits == NULL)
 		return false;
 	Registry& registry = TheRegistry();
 	std::lock_guard<std::mutex> guard(registry.lock);
-	registry.data[std::make_pair(type, std::string(name))]
-		= std::make_pair(bits, length);
+	registry.data[std::make_pair(type, std::string(name))] =
+		std::make_pair(bits, length);
 	return true;
 }
 
 
 const void*
-BPrivate::ResourceRegistry::FindData(type_code type, const char* name,
-	size_t* length)
+BPrivate::ResourceRegistry::FindData(
+	type_code type, const char* name, size_t* length)
 {
 	if (name == NULL)
 		return NULL;

@@ -36,10 +36,10 @@ struct ResourceRegistry {
 	static bool Find(const char* name, ImageResource* image);
 
 	// Any other resource: type code and name to bytes.
-	static bool AddData(type_code type, const char* name, const void* bits,
-		size_t length);
-	static const void* FindData(type_code type, const char* name,
-		size_t* length);
+	static bool AddData(
+		type_code type, const char* name, const void* bits, size_t length);
+	static const void* FindData(
+		type_code type, const char* name, size_t* length);
 };
 
 } // namespace BPrivate

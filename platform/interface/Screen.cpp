@@ -89,8 +89,8 @@ BScreen::IndexForColor(rgb_color color)
 uint8
 BScreen::IndexForColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 {
-	if (alpha < 127 || (red == B_TRANSPARENT_COLOR.red
-			&& green == B_TRANSPARENT_COLOR.green
+	if (alpha < 127
+		|| (red == B_TRANSPARENT_COLOR.red && green == B_TRANSPARENT_COLOR.green
 			&& blue == B_TRANSPARENT_COLOR.blue && alpha == 0))
 		return B_TRANSPARENT_MAGIC_CMAP8;
 	// A colour of the palette is its own entry; the 15-bit map only
@@ -101,8 +101,8 @@ BScreen::IndexForColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 		if (entry.red == red && entry.green == green && entry.blue == blue)
 			return (uint8)i;
 	}
-	return map->index_map[((red >> 3) << 10) | ((green >> 3) << 5)
-		| (blue >> 3)];
+	return map
+		->index_map[((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3)];
 }
 
 

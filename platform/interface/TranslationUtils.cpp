@@ -37,8 +37,7 @@ BitmapFromPNG(const char* path)
 		cairo_surface_destroy(surface);
 		return NULL;
 	}
-	BBitmap* bitmap = new BBitmap(BRect(0, 0, width - 1, height - 1),
-		B_RGBA32);
+	BBitmap* bitmap = new BBitmap(BRect(0, 0, width - 1, height - 1), B_RGBA32);
 	if (!bitmap->IsValid()) {
 		delete bitmap;
 		cairo_surface_destroy(surface);
@@ -110,8 +109,7 @@ BTranslationUtils::GetBitmap(const char* name, BTranslatorRoster* roster)
 
 
 BBitmap*
-BTranslationUtils::GetBitmap(uint32 type, const char* name,
-	BTranslatorRoster*)
+BTranslationUtils::GetBitmap(uint32 type, const char* name, BTranslatorRoster*)
 {
 	if (name == NULL || type != B_TRANSLATOR_BITMAP)
 		return NULL;

@@ -53,7 +53,7 @@ W(const BWindow* window)
 
 // Runs a drawing operation on the view's window buffer (or bitmap), in
 // an update or directly.
-template<typename Operation>
+template <typename Operation>
 void
 Paint(const BView* view, Operation operation)
 {
@@ -62,8 +62,8 @@ Paint(const BView* view, Operation operation)
 		return;
 	auto* windowData = W(data->window);
 	bool toBitmap = false;
-	cairo_t* context = windowData->BeginDirect(const_cast<BView*>(view),
-		&toBitmap);
+	cairo_t* context =
+		windowData->BeginDirect(const_cast<BView*>(view), &toBitmap);
 	if (context == NULL)
 		return;
 	Painter painter(context, data->state, toBitmap);
@@ -144,8 +144,7 @@ ViewTree::VisibleFrame(const BView* view)
 
 
 void
-ViewTree::DrawingRegion(const BView* view, BRegion* region,
-	bool withChildren)
+ViewTree::DrawingRegion(const BView* view, BRegion* region, bool withChildren)
 {
 	region->MakeEmpty();
 	BRect visible = VisibleFrame(view);
@@ -182,8 +181,8 @@ ViewTree::Attach(BView* view, BWindow* window)
 		auto* data = D(v);
 		data->window = window;
 		window->AddHandler(v);
-		BHandler* next = data->parent != NULL ? (BHandler*)data->parent
-											  : (BHandler*)window;
+		BHandler* next =
+			data->parent != NULL ? (BHandler*)data->parent : (BHandler*)window;
 		v->SetNextHandler(next);
 		if ((data->flags & B_PULSE_NEEDED) != 0)
 			window->SetPulseRate(window->PulseRate());
@@ -280,13 +279,12 @@ ViewAccess::IsTopView(const BView* view)
 // #pragma mark - BView
 
 
-BView::BView(BRect frame, const char* name, uint32 resizingMode,
-	uint32 flags)
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	: BHandler(name),
 	  data(new Data)
 {
-	data->frame = BRect(Round(frame.left), Round(frame.top),
-		Round(frame.right), Round(frame.bottom));
+	data->frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
+		Round(frame.bottom));
 	data->resizingMode = resizingMode;
 	data->flags = flags;
 	data->state.font = *be_plain_font;
@@ -344,8 +342,8 @@ BView::AddChild(BView* child, BView* before)
 		return;
 	auto position = data->children.end();
 	if (before != NULL) {
-		position = std::find(data->children.begin(), data->children.end(),
-			before);
+		position =
+			std::find(data->children.begin(), data->children.end(), before);
 	}
 	data->children.insert(position, child);
 	D(child)->parent = this;
@@ -361,8 +359,7 @@ BView::RemoveChild(BView* child)
 		return false;
 	if (D(child)->window != NULL)
 		ViewTree::Detach(child);
-	auto found = std::find(data->children.begin(), data->children.end(),
-		child);
+	auto found = std::find(data->children.begin(), data->children.end(), child);
 	if (found != data->children.end())
 		data->children.erase(found);
 	D(child)->parent = NULL;
@@ -669,8 +666,7 @@ BView::IsHidden() const
 bool
 BView::IsHidden(const BView* looking) const
 {
-	for (const BView* v = this; v != NULL && v != looking;
-		 v = D(v)->parent) {
+	for (const BView* v = this; v != NULL && v != looking; v = D(v)->parent) {
 		if (D(v)->hideLevel > 0)
 			return true;
 	}
@@ -955,8 +951,8 @@ void
 BView::GetStringWidths(char* stringArray[], int32 lengthArray[],
 	int32 numStrings, float widthArray[]) const
 {
-	data->state.font.GetStringWidths((const char**)stringArray, lengthArray,
-		numStrings, widthArray);
+	data->state.font.GetStringWidths(
+		(const char**)stringArray, lengthArray, numStrings, widthArray);
 }
 
 
@@ -1032,8 +1028,7 @@ BView::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
 
 
 void
-BView::GetBlendingMode(source_alpha* srcAlpha,
-	alpha_function* alphaFunc) const
+BView::GetBlendingMode(source_alpha* srcAlpha, alpha_function* alphaFunc) const
 {
 	if (srcAlpha != NULL)
 		*srcAlpha = data->state.sourceAlpha;
@@ -1195,8 +1190,7 @@ BView::InvertRect(BRect rect)
 
 
 void
-BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-	::pattern p)
+BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, ::pattern p)
 {
 	Paint(this, [&](Painter& painter) {
 		painter.StrokeRoundRect(rect, xRadius, yRadius, p);
@@ -1214,8 +1208,7 @@ BView::FillRoundRect(BRect rect, float xRadius, float yRadius, ::pattern p)
 
 
 void
-BView::StrokeEllipse(BPoint center, float xRadius, float yRadius,
-	::pattern p)
+BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, ::pattern p)
 {
 	StrokeEllipse(BRect(center.x - xRadius, center.y - yRadius,
 					  center.x + xRadius, center.y + yRadius),
@@ -1247,11 +1240,11 @@ BView::FillEllipse(BRect rect, ::pattern p)
 
 
 void
-BView::StrokeArc(BPoint center, float xRadius, float yRadius,
-	float startAngle, float arcAngle, ::pattern p)
+BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle,
+	float arcAngle, ::pattern p)
 {
-	StrokeArc(BRect(center.x - xRadius, center.y - yRadius,
-				  center.x + xRadius, center.y + yRadius),
+	StrokeArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
+				  center.y + yRadius),
 		startAngle, arcAngle, p);
 }
 
@@ -1266,8 +1259,8 @@ BView::StrokeArc(BRect rect, float startAngle, float arcAngle, ::pattern p)
 
 
 void
-BView::FillArc(BPoint center, float xRadius, float yRadius,
-	float startAngle, float arcAngle, ::pattern p)
+BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle,
+	float arcAngle, ::pattern p)
 {
 	FillArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
 				center.y + yRadius),
@@ -1309,8 +1302,8 @@ BView::StrokePolygon(const BPolygon* polygon, bool closed, ::pattern p)
 
 
 void
-BView::StrokePolygon(const BPoint* pointArray, int32 numPoints, bool closed,
-	::pattern p)
+BView::StrokePolygon(
+	const BPoint* pointArray, int32 numPoints, bool closed, ::pattern p)
 {
 	Paint(this, [&](Painter& painter) {
 		painter.StrokePolygon(pointArray, numPoints, closed, p);
@@ -1343,8 +1336,7 @@ BView::DrawString(const char* string, escapement_delta* delta)
 
 
 void
-BView::DrawString(const char* string, BPoint location,
-	escapement_delta* delta)
+BView::DrawString(const char* string, BPoint location, escapement_delta* delta)
 {
 	MovePenTo(location);
 	DrawString(string, -1, delta);
@@ -1352,8 +1344,8 @@ BView::DrawString(const char* string, BPoint location,
 
 
 void
-BView::DrawString(const char* string, int32 length, BPoint location,
-	escapement_delta* delta)
+BView::DrawString(
+	const char* string, int32 length, BPoint location, escapement_delta* delta)
 {
 	MovePenTo(location);
 	DrawString(string, length, delta);
@@ -1726,8 +1718,8 @@ BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 
 
 void
-BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset,
-	BHandler* replyTo)
+BView::DragMessage(
+	BMessage* message, BBitmap* bitmap, BPoint offset, BHandler* replyTo)
 {
 	DragMessage(message, bitmap, B_OP_COPY, offset, replyTo);
 }
@@ -1958,8 +1950,7 @@ void
 BPolygon::MapTo(BRect srcRect, BRect dstRect)
 {
 	float sx = srcRect.Width() != 0 ? dstRect.Width() / srcRect.Width() : 1;
-	float sy = srcRect.Height() != 0 ? dstRect.Height() / srcRect.Height()
-									 : 1;
+	float sy = srcRect.Height() != 0 ? dstRect.Height() / srcRect.Height() : 1;
 	for (int32 i = 0; i < count; i++) {
 		points[i].x = dstRect.left + (points[i].x - srcRect.left) * sx;
 		points[i].y = dstRect.top + (points[i].y - srcRect.top) * sy;

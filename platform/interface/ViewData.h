@@ -67,8 +67,8 @@ struct ViewTree {
 	// Where the view may paint: its visible frame minus its visible
 	// children's frames (all of it with withChildren), in window
 	// coordinates, cut by its own clipping region.
-	static void DrawingRegion(const BView* view, BRegion* region,
-		bool withChildren);
+	static void DrawingRegion(
+		const BView* view, BRegion* region, bool withChildren);
 	static bool IsVisible(const BView* view);
 	// Called by the window when a view is attached or detached.
 	static void Attach(BView* view, BWindow* window);

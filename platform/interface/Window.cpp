@@ -134,8 +134,7 @@ struct HookInstaller {
 
 
 void
-WindowAccess::SetMenuShortcutHandler(BWindow* window,
-	ShortcutHandler handler)
+WindowAccess::SetMenuShortcutHandler(BWindow* window, ShortcutHandler handler)
 {
 	if (window != NULL)
 		window->data->menuShortcuts = std::move(handler);
@@ -195,8 +194,8 @@ BWindow::Data::PostHostEvent(BMessage* message)
 	// By token: a window that is gone makes this fail harmlessly. Pointer
 	// moves do not wait for room; everything else waits a little.
 	bigtime_t timeout = message->what == B_MOUSE_MOVED ? 0 : 1000000;
-	LooperAccess::Post(looperToken, looperToken, message, BMessenger(),
-		timeout);
+	LooperAccess::Post(
+		looperToken, looperToken, message, BMessenger(), timeout);
 }
 
 
@@ -224,8 +223,8 @@ BWindow::Data::Buffer()
 {
 	if (Host() == NULL)
 		return NULL;
-	return hostWindow->Buffer(frame.IntegerWidth() + 1,
-		frame.IntegerHeight() + 1);
+	return hostWindow->Buffer(
+		frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 }
 
 
@@ -241,8 +240,8 @@ BWindow::Data::Invalidate(BRect windowRect)
 	// its queue has drained.
 	if (!updatePosted && started && !LooperAccess::IsLooperThread(window)) {
 		updatePosted = true;
-		LooperAccess::PostOwned(window, new BMessage(BPrivate::kMsgUpdate),
-			NULL);
+		LooperAccess::PostOwned(
+			window, new BMessage(BPrivate::kMsgUpdate), NULL);
 	}
 }
 
@@ -272,7 +271,8 @@ BWindow::Data::PaintUpdate()
 			cairo_t* cr;
 			const BRegion& region;
 
-			void Paint(BView* view)
+			void
+			Paint(BView* view)
 			{
 				auto* viewData = D(view);
 				if (viewData->hideLevel > 0)
@@ -296,8 +296,8 @@ BWindow::Data::PaintUpdate()
 						cairo_restore(cr);
 					}
 					if ((viewData->flags & B_WILL_DRAW) != 0) {
-						BRect update = own.Frame().OffsetByCopy(-offset.x,
-							-offset.y);
+						BRect update =
+							own.Frame().OffsetByCopy(-offset.x, -offset.y);
 						view->Draw(update);
 					}
 				}
@@ -311,8 +311,8 @@ BWindow::Data::PaintUpdate()
 					all.IntersectWith(&region);
 					if (all.CountRects() > 0) {
 						data->afterChildren = view;
-						view->DrawAfterChildren(all.Frame().OffsetByCopy(
-							-offset.x, -offset.y));
+						view->DrawAfterChildren(
+							all.Frame().OffsetByCopy(-offset.x, -offset.y));
 						data->afterChildren = NULL;
 					}
 				}
@@ -441,8 +441,8 @@ BWindow::Data::SetMouseMaskView(BView* view, uint32 mask, uint32 options)
 	mouseMask = mask;
 	mouseMaskOptions = options;
 	if (Host() != NULL) {
-		hostWindow->GrabPointer((mask & B_POINTER_EVENTS) != 0,
-			(mask & B_KEYBOARD_EVENTS) != 0);
+		hostWindow->GrabPointer(
+			(mask & B_POINTER_EVENTS) != 0, (mask & B_KEYBOARD_EVENTS) != 0);
 	}
 }
 
@@ -460,8 +460,7 @@ BWindow::Data::ForgetView(BView* view)
 		SetMouseMaskView(NULL, 0, 0);
 	if (defaultButton == view)
 		defaultButton = NULL;
-	auto found = std::find(eventMaskViews.begin(), eventMaskViews.end(),
-		view);
+	auto found = std::find(eventMaskViews.begin(), eventMaskViews.end(), view);
 	if (found != eventMaskViews.end()) {
 		eventMaskViews.erase(found);
 		InterestChanged();
@@ -476,8 +475,8 @@ BWindow::Data::ForgetView(BView* view)
 // #pragma mark - BWindow
 
 
-BWindow::BWindow(BRect frame, const char* title, window_type type,
-	uint32 flags, uint32 workspace)
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+	uint32 workspace)
 	: BLooper(ThreadName(title)),
 	  data(NULL)
 {
@@ -522,8 +521,8 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	data = new Data;
 	data->window = this;
 	data->looperToken = LooperAccess::TokenOf(this);
-	data->frame = BRect(Round(frame.left), Round(frame.top),
-		Round(frame.right), Round(frame.bottom));
+	data->frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
+		Round(frame.bottom));
 	data->title = title != NULL ? title : "";
 	data->look = look;
 	data->feel = feel;
@@ -598,8 +597,7 @@ BWindow::QuitRequested()
 
 
 BHandler*
-BWindow::MessageTarget(BMessage* message, BHandler* target,
-	bool usePreferred)
+BWindow::MessageTarget(BMessage* message, BHandler* target, bool usePreferred)
 {
 	// Explicit handlers keep their messages; input aimed at the window
 	// goes where the pointer or the focus says.
@@ -755,8 +753,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 
 		case B_VIEW_RESIZED:
 			if (view != NULL) {
-				view->FrameResized(view->Bounds().Width(),
-					view->Bounds().Height());
+				view->FrameResized(
+					view->Bounds().Width(), view->Bounds().Height());
 				return;
 			}
 			break;
@@ -838,8 +836,7 @@ BWindow::HandleMouse(BMessage* message, BView* view)
 	BMessage dragStorage;
 	const BMessage* drag = NULL;
 	if (message->what == B_MOUSE_MOVED
-		&& message->FindMessage(host::kDragMessageField, &dragStorage)
-			== B_OK)
+		&& message->FindMessage(host::kDragMessageField, &dragStorage) == B_OK)
 		drag = &dragStorage;
 	if (!interest) {
 		data->buttons = (uint32)buttons;
@@ -887,8 +884,8 @@ BWindow::HandleMouse(BMessage* message, BView* view)
 				deliver(tracker, transit);
 				reached.push_back(tracker);
 			} else {
-				BView* under = view != NULL && !D(view)->isTopView ? view
-																	: NULL;
+				BView* under =
+					view != NULL && !D(view)->isTopView ? view : NULL;
 				BView* last = data->lastMouseMoved;
 				if (last != NULL && last != under && D(last)->window == this) {
 					data->lastMouseMoved = NULL;
@@ -938,8 +935,8 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
 	if (key < 128)
 		key = tolower((int)key);
-	const uint32 kRelevant = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
-		| B_OPTION_KEY;
+	const uint32 kRelevant =
+		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	uint32 pressed = modifiers & kRelevant;
 
 	if (data->menuShortcuts) {
@@ -950,11 +947,12 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 			return true;
 	}
 	for (Data::Shortcut& shortcut : data->shortcuts) {
-		if (shortcut.key == key && (shortcut.modifiers & kRelevant) == pressed) {
+		if (shortcut.key == key
+			&& (shortcut.modifiers & kRelevant) == pressed) {
 			BMessage* copy = new BMessage(*shortcut.message);
 			copy->AddInt64("when", system_time());
-			BHandler* target = shortcut.target != NULL ? shortcut.target
-													   : (BHandler*)this;
+			BHandler* target =
+				shortcut.target != NULL ? shortcut.target : (BHandler*)this;
 			LooperAccess::PostOwned(this, copy, target);
 			return true;
 		}
@@ -979,8 +977,8 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 		case 'a':
 		{
 			uint32 what = key == 'x' ? B_CUT
-				: key == 'c'		 ? B_COPY
-				: key == 'v'		 ? B_PASTE
+				: key == 'c'         ? B_COPY
+				: key == 'v'         ? B_PASTE
 									 : B_SELECT_ALL;
 			BMessage* command = new BMessage(what);
 			command->AddInt64("when", system_time());
@@ -1053,8 +1051,8 @@ BWindow::HandleDrop(BMessage* message)
 
 	BView* view = FindView(ConvertFromScreen(screenWhere));
 	BHandler* target = view != NULL ? (BHandler*)view : (BHandler*)this;
-	LooperAccess::Post(data->looperToken, LooperAccess::TokenOf(target),
-		dropped, replyTo, 0);
+	LooperAccess::Post(
+		data->looperToken, LooperAccess::TokenOf(target), dropped, replyTo, 0);
 }
 
 
@@ -1190,13 +1188,13 @@ BWindow::Show()
 				data->started = true;
 				startThread = true;
 				data->updatePosted = true;
-				LooperAccess::PostOwned(this,
-					new BMessage(BPrivate::kMsgUpdate), NULL);
+				LooperAccess::PostOwned(
+					this, new BMessage(BPrivate::kMsgUpdate), NULL);
 			} else if (!LooperAccess::IsLooperThread(this)
 				&& !data->updatePosted) {
 				data->updatePosted = true;
-				LooperAccess::PostOwned(this,
-					new BMessage(BPrivate::kMsgUpdate), NULL);
+				LooperAccess::PostOwned(
+					this, new BMessage(BPrivate::kMsgUpdate), NULL);
 			}
 		}
 		Unlock();
@@ -1332,8 +1330,8 @@ BWindow::ResizeTo(float width, float height)
 
 
 void
-BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
-	float maxHeight)
+BWindow::SetSizeLimits(
+	float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
 	if (!Lock())
 		return;
@@ -1346,8 +1344,8 @@ BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
 	data->minHeight = minHeight;
 	data->maxHeight = maxHeight;
 	if (data->hostWindow != NULL)
-		data->hostWindow->SetSizeLimits(minWidth, maxWidth, minHeight,
-			maxHeight);
+		data->hostWindow->SetSizeLimits(
+			minWidth, maxWidth, minHeight, maxHeight);
 	// The current size obeys the new limits at once.
 	float width = data->frame.Width();
 	float height = data->frame.Height();
@@ -1360,8 +1358,8 @@ BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
 
 
 void
-BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-	float* maxHeight)
+BWindow::GetSizeLimits(
+	float* minWidth, float* maxWidth, float* minHeight, float* maxHeight)
 {
 	if (minWidth != NULL)
 		*minWidth = data->minWidth;
@@ -1422,8 +1420,7 @@ BWindow::SetLook(window_look look)
 {
 	data->look = look;
 	if (data->hostWindow != NULL)
-		data->hostWindow->SetLookFeelFlags(data->look, data->feel,
-			data->flags);
+		data->hostWindow->SetLookFeelFlags(data->look, data->feel, data->flags);
 	return B_OK;
 }
 
@@ -1440,8 +1437,7 @@ BWindow::SetFeel(window_feel feel)
 {
 	data->feel = feel;
 	if (data->hostWindow != NULL)
-		data->hostWindow->SetLookFeelFlags(data->look, data->feel,
-			data->flags);
+		data->hostWindow->SetLookFeelFlags(data->look, data->feel, data->flags);
 	return B_OK;
 }
 
@@ -1473,8 +1469,7 @@ BWindow::SetFlags(uint32 flags)
 {
 	data->flags = flags;
 	if (data->hostWindow != NULL)
-		data->hostWindow->SetLookFeelFlags(data->look, data->feel,
-			data->flags);
+		data->hostWindow->SetLookFeelFlags(data->look, data->feel, data->flags);
 	return B_OK;
 }
 
@@ -1583,8 +1578,7 @@ BWindow::EndViewTransaction()
 		&& data->started && !LooperAccess::IsLooperThread(this)
 		&& !data->updatePosted) {
 		data->updatePosted = true;
-		LooperAccess::PostOwned(this, new BMessage(BPrivate::kMsgUpdate),
-			NULL);
+		LooperAccess::PostOwned(this, new BMessage(BPrivate::kMsgUpdate), NULL);
 	}
 }
 
@@ -1633,8 +1627,7 @@ BWindow::EnableUpdates()
 		&& data->started && !LooperAccess::IsLooperThread(this)
 		&& !data->updatePosted) {
 		data->updatePosted = true;
-		LooperAccess::PostOwned(this, new BMessage(BPrivate::kMsgUpdate),
-			NULL);
+		LooperAccess::PostOwned(this, new BMessage(BPrivate::kMsgUpdate), NULL);
 	}
 }
 
@@ -1654,8 +1647,8 @@ BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
 
 
 void
-BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
-	BHandler* target)
+BWindow::AddShortcut(
+	uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
 {
 	if (message == NULL)
 		return;
@@ -1672,11 +1665,10 @@ BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
 	if (key < 128)
 		key = tolower((int)key);
-	const uint32 kRelevant = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
-		| B_OPTION_KEY;
+	const uint32 kRelevant =
+		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	modifiers = (modifiers | B_COMMAND_KEY) & kRelevant;
-	for (auto it = data->shortcuts.begin(); it != data->shortcuts.end();
-		 ++it) {
+	for (auto it = data->shortcuts.begin(); it != data->shortcuts.end(); ++it) {
 		if (it->key == key && (it->modifiers & kRelevant) == modifiers) {
 			delete it->message;
 			data->shortcuts.erase(it);
@@ -1731,8 +1723,8 @@ BWindow::SetPulseRate(bigtime_t rate)
 	data->pulseRunner = NULL;
 	if (rate > 0) {
 		BMessage pulse(BPrivate::kMsgPulse);
-		data->pulseRunner = new BMessageRunner(BMessenger(this), &pulse,
-			rate, -1);
+		data->pulseRunner =
+			new BMessageRunner(BMessenger(this), &pulse, rate, -1);
 	}
 }
 
@@ -1827,8 +1819,8 @@ BWindow*
 OffscreenWindows::Make(BRect bounds)
 {
 	tMakingOffscreen = true;
-	BWindow* window = new BWindow(bounds, "offscreen",
-		B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	BWindow* window = new BWindow(
+		bounds, "offscreen", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	tMakingOffscreen = false;
 	return window;
 }

@@ -25,10 +25,7 @@ class BMessageRunner;
 namespace BPrivate {
 
 // Private message codes of the window.
-enum {
-	kMsgUpdate = '_UPD',
-	kMsgPulse = '_wPL'
-};
+enum { kMsgUpdate = '_UPD', kMsgPulse = '_wPL' };
 
 } // namespace BPrivate
 

@@ -32,16 +32,15 @@ struct WindowAccess {
 	// side bits) and was invoked. Set by the menu bar when attached; an
 	// empty function removes it. The window asks it before its own
 	// AddShortcut table, wrapping the call in MenusBeginning/MenusEnded.
-	typedef std::function<bool(uint32 key, uint32 modifiers)>
-		ShortcutHandler;
-	static void SetMenuShortcutHandler(BWindow* window,
-		ShortcutHandler handler);
+	typedef std::function<bool(uint32 key, uint32 modifiers)> ShortcutHandler;
+	static void SetMenuShortcutHandler(
+		BWindow* window, ShortcutHandler handler);
 
 	// Keyboard navigation: BView::KeyDown's default calls this for B_TAB
 	// (modifiers tell Shift and Control). Process-wide; the controls set it.
 	// Returns true when it moved the focus.
-	typedef std::function<bool(BWindow* window, BView* focus,
-		uint32 modifiers)> NavigationHandler;
+	typedef std::function<bool(BWindow* window, BView* focus, uint32 modifiers)>
+		NavigationHandler;
 	static void SetNavigationHandler(NavigationHandler handler);
 	static bool Navigate(BWindow* window, BView* focus, uint32 modifiers);
 
@@ -56,7 +55,8 @@ struct WindowAccess {
 	// from it).
 	static BView* TopView(BWindow* window);
 
-	static BWindow::Data* DataOf(const BWindow* window)
+	static BWindow::Data*
+	DataOf(const BWindow* window)
 	{
 		return window->data;
 	}
@@ -71,7 +71,11 @@ struct ViewAccess {
 	// The window's hidden top view, never returned to the application.
 	static bool IsTopView(const BView* view);
 
-	static BView::Data* DataOf(const BView* view) { return view->data; }
+	static BView::Data*
+	DataOf(const BView* view)
+	{
+		return view->data;
+	}
 };
 
 } // namespace BPrivate

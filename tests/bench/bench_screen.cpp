@@ -27,7 +27,8 @@ public:
 		SetLowColor(216, 216, 216);
 	}
 
-	virtual void Draw(BRect) override
+	virtual void
+	Draw(BRect) override
 	{
 		BRect bounds = Bounds();
 		SetHighColor(255, 255, 255);

@@ -17,9 +17,9 @@
 #include <View.h>
 #include <Window.h>
 
+#include "interface/ResourceRegistry.h"
 #include "ScreenTestSupport.h"
 #include "TestSupport.h"
-#include "interface/ResourceRegistry.h"
 
 using namespace screentest;
 
@@ -34,8 +34,8 @@ PixelOf(BBitmap* bitmap, int32 x, int32 y)
 
 class DrawBitmapView : public BView {
 public:
-	DrawBitmapView(BBitmap* image, drawing_mode how,
-		source_alpha source = B_PIXEL_ALPHA)
+	DrawBitmapView(
+		BBitmap* image, drawing_mode how, source_alpha source = B_PIXEL_ALPHA)
 		: BView(BRect(0, 0, 99, 29), "bitmap", B_FOLLOW_NONE, B_WILL_DRAW),
 		  bitmap(image),
 		  mode(how),
@@ -43,7 +43,8 @@ public:
 	{
 	}
 
-	virtual void Draw(BRect) override
+	virtual void
+	Draw(BRect) override
 	{
 		SetDrawingMode(mode);
 		SetBlendingMode(sourceAlpha, B_ALPHA_OVERLAY);
@@ -98,8 +99,8 @@ TEST(BitmapTest, ThePaletteHasItsTransparentEntry)
 {
 	const color_map* map = system_colors();
 	ASSERT_NE(map, nullptr);
-	EXPECT_TRUE(map->color_list[B_TRANSPARENT_MAGIC_CMAP8]
-		== B_TRANSPARENT_COLOR);
+	EXPECT_TRUE(
+		map->color_list[B_TRANSPARENT_MAGIC_CMAP8] == B_TRANSPARENT_COLOR);
 	rgb_color black = {0, 0, 0, 255};
 	rgb_color white = {255, 255, 255, 255};
 	EXPECT_TRUE(map->color_list[0] == black);
@@ -111,8 +112,8 @@ TEST(BitmapTest, ThePaletteHasItsTransparentEntry)
 		EXPECT_TRUE(map->color_list[index] == c) << i;
 	}
 	EXPECT_TRUE(screen.ColorForIndex(screen.IndexForColor(white)) == white);
-	EXPECT_EQ(screen.IndexForColor(B_TRANSPARENT_COLOR),
-		B_TRANSPARENT_MAGIC_CMAP8);
+	EXPECT_EQ(
+		screen.IndexForColor(B_TRANSPARENT_COLOR), B_TRANSPARENT_MAGIC_CMAP8);
 
 	// CMAP8 data into a 32-bit bitmap: the palette's colours, and the
 	// transparent index as the transparent magic colour.
@@ -170,8 +171,8 @@ TEST(BitmapTest, DrawingABitmapHonoursTheMode)
 	// A 4 × 2 bitmap: red, the transparent magic colour, green with half
 	// alpha, blue.
 	BBitmap* bitmap = new BBitmap(BRect(0, 0, 3, 1), B_RGBA32);
-	const uint8 row[16] = {0, 0, 255, 255, 0x77, 0x74, 0x77, 0, 0, 255, 0,
-		128, 255, 0, 0, 255};
+	const uint8 row[16] = {
+		0, 0, 255, 255, 0x77, 0x74, 0x77, 0, 0, 255, 0, 128, 255, 0, 0, 255};
 	for (int32 y = 0; y < 2; y++)
 		memcpy((uint8*)bitmap->Bits() + y * bitmap->BytesPerRow(), row, 16);
 
@@ -183,8 +184,7 @@ TEST(BitmapTest, DrawingABitmapHonoursTheMode)
 	} cases[] = {
 		{B_OP_COPY, B_PIXEL_ALPHA, Color(0x77, 0x74, 0x77), Color(0, 255, 0)},
 		{B_OP_OVER, B_PIXEL_ALPHA, Color(255, 255, 255), Color(0, 255, 0)},
-		{B_OP_ALPHA, B_PIXEL_ALPHA, Color(255, 255, 255),
-			Color(127, 255, 127)},
+		{B_OP_ALPHA, B_PIXEL_ALPHA, Color(255, 255, 255), Color(127, 255, 127)},
 	};
 	for (const Case& c : cases) {
 		ShownWindow shown(BRect(100, 100, 199, 129), [&](BWindow* window) {
@@ -226,14 +226,14 @@ TEST(BitmapTest, GetBitmapFindsAFileFirstThenAResource)
 	char oldFolder[4096];
 	ASSERT_NE(getcwd(oldFolder, sizeof(oldFolder)), nullptr);
 	ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-	cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3,
-		2);
+	cairo_surface_t* png =
+		cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
 	cairo_t* cr = cairo_create(png);
 	cairo_set_source_rgba(cr, 0, 0, 1, 1);
 	cairo_paint(cr);
 	cairo_destroy(cr);
-	ASSERT_EQ(cairo_surface_write_to_png(png, "TestImage"),
-		CAIRO_STATUS_SUCCESS);
+	ASSERT_EQ(
+		cairo_surface_write_to_png(png, "TestImage"), CAIRO_STATUS_SUCCESS);
 	cairo_surface_destroy(png);
 	BBitmap* fromFile = BTranslationUtils::GetBitmap("TestImage");
 	// A file that is no image is passed over.

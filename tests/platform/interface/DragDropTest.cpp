@@ -30,13 +30,15 @@ const uint32 kReplyCode = 'rply';
 
 class Inbox {
 public:
-	void Add(const BMessage& message)
+	void
+	Add(const BMessage& message)
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		messages.push_back(message);
 	}
 
-	bool Find(uint32 what, BMessage* out)
+	bool
+	Find(uint32 what, BMessage* out)
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		for (const BMessage& message : messages) {
@@ -48,7 +50,8 @@ public:
 		return false;
 	}
 
-	bool WaitFor(uint32 what, BMessage* out)
+	bool
+	WaitFor(uint32 what, BMessage* out)
 	{
 		return kstest::WaitFor([&] { return Find(what, out); });
 	}
@@ -69,7 +72,8 @@ public:
 	{
 	}
 
-	virtual void MouseDown(BPoint) override
+	virtual void
+	MouseDown(BPoint) override
 	{
 		// As a link does: the release comes here wherever it happens.
 		SetMouseEventMask(B_POINTER_EVENTS, 0);
@@ -93,9 +97,14 @@ public:
 		DragMessage(&drag, image, B_OP_ALPHA, BPoint(5, 5), this);
 	}
 
-	virtual void MouseUp(BPoint) override { inbox->Add(BMessage('mup ')); }
+	virtual void
+	MouseUp(BPoint) override
+	{
+		inbox->Add(BMessage('mup '));
+	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		inbox->Add(*message);
 	}
@@ -113,7 +122,8 @@ public:
 	{
 	}
 
-	virtual void MouseMoved(BPoint, uint32, const BMessage* dragged) override
+	virtual void
+	MouseMoved(BPoint, uint32, const BMessage* dragged) override
 	{
 		if (dragged != NULL) {
 			BMessage seen('seen');
@@ -122,7 +132,8 @@ public:
 		}
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		if (!message->WasDropped()) {
 			BView::MessageReceived(message);
@@ -193,8 +204,7 @@ TEST(DragDropTest, DropReachesTheViewUnderThePointerAndRepliesTheSource)
 	EXPECT_EQ(offset, BPoint(5, 5));
 	const void* text = NULL;
 	ssize_t size = 0;
-	EXPECT_EQ(dropped.FindData("text/plain", B_MIME_TYPE, &text, &size),
-		B_OK);
+	EXPECT_EQ(dropped.FindData("text/plain", B_MIME_TYPE, &text, &size), B_OK);
 	EXPECT_EQ(size, 20);
 
 	// The receiver's reply reaches the source's replyTo; the source also
@@ -221,8 +231,8 @@ TEST(DragDropTest, FileManagerAcceptsANegotiatedDragIntoAFolder)
 	// Names that are not one plain entry of the folder write nothing.
 	const char* refused[] = {"..", ".", "a/b", "../escape", ""};
 	for (const char* name : refused) {
-		EXPECT_EQ(Host()->DropIntoFolder(folder.Path().c_str(), name),
-			B_BAD_VALUE)
+		EXPECT_EQ(
+			Host()->DropIntoFolder(folder.Path().c_str(), name), B_BAD_VALUE)
 			<< name;
 	}
 	struct stat info;
@@ -260,8 +270,8 @@ TEST(DragDropTest, FileManagerRefusesADragWithoutCopy)
 	Host()->MovePointer(BPoint(150, 150));
 	Host()->PressButtons(B_PRIMARY_MOUSE_BUTTON);
 	source.Settle();
-	EXPECT_EQ(Host()->DropIntoFolder(folder.Path().c_str(), "Link"),
-		B_NOT_ALLOWED);
+	EXPECT_EQ(
+		Host()->DropIntoFolder(folder.Path().c_str(), "Link"), B_NOT_ALLOWED);
 	struct stat info;
 	EXPECT_NE(stat((folder.Path() + "/Link").c_str(), &info), 0);
 	Host()->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);

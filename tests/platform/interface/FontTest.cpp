@@ -39,9 +39,8 @@ TEST(FontTest, MeasurementsAreFixedNumbers)
 {
 	// Rounded glyph positions and unhinted metrics: the same on every
 	// host with these fonts.
-	EXPECT_FLOAT_EQ(be_plain_font->StringWidth(
-						"Copy this link to the clipboard"),
-		163);
+	EXPECT_FLOAT_EQ(
+		be_plain_font->StringWidth("Copy this link to the clipboard"), 163);
 	font_height height;
 	be_plain_font->GetHeight(&height);
 	EXPECT_NEAR(height.ascent, 12.828, 0.01);
@@ -66,8 +65,8 @@ TEST(FontTest, BoundingBoxesAreRelativeToTheBaseline)
 {
 	const char* strings[] = {"x", "g", "Hx", " "};
 	BRect boxes[4];
-	be_plain_font->GetBoundingBoxesForStrings(strings, 4, B_SCREEN_METRIC,
-		NULL, boxes);
+	be_plain_font->GetBoundingBoxesForStrings(
+		strings, 4, B_SCREEN_METRIC, NULL, boxes);
 	// "x" sits on the baseline; "g" goes below it; "H" reaches higher.
 	EXPECT_LT(boxes[0].top, 0);
 	EXPECT_LE(boxes[0].bottom, 0);
@@ -102,12 +101,13 @@ TEST(FontTest, DrawnTextSpansItsMeasuredWidthAndInkBox)
 		class TextView : public BView {
 		public:
 			TextView(const char* s)
-				: BView(BRect(0, 0, 199, 49), "text", B_FOLLOW_NONE,
-					  B_WILL_DRAW),
+				: BView(
+					BRect(0, 0, 199, 49), "text", B_FOLLOW_NONE, B_WILL_DRAW),
 				  string(s)
 			{
 			}
-			virtual void Draw(BRect) override
+			virtual void
+			Draw(BRect) override
 			{
 				DrawString(string, BPoint(10, 30));
 			}
@@ -119,8 +119,8 @@ TEST(FontTest, DrawnTextSpansItsMeasuredWidthAndInkBox)
 	float width = be_plain_font->StringWidth(text);
 	const char* strings[] = {text};
 	BRect box;
-	be_plain_font->GetBoundingBoxesForStrings(strings, 1, B_SCREEN_METRIC,
-		NULL, &box);
+	be_plain_font->GetBoundingBoxesForStrings(
+		strings, 1, B_SCREEN_METRIC, NULL, &box);
 	box.OffsetBy(10, 30);
 
 	// The columns and rows that have ink.

@@ -59,8 +59,7 @@ Color(uint8 r, uint8 g, uint8 b)
 class ShownWindow {
 public:
 	ShownWindow(BRect frame, const std::function<void(BWindow*)>& build,
-		uint32 flags = 0,
-		window_look look = B_TITLED_WINDOW_LOOK,
+		uint32 flags = 0, window_look look = B_TITLED_WINDOW_LOOK,
 		window_feel feel = B_NORMAL_WINDOW_FEEL)
 		: title(UniqueTitle("test window"))
 	{
@@ -77,7 +76,8 @@ public:
 
 	~ShownWindow() { Quit(); }
 
-	void Quit()
+	void
+	Quit()
 	{
 		if (window == nullptr)
 			return;
@@ -88,7 +88,8 @@ public:
 	}
 
 	// Runs action with the window locked, then lets it settle.
-	void Locked(const std::function<void()>& action)
+	void
+	Locked(const std::function<void()>& action)
 	{
 		ASSERT_TRUE(window->Lock());
 		action();
@@ -96,15 +97,21 @@ public:
 		Settle();
 	}
 
-	static void Settle() { EXPECT_TRUE(Host()->Settle()); }
+	static void
+	Settle()
+	{
+		EXPECT_TRUE(Host()->Settle());
+	}
 
-	rgb_color Pixel(int32 x, int32 y) const
+	rgb_color
+	Pixel(int32 x, int32 y) const
 	{
 		return Host()->Pixel(id, x, y);
 	}
 
 	// Screen coordinates of a window point.
-	BPoint Screen(BPoint windowPoint) const
+	BPoint
+	Screen(BPoint windowPoint) const
 	{
 		host::HeadlessHost::WindowInfo info;
 		Host()->GetWindow(id, &info);
@@ -136,10 +143,9 @@ ExpectPixels(const ShownWindow& shown, const PixelCase* cases, size_t count,
 		bool near = abs(actual.red - expected.red) <= tolerance
 			&& abs(actual.green - expected.green) <= tolerance
 			&& abs(actual.blue - expected.blue) <= tolerance;
-		EXPECT_TRUE(near)
-			<< cases[i].what << " at (" << cases[i].x << ", " << cases[i].y
-			<< "): " << Describe(actual) << " instead of "
-			<< Describe(cases[i].expected);
+		EXPECT_TRUE(near) << cases[i].what << " at (" << cases[i].x << ", "
+						  << cases[i].y << "): " << Describe(actual)
+						  << " instead of " << Describe(cases[i].expected);
 	}
 }
 

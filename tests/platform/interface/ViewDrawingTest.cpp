@@ -28,14 +28,15 @@ const rgb_color kGrey = Color(128, 128, 128);
 // Draws what its function says, every time it is asked to.
 class PaintView : public BView {
 public:
-	PaintView(BRect frame, const char* name,
-		std::function<void(BView*)> paint, uint32 flags = B_WILL_DRAW)
+	PaintView(BRect frame, const char* name, std::function<void(BView*)> paint,
+		uint32 flags = B_WILL_DRAW)
 		: BView(frame, name, B_FOLLOW_NONE, flags),
 		  painter(std::move(paint))
 	{
 	}
 
-	virtual void Draw(BRect updateRect) override
+	virtual void
+	Draw(BRect updateRect) override
 	{
 		draws++;
 		lastUpdate = updateRect;
@@ -56,8 +57,8 @@ TEST(ViewDrawingTest, ShapesCoverExactlyTheirPixels)
 	// Integer coordinates are pixel centres: a rectangle (0, 0, 9, 9)
 	// covers 10 × 10 pixels, a line includes both of its end pixels.
 	ShownWindow shown(BRect(100, 100, 199, 199), [](BWindow* window) {
-		window->AddChild(new PaintView(BRect(0, 0, 99, 99), "shapes",
-			[](BView* view) {
+		window->AddChild(
+			new PaintView(BRect(0, 0, 99, 99), "shapes", [](BView* view) {
 				view->SetHighColor(kBlue);
 				view->FillRect(BRect(0, 0, 9, 9));
 				view->SetHighColor(kRed);
@@ -101,16 +102,16 @@ TEST(ViewDrawingTest, ShapesCoverExactlyTheirPixels)
 TEST(ViewDrawingTest, CurvesAndPolygonsStayInsideTheirRectangles)
 {
 	ShownWindow shown(BRect(100, 100, 199, 199), [](BWindow* window) {
-		window->AddChild(new PaintView(BRect(0, 0, 99, 99), "curves",
-			[](BView* view) {
+		window->AddChild(
+			new PaintView(BRect(0, 0, 99, 99), "curves", [](BView* view) {
 				view->SetHighColor(kBlue);
 				view->FillEllipse(BRect(0, 0, 19, 19));
 				view->SetHighColor(kRed);
 				// The upper right quarter, counter-clockwise from 0 degrees.
 				view->FillArc(BRect(30, 0, 49, 19), 0, 90);
 				view->SetHighColor(kGreen);
-				view->FillTriangle(BPoint(60, 0), BPoint(79, 0),
-					BPoint(60, 19));
+				view->FillTriangle(
+					BPoint(60, 0), BPoint(79, 0), BPoint(60, 19));
 				view->SetHighColor(kBlack);
 				view->FillRoundRect(BRect(0, 30, 19, 49), 5, 5);
 				view->StrokeEllipse(BPoint(40, 40), 9, 9);
@@ -146,8 +147,8 @@ TEST(ViewDrawingTest, ViewColoursChildrenAndClipping)
 	// outer's right edge and is cut there; a child with the transparent
 	// view colour is not filled, and its parent does not paint under it.
 	ShownWindow shown(BRect(100, 100, 199, 179), [](BWindow* window) {
-		BView* outer = new PaintView(BRect(10, 10, 69, 59), "outer",
-			[](BView* view) {
+		BView* outer =
+			new PaintView(BRect(10, 10, 69, 59), "outer", [](BView* view) {
 				// Covers all of outer, children included: the children's
 				// pixels must stay theirs.
 				view->SetHighColor(kGrey);
@@ -155,8 +156,8 @@ TEST(ViewDrawingTest, ViewColoursChildrenAndClipping)
 				view->FillRect(BRect(45, 35, 59, 49));
 			});
 		outer->SetViewColor(kRed);
-		BView* inner = new PaintView(BRect(30, 20, 79, 29), "inner",
-			[](BView* view) {
+		BView* inner =
+			new PaintView(BRect(30, 20, 79, 29), "inner", [](BView* view) {
 				// Drawing outside its own bounds is clipped.
 				view->SetHighColor(kBlue);
 				view->FillRect(BRect(-10, 0, -1, 9));
@@ -251,8 +252,8 @@ TEST(ViewDrawingTest, DrawCalledDirectlyDrawsAtOnceWithoutErasing)
 TEST(ViewDrawingTest, DrawingModesAndPatterns)
 {
 	ShownWindow shown(BRect(100, 100, 199, 139), [](BWindow* window) {
-		window->AddChild(new PaintView(BRect(0, 0, 99, 39), "modes",
-			[](BView* view) {
+		window->AddChild(
+			new PaintView(BRect(0, 0, 99, 39), "modes", [](BView* view) {
 				view->SetLowColor(kYellow);
 				view->FillRect(BRect(0, 0, 9, 9), B_SOLID_LOW);
 				view->SetHighColor(kBlue);
@@ -297,8 +298,8 @@ TEST(ViewDrawingTest, DrawingModesAndPatterns)
 TEST(ViewDrawingTest, ConstrainedClippingAndState)
 {
 	ShownWindow shown(BRect(100, 100, 159, 139), [](BWindow* window) {
-		window->AddChild(new PaintView(BRect(0, 0, 59, 39), "clip",
-			[](BView* view) {
+		window->AddChild(
+			new PaintView(BRect(0, 0, 59, 39), "clip", [](BView* view) {
 				view->PushState();
 				BRegion region(BRect(0, 0, 9, 9));
 				view->ConstrainClippingRegion(&region);

@@ -38,13 +38,15 @@ struct Event {
 // Every view of a test reports here, in order.
 class Log {
 public:
-	void Add(const Event& event)
+	void
+	Add(const Event& event)
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		events.push_back(event);
 	}
 
-	std::vector<Event> Take()
+	std::vector<Event>
+	Take()
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		std::vector<Event> result;
@@ -67,30 +69,34 @@ public:
 	{
 	}
 
-	virtual void MouseDown(BPoint where) override
+	virtual void
+	MouseDown(BPoint where) override
 	{
 		Record(B_MOUSE_DOWN, where, 0, "");
 		if (trackOnDown)
 			SetMouseEventMask(B_POINTER_EVENTS, 0);
 	}
 
-	virtual void MouseUp(BPoint where) override
+	virtual void
+	MouseUp(BPoint where) override
 	{
 		Record(B_MOUSE_UP, where, 0, "");
 	}
 
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage*) override
+	virtual void
+	MouseMoved(BPoint where, uint32 transit, const BMessage*) override
 	{
 		Record(B_MOUSE_MOVED, where, transit, "");
 	}
 
-	virtual void KeyDown(const char* bytes, int32 numBytes) override
+	virtual void
+	KeyDown(const char* bytes, int32 numBytes) override
 	{
 		Record(B_KEY_DOWN, BPoint(), 0, std::string(bytes, numBytes));
 	}
 
-	virtual void MessageReceived(BMessage* message) override
+	virtual void
+	MessageReceived(BMessage* message) override
 	{
 		Record(message->what, BPoint(), 0, "");
 		BView::MessageReceived(message);
@@ -99,8 +105,8 @@ public:
 	bool trackOnDown = false;
 
 private:
-	void Record(uint32 what, BPoint where, uint32 transit,
-		const std::string& bytes)
+	void
+	Record(uint32 what, BPoint where, uint32 transit, const std::string& bytes)
 	{
 		Event event{Name(), what, where, transit, bytes, BMessage()};
 		if (Window() != NULL && Window()->CurrentMessage() != NULL)
@@ -131,7 +137,8 @@ TEST(ViewInputTest, ClickReachesTheDeepestViewInItsCoordinates)
 	Log log;
 	ShownWindow shown(BRect(200, 200, 399, 299), [&](BWindow* window) {
 		BView* outer = new RecordingView(BRect(10, 10, 89, 89), "outer", &log);
-		outer->AddChild(new RecordingView(BRect(20, 20, 39, 39), "inner", &log));
+		outer->AddChild(
+			new RecordingView(BRect(20, 20, 39, 39), "inner", &log));
 		window->AddChild(outer);
 	});
 
@@ -224,7 +231,8 @@ TEST(ViewInputTest, MouseEventMaskTracksUntilTheButtonsAreUp)
 		tracker = new RecordingView(BRect(0, 0, 49, 49), "tracker", &log);
 		tracker->trackOnDown = true;
 		window->AddChild(tracker);
-		window->AddChild(new RecordingView(BRect(50, 0, 99, 49), "other", &log));
+		window->AddChild(
+			new RecordingView(BRect(50, 0, 99, 49), "other", &log));
 	});
 
 	Host()->MovePointer(shown.Screen(BPoint(10, 10)));
@@ -379,11 +387,14 @@ TEST(ViewInputTest, EventMaskReachesAWindowThatNeverHasTheFocus)
 		window->AddChild(view);
 		view->MakeFocus(true);
 	});
-	ShownWindow tip(BRect(600, 600, 649, 619), [&](BWindow* window) {
-		tipView = new RecordingView(BRect(0, 0, 49, 19), "tip", &log);
-		window->AddChild(tipView);
-		tipView->SetEventMask(B_POINTER_EVENTS | B_KEYBOARD_EVENTS);
-	}, B_NOT_MOVABLE | B_AVOID_FOCUS, B_BORDERED_WINDOW_LOOK,
+	ShownWindow tip(
+		BRect(600, 600, 649, 619),
+		[&](BWindow* window) {
+			tipView = new RecordingView(BRect(0, 0, 49, 19), "tip", &log);
+			window->AddChild(tipView);
+			tipView->SetEventMask(B_POINTER_EVENTS | B_KEYBOARD_EVENTS);
+		},
+		B_NOT_MOVABLE | B_AVOID_FOCUS, B_BORDERED_WINDOW_LOOK,
 		B_FLOATING_APP_WINDOW_FEEL);
 	main.Settle();
 	main.Locked([&] { EXPECT_TRUE(main.window->IsActive()); });
@@ -425,7 +436,8 @@ TEST(ViewInputTest, GetMouseTakesQueuedMovesUntilTheRelease)
 		{
 		}
 
-		virtual void MouseDown(BPoint) override
+		virtual void
+		MouseDown(BPoint) override
 		{
 			tracking = true;
 			BPoint where;
@@ -443,9 +455,14 @@ TEST(ViewInputTest, GetMouseTakesQueuedMovesUntilTheRelease)
 			released = buttons == 0;
 		}
 
-		virtual void MouseUp(BPoint) override { upCalled = true; }
+		virtual void
+		MouseUp(BPoint) override
+		{
+			upCalled = true;
+		}
 
-		std::vector<BPoint> Seen()
+		std::vector<BPoint>
+		Seen()
 		{
 			std::lock_guard<std::mutex> guard(lock);
 			return seen;
@@ -493,7 +510,8 @@ TEST(ViewInputTest, GetMouseOnAParentLeavesTheChildsMoves)
 		{
 		}
 
-		virtual void MessageReceived(BMessage* message) override
+		virtual void
+		MessageReceived(BMessage* message) override
 		{
 			if (message->what != 'pull') {
 				RecordingView::MessageReceived(message);

@@ -52,27 +52,32 @@ public:
 
 	virtual ~HookView() override { Note(std::string("delete ") + Name()); }
 
-	virtual void AttachedToWindow() override
+	virtual void
+	AttachedToWindow() override
 	{
 		Note(std::string("attached ") + Name());
 	}
 
-	virtual void AllAttached() override
+	virtual void
+	AllAttached() override
 	{
 		Note(std::string("all attached ") + Name());
 	}
 
-	virtual void DetachedFromWindow() override
+	virtual void
+	DetachedFromWindow() override
 	{
 		Note(std::string("detached ") + Name());
 	}
 
-	virtual void AllDetached() override
+	virtual void
+	AllDetached() override
 	{
 		Note(std::string("all detached ") + Name());
 	}
 
-	virtual void FrameResized(float width, float height) override
+	virtual void
+	FrameResized(float width, float height) override
 	{
 		resized++;
 		lastWidth = width;
@@ -92,13 +97,15 @@ public:
 	{
 	}
 
-	virtual void FrameResized(float width, float height) override
+	virtual void
+	FrameResized(float width, float height) override
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		sizes.push_back(BPoint(width, height));
 	}
 
-	std::vector<BPoint> Sizes()
+	std::vector<BPoint>
+	Sizes()
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		return sizes;
@@ -121,13 +128,12 @@ TEST(ViewTreeTest, AttachAndDetachHooksRunInTheKitsOrder)
 	a->AddChild(new HookView("c"));
 	TakeOrder();
 
-	ShownWindow shown(BRect(100, 100, 199, 199), [&](BWindow* window) {
-		window->AddChild(a);
-	});
+	ShownWindow shown(BRect(100, 100, 199, 199),
+		[&](BWindow* window) { window->AddChild(a); });
 	std::vector<std::string> attach = TakeOrder();
-	const std::vector<std::string> expectedAttach = {"attached a",
-		"attached b", "attached d", "attached c", "all attached d",
-		"all attached b", "all attached c", "all attached a"};
+	const std::vector<std::string> expectedAttach = {"attached a", "attached b",
+		"attached d", "attached c", "all attached d", "all attached b",
+		"all attached c", "all attached a"};
 	EXPECT_EQ(attach, expectedAttach);
 
 	shown.Locked([&] {
@@ -143,9 +149,9 @@ TEST(ViewTreeTest, AttachAndDetachHooksRunInTheKitsOrder)
 		EXPECT_EQ(b->Window(), nullptr);
 	});
 	std::vector<std::string> detach = TakeOrder();
-	const std::vector<std::string> expectedDetach = {"detached a",
-		"detached b", "detached d", "detached c", "all detached d",
-		"all detached b", "all detached c", "all detached a"};
+	const std::vector<std::string> expectedDetach = {"detached a", "detached b",
+		"detached d", "detached c", "all detached d", "all detached b",
+		"all detached c", "all detached a"};
 	EXPECT_EQ(detach, expectedDetach);
 
 	// A view deletes its children.
@@ -157,9 +163,8 @@ TEST(ViewTreeTest, AttachAndDetachHooksRunInTheKitsOrder)
 
 TEST(ViewTreeTest, QuitDetachesAndDeletesTheViews)
 {
-	ShownWindow shown(BRect(100, 100, 199, 199), [&](BWindow* window) {
-		window->AddChild(new HookView("only"));
-	});
+	ShownWindow shown(BRect(100, 100, 199, 199),
+		[&](BWindow* window) { window->AddChild(new HookView("only")); });
 	TakeOrder();
 	// From another thread Quit returns once the window is gone.
 	std::thread quitter([&] {
@@ -168,8 +173,8 @@ TEST(ViewTreeTest, QuitDetachesAndDeletesTheViews)
 	});
 	quitter.join();
 	shown.window = nullptr;
-	const std::vector<std::string> expected = {"detached only",
-		"all detached only", "delete only"};
+	const std::vector<std::string> expected = {
+		"detached only", "all detached only", "delete only"};
 	EXPECT_EQ(TakeOrder(), expected);
 	host::HeadlessHost::WindowInfo info;
 	EXPECT_FALSE(Host()->GetWindow(shown.id, &info));
@@ -198,16 +203,16 @@ TEST(ViewTreeTest, ChildrenFollowTheirResizingModes)
 	};
 
 	std::vector<HookView*> children;
-	HookView* parent = new HookView("parent", BRect(0, 0, 100, 100),
-		B_FOLLOW_ALL);
+	HookView* parent =
+		new HookView("parent", BRect(0, 0, 100, 100), B_FOLLOW_ALL);
 	for (const Case& c : cases) {
 		HookView* child = new HookView(c.what, BRect(10, 10, 29, 29), c.mode);
 		children.push_back(child);
 		parent->AddChild(child);
 	}
 	// A grandchild follows its resized parent in turn.
-	HookView* grandchild = new HookView("grandchild", BRect(0, 0, 19, 19),
-		B_FOLLOW_ALL);
+	HookView* grandchild =
+		new HookView("grandchild", BRect(0, 0, 19, 19), B_FOLLOW_ALL);
 	children.back()->AddChild(grandchild);
 
 	// Unattached views only change their own rectangle.
@@ -216,9 +221,8 @@ TEST(ViewTreeTest, ChildrenFollowTheirResizingModes)
 	EXPECT_EQ(children[2]->Frame(), BRect(10, 10, 29, 29));
 	parent->ResizeBy(-40, -20);
 
-	ShownWindow shown(BRect(100, 100, 300, 300), [&](BWindow* window) {
-		window->AddChild(parent);
-	});
+	ShownWindow shown(BRect(100, 100, 300, 300),
+		[&](BWindow* window) { window->AddChild(parent); });
 	shown.Locked([&] { parent->ResizeBy(40, 20); });
 	for (size_t i = 0; i < children.size(); i++) {
 		EXPECT_EQ(children[i]->Frame(), cases[i].expected) << cases[i].what;
@@ -236,13 +240,12 @@ TEST(ViewTreeTest, ChildrenFollowTheirResizingModes)
 
 TEST(ViewTreeTest, CoordinatesConvertThroughParentsAndTheWindow)
 {
-	BView* outer = new BView(BRect(10, 20, 109, 119), "outer", B_FOLLOW_NONE,
-		0);
+	BView* outer =
+		new BView(BRect(10, 20, 109, 119), "outer", B_FOLLOW_NONE, 0);
 	BView* inner = new BView(BRect(5, 6, 25, 26), "inner", B_FOLLOW_NONE, 0);
 	outer->AddChild(inner);
-	ShownWindow shown(BRect(300, 200, 499, 399), [&](BWindow* window) {
-		window->AddChild(outer);
-	});
+	ShownWindow shown(BRect(300, 200, 499, 399),
+		[&](BWindow* window) { window->AddChild(outer); });
 	shown.Locked([&] {
 		EXPECT_EQ(inner->Bounds(), BRect(0, 0, 20, 20));
 		EXPECT_EQ(inner->ConvertToParent(BPoint(1, 1)), BPoint(6, 7));
@@ -267,8 +270,8 @@ TEST(ViewTreeTest, WindowSizeLimitsBindProgramAndUser)
 {
 	Host();
 	std::string title = UniqueTitle("limits");
-	ResizeWindow* window = new ResizeWindow(BRect(100, 100, 299, 199),
-		title.c_str());
+	ResizeWindow* window =
+		new ResizeWindow(BRect(100, 100, 299, 199), title.c_str());
 	window->SetSizeLimits(150, 400, 80, 300);
 	window->Show();
 	EXPECT_TRUE(Host()->Settle());
