@@ -6,6 +6,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -205,9 +206,13 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 		while (!data->text.empty() && data->text.back() == '\0')
 			data->text.pop_back();
 	}
+	// The name is only a suggestion for a leaf: a clip name that is a
+	// URL holds slashes, which no file name can.
+	std::replace(data->saveName.begin(), data->saveName.end(), '/', '-');
+	if (data->saveName == "." || data->saveName == "..")
+		data->saveName.clear();
 	data->directSave = OffersCopyTarget(message)
-		&& message->HasString("be:filetypes") && !data->saveName.empty()
-		&& data->saveName.find('/') == std::string::npos;
+		&& message->HasString("be:filetypes") && !data->saveName.empty();
 
 	if (data->invisible == nullptr) {
 		// The first GTK widget of the process, made when first needed.
