@@ -1,0 +1,356 @@
+/*
+ * The About window on the GTK host, driven like a user drives it: a click on
+ * the support link starts the preferred mail program with the "mailto:"
+ * address, its context menu copies the bare address where other programs
+ * read the clipboard, and the home page link dragged onto a folder window of
+ * a real file manager (Thunar, through XDS) becomes a bookmark file. Runs
+ * inside tools/e2e-session.sh; a screenshot of the window is kept.
+ */
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kStartLimit(15000);
+const Milliseconds kEventLimit(5000);
+const char* kTitle = "About KestraneSettings";
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+std::string
+ArtefactDir()
+{
+	std::string dir = Env("KS_BUILD_DIR");
+	if (dir.empty())
+		dir = ".";
+	dir += "/artefacts";
+	mkdir(dir.c_str(), 0755);
+	dir += "/e2e";
+	mkdir(dir.c_str(), 0755);
+	return dir;
+}
+
+
+bool
+Xdotool(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), "xdotool");
+	e2e::RunResult r = e2e::Run(arguments);
+	return r.finished && r.status == 0;
+}
+
+
+void
+Pause(int ms)
+{
+	std::this_thread::sleep_for(Milliseconds(ms));
+}
+
+
+void
+WriteFile(const std::string& path, const std::string& text, mode_t mode)
+{
+	std::ofstream(path) << text;
+	chmod(path.c_str(), mode);
+}
+
+
+std::vector<std::string>
+Lines(const std::string& path)
+{
+	std::vector<std::string> lines;
+	std::ifstream in(path);
+	std::string line;
+	while (std::getline(in, line))
+		lines.push_back(line);
+	return lines;
+}
+
+
+struct Point {
+	int x = 0;
+	int y = 0;
+};
+
+
+class AboutTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (Env("DISPLAY").empty() || Env("KS_ABOUT_PROBE").empty())
+			GTEST_SKIP() << "needs the private X session and the probe";
+		MakeDesktop();
+	}
+
+	// Private preferred applications: a browser and a mail program that
+	// log their arguments, one a line.
+	void MakeDesktop()
+	{
+		for (const char* sub : {"data/applications", "config", "sys", "bin",
+				 "empty", "home", "runtime"})
+			std::filesystem::create_directories(desktop / sub);
+		std::filesystem::create_symlink("/usr/share/mime",
+			desktop / "sys/mime");
+		for (const char* program : {"fake-browser", "fake-mail"}) {
+			WriteFile(desktop / ("bin/" + std::string(program)),
+				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
+					+ Log(program) + "\"; done\n",
+				0755);
+		}
+		WriteFile(desktop / "data/applications/fake-browser.desktop",
+			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
+				+ (desktop / "bin/fake-browser")
+				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
+				  "x-scheme-handler/https;\n",
+			0644);
+		WriteFile(desktop / "data/applications/fake-mail.desktop",
+			"[Desktop Entry]\nType=Application\nName=Fake Mail\nExec="
+				+ (desktop / "bin/fake-mail")
+				+ " %u\nMimeType=x-scheme-handler/mailto;\n",
+			0644);
+		WriteFile(desktop / "config/mimeapps.list",
+			"[Default Applications]\ntext/html=fake-browser.desktop\n"
+			"x-scheme-handler/http=fake-browser.desktop\n"
+			"x-scheme-handler/https=fake-browser.desktop\n"
+			"x-scheme-handler/mailto=fake-mail.desktop\n",
+			0644);
+		environment = {"BEOS_BOOT_VOLUME=" + volume.Path(),
+			"XDG_DATA_HOME=" + (desktop / "data"),
+			"XDG_DATA_DIRS=" + (desktop / "sys"),
+			"XDG_CONFIG_HOME=" + (desktop / "config"),
+			"XDG_CONFIG_DIRS=" + (desktop / "empty"),
+			"HOME=" + (desktop / "home")};
+	}
+
+	std::string Log(const char* program) const
+	{
+		return desktop / ("log." + std::string(program));
+	}
+
+	// Starts the probe and waits for its window and its link positions.
+	bool Start()
+	{
+		probe = std::make_unique<e2e::Child>(
+			std::vector<std::string>{Env("KS_ABOUT_PROBE")}, output.Path(),
+			environment);
+		if (!output.WaitForLine({"READY"}, nullptr, 0, kStartLimit))
+			return false;
+		window = e2e::FindWindow("^" + std::string(kTitle) + "$", kStartLimit);
+		if (!window)
+			return false;
+		std::istringstream in(output.Text());
+		std::string word;
+		std::string url;
+		Point at;
+		while (in >> word) {
+			if (word == "link" && in >> url >> at.x >> at.y)
+				links[url] = at;
+		}
+		Xdotool({"windowactivate", "--sync", *window});
+		Pause(300);
+		return links.size() == 2;
+	}
+
+	// A link's text centre on the screen.
+	Point OnScreen(const std::string& url)
+	{
+		auto geometry = e2e::WindowGeometry(*window);
+		Point p = links[url];
+		if (geometry) {
+			p.x += geometry->x;
+			p.y += geometry->y;
+		}
+		return p;
+	}
+
+	void MoveTo(Point p)
+	{
+		Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
+		Pause(150);
+	}
+
+	kstest::TempDir desktop{"ks-e2e-about"};
+	kstest::TempDir volume{"ks-e2e-about-volume"};
+	e2e::LogFile output{desktop / "probe.out"};
+	std::vector<std::string> environment;
+	std::unique_ptr<e2e::Child> probe;
+	std::optional<std::string> window;
+	std::map<std::string, Point> links;
+	std::string home = Env("KS_HOME_PAGE");
+	std::string mail = Env("KS_SUPPORT_EMAIL");
+};
+
+
+TEST_F(AboutTest, ClickOnTheSupportLinkStartsTheMailProgram)
+{
+	ASSERT_TRUE(Start()) << output.Text();
+	// The window as the user sees it, kept for a look.
+	std::string shot = ArtefactDir() + "/about-window.png";
+	e2e::RunResult taken = e2e::Run({"import", "-window", *window, shot});
+	EXPECT_TRUE(taken.finished && taken.status == 0);
+
+	MoveTo(OnScreen("mailto:" + mail));
+	Xdotool({"click", "1"});
+	ASSERT_TRUE(e2e::Poll([&] { return !Lines(Log("fake-mail")).empty(); },
+		kEventLimit));
+	EXPECT_EQ(Lines(Log("fake-mail")),
+		std::vector<std::string>{"mailto:" + mail});
+	EXPECT_TRUE(Lines(Log("fake-browser")).empty());
+}
+
+
+// Every top-level window of the screen with its geometry, from xwininfo.
+std::vector<e2e::Geometry>
+TopLevels()
+{
+	std::vector<e2e::Geometry> result;
+	e2e::RunResult r = e2e::Run({"xwininfo", "-root", "-children"});
+	std::regex geometry(R"((\d+)x(\d+)\+(-?\d+)\+(-?\d+))");
+	std::istringstream in(r.output);
+	std::string line;
+	while (std::getline(in, line)) {
+		std::smatch m;
+		if (std::regex_search(line, m, geometry)) {
+			e2e::Geometry g;
+			g.width = std::stoi(m[1]);
+			g.height = std::stoi(m[2]);
+			g.x = std::stoi(m[3]);
+			g.y = std::stoi(m[4]);
+			result.push_back(g);
+		}
+	}
+	return result;
+}
+
+
+TEST_F(AboutTest, CopyFromTheMenuPutsTheBareAddressOnTheClipboard)
+{
+	ASSERT_TRUE(Start()) << output.Text();
+	Point on = OnScreen("mailto:" + mail);
+	MoveTo(on);
+	Xdotool({"click", "3"});
+	// The menu opens with its corner 6 units above the release point; its
+	// second item (below the mail program's) copies.
+	std::optional<e2e::Geometry> menu;
+	e2e::Poll(
+		[&] {
+			for (const e2e::Geometry& g : TopLevels()) {
+				if (std::abs(g.x - on.x) <= 2 && std::abs(g.y - (on.y - 6)) <= 2
+					&& g.height > 10)
+					menu = g;
+			}
+			return menu.has_value();
+		},
+		kEventLimit);
+	ASSERT_TRUE(menu) << "no menu at " << on.x << ", " << on.y - 6;
+	Pause(200);
+	MoveTo({menu->x + menu->width / 2, menu->y + menu->height * 3 / 4});
+	Xdotool({"click", "1"});
+
+	std::string copied;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			e2e::RunResult r
+				= e2e::Run({"xclip", "-o", "-selection", "clipboard"},
+					Milliseconds(2000));
+			copied = r.output;
+			return r.finished && r.status == 0 && copied == mail;
+		},
+		kEventLimit))
+		<< "clipboard: \"" << copied << "\"";
+	// Copying launches nothing.
+	EXPECT_TRUE(Lines(Log("fake-mail")).empty());
+}
+
+
+TEST_F(AboutTest, HomePageDraggedOntoThunarBecomesABookmark)
+{
+	if (!std::filesystem::exists("/usr/bin/thunar"))
+		GTEST_SKIP() << "Thunar is not installed (apt-get install thunar)";
+	ASSERT_TRUE(Start()) << output.Text();
+
+	kstest::TempDir folder{"ks-e2e-drop"};
+	std::vector<std::string> thunarEnvironment = environment;
+	e2e::Child fileManager({"thunar", folder.Path()},
+		desktop / "thunar.out", thunarEnvironment);
+	std::string leaf = std::filesystem::path(folder.Path()).filename();
+	std::optional<std::string> target
+		= e2e::FindWindow(leaf + ".*Thunar", Milliseconds(30000));
+	ASSERT_TRUE(target) << e2e::ReadFile(desktop / "thunar.out");
+	Xdotool({"windowmove", *target, "700", "100"});
+	Xdotool({"windowsize", *target, "500", "500"});
+	Pause(1000);
+	auto place = e2e::WindowGeometry(*target);
+	ASSERT_TRUE(place);
+
+	// Press on the link, then move in paced steps into the folder's empty
+	// area, wiggle and release.
+	Xdotool({"windowactivate", "--sync", *window});
+	Pause(300);
+	Point from = OnScreen(home);
+	Point to = {place->x + place->width / 2, place->y + place->height * 2 / 3};
+	MoveTo(from);
+	Xdotool({"mousedown", "1"});
+	const int kSteps = 14;
+	for (int i = 1; i <= kSteps; i++) {
+		Xdotool({"mousemove", std::to_string(from.x + (to.x - from.x) * i / kSteps),
+			std::to_string(from.y + (to.y - from.y) * i / kSteps)});
+		Pause(150);
+	}
+	Xdotool({"mousemove", std::to_string(to.x + 3), std::to_string(to.y)});
+	Pause(150);
+	Xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)});
+	Pause(150);
+	Xdotool({"mouseup", "1"});
+
+	std::string file;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			for (auto& entry :
+				std::filesystem::directory_iterator(folder.Path()))
+				file = entry.path();
+			return !file.empty();
+		},
+		Milliseconds(10000)))
+		<< "nothing was dropped into " << folder.Path();
+	std::string dump;
+	e2e::Poll(
+		[&] {
+			dump = e2e::Run({"getfattr", "-d", "-m", "-", "--absolute-names",
+							   file})
+					   .output;
+			return dump.find("META:url") != std::string::npos;
+		},
+		kEventLimit);
+	EXPECT_NE(dump.find("user.haiku.BEOS:TYPE="), std::string::npos) << dump;
+	EXPECT_NE(dump.find("user.haiku.META:title="), std::string::npos) << dump;
+	EXPECT_NE(dump.find("user.haiku.META:url="), std::string::npos) << dump;
+	EXPECT_NE(dump.find("application/x-vnd.Be-bookmark"), std::string::npos)
+		<< dump;
+	EXPECT_NE(dump.find(home), std::string::npos) << dump;
+	std::error_code ignored;
+	EXPECT_EQ(std::filesystem::file_size(file, ignored), 0u);
+}
+
+} // namespace
