@@ -5,7 +5,10 @@
  * to other programs, and a second launch brings the running window back to
  * the front. Runs inside tools/e2e-session.sh.
  */
+#include <errno.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -408,6 +411,108 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	ASSERT_TRUE(status);
 	EXPECT_EQ(0, *status);
 	EXPECT_TRUE(settings.Running());
+}
+
+
+// A link dragged out of the About window onto a folder of a file manager
+// becomes a bookmark file there: the host creates the file the file
+// manager names, the link fills in its type and attributes.
+TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	if (program.empty())
+		GTEST_SKIP() << "the program is not built";
+	kstest::TempDir xdg("ks-e2e-xdg");
+	e2e::Child settings({program}, dir / "settings.out",
+		{"BEOS_BOOT_VOLUME=" + volume.Path(), "XDG_DATA_HOME=" + xdg / "data",
+			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
+			"XDG_CONFIG_DIRS=" + xdg / "etc"});
+	std::optional<std::string> main =
+		e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	ASSERT_TRUE(main);
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*main);
+			return g && g->x == 200;
+		},
+		kEventLimit));
+
+	// Project, then "About..." (the fifth row of the menu).
+	Xdotool(
+		{"mousemove", std::to_string(g->x + 29), std::to_string(g->y + 11)});
+	std::this_thread::sleep_for(Milliseconds(100));
+	Xdotool({"click", "1"});
+	std::this_thread::sleep_for(Milliseconds(400));
+	Xdotool(
+		{"mousemove", std::to_string(g->x + 43), std::to_string(g->y + 114)});
+	std::this_thread::sleep_for(Milliseconds(100));
+	Xdotool({"click", "1"});
+	std::optional<std::string> about =
+		e2e::FindWindow("^About KestraneSettings$", kStartLimit);
+	ASSERT_TRUE(about) << "no About window";
+	std::optional<e2e::Geometry> a = e2e::WindowGeometry(*about);
+	ASSERT_TRUE(a);
+
+	kstest::TempDir folder("ks-e2e-folder");
+	{
+		// The attributes need a file system with user attributes (tmpfs
+		// before Linux 6.6 has none).
+		std::string probe = folder / "probe";
+		fclose(fopen(probe.c_str(), "w"));
+		if (setxattr(probe.c_str(), "user.ks-probe", "1", 1, 0) != 0
+			&& errno == ENOTSUP)
+			GTEST_SKIP() << folder.Path() << " has no user attributes";
+		unlink(probe.c_str());
+	}
+	kstest::TempDir peerDir("ks-e2e-peer");
+	e2e::Child peer({Env("KS_DRAG_PEER"), "--save-into", folder.Path(), "--log",
+						peerDir / "peer.log"},
+		peerDir / "peer.out");
+	ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
+	std::this_thread::sleep_for(Milliseconds(300));
+
+	// The home-page link, centred below the copyright lines.
+	int fromX = a->x + a->width / 2;
+	int fromY = a->y + 188;
+	Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
+	std::this_thread::sleep_for(Milliseconds(200));
+	Xdotool({"mousedown", "1"});
+	for (int i = 1; i <= 12; i++) {
+		Xdotool({"mousemove", std::to_string(fromX + (850 - fromX) * i / 12),
+			std::to_string(fromY + (220 - fromY) * i / 12)});
+		std::this_thread::sleep_for(Milliseconds(150));
+	}
+	Xdotool({"mousemove", "853", "220"});
+	std::this_thread::sleep_for(Milliseconds(150));
+	Xdotool({"mousemove", "850", "220"});
+	std::this_thread::sleep_for(Milliseconds(150));
+	Xdotool({"mouseup", "1"});
+
+	// The suggested name is the link's text, slashes made dashes.
+	const std::string name = "http:--www.example.com-kestrane-";
+	e2e::LogFile peerLog(peerDir / "peer.log");
+	EXPECT_TRUE(
+		peerLog.WaitForLine({"SUGGESTED " + name}, nullptr, 0, kEventLimit))
+		<< peerLog.Text();
+	EXPECT_TRUE(peerLog.WaitForLine({"ANSWER S"}, nullptr, 0, kEventLimit))
+		<< peerLog.Text();
+	std::string file = folder / name;
+	std::string url;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			char value[256];
+			ssize_t size = getxattr(
+				file.c_str(), "user.haiku.META:url", value, sizeof(value));
+			if (size <= 4)
+				return false;
+			url.assign(value + 4, size - 4);
+			return true;
+		},
+		kEventLimit))
+		<< "no bookmark at " << file;
+	EXPECT_EQ(std::string("http://www.example.com/kestrane/") + '\0', url);
+	EXPECT_EQ("", e2e::ReadFile(file));
 }
 
 } // namespace
