@@ -329,3 +329,46 @@ TEST(ViewTreeTest, ShowAndHideNestAndActivate)
 		EXPECT_FALSE(second.window->IsHidden());
 	});
 }
+
+
+TEST(ViewTreeTest, AWindowQuitsItselfFromAnEventHook)
+{
+	// A tool tip closes its own window when the pointer moves.
+	class ClosingView : public HookView {
+	public:
+		ClosingView()
+			: HookView("closing", BRect(0, 0, 49, 19))
+		{
+		}
+
+		virtual void
+		MouseMoved(BPoint, uint32, const BMessage*) override
+		{
+			Window()->Quit();
+		}
+	};
+
+	Host();
+	std::string title = UniqueTitle("closing");
+	BWindow* tip = new BWindow(BRect(600, 600, 649, 619), title.c_str(),
+		B_BORDERED_WINDOW_LOOK, B_FLOATING_APP_WINDOW_FEEL,
+		B_NOT_MOVABLE | B_AVOID_FOCUS);
+	ClosingView* view = new ClosingView;
+	tip->AddChild(view);
+	view->SetEventMask(B_POINTER_EVENTS, 0);
+	tip->Show();
+	ASSERT_TRUE(Host()->Settle());
+	host::HeadlessHost::WindowInfo info;
+	ASSERT_TRUE(Host()->FindWindow(title.c_str(), &info));
+	EXPECT_TRUE(info.popUp);
+	EXPECT_FALSE(info.active);
+	TakeOrder();
+
+	Host()->MovePointer(BPoint(10, 10));
+	EXPECT_TRUE(
+		kstest::WaitFor([&] { return !Host()->GetWindow(info.id, nullptr); }));
+	EXPECT_TRUE(Host()->Settle());
+	const std::vector<std::string> expected = {
+		"detached closing", "all detached closing", "delete closing"};
+	EXPECT_EQ(TakeOrder(), expected);
+}
