@@ -1,5 +1,6 @@
 # The GTK host's own logic, without a display: key translation, cursor
-# conversion and the checks of a file manager's save request.
+# conversion, the checks of a file manager's save request, the job queue to
+# the main loop and the application's Run inside the GLib loop.
 ks_test(NAME gtk_keyboard_test
 	SOURCES platform/host/GtkKeyboardTest.cpp
 	LIBS platform PkgConfig::KS_GTK
