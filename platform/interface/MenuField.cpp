@@ -263,13 +263,13 @@ BMenuField::MouseDown(BPoint where)
 		return;
 	BView* parent = Parent();
 	BWindow* window = Window();
-	int32 count = parent != nullptr ? parent->CountChildren()
-		: window->CountChildren();
+	int32 count =
+		parent != nullptr ? parent->CountChildren() : window->CountChildren();
 	BPoint inParent = ConvertToParent(where);
 	bool later = false;
 	for (int32 i = 0; i < count; i++) {
-		BView* sibling
-			= parent != nullptr ? parent->ChildAt(i) : window->ChildAt(i);
+		BView* sibling =
+			parent != nullptr ? parent->ChildAt(i) : window->ChildAt(i);
 		if (sibling == this) {
 			later = true;
 			continue;

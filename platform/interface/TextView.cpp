@@ -17,6 +17,7 @@
 
 #include <AppDefs.h>
 #include <Clipboard.h>
+#include <Cursor.h>
 #include <Font.h>
 #include <Message.h>
 #include <Window.h>
@@ -149,6 +150,8 @@ void
 BTextView::AttachedToWindow()
 {
 	BView::AttachedToWindow();
+	// Text that can be selected shows the text pointer.
+	SetViewCursor(data->selectable ? B_CURSOR_I_BEAM : NULL);
 	Relayout();
 }
 
@@ -1115,6 +1118,7 @@ BTextView::MakeSelectable(bool selectable)
 	data->selectable = selectable;
 	if (!selectable)
 		data->anchor = data->caret = 0;
+	SetViewCursor(selectable ? B_CURSOR_I_BEAM : NULL);
 	Invalidate();
 }
 

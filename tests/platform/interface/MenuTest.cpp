@@ -439,8 +439,8 @@ TEST(BMenuField, ShowsTheMarkedItemAndOpensOnClick)
 	window.Key(kEnter);
 	ASSERT_TRUE(recorder->WaitFor('mode', 2));
 	EXPECT_TRUE(kstest::WaitForMenuClosed(menu));
-	EXPECT_STREQ(window.Locked<const char*>(
-					 [&] { return field->MenuItem()->Label(); }),
+	EXPECT_STREQ(
+		window.Locked<const char*>([&] { return field->MenuItem()->Label(); }),
 		"Never");
 
 	// A disabled field opens nothing.
@@ -461,19 +461,19 @@ TEST(BMenuField, WideFieldLeavesClicksToTheViewsBesideIt)
 	BPopUpMenu* menu = new BPopUpMenu("none");
 	menu->AddItem(new BMenuItem("1", NULL));
 	menu->ItemAt(0)->SetMarked(true);
-	BMenuField* field = new BMenuField(
-		BRect(10, 10, 1010, 30), "workspace", "Workspace", menu);
+	BMenuField* field =
+		new BMenuField(BRect(10, 10, 1010, 30), "workspace", "Workspace", menu);
 	field->SetDivider(80);
-	BTextControl* name
-		= new BTextControl(BRect(200, 10, 450, 30), "name", "Name", "", NULL);
+	BTextControl* name =
+		new BTextControl(BRect(200, 10, 450, 30), "name", "Name", "", NULL);
 	window.Add(field);
 	window.Add(name);
 	window.Show();
 	BView* input = window.Locked<BView*>([&] { return name->TextView(); });
 
 	window.Click(input, BPoint(10, 5));
-	EXPECT_EQ(window.Locked<BView*>(
-				  [&] { return window.Window()->CurrentFocus(); }),
+	EXPECT_EQ(
+		window.Locked<BView*>([&] { return window.Window()->CurrentFocus(); }),
 		input);
 	window.Type("3");
 	EXPECT_EQ(window.Locked<std::string>([&] { return name->Text(); }), "3");

@@ -12,6 +12,7 @@
 
 #include <Button.h>
 #include <Clipboard.h>
+#include <Cursor.h>
 #include <Font.h>
 #include <MessageFilter.h>
 #include <TextView.h>
@@ -293,6 +294,25 @@ TEST_F(TextControlTest, DisabledFieldIgnoresTheUser)
 		false);
 	// The text turned grey: nothing near black is left in the field.
 	EXPECT_EQ(window.CountPixels(input, kstest::IsDark), 0);
+}
+
+
+TEST_F(TextControlTest, TheTextPointerShowsOverSelectableText)
+{
+	BTextView* input =
+		window.Locked<BTextView*>([&] { return field->TextView(); });
+	window.Move(input, BPoint(20, 5));
+	EXPECT_EQ(kstest::Host()->CursorKind(), 2);
+	std::vector<uint8> shape = kstest::Host()->CursorData();
+	ASSERT_EQ(shape.size(), 68u);
+	EXPECT_EQ(memcmp(shape.data(), B_CURSOR_I_BEAM->Data(), 68), 0);
+	// Off the text, and over text that cannot be selected, the standard
+	// pointer.
+	window.Move(input, BPoint(-60, 5));
+	EXPECT_EQ(kstest::Host()->CursorKind(), 0);
+	window.Locked([&] { field->SetEnabled(false); });
+	window.Move(input, BPoint(20, 5));
+	EXPECT_EQ(kstest::Host()->CursorKind(), 0);
 }
 
 
