@@ -66,3 +66,6 @@ ks_e2e_test(NAME e2e_app_test
 	LIBS platform
 	ENVIRONMENT "KS_APP_PROBE=$<TARGET_FILE:app_probe>"
 		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>" ${ks_e2e_settings_app})
+
+# The About window and its links.
+include(e2e/about.cmake OPTIONAL)
