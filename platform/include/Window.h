@@ -172,6 +172,7 @@ private:
 	void HandleKeyDown(BMessage* message, BView* view);
 	bool HandleShortcut(BMessage* message, uint32 modifiers);
 	void HandleDrop(BMessage* message);
+	void UpdateViewCursor(BView* under);
 	void ApplyFrame(BRect frame, bool fromHost);
 
 	Data* data;

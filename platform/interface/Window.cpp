@@ -456,6 +456,8 @@ BWindow::Data::ForgetView(BView* view)
 	}
 	if (lastMouseMoved == view)
 		lastMouseMoved = NULL;
+	if (cursorView == view)
+		cursorView = NULL;
 	if (mouseMaskView == view)
 		SetMouseMaskView(NULL, 0, 0);
 	if (defaultButton == view)
@@ -900,6 +902,7 @@ BWindow::HandleMouse(BMessage* message, BView* view)
 					deliver(under, transit);
 					reached.push_back(under);
 				}
+				UpdateViewCursor(under);
 			}
 		} else if (view != NULL && !D(view)->isTopView) {
 			deliver(view, 0);
@@ -922,6 +925,29 @@ BWindow::HandleMouse(BMessage* message, BView* view)
 	if (!interest && message->what == B_MOUSE_UP && buttons == 0
 		&& data->mouseMaskView != NULL)
 		data->SetMouseMaskView(NULL, 0, 0);
+}
+
+
+void
+BWindow::UpdateViewCursor(BView* under)
+{
+	// The cursor of the nearest view that set one with SetViewCursor; the
+	// host hears only of changes, so be_app->SetCursor keeps working where
+	// no view has a cursor of its own.
+	BView* owner = NULL;
+	for (BView* v = under; v != NULL; v = D(v)->parent) {
+		if (D(v)->window == this && D(v)->hasCursor) {
+			owner = v;
+			break;
+		}
+	}
+	if (owner == data->cursorView)
+		return;
+	data->cursorView = owner;
+	if (owner != NULL)
+		BPrivate::ShowApplicationCursor(D(owner)->cursor, NULL, false);
+	else
+		host::Host::Get()->SetCursor(NULL, false);
 }
 
 

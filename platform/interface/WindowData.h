@@ -64,6 +64,8 @@ struct BWindow::Data : public host::HostWindowClient {
 
 	BView* focus = nullptr;
 	BView* lastMouseMoved = nullptr;
+	// The view whose SetViewCursor shape the host shows, NULL for none.
+	BView* cursorView = nullptr;
 	// SetMouseEventMask: the view and the mask it had before.
 	BView* mouseMaskView = nullptr;
 	uint32 mouseMask = 0;

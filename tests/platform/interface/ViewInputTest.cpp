@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <AppDefs.h>
+#include <Cursor.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <View.h>
@@ -552,4 +553,35 @@ TEST(ViewInputTest, GetMouseOnAParentLeavesTheChildsMoves)
 	ASSERT_EQ(moves.size(), 1u);
 	EXPECT_EQ(moves[0].view, "child");
 	EXPECT_EQ(moves[0].transit, (uint32)B_ENTERED_VIEW);
+}
+
+
+TEST(ViewInputTest, ViewCursorShowsOverItsView)
+{
+	Log log;
+	ShownWindow shown(BRect(200, 200, 399, 299), [&](BWindow* window) {
+		BView* text = new RecordingView(BRect(0, 0, 49, 49), "text", &log);
+		text->SetViewCursor(B_CURSOR_I_BEAM);
+		text->AddChild(new RecordingView(BRect(10, 10, 19, 19), "inner", &log));
+		window->AddChild(text);
+		window->AddChild(
+			new RecordingView(BRect(50, 0, 99, 49), "plain", &log));
+	});
+	struct Step {
+		BPoint where;
+		int32 kind;
+	} steps[] = {
+		{BPoint(5, 5), 1},
+		// A child without a cursor of its own shows its parent's.
+		{BPoint(15, 15), 1},
+		{BPoint(60, 10), 0},
+		{BPoint(30, 30), 1},
+		{BPoint(150, 80), 0},
+	};
+	for (const Step& step : steps) {
+		Host()->MovePointer(shown.Screen(step.where));
+		shown.Settle();
+		EXPECT_EQ(Host()->CursorKind(), step.kind)
+			<< step.where.x << ", " << step.where.y;
+	}
 }
