@@ -194,18 +194,22 @@ void
 IWindow::Show()
 {
 	CalcLayout();
-	BWindow::Show();
 
-	if (!Lock())
-		return;
-	DropHelpWindow();
-	helpShown = false;
-	stillPulses = 0;
-	// Far away from any real position, so the first pulse counts as a
-	// movement.
-	lastMouse = BPoint(100000, 100000);
-	StartHelpPulse();
-	Unlock();
+	// The help state is prepared before the window's thread runs: once
+	// BWindow::Show has started it, a quit request may already have deleted
+	// the window, so nothing may touch it after that call.
+	if (Lock()) {
+		DropHelpWindow();
+		helpShown = false;
+		stillPulses = 0;
+		// Far away from any real position, so the first pulse counts as a
+		// movement.
+		lastMouse = BPoint(100000, 100000);
+		StartHelpPulse();
+		Unlock();
+	}
+
+	BWindow::Show();
 }
 
 
