@@ -45,6 +45,7 @@
 #include <Window.h>
 
 #include "App.h"
+#include "SettingsRecordBytes.h"
 #include "IHotKeyControl.h"
 #include "TestSupport.h"
 #include "WindowList.h"
@@ -154,133 +155,6 @@ public:
 
 	static inline std::unique_ptr<kstest::TempDir> desktop;
 };
-
-
-// The R5 layout written field by field, little endian, so that a test's
-// expected bytes never come from the code under test.
-class R5Writer {
-public:
-	void
-	Int32(const char* name, int32 value)
-	{
-		Field(0x0d, "LONG", name, std::string((const char*)&value, 4));
-	}
-
-	void
-	Bool(const char* name, bool value)
-	{
-		Field(0x0d, "BOOL", name, std::string(1, value ? 1 : 0));
-	}
-
-	void
-	String(const char* name, const std::string& value)
-	{
-		Field(0x09, "CSTR", name, Item(value));
-	}
-
-	void
-	Strings(const char* name, const std::vector<std::string>& values)
-	{
-		std::string data;
-		for (const std::string& value : values)
-			data += Item(value);
-		fields += '\x01';
-		fields += Type("CSTR");
-		fields += Le((int32)values.size());
-		fields += Le((int32)data.size());
-		fields += (char)strlen(name);
-		fields += name;
-		fields += data;
-	}
-
-	std::string
-	Bytes(int32 what = 0) const
-	{
-		std::string after;
-		after += Le((int32)(17 + fields.size() + 1));
-		after += Le(what);
-		after += '\x01';
-		uint32 sum = 0;
-		size_t i = 0;
-		for (; i + 4 <= after.size(); i += 4) {
-			sum += (uint32)(uint8)after[i] << 24 | (uint32)(uint8)after[i + 1] << 16
-				| (uint32)(uint8)after[i + 2] << 8 | (uint8)after[i + 3];
-		}
-		uint32 rest = 0;
-		for (; i < after.size(); i++)
-			rest = rest * 256 + (uint8)after[i];
-		sum += rest;
-		return std::string("\x31\x42\x4f\x46", 4) + Le((int32)sum) + after
-			+ fields + std::string(1, '\0');
-	}
-
-private:
-	static std::string
-	Le(int32 value)
-	{
-		return std::string((const char*)&value, 4);
-	}
-
-	static std::string
-	Type(const char* code)
-	{
-		// Type codes are integers: in little endian the characters reverse.
-		return std::string{code[3], code[2], code[1], code[0]};
-	}
-
-	static std::string
-	Item(const std::string& value)
-	{
-		int32 length = (int32)value.size() + 1;
-		std::string item = Le(length) + value + std::string(1, '\0');
-		while (item.size() % 8 != 0)
-			item += '\0';
-		return item;
-	}
-
-	void
-	Field(char flags, const char* type, const char* name,
-		const std::string& data)
-	{
-		fields += flags;
-		fields += Type(type);
-		fields += Le((int32)data.size());
-		fields += (char)strlen(name);
-		fields += name;
-		fields += data;
-	}
-
-	std::string fields;
-};
-
-
-// The built-in settings as the file holds them.
-inline std::string
-DefaultSettingsBytes()
-{
-	R5Writer w;
-	w.String("ks_image", "");
-	w.Int32("ks_deskbardelay", 0);
-	for (const char* name : {"ks_titleonly", "ks_corneronly",
-			 "ks_pointertodeskbar", "ks_alwaysontop", "ks_autoback",
-			 "ks_menukey"})
-		w.Bool(name, false);
-	w.Int32("ks_rowsize", 4);
-	w.Int32("ks_switchdelay", 10);
-	w.Int32("ks_switchmode", 0);
-	w.Int32("ks_primarybutton", 0);
-	w.Int32("ks_secondarybutton", 1);
-	w.Int32("ks_tertiarybutton", 2);
-	for (const char* name : {"ks_next_modifiers", "ks_next_code",
-			 "ks_next_key", "ks_prev_modifiers", "ks_prev_code", "ks_prev_key",
-			 "ks_desk_modifiers", "ks_desk_code", "ks_desk_key"})
-		w.Int32(name, 0);
-	std::vector<std::string> names;
-	for (int i = 1; i <= 32; i++)
-		names.push_back(std::to_string(i));
-	w.Strings("ks_names", names);
-	return w.Bytes();
-}
 
 
 // What the stand-in filter add-on carries; the input server lists it.

@@ -1,0 +1,278 @@
+/*
+ * The settings program as a user runs it, on a real X server: it starts
+ * with a prepared settings file, shows a help tip under a resting pointer,
+ * takes clicks on check boxes and a pop-up, a typed workspace name, and
+ * Save, after which the settings file holds exactly the expected bytes and
+ * the Deskbar lists the replicant. Screenshots of the tip and of the form
+ * are kept in the build folder's "artefacts".
+ *
+ * Where to click comes from the layout probe: the same form laid out on
+ * the headless host, which measures text as the GTK host does. The test
+ * checks first that the real window has the probe's size.
+ */
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SettingsRecordBytes.h"
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kStartLimit(20000);
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+void
+WriteBytes(const std::string& path, const std::string& bytes)
+{
+	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+
+struct Point {
+	int x = -1;
+	int y = -1;
+};
+
+
+// The probe's lines: "view x y label", "item x y field|index",
+// "window w h".
+struct Layout {
+	std::map<std::string, Point> points;
+	int width = 0;
+	int height = 0;
+
+	bool
+	Parse(const std::string& text)
+	{
+		std::istringstream in(text);
+		std::string line;
+		while (std::getline(in, line)) {
+			std::istringstream words(line);
+			std::string kind;
+			Point p;
+			words >> kind >> p.x >> p.y;
+			if (kind == "window") {
+				width = p.x;
+				height = p.y;
+				continue;
+			}
+			std::string name;
+			std::getline(words >> std::ws, name);
+			if (kind == "view" || kind == "item")
+				points[name] = p;
+		}
+		return width > 0 && !points.empty();
+	}
+
+	Point
+	At(const std::string& name) const
+	{
+		auto found = points.find(name);
+		EXPECT_NE(found, points.end()) << "the probe did not list " << name;
+		return found != points.end() ? found->second : Point();
+	}
+};
+
+
+class SettingsFormTest : public ::testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		for (const char* dir : {"data", "config", "sys", "etc"})
+			std::filesystem::create_directories(xdg / dir);
+		std::filesystem::create_directories(SettingsFolder());
+		artefacts = Env("KS_BUILD_DIR") + "/artefacts";
+		std::filesystem::create_directories(artefacts);
+	}
+
+	std::string SettingsFolder() { return volume / "home/config/settings"; }
+
+	std::vector<std::string>
+	Environment()
+	{
+		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
+			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+	}
+
+	// xdotool, with a time limit; true when it succeeded.
+	bool
+	Tool(const std::vector<std::string>& argv)
+	{
+		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
+		EXPECT_TRUE(r.finished && r.status == 0)
+			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
+			<< r.status << " " << r.output;
+		return r.finished && r.status == 0;
+	}
+
+	void
+	MoveTo(Point p)
+	{
+		Tool({"xdotool", "mousemove", std::to_string(origin.x + p.x),
+			std::to_string(origin.y + p.y)});
+	}
+
+	// Clicks well apart in time, so that none of them counts as a double
+	// click.
+	void
+	ClickAt(Point p)
+	{
+		MoveTo(p);
+		std::this_thread::sleep_for(Milliseconds(150));
+		Tool({"xdotool", "click", "1"});
+		std::this_thread::sleep_for(Milliseconds(450));
+	}
+
+	// The colour of a screen pixel of a screenshot.
+	std::string
+	PixelOf(const std::string& png, int x, int y)
+	{
+		e2e::RunResult r = e2e::Run({"convert", png, "-format",
+			"%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]",
+			"info:-"});
+		return r.output;
+	}
+
+	kstest::TempDir volume{"ks-e2e-form"};
+	kstest::TempDir xdg{"ks-e2e-form-xdg"};
+	kstest::TempDir work{"ks-e2e-form-work"};
+	std::string artefacts;
+	Point origin;
+};
+
+
+TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
+	if (program.empty() || probe.empty())
+		GTEST_SKIP() << "the program or its layout probe is not built";
+
+	// The layout, from the headless twin of the form.
+	kstest::TempDir probeVolume("ks-e2e-probe");
+	e2e::RunResult layoutRun = e2e::Run({"env",
+		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
+		Milliseconds(30000));
+	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
+		<< layoutRun.output;
+	Layout layout;
+	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+
+	// A stored record with values of its own.
+	formtest::SettingsRecord record;
+	record.image = "/boot/home/images/replicant.png";
+	record.deskbarDelay = 5;
+	record.pointerToDeskbar = true;
+	record.rowSize = 8;
+	record.switchDelay = 15;
+	record.secondaryButton = 2;
+	record.names[0] = "Home";
+	record.names[1] = "Work";
+	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
+
+	e2e::Child settings({program}, work / "settings.out", Environment());
+	std::optional<std::string> window
+		= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*window);
+			return g && g->width == layout.width && g->height == layout.height;
+		},
+		Milliseconds(5000)))
+		<< "the window is " << (g ? g->width : -1) << " x "
+		<< (g ? g->height : -1) << ", the probe's form " << layout.width
+		<< " x " << layout.height;
+	origin = Point{g->x, g->y};
+	Tool({"xdotool", "windowactivate", "--sync", *window});
+	std::this_thread::sleep_for(Milliseconds(300));
+
+	// A resting pointer brings the control's help tip, above the pointer.
+	Point rest = layout.At("Always on top");
+	MoveTo(Point{rest.x - 3, rest.y});
+	MoveTo(rest);
+	std::this_thread::sleep_for(Milliseconds(2000));
+	std::string tipShot = artefacts + "/settings-tip.png";
+	ASSERT_TRUE(Tool({"import", "-window", "root", tipShot}));
+	int tipPixels = 0;
+	for (int dx = 4; dx <= 40; dx += 4) {
+		std::string pixel
+			= PixelOf(tipShot, origin.x + rest.x + dx, origin.y + rest.y - 8);
+		// The tip's pale yellow, not the form's grey.
+		if (pixel.find("srgb(240,240,") != std::string::npos)
+			tipPixels++;
+	}
+	EXPECT_GE(tipPixels, 5) << "no tip above the pointer; see " << tipShot;
+
+	ClickAt(layout.At("Activate on title only"));
+	ClickAt(layout.At("Auto back"));
+	ClickAt(layout.At("Switch"));
+	std::this_thread::sleep_for(Milliseconds(300));
+	ClickAt(layout.At("Switch|1"));
+
+	ClickAt(layout.At("Name"));
+	Tool({"xdotool", "key", "End"});
+	Tool({"xdotool", "key", "--repeat", "8", "--delay", "20", "BackSpace"});
+	Tool({"xdotool", "type", "--delay", "40", "Desk One"});
+	Tool({"xdotool", "key", "Return"});
+	std::this_thread::sleep_for(Milliseconds(300));
+	ClickAt(layout.At("Save"));
+
+	formtest::SettingsRecord expected = record;
+	expected.titleOnly = true;
+	expected.autoBack = true;
+	expected.switchMode = 1;
+	expected.names[0] = "Desk One";
+	std::string settingsFile = SettingsFolder() + "/KestraneSettings";
+	bool saved = e2e::Poll(
+		[&] { return e2e::ReadFile(settingsFile) == expected.Bytes(); },
+		Milliseconds(5000));
+	EXPECT_TRUE(saved) << "the settings file differs from the expected "
+					   << expected.Bytes().size() << " bytes ("
+					   << e2e::ReadFile(settingsFile).size() << " bytes)";
+
+	// The replicant is refreshed after the file is written.
+	std::string items;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			items = e2e::ReadFile(SettingsFolder() + "/deskbar_items");
+			return items.find("\tKestrane\n") != std::string::npos;
+		},
+		Milliseconds(5000)))
+		<< "Deskbar items: " << items;
+
+	// The form as it stands now, for the eye.
+	MoveTo(Point{-20, -20});
+	std::this_thread::sleep_for(Milliseconds(300));
+	EXPECT_TRUE(Tool({"import", "-window", *window,
+		artefacts + "/settings-form.png"}));
+	EXPECT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
+}
+
+} // namespace
