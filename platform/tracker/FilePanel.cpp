@@ -290,6 +290,9 @@ BFilePanel::Window() const
 	if (data->window == nullptr) {
 		data->window = new BWindow(BRect(0, 0, 399, 299),
 			data->mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW, 0);
+		// A new window is locked for the thread that made it; the panel's
+		// window is locked by whoever sets its title, from any thread.
+		data->window->Unlock();
 	}
 	return data->window;
 }

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Messenger.h>
@@ -100,9 +102,13 @@ TEST_F(FilePanelTest, ShowAsksForWhatThePanelWasGiven)
 	BFilePanel* panel = MakePanel(B_DIRECTORY_NODE);
 	panel->SetButtonLabel(B_DEFAULT_BUTTON, "Select");
 	panel->SetButtonLabel(B_CANCEL_BUTTON, "Not this one");
-	ASSERT_TRUE(panel->Window()->Lock());
-	panel->Window()->SetTitle("Select directory");
-	panel->Window()->Unlock();
+	// The window's title is the dialog's; any thread may lock it to set it.
+	panel->Window();
+	std::thread([panel] {
+		ASSERT_EQ(panel->Window()->LockWithTimeout(1000000), B_OK);
+		panel->Window()->SetTitle("Select directory");
+		panel->Window()->Unlock();
+	}).join();
 	panel->SetPanelDirectory(folder->Path().c_str());
 
 	EXPECT_FALSE(panel->IsShowing());
