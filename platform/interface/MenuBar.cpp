@@ -76,6 +76,15 @@ void
 BMenuBar::DetachedFromWindow()
 {
 	BWindow* window = Window();
+	if (tracking) {
+		// The menus must not outlive the bar that owns them: close them now
+		// and finish here what the tracker's message would have done.
+		end_menu_tracking(this);
+		tracking = false;
+		SetHighlighted(-1);
+		end_menu_input_block(window);
+		window->MenusEnded();
+	}
 	if (window->KeyMenuBar() == this)
 		window->SetKeyMenuBar(NULL);
 	BMenu::DetachedFromWindow();
@@ -144,6 +153,7 @@ BMenuBar::OpenItem(int32 index, bool byKeyboard)
 	titles.bar = BMessenger(this);
 	titles.screenFrame = ConvertToScreen(Bounds());
 	titles.open = index;
+	titles.owner = this;
 	float width;
 	float height;
 	ComputeLayout(&width, &height);
@@ -179,6 +189,9 @@ BMenuBar::MessageReceived(BMessage* message)
 		}
 		case kMsgMenuBarDone:
 		{
+			// Already finished when the bar left its window meanwhile.
+			if (!tracking)
+				break;
 			tracking = false;
 			SetHighlighted(-1);
 			end_menu_input_block(Window());

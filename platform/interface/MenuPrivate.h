@@ -70,7 +70,14 @@ struct MenuBarTitles {
 	std::vector<BRect> frames;
 	std::vector<BMenu*> menus;
 	int32 open = -1;
+	// Names the tracking for end_menu_tracking; never dereferenced.
+	const void* owner = nullptr;
 };
+
+// Ends the tracking of the bar's menus started with titles.owner == owner,
+// as if the user dismissed them, and returns once the menus are closed.
+// For a bar that leaves its window while one of its menus is open.
+void end_menu_tracking(const void* owner);
 
 // Opens menu as a pop-up at screenWhere and tracks it until it closes, in
 // the calling thread. With titles (may be NULL) the pointer can move on to

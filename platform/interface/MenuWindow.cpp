@@ -42,6 +42,9 @@ namespace BPrivate {
 
 namespace {
 
+// Ends a tracking from outside (end_menu_tracking).
+const uint32 kEndTracking = 'mnEN';
+
 struct Event {
 	uint32 what = 0;
 	BPoint where;
@@ -190,6 +193,11 @@ struct OpenMenu {
 std::mutex sOpenLock;
 std::map<BMenu*, OpenMenu> sOpen;
 
+// The trackings of menu bars, by their owner.
+std::mutex sTrackingLock;
+std::condition_variable sTrackingDone;
+std::map<const void*, Session*> sTracking;
+
 
 class Controller {
 public:
@@ -208,6 +216,19 @@ public:
 			barMessenger = titles.bar;
 			barScreenFrame = titles.screenFrame;
 		}
+		if (titles.owner != nullptr) {
+			std::lock_guard<std::mutex> guard(sTrackingLock);
+			sTracking[titles.owner] = &session;
+		}
+	}
+
+	~Controller()
+	{
+		if (titles.owner == nullptr)
+			return;
+		std::lock_guard<std::mutex> guard(sTrackingLock);
+		sTracking.erase(titles.owner);
+		sTrackingDone.notify_all();
 	}
 
 	BMenuItem*
@@ -235,7 +256,9 @@ public:
 					Finish(nullptr);
 				continue;
 			}
-			if (event.what == B_KEY_DOWN)
+			if (event.what == kEndTracking)
+				Finish(nullptr);
+			else if (event.what == B_KEY_DOWN)
 				Key(event);
 			else if (event.what == B_MOUSE_DOWN || event.what == B_MOUSE_UP
 				|| event.what == B_MOUSE_MOVED)
@@ -601,6 +624,23 @@ track_menu(BMenu* menu, BPoint screenWhere, const MenuBarTitles* titles,
 {
 	Controller controller(titles, sticky, owner);
 	return controller.Run(menu, screenWhere, byKeyboard);
+}
+
+
+void
+end_menu_tracking(const void* owner)
+{
+	std::unique_lock<std::mutex> guard(sTrackingLock);
+	auto found = sTracking.find(owner);
+	if (found == sTracking.end())
+		return;
+	Event end;
+	end.what = kEndTracking;
+	found->second->Post(end);
+	// The tracker only ever posts to windows, so waiting for it here, in a
+	// window's thread, cannot deadlock; the bound is for safety alone.
+	sTrackingDone.wait_for(guard, std::chrono::seconds(2),
+		[owner] { return sTracking.count(owner) == 0; });
 }
 
 

@@ -250,6 +250,27 @@ TEST_F(MenuBarTest, ShortcutsInvokeFromAnywhere)
 }
 
 
+TEST_F(MenuBarTest, ABarLeavingItsWindowClosesItsMenus)
+{
+	window.Click(bar, Title(0));
+	BMenu* menu = Menu(0);
+	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
+	window.Locked([&] {
+		bar->RemoveSelf();
+		delete bar;
+	});
+	bar = nullptr;
+	EXPECT_FALSE(BPrivate::get_open_menu(menu, NULL, NULL, NULL));
+	EXPECT_EQ(window.MenusEnded(), 1);
+
+	// The window takes the user's input again.
+	BView* input = window.Locked<BView*>([&] { return field->TextView(); });
+	window.Click(input, BPoint(5, 5));
+	window.Type("ok");
+	EXPECT_EQ(window.Locked<std::string>([&] { return field->Text(); }), "ok");
+}
+
+
 TEST_F(MenuBarTest, PreferredSizeIsTheItemsExtent)
 {
 	BRect last = window.Locked<BRect>([&] {
