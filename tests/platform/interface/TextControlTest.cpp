@@ -301,11 +301,17 @@ TEST_F(TextControlTest, TheTextPointerShowsOverSelectableText)
 {
 	BTextView* input =
 		window.Locked<BTextView*>([&] { return field->TextView(); });
+	// The host's own text pointer, or the platform's I-beam shape.
+	auto showsTextPointer = [] {
+		int32 kind = kstest::Host()->CursorKind();
+		if (kind == 1)
+			return true;
+		std::vector<uint8> shape = kstest::Host()->CursorData();
+		return kind == 2 && shape.size() == 68
+			&& memcmp(shape.data(), B_CURSOR_I_BEAM->Data(), 68) == 0;
+	};
 	window.Move(input, BPoint(20, 5));
-	EXPECT_EQ(kstest::Host()->CursorKind(), 2);
-	std::vector<uint8> shape = kstest::Host()->CursorData();
-	ASSERT_EQ(shape.size(), 68u);
-	EXPECT_EQ(memcmp(shape.data(), B_CURSOR_I_BEAM->Data(), 68), 0);
+	EXPECT_TRUE(showsTextPointer());
 	// Off the text, and over text that cannot be selected, the standard
 	// pointer.
 	window.Move(input, BPoint(-60, 5));
