@@ -944,8 +944,9 @@ BWindow::UpdateViewCursor(BView* under)
 	if (owner == data->cursorView)
 		return;
 	data->cursorView = owner;
+	// The view's own shape, as the view gave it.
 	if (owner != NULL)
-		BPrivate::ShowApplicationCursor(D(owner)->cursor, NULL, false);
+		host::Host::Get()->SetCursor(D(owner)->cursor, false);
 	else
 		host::Host::Get()->SetCursor(NULL, false);
 }

@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -571,11 +573,11 @@ TEST(ViewInputTest, ViewCursorShowsOverItsView)
 		BPoint where;
 		int32 kind;
 	} steps[] = {
-		{BPoint(5, 5), 1},
+		{BPoint(5, 5), 2},
 		// A child without a cursor of its own shows its parent's.
-		{BPoint(15, 15), 1},
+		{BPoint(15, 15), 2},
 		{BPoint(60, 10), 0},
-		{BPoint(30, 30), 1},
+		{BPoint(30, 30), 2},
 		{BPoint(150, 80), 0},
 	};
 	for (const Step& step : steps) {
@@ -583,5 +585,11 @@ TEST(ViewInputTest, ViewCursorShowsOverItsView)
 		shown.Settle();
 		EXPECT_EQ(Host()->CursorKind(), step.kind)
 			<< step.where.x << ", " << step.where.y;
+		// The host shows the view's own shape.
+		if (step.kind == 2) {
+			std::vector<uint8> shape = Host()->CursorData();
+			ASSERT_EQ(shape.size(), 68u);
+			EXPECT_EQ(memcmp(shape.data(), B_I_BEAM_CURSOR, 68), 0);
+		}
 	}
 }
