@@ -488,25 +488,82 @@ TEST_F(SettingsWindowTest, RestingPointerShowsTheHelpTip)
 }
 
 
-TEST_F(SettingsWindowTest, QuitEndsTheProgramAndTheFrameIsRemembered)
+// The Project menu's items reach the window (Save…, Default, Revert) and
+// the application (About…, which opens one more window each time).
+TEST_F(SettingsWindowTest, ProjectMenuCarriesOutTheCommands)
 {
+	BMessage loaded;
+	loaded.AddInt32("ks_rowsize", 12);
+	WriteSettings(loaded);
 	Start();
-	BRect frame = info.frame;
-	MenuCommand(0, 7);
-	ASSERT_TRUE(WaitForEnd()) << "Quit did not end the application";
-	loop.join();
-	delete app;
-	app = nullptr;
+	EXPECT_EQ(Text("Row size"), "12");
+	// The menu closes before its window hears of the choice: wait for the
+	// effect.
+	MenuCommand(0, 2);
+	EXPECT_TRUE(kstest::WaitFor([&] { return Text("Row size") == "4"; }))
+		<< "Default did nothing";
+	MenuCommand(0, 3);
+	EXPECT_TRUE(kstest::WaitFor([&] { return Text("Row size") == "12"; }))
+		<< "Revert did nothing";
+	MenuCommand(0, 2);
+	EXPECT_TRUE(kstest::WaitFor([&] { return Text("Row size") == "4"; }));
+	MenuCommand(0, 0);
+	EXPECT_TRUE(kstest::WaitFor(
+		[&] { return ReadBytes(SettingsPath()) == DefaultSettingsBytes(); }))
+		<< "Save… did not store the built-in record";
 
-	BMessage frames;
-	BFile file(FramesPath().c_str(), B_READ_ONLY);
-	ASSERT_EQ(file.InitCheck(), B_OK);
-	ASSERT_EQ(frames.Unflatten(&file), B_OK);
-	BRect stored;
-	ASSERT_EQ(frames.FindRect("Settings", &stored), B_OK);
-	EXPECT_EQ(stored, frame);
-	// Closing writes nothing into the settings file.
-	EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+	auto shownWindows = [] {
+		int count = 0;
+		for (const auto& w : Host()->Windows())
+			count += w.shown && !w.popUp ? 1 : 0;
+		return count;
+	};
+	int before = shownWindows();
+	MenuCommand(0, 5);
+	EXPECT_TRUE(kstest::WaitFor([&] { return shownWindows() == before + 1; }))
+		<< "About… opened no window";
+	// Back to the settings window for the second request.
+	Host()->UserActivate(info.id);
+	Host()->Settle();
+	MenuCommand(0, 5);
+	EXPECT_TRUE(kstest::WaitFor([&] { return shownWindows() == before + 2; }))
+		<< "the second About… opened no window";
+}
+
+
+// Quit in the menu and closing the window both end the program; the frame
+// the window had is in the frames file afterwards, and nothing else is
+// written.
+TEST_F(SettingsWindowTest, QuitOrCloseEndsTheProgramAndTheFrameIsRemembered)
+{
+	for (bool byMenu : {true, false}) {
+		SCOPED_TRACE(byMenu ? "Quit in the menu" : "closing the window");
+		std::filesystem::remove(FramesPath());
+		Start();
+		// A frame of the user's own, so that the default frame cannot
+		// pass for it.
+		BPoint leftTop(240 + (byMenu ? 0 : 17), 130);
+		Host()->UserMove(info.id, leftTop);
+		ASSERT_TRUE(Host()->Settle());
+		ASSERT_TRUE(Host()->GetWindow(info.id, &info));
+		BRect frame = info.frame;
+		EXPECT_EQ(frame.LeftTop(), leftTop);
+		if (byMenu)
+			MenuCommand(0, 7);
+		else
+			Host()->UserClose(info.id);
+		ASSERT_TRUE(WaitForEnd()) << "the application did not end";
+		Stop();
+
+		BMessage frames;
+		BFile file(FramesPath().c_str(), B_READ_ONLY);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+		ASSERT_EQ(frames.Unflatten(&file), B_OK);
+		BRect stored;
+		ASSERT_EQ(frames.FindRect("Settings", &stored), B_OK);
+		EXPECT_EQ(stored, frame);
+		EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+	}
 }
 
 } // namespace
