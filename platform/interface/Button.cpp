@@ -54,7 +54,7 @@ BButton::Draw(BRect)
 	rgb_color base = panel_color();
 	bool enabled = IsEnabled();
 
-	if (isDefault) {
+	if (IsDefault()) {
 		// A trough with a heavy dark ring in it marks the default button.
 		stroke_bevel(this, rect, tint_color(base, B_DARKEN_1_TINT),
 			tint_color(base, B_LIGHTEN_MAX_TINT));
@@ -169,7 +169,9 @@ BButton::MakeDefault(bool flag)
 bool
 BButton::IsDefault() const
 {
-	return isDefault;
+	// Also when the window was told directly which button is its default.
+	return isDefault
+		|| (Window() != nullptr && Window()->DefaultButton() == this);
 }
 
 
