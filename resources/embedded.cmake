@@ -20,6 +20,7 @@ add_custom_command(OUTPUT ${KS_EMBEDDED_CPP}
 # An object library: its static registration must reach every program that
 # links it, which a static library would drop.
 add_library(resources_embedded OBJECT ${KS_EMBEDDED_CPP})
+target_compile_options(resources_embedded PRIVATE ${KS_WARNINGS})
 target_include_directories(resources_embedded PRIVATE
 	${PROJECT_SOURCE_DIR}/platform)
 target_link_libraries(resources_embedded PUBLIC platform)
