@@ -26,6 +26,7 @@
 #include <OS.h>
 #include <TypeConstants.h>
 
+#include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
 #include "host/GtkDrag.h"
 #include "host/GtkHostWindow.h"
@@ -275,6 +276,7 @@ GtkHost::Init()
 
 	if (!gtk_init_check(nullptr, nullptr))
 		return false;
+	bench::Mark("gtk-ready");
 	data->display = gdk_display_get_default();
 	if (data->display == nullptr)
 		return false;

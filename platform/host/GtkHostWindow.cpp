@@ -12,6 +12,7 @@
 
 #include <Message.h>
 
+#include "host/GtkBench.h"
 #include "host/GtkHost.h"
 
 // Last: the X headers define macros that clash with ordinary names.
@@ -40,27 +41,6 @@ PixelsOf(float left, float right)
 }
 
 
-// For start-up measurements: with KS_EXEC_TIME_US set to the CLOCK_MONOTONIC
-// time (µs) at which the launcher called exec, the first frame that reached
-// the server is reported on standard error, once per process.
-void
-ReportFirstFrame(GdkDisplay* display)
-{
-	static bool reported = false;
-	if (reported)
-		return;
-	reported = true;
-	const char* exec = getenv("KS_EXEC_TIME_US");
-	if (exec == nullptr)
-		return;
-	gdk_display_sync(display);
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	long long us = now.tv_sec * 1000000LL + now.tv_nsec / 1000;
-	fprintf(stderr, "first-frame-us %lld\n", us - atoll(exec));
-}
-
-
 bool
 IsDisplaySurface(cairo_surface_t* surface)
 {
@@ -81,6 +61,9 @@ GtkHostWindow::GtkHostWindow(
 	  pending(cairo_region_create()),
 	  flushPosted(false),
 	  presented(false),
+	  freshFrame(false),
+	  presentedWidth(0),
+	  presentedHeight(0),
 	  frame(params.frame),
 	  gdk(nullptr),
 	  title(params.title),
@@ -276,6 +259,7 @@ GtkHostWindow::HandleConfigure(const GdkEventConfigure& event)
 			cairo_region_union_rectangle(pending, &all);
 		}
 	}
+	bench::Configured(gdk, event.width, event.height);
 	if (resized)
 		Flush();
 	if (now != reported) {
@@ -312,13 +296,17 @@ GtkHostWindow::Flush()
 		return;
 	}
 	cairo_region_t* region;
-	bool windowPainted;
+	bool fresh;
+	int freshWidth, freshHeight;
 	{
 		std::lock_guard<std::mutex> guard(stateLock);
 		region = pending;
 		pending = cairo_region_create();
 		flushPosted = false;
-		windowPainted = presented;
+		fresh = freshFrame;
+		freshFrame = false;
+		freshWidth = presentedWidth;
+		freshHeight = presentedHeight;
 	}
 	cairo_rectangle_int_t visible = {0, 0, buffer.width, buffer.height};
 	cairo_region_intersect_rectangle(region, &visible);
@@ -335,8 +323,8 @@ GtkHostWindow::Flush()
 		if (IsDisplaySurface(buffer.surface))
 			cairo_surface_flush(buffer.surface);
 		// What the window thread painted, not only what the buffer held.
-		if (windowPainted)
-			ReportFirstFrame(host->Display());
+		if (fresh)
+			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
 	}
 	cairo_region_destroy(region);
 }
@@ -641,9 +629,18 @@ GtkHostWindow::Present(const BRegion& dirty)
 	if (offscreen)
 		return;
 	bool post = false;
+	int32 paintedWidth, paintedHeight;
+	{
+		std::lock_guard<std::mutex> guard(buffer.lock);
+		paintedWidth = buffer.width;
+		paintedHeight = buffer.height;
+	}
 	{
 		std::lock_guard<std::mutex> guard(stateLock);
 		presented = true;
+		freshFrame = true;
+		presentedWidth = paintedWidth;
+		presentedHeight = paintedHeight;
 		for (int32 i = 0; i < dirty.CountRects(); i++) {
 			BRect r = dirty.RectAt(i);
 			int left = (int)floorf(r.left);

@@ -123,6 +123,11 @@ private:
 	bool flushPosted;
 	// The window thread presented a frame at least once.
 	bool presented;
+	// A frame the window thread presented since the last flush, and the
+	// size it was painted at.
+	bool freshFrame;
+	int32 presentedWidth;
+	int32 presentedHeight;
 	BRect frame;
 
 	BackBuffer buffer;

@@ -1,6 +1,7 @@
 # The GTK 3 host on X11: bare GDK toplevels, input translated to the
 # platform's messages, clipboard, cursors, pop-ups, grabs and drags.
 target_sources(platform PRIVATE
+	host/GtkBench.cpp
 	host/GtkCursorImage.cpp
 	host/GtkDirectSave.cpp
 	host/GtkDrag.cpp
