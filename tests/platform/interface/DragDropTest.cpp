@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,4 +279,31 @@ TEST(DragDropTest, FileManagerRefusesADragWithoutCopy)
 	source.Settle();
 	EXPECT_FALSE(Host()->IsDragging());
 	EXPECT_EQ(Host()->DropIntoFolder(folder.Path().c_str(), "Link"), B_ERROR);
+}
+
+
+TEST(DragDropTest, FilesFromAFileManagerArriveAsRefs)
+{
+	kstest::TempDir folder("files");
+	std::string path = folder.Path() + "/dropped.txt";
+	FILE* file = fopen(path.c_str(), "w");
+	ASSERT_NE(file, nullptr);
+	fclose(file);
+
+	Inbox inbox;
+	ShownWindow target(BRect(400, 100, 499, 199),
+		[&](BWindow* window) { window->AddChild(new TargetView(&inbox)); });
+	ASSERT_EQ(Host()->DropFiles({path}, BPoint(410, 110)), B_OK);
+	BMessage dropped;
+	ASSERT_TRUE(inbox.WaitFor(B_SIMPLE_DATA, &dropped));
+	entry_ref ref;
+	entry_ref expected;
+	ASSERT_EQ(dropped.FindRef("refs", &ref), B_OK);
+	ASSERT_EQ(get_ref_for_path(path.c_str(), &expected), B_OK);
+	EXPECT_TRUE(ref == expected);
+	BPoint point;
+	dropped.FindPoint("test:point", &point);
+	EXPECT_EQ(point, BPoint(410, 110));
+	// Nowhere to drop: refused.
+	EXPECT_EQ(Host()->DropFiles({path}, BPoint(1200, 1000)), B_BAD_VALUE);
 }
