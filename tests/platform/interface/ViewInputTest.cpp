@@ -593,3 +593,41 @@ TEST(ViewInputTest, ViewCursorShowsOverItsView)
 		}
 	}
 }
+
+
+TEST(ViewInputTest, ShortcutsComeBeforeTheFocusView)
+{
+	Log log;
+	RecordingView* view = nullptr;
+	ShownWindow shown(BRect(200, 200, 399, 299), [&](BWindow* window) {
+		view = new RecordingView(BRect(0, 0, 49, 49), "focus", &log);
+		window->AddChild(view);
+		view->MakeFocus(true);
+		// Command+Shift+S to the view; the window owns the message.
+		window->AddShortcut('S', B_SHIFT_KEY, new BMessage('save'), view);
+	});
+	log.Take();
+
+	// Command+Shift+S matches; Command+S alone does not.
+	Host()->PressKey(0x3d, B_COMMAND_KEY | B_SHIFT_KEY);
+	Host()->PressKey(0x3d, B_COMMAND_KEY);
+	shown.Settle();
+	std::vector<Event> events = log.Take();
+	ASSERT_EQ(Only(events, 'save').size(), 1u);
+	std::vector<Event> keys = Only(events, B_KEY_DOWN);
+	ASSERT_EQ(keys.size(), 1u);
+	EXPECT_EQ(keys[0].bytes, "s");
+
+	shown.Locked([&] { shown.window->RemoveShortcut('s', B_SHIFT_KEY); });
+	Host()->PressKey(0x3d, B_COMMAND_KEY | B_SHIFT_KEY);
+	shown.Settle();
+	events = log.Take();
+	EXPECT_TRUE(Only(events, 'save').empty());
+	EXPECT_EQ(Only(events, B_KEY_DOWN).size(), 1u);
+
+	// Command+W closes the window.
+	Host()->PressKey(0x28, B_COMMAND_KEY);
+	EXPECT_TRUE(
+		kstest::WaitFor([&] { return !Host()->GetWindow(shown.id, nullptr); }));
+	shown.window = nullptr;
+}
