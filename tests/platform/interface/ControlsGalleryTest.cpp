@@ -1,7 +1,8 @@
 /*
  * A gallery of every control in its states, on a panel and in boxes, with
  * the menu bar's first menu open; saved as a PNG under the build folder
- * ($KS_BUILD_DIR/gallery/controls.png) for a person to judge. The checks
+ * ($KS_BUILD_DIR/gallery/controls.png, and the window alone in
+ * controls-window.png) for a person to judge. The checks
  * here only make sure that the picture shows what it claims to.
  */
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ MakeButtons(BButton** focused)
 		new BButton(BRect(216, 20, 306, 48), "disabled", "Disabled", NULL);
 	disabled->SetEnabled(false);
 	box->AddChild(disabled);
-	*focused = new BButton(BRect(316, 20, 406, 48), "focused", "Focused", NULL);
+	*focused = new BButton(BRect(316, 20, 406, 48), "other", "Cancel", NULL);
 	box->AddChild(*focused);
 	return box;
 }
@@ -166,9 +167,14 @@ TEST(ControlsGallery, EveryControlInItsStates)
 	BMenuField* menuField = nullptr;
 	BBox* fields = MakeFields(&field, &menuField);
 	panel->AddChild(fields);
-	BStringView* note = new BStringView(BRect(10, 322, 489, 338), "note",
-		"String views: left, centred and right");
-	panel->AddChild(note);
+	const alignment aligns[] = {B_ALIGN_LEFT, B_ALIGN_CENTER, B_ALIGN_RIGHT};
+	const char* texts[] = {"Left", "Centred", "Right"};
+	for (int i = 0; i < 3; i++) {
+		BStringView* text = new BStringView(
+			BRect(10 + i * 160, 322, 159 + i * 160, 338), texts[i], texts[i]);
+		text->SetAlignment(aligns[i]);
+		panel->AddChild(text);
+	}
 	window.Add(panel);
 	window.Locked([&] { window.Window()->ResizeTo(499, 339); });
 	window.Show();
@@ -181,6 +187,14 @@ TEST(ControlsGallery, EveryControlInItsStates)
 	rgb_color blue = ui_color(B_KEYBOARD_NAVIGATION_COLOR);
 	EXPECT_GT(window.CountPixels(field, blue), 20);
 
+	// One picture of the window alone, then one with the first menu open.
+	const char* buildDir = getenv("KS_BUILD_DIR");
+	std::string folder =
+		std::string(buildDir != nullptr ? buildDir : ".") + "/gallery";
+	mkdir(folder.c_str(), 0755);
+	EXPECT_EQ(kstest::Host()->SavePNG(
+				  window.Id(), (folder + "/controls-window.png").c_str()),
+		B_OK);
 	// Open the first menu and take the picture with it.
 	BPoint title = window.Locked<BPoint>([&] {
 		float w;
@@ -223,10 +237,6 @@ TEST(ControlsGallery, EveryControlInItsStates)
 	Paint(picture, origin, menu.id, menu.frame);
 	cairo_surface_mark_dirty(picture);
 
-	const char* buildDir = getenv("KS_BUILD_DIR");
-	std::string folder =
-		std::string(buildDir != nullptr ? buildDir : ".") + "/gallery";
-	mkdir(folder.c_str(), 0755);
 	std::string path = folder + "/controls.png";
 	EXPECT_EQ(cairo_surface_write_to_png(picture, path.c_str()),
 		CAIRO_STATUS_SUCCESS);
