@@ -3,7 +3,8 @@
  * with a prepared settings file, shows a help tip under a resting pointer,
  * takes clicks on check boxes and a pop-up, a typed workspace name, and
  * Save, after which the settings file holds exactly the expected bytes and
- * the Deskbar lists the replicant. Screenshots of the tip and of the form
+ * the Deskbar lists the replicant, and Quit ends the program with its frame
+ * remembered. Screenshots of the tip and of the form
  * are kept in the build folder's "artefacts".
  *
  * Where to click comes from the layout probe: the same form laid out on
@@ -11,6 +12,7 @@
  * checks first that the real window has the probe's size.
  */
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,7 +274,28 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	std::this_thread::sleep_for(Milliseconds(300));
 	EXPECT_TRUE(Tool({"import", "-window", *window,
 		artefacts + "/settings-form.png"}));
-	EXPECT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
+	ASSERT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
+
+	// Quit in the Project menu ends the program normally, and the window's
+	// frame is remembered for the next start.
+	ClickAt(layout.At("Project"));
+	std::this_thread::sleep_for(Milliseconds(300));
+	ClickAt(layout.At("Project|7"));
+	std::optional<int> status = settings.Wait(Milliseconds(10000));
+	ASSERT_TRUE(status) << "Quit did not end the program";
+	EXPECT_EQ(*status, 0) << e2e::ReadFile(work / "settings.out");
+	std::string frames = e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
+	size_t key = frames.find("Settings");
+	ASSERT_NE(key, std::string::npos) << "no frame stored";
+	ASSERT_GE(frames.size(), key + 8 + 16);
+	float rect[4];
+	memcpy(rect, frames.data() + key + 8, sizeof(rect));
+	EXPECT_EQ(rect[0], g->x);
+	EXPECT_EQ(rect[1], g->y);
+	EXPECT_EQ(rect[2] - rect[0] + 1, g->width);
+	EXPECT_EQ(rect[3] - rect[1] + 1, g->height);
+	// Quitting writes nothing into the settings file.
+	EXPECT_EQ(e2e::ReadFile(settingsFile), expected.Bytes());
 }
 
 } // namespace

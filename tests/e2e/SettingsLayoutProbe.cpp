@@ -4,7 +4,9 @@
  * GTK host does. One line per labelled control, "view <x> <y> <label>" (the
  * centre of the part a user clicks, in the window's coordinates), one line
  * "item <x> <y> <field>|<index>" for every item of the "Switch" pop-up as it
- * opens under a click on the field, and "window <width> <height>". The
+ * opens under a click on the field, the titles of the menu bar and the
+ * items of its "Project" menu ("item <x> <y> Project|<index>"), and
+ * "window <width> <height>". The
  * end-to-end test drives the real program on X with these positions.
  *
  * Run with BEOS_BOOT_VOLUME set to a private folder.
@@ -91,6 +93,7 @@ main()
 	}
 
 	BMenuField* switchField = NULL;
+	BMenuBar* menuBar = NULL;
 	BPoint origin = info.frame.LeftTop();
 	if (window != NULL && window->Lock()) {
 		printf("window %d %d\n", (int)info.frame.IntegerWidth() + 1,
@@ -109,6 +112,18 @@ main()
 					if (label != NULL && strcmp(label, "Switch") == 0)
 						switchField = field;
 				}
+				BMenuBar* bar = dynamic_cast<BMenuBar*>(view);
+				if (bar != NULL
+					&& dynamic_cast<BMenuField*>(bar->Parent()) == NULL) {
+					menuBar = bar;
+					for (int32 t = 0; t < bar->CountItems(); t++) {
+						BRect r = bar->ConvertToScreen(bar->ItemAt(t)->Frame());
+						printf("view %d %d %s\n",
+							(int)floorf((r.left + r.right) / 2 - origin.x),
+							(int)floorf((r.top + r.bottom) / 2 - origin.y),
+							bar->ItemAt(t)->Label());
+					}
+				}
 				if (label == NULL || label[0] == '\0' || target == NULL)
 					return;
 				BPoint c = Centre(target) - origin;
@@ -118,35 +133,49 @@ main()
 		window->Unlock();
 	}
 
-	// Where the items of the switch mode's pop-up show when it opens.
-	if (switchField != NULL) {
-		BPoint where;
-		if (window->Lock()) {
-			where = Centre(switchField->MenuBar());
-			window->Unlock();
-		}
+	// Where the items of a menu show when a click opens it.
+	auto dumpMenu = [&](const char* name, BMenu* menu, BPoint where) {
 		host->Click(where);
-		BMenu* menu = switchField->Menu();
 		BRect frame;
-		if (kstest::WaitFor([&] {
+		if (!kstest::WaitFor([&] {
 				return BPrivate::get_open_menu(menu, NULL, &frame, NULL);
 			})) {
-			host->Settle();
-			BPrivate::get_open_menu(menu, NULL, &frame, NULL);
-			for (int32 i = 0; i < menu->CountItems(); i++) {
-				BRect item = menu->ItemAt(i)->Frame();
-				BPoint c = frame.LeftTop()
-					+ BPoint(floorf((item.left + item.right) / 2),
-						floorf((item.top + item.bottom) / 2))
-					- origin;
-				printf("item %d %d Switch|%d\n", (int)c.x, (int)c.y, (int)i);
-			}
-			host->PressKey(kKeyEscape);
-			host->Settle();
-		} else {
-			fprintf(stderr, "the pop-up did not open\n");
+			fprintf(stderr, "the menu %s did not open\n", name);
 			status = 1;
+			return;
 		}
+		host->Settle();
+		BPrivate::get_open_menu(menu, NULL, &frame, NULL);
+		for (int32 i = 0; i < menu->CountItems(); i++) {
+			BRect item = menu->ItemAt(i)->Frame();
+			BPoint c = frame.LeftTop()
+				+ BPoint(floorf((item.left + item.right) / 2),
+					floorf((item.top + item.bottom) / 2))
+				- origin;
+			printf("item %d %d %s|%d\n", (int)c.x, (int)c.y, name, (int)i);
+		}
+		host->PressKey(kKeyEscape);
+		kstest::WaitFor([&] {
+			return !BPrivate::get_open_menu(menu, NULL, NULL, NULL);
+		});
+		// The window hears that the menu closed a moment later, and skips
+		// the input that came before.
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		host->Settle();
+	};
+
+	if (switchField != NULL && window->Lock()) {
+		BPoint where = Centre(switchField->MenuBar());
+		window->Unlock();
+		dumpMenu("Switch", switchField->Menu(), where);
+	}
+	if (menuBar != NULL && window->Lock()) {
+		BMenu* project = menuBar->SubmenuAt(0);
+		BRect title = menuBar->ConvertToScreen(menuBar->ItemAt(0)->Frame());
+		window->Unlock();
+		dumpMenu("Project", project,
+			BPoint(floorf((title.left + title.right) / 2),
+				floorf((title.top + title.bottom) / 2)));
 	}
 	fflush(stdout);
 
