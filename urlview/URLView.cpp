@@ -545,7 +545,7 @@ URLView::GetURLRect()
 
 
 void
-URLView::Show(rgb_color shown)
+URLView::ShowColor(rgb_color shown)
 {
 	SetHighColor(shown);
 	Redraw();
@@ -586,7 +586,7 @@ URLView::MouseDown(BPoint where)
 	uint32 buttons = current_buttons(Window());
 	if (!GetTextRect().Contains(where))
 		return;
-	Show(clickColor);
+	ShowColor(clickColor);
 	pressed = true;
 	SetMouseEventMask(B_POINTER_EVENTS, 0);
 	pressPoint = where;
@@ -621,9 +621,9 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 			if (!buttonDown)
 				SetLinkCursor();
 			if (pressed)
-				Show(clickColor);
+				ShowColor(clickColor);
 			else if (hoverEnabled && !buttonDown) {
-				Show(hoverColor);
+				ShowColor(hoverColor);
 				hovering = true;
 			}
 			break;
@@ -636,25 +636,25 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 					if (fabsf(where.x - pressPoint.x) > kDragThreshold
 						|| fabsf(where.y - pressPoint.y) > kDragThreshold) {
 						StartDrag(where);
-						Show(color);
+						ShowColor(color);
 					}
 				} else if (pressed)
-					Show(clickColor);
+					ShowColor(clickColor);
 				else if (hoverEnabled && !buttonDown) {
-					Show(hoverColor);
+					ShowColor(hoverColor);
 					hovering = true;
 				}
 			} else if (dragging) {
 				// The drag has the pointer now.
 			} else if (pressed) {
 				RestoreCursor();
-				Show(color);
+				ShowColor(color);
 				if (draggable)
 					StartDrag(where);
 			} else {
 				RestoreCursor();
 				if (hovering) {
-					Show(color);
+					ShowColor(color);
 					hovering = false;
 				}
 			}
@@ -663,12 +663,12 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 		case B_EXITED_VIEW:
 			if (pressed && !dragging) {
 				RestoreCursor();
-				Show(color);
+				ShowColor(color);
 				if (draggable)
 					StartDrag(where);
 			} else if (hovering && !buttonDown) {
 				RestoreCursor();
-				Show(color);
+				ShowColor(color);
 				hovering = false;
 			} else
 				RestoreCursor();
@@ -703,7 +703,7 @@ URLView::MouseUp(BPoint where)
 			else if (strstr(chosenLabel, "Copy") != NULL)
 				CopyToClipboard();
 		} else
-			Show(color);
+			ShowColor(color);
 		// A synchronous Go leaves the menu to its caller.
 		delete menu;
 	}
@@ -728,7 +728,7 @@ void
 URLView::WindowActivated(bool active)
 {
 	if (!active && IsEnabled())
-		Show(color);
+		ShowColor(color);
 }
 
 

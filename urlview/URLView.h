@@ -110,7 +110,7 @@ private:
 	struct AttributePair;
 
 	void Init(const char* url);
-	void Show(rgb_color color);
+	void ShowColor(rgb_color color);
 	void SetLinkCursor();
 	void RestoreCursor();
 	void StartDrag(BPoint where);
