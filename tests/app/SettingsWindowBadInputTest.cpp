@@ -215,6 +215,8 @@ TEST_F(SettingsWindowBadInputTest, KeysOfTheWrongTypeAreSkipped)
 	m.AddString("ks_next_code", "x");
 	m.AddInt32("ks_next_key", 'x');
 	m.AddInt32("ks_tertiarybutton", 0);
+	// An index with no item leaves the pop-up as it was.
+	m.AddInt32("ks_primarybutton", 3);
 	m.AddBool("ks_menukey", true);
 	WriteSettings(m);
 	Start();
@@ -223,6 +225,14 @@ TEST_F(SettingsWindowBadInputTest, KeysOfTheWrongTypeAreSkipped)
 	ASSERT_NE(next, nullptr);
 	EXPECT_EQ(Locked<int32>([&] { return next->HotKey().modifiers; }), 0);
 	EXPECT_EQ(Selected("Third"), 0);
+	EXPECT_EQ(Selected("First"), 0);
+
+	// What the form could not use is replaced by a complete record.
+	Click(Button("Save"));
+	SettingsRecord expected;
+	expected.menuKey = true;
+	expected.tertiaryButton = 0;
+	EXPECT_EQ(ReadBytes(SettingsPath()), expected.Bytes());
 	EXPECT_TRUE(Value("Activate menu key"));
 }
 
