@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include <AppDefs.h>
+#include <Directory.h>
 #include <Entry.h>
 #include <Messenger.h>
 #include <Path.h>
@@ -228,4 +231,37 @@ TEST_F(FilePanelTest, CancelOnlyHidesAndThePanelShowsAgain)
 	delete panel;
 	EXPECT_TRUE(recorder->WaitFor(B_CANCEL, 2));
 	EXPECT_TRUE(BPrivate::file_panel_showing().empty());
+}
+
+
+TEST_F(FilePanelTest, EveryWayOfNamingTheStartFolder)
+{
+	RecordingProvider provider;
+	BPrivate::set_file_panel_provider(&provider);
+	BFilePanel* panel = MakePanel(B_FILE_NODE);
+	std::string expected = BPath(folder->Path().c_str()).Path();
+	entry_ref ref = RefOf(folder->Path());
+	BEntry entry(folder->Path().c_str());
+	BDirectory directory(folder->Path().c_str());
+
+	const std::function<void()> ways[] = {
+		[&] { panel->SetPanelDirectory(folder->Path().c_str()); },
+		[&] { panel->SetPanelDirectory(&ref); },
+		[&] { panel->SetPanelDirectory(&entry); },
+		[&] { panel->SetPanelDirectory(&directory); },
+	};
+	for (size_t i = 0; i < std::size(ways); i++) {
+		SCOPED_TRACE(i);
+		panel->SetPanelDirectory("/");
+		ways[i]();
+		panel->Show();
+		ASSERT_EQ(provider.shown.size(), i + 1);
+		EXPECT_EQ(provider.shown.back().directory, expected);
+		entry_ref back;
+		panel->GetPanelDirectory(&back);
+		EXPECT_EQ(back, ref);
+		panel->Hide();
+	}
+	BPrivate::set_file_panel_provider(nullptr);
+	delete panel;
 }
