@@ -265,12 +265,24 @@ TEST_F(SettingsWindowTest, SwitchModeEnablesItsFields)
 		EXPECT_EQ(Text("Tip or switch delay (10th/sec)"), "10");
 		EXPECT_EQ(Text("Row size"), "4");
 	}
+	// The fields and pop-ups right of a pop-up take their own clicks (a
+	// pop-up field is wider than the room it is laid out in).
+	Choose("Switch", 2);
+	TypeInto("Row size", "6", false);
+	TypeInto("Tip or switch delay (10th/sec)", "25", false);
+	Choose("Second", 0);
+	Choose("Third", 1);
+	EXPECT_EQ(Selected("First"), 0);
+	Choose("Switch", 0);
 	// Disabled fields are stored all the same.
 	Click(Button("Save"));
 	BMessage stored = StoredSettings();
 	EXPECT_EQ(Int32Of(stored, "ks_switchmode"), 0);
-	EXPECT_EQ(Int32Of(stored, "ks_switchdelay"), 10);
-	EXPECT_EQ(Int32Of(stored, "ks_rowsize"), 4);
+	EXPECT_EQ(Int32Of(stored, "ks_switchdelay"), 25);
+	EXPECT_EQ(Int32Of(stored, "ks_rowsize"), 6);
+	EXPECT_EQ(Int32Of(stored, "ks_primarybutton"), 0);
+	EXPECT_EQ(Int32Of(stored, "ks_secondarybutton"), 0);
+	EXPECT_EQ(Int32Of(stored, "ks_tertiarybutton"), 1);
 	EXPECT_EQ(Int32Of(stored, "ks_deskbardelay"), 33);
 }
 
