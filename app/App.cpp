@@ -7,6 +7,7 @@
 #include <Path.h>
 
 #include "AboutWindow.h"
+#include "AboutWindow.h"
 #include "ILocale.h"
 #include "IWindowPrefs.h"
 #include "SettingsWindow.h"
