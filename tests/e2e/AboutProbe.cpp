@@ -1,6 +1,6 @@
 /*
- * The application with its services, opening an About window at start, as
- * the About request does. Prints where each link's text lies in the window
+ * The application with its services, opening an About window at start
+ * through its About hook. Prints where each link's text lies in the window
  * (content coordinates) and then READY, so that a test can aim the pointer.
  */
 #include <stdio.h>
@@ -16,9 +16,12 @@ class AboutProbe : public App {
 public:
 	virtual void ReadyToRun() override
 	{
-		AboutWindow* window = new AboutWindow();
-		window->Show();
-		if (window->Lock()) {
+		// The About request's hook makes the window and shows it.
+		AboutRequested();
+		AboutWindow* window = NULL;
+		for (int32 i = 0; window == NULL && i < CountWindows(); i++)
+			window = dynamic_cast<AboutWindow*>(WindowAt(i));
+		if (window != NULL && window->Lock()) {
 			BView* root = window->ChildAt(0);
 			for (int32 i = 0; root != NULL && i < root->CountChildren(); i++) {
 				URLView* link = dynamic_cast<URLView*>(root->ChildAt(i));
