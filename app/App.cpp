@@ -7,7 +7,6 @@
 #include <Path.h>
 
 #include "AboutWindow.h"
-#include "AboutWindow.h"
 #include "ILocale.h"
 #include "IWindowPrefs.h"
 #include "SettingsWindow.h"
