@@ -19,6 +19,7 @@ const int kAboutWindows = 300;
 const int kResizes = 2000;
 const int kSaves = 300;
 const int kTips = 300;
+const bigtime_t kSettleLimit = 60000000;
 const char* const kDelay = "Activation delay (10th/sec)";
 
 
@@ -109,8 +110,10 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 	float baseW = now.frame.Width(), baseH = now.frame.Height();
 	for (int i = 0; i < kResizes; i++) {
 		Host()->UserResize(id, baseW + (i * 7) % 301, baseH + (i * 5) % 201);
-		if (i % 100 == 99)
-			ASSERT_TRUE(Host()->Settle());
+		// Each resize lays out and repaints the whole form: in a sanitizer
+		// build that takes a while.
+		if (i % 20 == 19)
+			ASSERT_TRUE(Host()->Settle(kSettleLimit)) << "resize " << i;
 	}
 	Host()->UserResize(id, baseW + 120, baseH + 80);
 	ASSERT_TRUE(Host()->Settle());
