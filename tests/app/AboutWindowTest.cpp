@@ -56,11 +56,15 @@ Settle()
 }
 
 
-// An orange logo of the real logo's size, as the executable's resources
-// would supply it. B_RGB32 keeps blue, green, red, alpha in memory.
+// The logo the executable's resources supply when the test is linked with
+// them; otherwise an orange one of the same size. B_RGB32 keeps blue, green,
+// red, alpha in memory.
 void
 RegisterLogo()
 {
+	BPrivate::ImageResource existing;
+	if (BPrivate::ResourceRegistry::Find("Logo", &existing))
+		return;
 	static std::vector<uint8> bits;
 	bits.resize(kLogoWidth * kLogoHeight * 4);
 	for (size_t i = 0; i < bits.size(); i += 4) {
@@ -255,13 +259,23 @@ TEST(AboutWindow, LogoKeepsItsSizeInTheMiddle)
 	BPoint centre = logo->ConvertToScreen(BPoint(kLogoWidth / 2, 39));
 	about.window->Unlock();
 
-	// The picture itself shows there.
-	rgb_color pixel = Host()->Pixel(about.info.id,
-		(int32)(centre.x - about.info.frame.left),
-		(int32)(centre.y - about.info.frame.top));
-	EXPECT_EQ(pixel.red, 255);
-	EXPECT_EQ(pixel.green, 128);
-	EXPECT_EQ(pixel.blue, 0);
+	// The picture itself shows there: the window's pixel is the image's.
+	BPrivate::ImageResource image;
+	ASSERT_TRUE(BPrivate::ResourceRegistry::Find("Logo", &image));
+	ASSERT_EQ(image.width, kLogoWidth);
+	ASSERT_EQ(image.height, kLogoHeight);
+	if (image.space == B_RGB32 || image.space == B_RGBA32) {
+		const uint8* at = static_cast<const uint8*>(image.bits)
+			+ (39 * kLogoWidth + kLogoWidth / 2) * 4;
+		rgb_color pixel = Host()->Pixel(about.info.id,
+			(int32)(centre.x - about.info.frame.left),
+			(int32)(centre.y - about.info.frame.top));
+		if (image.space == B_RGB32 || at[3] == 255) {
+			EXPECT_EQ(pixel.red, at[2]);
+			EXPECT_EQ(pixel.green, at[1]);
+			EXPECT_EQ(pixel.blue, at[0]);
+		}
+	}
 
 	// Wider windows keep it centred at its size.
 	Host()->UserResize(about.info.id, about.info.frame.Width() + 200,

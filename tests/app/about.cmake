@@ -7,6 +7,10 @@ endif()
 ks_test(NAME AboutWindowTest SOURCES app/AboutWindowTest.cpp
 	LIBS app PkgConfig::KS_GRAPHICS LABELS app tsan)
 target_include_directories(AboutWindowTest PRIVATE ${PROJECT_SOURCE_DIR}/app)
+# The logo as the executable carries it.
+if(TARGET resources_embedded)
+	target_link_libraries(AboutWindowTest PRIVATE resources_embedded)
+endif()
 # The links the window shows are settings of the build.
 target_compile_definitions(AboutWindowTest PRIVATE
 	KS_HOME_PAGE="${KS_HOME_PAGE}"

@@ -10,6 +10,9 @@ add_executable(about_probe e2e/AboutProbe.cpp)
 target_compile_options(about_probe PRIVATE ${KS_WARNINGS})
 target_include_directories(about_probe PRIVATE ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(about_probe PRIVATE app)
+if(TARGET resources_embedded)
+	target_link_libraries(about_probe PRIVATE resources_embedded)
+endif()
 
 ks_e2e_test(NAME e2e_about_test
 	SOURCES e2e/AboutTest.cpp
