@@ -39,15 +39,14 @@ AboutWindow::AboutWindow()
 
 	root->AddChild(new IStringView("Version 2.2.1", B_ALIGN_CENTER, 1));
 	root->AddChild(new IStringView(
-		"Copyright © 2026 orvikware. All rights reserved.", B_ALIGN_CENTER,
-		1));
+		"Copyright © 2026 orvikware. All rights reserved.", B_ALIGN_CENTER, 1));
 	root->AddChild(new ISpace(1, 8));
 	root->AddChild(new IStringView(
 		"Look for updates and additional information at", B_ALIGN_CENTER, 1));
 	root->AddChild(new URLView(kHomePage, kHomePage, B_ALIGN_CENTER, 1));
-	root->AddChild(new IStringView(
-		"Send comments, feature requests and bug reports to", B_ALIGN_CENTER,
-		1));
+	root->AddChild(
+		new IStringView("Send comments, feature requests and bug reports to",
+			B_ALIGN_CENTER, 1));
 	root->AddChild(
 		new URLView(kSupportAddress, kSupportAddress, B_ALIGN_CENTER, 1));
 	root->AddChild(new ISpace(1, 8));

@@ -21,9 +21,10 @@
 #include <Entry.h>
 #include <File.h>
 #include <Font.h>
+#include <fs_attr.h>
 #include <List.h>
-#include <Message.h>
 #include <MenuItem.h>
+#include <Message.h>
 #include <MimeType.h>
 #include <NodeInfo.h>
 #include <Path.h>
@@ -32,7 +33,6 @@
 #include <StorageDefs.h>
 #include <TypeConstants.h>
 #include <Window.h>
-#include <fs_attr.h>
 
 
 const rgb_color URLView::blue = {0, 0, 255, 0};
@@ -42,8 +42,7 @@ const rgb_color URLView::gray = {100, 100, 100, 0};
 
 
 // A pointing hand with its finger tip at the hot spot (row 1, column 2).
-static const unsigned char url_cursor[68] = {
-	16, 1, 1, 2,
+static const unsigned char url_cursor[68] = {16, 1, 1, 2,
 	// image
 	0x00, 0x00, 0x38, 0x00, 0x24, 0x00, 0x24, 0x00, 0x13, 0xe0, 0x12, 0x5c,
 	0x09, 0x2a, 0x08, 0x01, 0x3c, 0x21, 0x4c, 0x71, 0x42, 0x71, 0x30, 0xf9,
@@ -120,8 +119,8 @@ URLView::URLView(BRect frame, const char* name, const char* label,
 }
 
 
-URLView::URLView(const char* label, const char* url, alignment align,
-	float weight)
+URLView::URLView(
+	const char* label, const char* url, alignment align, float weight)
 	: IView(weight),
 	  BStringView(BRect(0, 0, 1, 1), NULL, label, 0,
 		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS),
@@ -162,8 +161,8 @@ URLView::~URLView()
 	free(url);
 	delete linkCursor;
 	for (int32 i = 0; i < attributes->CountItems(); i++) {
-		AttributePair* pair
-			= static_cast<AttributePair*>(attributes->ItemAt(i));
+		AttributePair* pair =
+			static_cast<AttributePair*>(attributes->ItemAt(i));
 		free(pair->name);
 		free(pair->value);
 		delete pair;
@@ -271,8 +270,8 @@ URLView::LaunchURL()
 	status_t status = be_roster->Launch(type, 1, argv);
 	if (status == B_OK || status == B_ALREADY_RUNNING)
 		return;
-	BAlert* alert = new BAlert(title, text, "Ok", NULL, NULL,
-		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	BAlert* alert = new BAlert(
+		title, text, "Ok", NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	alert->Go();
 }
 
@@ -692,8 +691,8 @@ URLView::MouseUp(BPoint where)
 	if (contextPressed && GetTextRect().Contains(where)) {
 		BPopUpMenu* menu = CreatePopupMenu();
 		where.y -= 6;
-		BMenuItem* chosen
-			= menu->Go(ConvertToScreen(where), false, true, false);
+		BMenuItem* chosen =
+			menu->Go(ConvertToScreen(where), false, true, false);
 		if (chosen != NULL) {
 			const char* chosenLabel = chosen->Label();
 			if (strstr(chosenLabel, "Open") != NULL
@@ -738,8 +737,8 @@ URLView::WindowActivated(bool active)
 BPopUpMenu*
 URLView::CreatePopupMenu()
 {
-	BPopUpMenu* menu
-		= new BPopUpMenu("URLView Popup", false, false, B_ITEMS_IN_COLUMN);
+	BPopUpMenu* menu =
+		new BPopUpMenu("URLView Popup", false, false, B_ITEMS_IN_COLUMN);
 	menu->SetAsyncAutoDestruct(true);
 
 	const char* type;
@@ -782,8 +781,8 @@ URLView::CopyToClipboard()
 	clipboard.Clear();
 	if (BMessage* data = clipboard.Data()) {
 		// The zero byte travels with the text.
-		data->AddData("text/plain", B_MIME_TYPE, text.String(),
-			text.Length() + 1);
+		data->AddData(
+			"text/plain", B_MIME_TYPE, text.String(), text.Length() + 1);
 	}
 	clipboard.Commit();
 	clipboard.Unlock();
@@ -822,16 +821,15 @@ URLView::DoDrag(BPoint where, bool person)
 	message->AddString("be:clip_name", text);
 	if (!person)
 		message->AddString("be:url", url != NULL ? url : "");
-	message->AddData("text/plain", B_MIME_TYPE, important.String(),
-		important.Length() + 1);
+	message->AddData(
+		"text/plain", B_MIME_TYPE, important.String(), important.Length() + 1);
 
 	// Without an icon for the type the icon's place stays empty.
-	BBitmap* icon = new BBitmap(BRect(0, 0, iconSize - 1, iconSize - 1),
-		B_CMAP8);
+	BBitmap* icon =
+		new BBitmap(BRect(0, 0, iconSize - 1, iconSize - 1), B_CMAP8);
 	BMimeType mime(fileType);
-	bool haveIcon = mime.GetIcon(icon,
-						iconSize == 16 ? B_MINI_ICON : B_LARGE_ICON)
-		== B_OK;
+	bool haveIcon =
+		mime.GetIcon(icon, iconSize == 16 ? B_MINI_ICON : B_LARGE_ICON) == B_OK;
 
 	BRect r = GetTextRect();
 	BRect imageRect(r.left, r.top, r.right + iconSize + 4, r.bottom);
@@ -853,8 +851,7 @@ URLView::DoDrag(BPoint where, bool person)
 		font_height fontHeight;
 		GetFontHeight(&fontHeight);
 		float mid = truncf(height * 0.5);
-		float baseline
-			= mid + truncf(fontHeight.descent + underlineThickness);
+		float baseline = mid + truncf(fontHeight.descent + underlineThickness);
 
 		dragView->SetDrawingMode(B_OP_ALPHA);
 		rgb_color ink = person ? make_color(0, 0, 0, 128) : color;
@@ -881,8 +878,8 @@ URLView::DoDrag(BPoint where, bool person)
 
 	BPoint hotSpot;
 	hotSpot.x = where.x - r.left + (iconSize + 4) / 2;
-	hotSpot.y = person ? (height + underlineThickness) * 0.5 + 2
-					   : height * 0.5 + 2;
+	hotSpot.y =
+		person ? (height + underlineThickness) * 0.5 + 2 : height * 0.5 + 2;
 
 	DragMessage(message, image, B_OP_ALPHA, hotSpot, this);
 	delete message;
@@ -931,8 +928,8 @@ void
 URLView::CreatePerson(const BString* path, const BString* title)
 {
 	BString address = GetImportantURL();
-	CreateFile(path, kPersonType, "META:name", title->String(),
-		"META:email", address.String());
+	CreateFile(path, kPersonType, "META:name", title->String(), "META:email",
+		address.String());
 }
 
 
@@ -973,8 +970,8 @@ void
 URLView::WriteAttributes(int fd)
 {
 	for (int32 i = 0; i < attributes->CountItems(); i++) {
-		AttributePair* pair
-			= static_cast<AttributePair*>(attributes->ItemAt(i));
+		AttributePair* pair =
+			static_cast<AttributePair*>(attributes->ItemAt(i));
 		const char* name = pair->name != NULL ? pair->name : "";
 		const char* value = pair->value != NULL ? pair->value : "";
 		fs_write_attr(fd, name, B_STRING_TYPE, 0, value, strlen(value) + 1);

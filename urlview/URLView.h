@@ -35,8 +35,7 @@ public:
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW);
 	// For layouts: clicked dark blue, hovered red.
-	URLView(const char* label, const char* url, alignment align,
-		float weight);
+	URLView(const char* label, const char* url, alignment align, float weight);
 	virtual ~URLView() override;
 
 	virtual ILayoutPrefs CalcLayout() override;
@@ -47,19 +46,19 @@ public:
 	virtual void AddAttribute(const char* name, const char* value);
 	virtual bool IsEnabled();
 	virtual void SetColor(rgb_color color);
-	virtual void SetColor(uchar red, uchar green, uchar blue,
-		uchar alpha = 255);
+	virtual void SetColor(
+		uchar red, uchar green, uchar blue, uchar alpha = 255);
 	virtual void SetClickColor(rgb_color color);
-	virtual void SetClickColor(uchar red, uchar green, uchar blue,
-		uchar alpha = 255);
+	virtual void SetClickColor(
+		uchar red, uchar green, uchar blue, uchar alpha = 255);
 	virtual void SetDisabledColor(rgb_color color);
-	virtual void SetDisabledColor(uchar red, uchar green, uchar blue,
-		uchar alpha = 255);
+	virtual void SetDisabledColor(
+		uchar red, uchar green, uchar blue, uchar alpha = 255);
 	virtual void SetDraggable(bool draggable);
 	virtual void SetEnabled(bool enabled);
 	virtual void SetHoverColor(rgb_color color);
-	virtual void SetHoverColor(uchar red, uchar green, uchar blue,
-		uchar alpha = 255);
+	virtual void SetHoverColor(
+		uchar red, uchar green, uchar blue, uchar alpha = 255);
 	virtual void SetHoverEnabled(bool hover);
 	// B_MINI_ICON gives 16-pixel icons in drag images, anything else 32.
 	virtual void SetIconSize(icon_size size);
@@ -73,8 +72,8 @@ public:
 	virtual void Draw(BRect updateRect) override;
 	virtual void MouseDown(BPoint where) override;
 	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(BPoint where, uint32 transit,
-		const BMessage* dragMessage) override;
+	virtual void MouseMoved(
+		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void WindowActivated(bool active) override;
 
 	bool IsEmailLink() const;

@@ -21,9 +21,11 @@
 #include <StringView.h>
 
 #include "AboutWindow.h"
+#include "host/HeadlessHost.h"
 #include "IBitmapView.h"
 #include "IHGroup.h"
 #include "ILocale.h"
+#include "interface/ResourceRegistry.h"
 #include "ISpace.h"
 #include "IStringView.h"
 #include "IVGroup.h"
@@ -31,8 +33,6 @@
 #include "TestSupport.h"
 #include "URLView.h"
 #include "WindowList.h"
-#include "host/HeadlessHost.h"
-#include "interface/ResourceRegistry.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ RegisterLogo()
 		bits[i + 2] = 255;
 		bits[i + 3] = 255;
 	}
-	BPrivate::ResourceRegistry::Add({"Logo", kLogoWidth, kLogoHeight, B_RGB32,
-		bits.data(), bits.size()});
+	BPrivate::ResourceRegistry::Add(
+		{"Logo", kLogoWidth, kLogoHeight, B_RGB32, bits.data(), bits.size()});
 }
 
 
@@ -83,7 +83,8 @@ RegisterLogo()
 // quit the application between tests.
 class AboutEnvironment : public ::testing::Environment {
 public:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		volume = std::make_unique<kstest::TempDir>("about-boot");
 		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
@@ -103,7 +104,8 @@ public:
 		loop = std::thread([] { app->Run(); });
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		if (keeper->Lock())
 			keeper->Quit();
@@ -124,8 +126,8 @@ private:
 	std::thread loop;
 };
 
-static ::testing::Environment* const kAboutEnvironment
-	= ::testing::AddGlobalTestEnvironment(new AboutEnvironment);
+static ::testing::Environment* const kAboutEnvironment =
+	::testing::AddGlobalTestEnvironment(new AboutEnvironment);
 
 
 // An About window as the application opens one: made and shown.
@@ -153,7 +155,11 @@ public:
 		Settle();
 	}
 
-	BView* Root() { return window->ChildAt(0); }
+	BView*
+	Root()
+	{
+		return window->ChildAt(0);
+	}
 
 	AboutWindow* window;
 	host::HeadlessHost::WindowInfo info;
@@ -174,8 +180,8 @@ Describe(BView* view)
 	if (dynamic_cast<ISpace*>(view) != nullptr) {
 		ILayoutPrefs prefs = dynamic_cast<ISpace*>(view)->prefs;
 		char size[64];
-		snprintf(size, sizeof(size), "space %gx%g", prefs.minWidth,
-			prefs.minHeight);
+		snprintf(
+			size, sizeof(size), "space %gx%g", prefs.minWidth, prefs.minHeight);
 		return size;
 	}
 	if (dynamic_cast<IHGroup*>(view) != nullptr) {
@@ -285,8 +291,7 @@ TEST(AboutWindow, LogoKeepsItsSizeInTheMiddle)
 	frame = logo->Frame();
 	rowBounds = row->Bounds();
 	EXPECT_EQ(frame.Width() + 1, kLogoWidth);
-	EXPECT_NEAR(frame.left - rowBounds.left, rowBounds.right - frame.right,
-		2);
+	EXPECT_NEAR(frame.left - rowBounds.left, rowBounds.right - frame.right, 2);
 	EXPECT_GT(rowBounds.Width(), kLogoWidth + 150);
 	about.window->Unlock();
 }

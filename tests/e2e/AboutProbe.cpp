@@ -14,7 +14,8 @@
 
 class AboutProbe : public App {
 public:
-	virtual void ReadyToRun() override
+	virtual void
+	ReadyToRun() override
 	{
 		// The About request's hook makes the window and shows it.
 		AboutRequested();

@@ -96,7 +96,8 @@ struct Point {
 
 class AboutTest : public testing::Test {
 protected:
-	void SetUp() override
+	void
+	SetUp() override
 	{
 		if (Env("DISPLAY").empty() || Env("KS_ABOUT_PROBE").empty())
 			GTEST_SKIP() << "needs the private X session and the probe";
@@ -105,13 +106,14 @@ protected:
 
 	// Private preferred applications: a browser and a mail program that
 	// log their arguments, one a line.
-	void MakeDesktop()
+	void
+	MakeDesktop()
 	{
 		for (const char* sub : {"data/applications", "config", "sys", "bin",
 				 "empty", "home", "runtime"})
 			std::filesystem::create_directories(desktop / sub);
-		std::filesystem::create_symlink("/usr/share/mime",
-			desktop / "sys/mime");
+		std::filesystem::create_symlink(
+			"/usr/share/mime", desktop / "sys/mime");
 		for (const char* program : {"fake-browser", "fake-mail"}) {
 			WriteFile(desktop / ("bin/" + std::string(program)),
 				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
@@ -143,13 +145,15 @@ protected:
 			"HOME=" + (desktop / "home")};
 	}
 
-	std::string Log(const char* program) const
+	std::string
+	Log(const char* program) const
 	{
 		return desktop / ("log." + std::string(program));
 	}
 
 	// Starts the probe and waits for its window and its link positions.
-	bool Start()
+	bool
+	Start()
 	{
 		probe = std::make_unique<e2e::Child>(
 			std::vector<std::string>{Env("KS_ABOUT_PROBE")}, output.Path(),
@@ -173,7 +177,8 @@ protected:
 	}
 
 	// A link's text centre on the screen.
-	Point OnScreen(const std::string& url)
+	Point
+	OnScreen(const std::string& url)
 	{
 		auto geometry = e2e::WindowGeometry(*window);
 		Point p = links[url];
@@ -184,7 +189,8 @@ protected:
 		return p;
 	}
 
-	void MoveTo(Point p)
+	void
+	MoveTo(Point p)
 	{
 		Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
 		Pause(150);
@@ -212,10 +218,10 @@ TEST_F(AboutTest, ClickOnTheSupportLinkStartsTheMailProgram)
 
 	MoveTo(OnScreen("mailto:" + mail));
 	Xdotool({"click", "1"});
-	ASSERT_TRUE(e2e::Poll([&] { return !Lines(Log("fake-mail")).empty(); },
-		kEventLimit));
-	EXPECT_EQ(Lines(Log("fake-mail")),
-		std::vector<std::string>{"mailto:" + mail});
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return !Lines(Log("fake-mail")).empty(); }, kEventLimit));
+	EXPECT_EQ(
+		Lines(Log("fake-mail")), std::vector<std::string>{"mailto:" + mail});
 	EXPECT_TRUE(Lines(Log("fake-browser")).empty());
 }
 
@@ -271,9 +277,8 @@ TEST_F(AboutTest, CopyFromTheMenuPutsTheBareAddressOnTheClipboard)
 	std::string copied;
 	EXPECT_TRUE(e2e::Poll(
 		[&] {
-			e2e::RunResult r
-				= e2e::Run({"xclip", "-o", "-selection", "clipboard"},
-					Milliseconds(2000));
+			e2e::RunResult r = e2e::Run(
+				{"xclip", "-o", "-selection", "clipboard"}, Milliseconds(2000));
 			copied = r.output;
 			return r.finished && r.status == 0 && copied == mail;
 		},
@@ -292,11 +297,11 @@ TEST_F(AboutTest, HomePageDraggedOntoThunarBecomesABookmark)
 
 	kstest::TempDir folder{"ks-e2e-drop"};
 	std::vector<std::string> thunarEnvironment = environment;
-	e2e::Child fileManager({"thunar", folder.Path()},
-		desktop / "thunar.out", thunarEnvironment);
+	e2e::Child fileManager(
+		{"thunar", folder.Path()}, desktop / "thunar.out", thunarEnvironment);
 	std::string leaf = std::filesystem::path(folder.Path()).filename();
-	std::optional<std::string> target
-		= e2e::FindWindow(leaf + ".*Thunar", Milliseconds(30000));
+	std::optional<std::string> target =
+		e2e::FindWindow(leaf + ".*Thunar", Milliseconds(30000));
 	ASSERT_TRUE(target) << e2e::ReadFile(desktop / "thunar.out");
 	Xdotool({"windowmove", *target, "700", "100"});
 	Xdotool({"windowsize", *target, "500", "500"});
@@ -314,8 +319,9 @@ TEST_F(AboutTest, HomePageDraggedOntoThunarBecomesABookmark)
 	Xdotool({"mousedown", "1"});
 	const int kSteps = 14;
 	for (int i = 1; i <= kSteps; i++) {
-		Xdotool({"mousemove", std::to_string(from.x + (to.x - from.x) * i / kSteps),
-			std::to_string(from.y + (to.y - from.y) * i / kSteps)});
+		Xdotool(
+			{"mousemove", std::to_string(from.x + (to.x - from.x) * i / kSteps),
+				std::to_string(from.y + (to.y - from.y) * i / kSteps)});
 		Pause(150);
 	}
 	Xdotool({"mousemove", std::to_string(to.x + 3), std::to_string(to.y)});
@@ -337,8 +343,8 @@ TEST_F(AboutTest, HomePageDraggedOntoThunarBecomesABookmark)
 	std::string dump;
 	e2e::Poll(
 		[&] {
-			dump = e2e::Run({"getfattr", "-d", "-m", "-", "--absolute-names",
-							   file})
+			dump = e2e::Run(
+				{"getfattr", "-d", "-m", "-", "--absolute-names", file})
 					   .output;
 			return dump.find("META:url") != std::string::npos;
 		},

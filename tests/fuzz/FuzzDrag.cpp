@@ -113,8 +113,8 @@ LLVMFuzzerInitialize(int*, char***)
 
 	sBookmark = new URLView(BRect(0, 0, 99, 19), "bookmark", "Home page",
 		"http://www.example.com/kestrane/");
-	sPerson = new URLView(BRect(0, 0, 99, 19), "person", "Write to us",
-		"support@example.com");
+	sPerson = new URLView(
+		BRect(0, 0, 99, 19), "person", "Write to us", "support@example.com");
 	sPerson->AddAttribute("META:keyw", "kestrane");
 	sPerson->AddAttribute(NULL, NULL);
 	return 0;

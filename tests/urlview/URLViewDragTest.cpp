@@ -64,8 +64,7 @@ FieldNames(const BMessage& message)
 	std::vector<std::string> names;
 	char* name = nullptr;
 	type_code type;
-	for (int32 i = 0;
-		 message.GetInfo(B_ANY_TYPE, i, &name, &type) == B_OK; i++)
+	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type) == B_OK; i++)
 		names.push_back(name);
 	return names;
 }
@@ -83,8 +82,7 @@ TEST(URLViewDrag, MessageOffersAFileOfTheLinksKind)
 	} cases[] = {
 		{"Home page", kWeb, "application/x-vnd.Be-bookmark", "bookmark", kWeb,
 			true},
-		{"Write to us", kMail, "application/x-person", "person", kMail,
-			false},
+		{"Write to us", kMail, "application/x-person", "person", kMail, false},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.url);
@@ -116,8 +114,7 @@ TEST(URLViewDrag, MessageOffersAFileOfTheLinksKind)
 		EXPECT_EQ(Str(drag, "be:url"), c.hasURL ? c.url : "<missing>");
 		const void* data = nullptr;
 		ssize_t size = 0;
-		ASSERT_EQ(drag.FindData("text/plain", B_MIME_TYPE, &data, &size),
-			B_OK);
+		ASSERT_EQ(drag.FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
 		EXPECT_EQ(std::string(static_cast<const char*>(data), size),
 			std::string(c.text) + '\0');
 		EXPECT_EQ(Host()->DragMode(), B_OP_ALPHA);
@@ -145,15 +142,28 @@ SizeForTextHeight(LinkWindow& shown, float rows)
 TEST(URLViewDrag, ImageHasRoomForTheIconAndAHotSpotBesideIt)
 {
 	struct Case {
+		const char* url;
 		icon_size set;
 		float icon;
-	} cases[] = {{B_MINI_ICON, 16}, {B_LARGE_ICON, 32}, {(icon_size)24, 32}};
+		int thickness;
+		bool person;
+	} cases[] = {
+		{kWeb, B_MINI_ICON, 16, 1, false},
+		{kWeb, B_LARGE_ICON, 32, 1, false},
+		{kWeb, (icon_size)24, 32, 1, false},
+		// A person's hot spot also counts the underline.
+		{kMail, B_MINI_ICON, 16, 3, true},
+	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(c.set);
-		URLView* link = new URLView("Home page", kWeb, B_ALIGN_LEFT, 1);
+		SCOPED_TRACE(std::string(c.url) + " " + std::to_string(c.set));
+		URLView* link = new URLView("Home page", c.url, B_ALIGN_LEFT, 1);
 		link->SetIconSize(c.set);
+		link->SetUnderlineThickness(c.thickness);
 		LinkWindow shown(link);
-		ASSERT_TRUE(SizeForTextHeight(shown, 12));
+		// The text rectangle is 12 units high at some font size, the
+		// underline included.
+		float rows = 12;
+		ASSERT_TRUE(SizeForTextHeight(shown, rows));
 		shown.Locked<bool>([&] {
 			link->CalcLayout();
 			link->Layout(BRect(10, 20, 309, 49));
@@ -161,18 +171,21 @@ TEST(URLViewDrag, ImageHasRoomForTheIconAndAHotSpotBesideIt)
 		});
 		Settle();
 		BRect r = shown.TextRect();
+		ASSERT_EQ(r.bottom - r.top, rows);
 		BPoint where;
 		StartDrag(shown, &where);
 		ASSERT_TRUE(Host()->IsDragging());
 		BRect image = Host()->DragImageBounds();
-		// Grown by trunc((icon - 12) / 2) + 1 at top and bottom: 18 for
+		// Grown by trunc((icon - 12) / 2) + 1 at top and bottom: H = 18 for
 		// 16-pixel icons, 34 for 32-pixel ones.
-		float grow = truncf((c.icon - 12) * 0.5) + 1;
-		EXPECT_EQ(image.Height(), 12 + 2 * grow);
+		float grow = truncf((c.icon - rows) * 0.5) + 1;
+		EXPECT_EQ(image.Height(), rows + 2 * grow);
 		EXPECT_EQ(image.Width(), r.right + c.icon + 4 - r.left);
 		BPoint hot = Host()->DragHotSpot();
 		EXPECT_EQ(hot.x, where.x - r.left + (int)(c.icon + 4) / 2);
-		EXPECT_EQ(hot.y, image.Height() * 0.5 + 2);
+		float height = image.Height();
+		EXPECT_EQ(hot.y,
+			c.person ? (height + c.thickness) * 0.5 + 2 : height * 0.5 + 2);
 		shown.Release();
 	}
 }
@@ -221,14 +234,14 @@ ReadAttributes(const std::string& path)
 		if (name.compare(0, prefix.size(), prefix) != 0)
 			continue;
 		char value[4096];
-		ssize_t size
-			= lgetxattr(path.c_str(), name.c_str(), value, sizeof(value));
+		ssize_t size =
+			lgetxattr(path.c_str(), name.c_str(), value, sizeof(value));
 		if (size < 4)
 			continue;
 		uint32 type;
 		memcpy(&type, value, 4);
-		result[name.substr(prefix.size())]
-			= {type, std::string(value + 4, size - 4)};
+		result[name.substr(prefix.size())] = {
+			type, std::string(value + 4, size - 4)};
 	}
 	return result;
 }
@@ -297,8 +310,7 @@ TEST(URLViewDrop, AcceptedDropsBecomeBookmarksAndPersons)
 		LinkWindow shown(link);
 		StartDrag(shown);
 		ASSERT_TRUE(Host()->IsDragging());
-		ASSERT_EQ(Host()->DropIntoFolder(folder.Path().c_str(), c.label),
-			B_OK);
+		ASSERT_EQ(Host()->DropIntoFolder(folder.Path().c_str(), c.label), B_OK);
 		std::string file = folder / c.label;
 		ASSERT_TRUE(kstest::WaitFor(
 			[&] { return ReadAttributes(file).count("META:group") == 1; }));

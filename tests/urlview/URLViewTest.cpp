@@ -52,8 +52,8 @@ TEST(URLViewKinds, ClassifiesAndNormalises)
 			false, true, "http://user@example.com/"},
 		{"ftp://user@ftp.example.com/", "ftp://user@ftp.example.com/", false,
 			false, true, true, "ftp://user@ftp.example.com/"},
-		{"https://example.com/a?b=1", "https://example.com/a?b=1", false,
-			true, false, true, "https://example.com/a?b=1"},
+		{"https://example.com/a?b=1", "https://example.com/a?b=1", false, true,
+			false, true, "https://example.com/a?b=1"},
 		{"file:///boot/home/ReadMe.html", "file:///boot/home/ReadMe.html",
 			false, true, false, true, "file:///boot/home/ReadMe.html"},
 		// Prefixes are case-sensitive and found only at the start.
@@ -91,6 +91,89 @@ TEST(URLViewKinds, ADisabledLinkStaysDisabledUntilEnabled)
 	view.SetURL("a@b");
 	EXPECT_TRUE(view.IsEnabled());
 	EXPECT_STREQ(view.URL(), "mailto:a@b");
+}
+
+
+struct Underline {
+	int32 row = -1;
+	int32 left = -1;
+	int32 right = -1;
+};
+
+
+// The extent of the one row of the window below the link text that is
+// blue from end to end of the underline.
+Underline
+FindUnderline(LinkWindow& shown, BRect frame, rgb_color ink = URLView::blue)
+{
+	Underline found;
+	for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
+		int32 run = 0;
+		int32 best = 0;
+		int32 bestEnd = -1;
+		for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++) {
+			if (SameColor(Host()->Pixel(shown.id, x, y), ink)) {
+				run++;
+				if (run > best) {
+					best = run;
+					bestEnd = x;
+				}
+			} else
+				run = 0;
+		}
+		// Glyph strokes are short; the underline is the long run.
+		if (best > 20 && found.row < 0) {
+			found.row = y;
+			found.right = bestEnd;
+			found.left = bestEnd - best + 1;
+		}
+	}
+	return found;
+}
+
+
+// Colour setters draw only on an enabled link in a window; otherwise they
+// store the colour for the next enabling or attachment.
+TEST(URLViewSetters, ColoursReachTheScreenOnlyWhenTheyMay)
+{
+	const rgb_color green = {0, 160, 0, 255};
+	const rgb_color purple = {120, 0, 120, 255};
+	URLView* link = new URLView("Home page", kWeb, B_ALIGN_LEFT, 1);
+	link->SetEnabled(false);
+	// Outside a window only the flag and the colour change.
+	link->SetColor(green);
+	EXPECT_FALSE(link->IsEnabled());
+	LinkWindow shown(link);
+	EXPECT_TRUE(SameColor(shown.HighColor(), URLView::gray));
+
+	shown.Locked<bool>([&] {
+		link->SetDisabledColor(purple);
+		return true;
+	});
+	// Stored, not shown, until the next SetEnabled.
+	EXPECT_TRUE(SameColor(shown.HighColor(), URLView::gray));
+	shown.Locked<bool>([&] {
+		link->SetEnabled(true);
+		return true;
+	});
+	Settle();
+	EXPECT_TRUE(SameColor(shown.HighColor(), green));
+	Underline line = FindUnderline(shown, BRect(10, 20, 309, 49), green);
+	EXPECT_GE(line.row, 0) << "enabling shows the underline";
+
+	// The four-byte form goes through the colour form.
+	shown.Locked<bool>([&] {
+		link->SetColor(0, 0, 255, 0);
+		return true;
+	});
+	EXPECT_TRUE(SameColor(shown.HighColor(), URLView::blue));
+	shown.Locked<bool>([&] {
+		link->SetEnabled(false);
+		return true;
+	});
+	Settle();
+	EXPECT_TRUE(SameColor(shown.HighColor(), purple));
+	EXPECT_LT(FindUnderline(shown, BRect(10, 20, 309, 49)).row, 0);
 }
 
 
@@ -174,44 +257,6 @@ TEST(URLViewTracking, LinkCursorIsThePointingHand)
 }
 
 
-struct Underline {
-	int32 row = -1;
-	int32 left = -1;
-	int32 right = -1;
-};
-
-
-// The extent of the one row of the window below the link text that is
-// blue from end to end of the underline.
-Underline
-FindUnderline(LinkWindow& shown, BRect frame)
-{
-	Underline found;
-	for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
-		int32 run = 0;
-		int32 best = 0;
-		int32 bestEnd = -1;
-		for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++) {
-			if (SameColor(Host()->Pixel(shown.id, x, y), URLView::blue)) {
-				run++;
-				if (run > best) {
-					best = run;
-					bestEnd = x;
-				}
-			} else
-				run = 0;
-		}
-		// Glyph strokes are short; the underline is the long run.
-		if (best > 20 && found.row < 0) {
-			found.row = y;
-			found.right = bestEnd;
-			found.left = bestEnd - best + 1;
-		}
-	}
-	return found;
-}
-
-
 TEST(URLViewDrawing, UnderlineSitsBelowTheBaselineForEachAlignment)
 {
 	const BRect frame(10, 20, 309, 49);
@@ -224,8 +269,8 @@ TEST(URLViewDrawing, UnderlineSitsBelowTheBaselineForEachAlignment)
 		SCOPED_TRACE(c.what);
 		URLView* link = new URLView("Home page", kWeb, c.align, 1);
 		LinkWindow shown(link, frame);
-		float width = shown.Locked<float>(
-			[&] { return link->StringWidth("Home page"); });
+		float width =
+			shown.Locked<float>([&] { return link->StringWidth("Home page"); });
 		font_height height;
 		shown.Locked<bool>([&] {
 			link->GetFontHeight(&height);
@@ -252,8 +297,8 @@ TEST(URLViewDrawing, UnderlineSitsBelowTheBaselineForEachAlignment)
 		EXPECT_NEAR(line.right, frame.left + end, 1);
 		EXPECT_NEAR(line.row, frame.top + 29 - height.descent, 1);
 		// One pixel thick: nothing blue on the row below.
-		EXPECT_FALSE(SameColor(Host()->Pixel(shown.id,
-								   (line.left + line.right) / 2, line.row + 1),
+		EXPECT_FALSE(SameColor(
+			Host()->Pixel(shown.id, (line.left + line.right) / 2, line.row + 1),
 			URLView::blue));
 	}
 }
@@ -361,11 +406,10 @@ TEST(URLViewTracking, DragStartsBeyondTenUnits)
 		{BPoint(0, 10), false},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(std::to_string(c.offset.x) + ", "
-			+ std::to_string(c.offset.y));
-		URLView* link
-			= new URLView("A long enough home page label", kWeb, B_ALIGN_LEFT,
-				1);
+		SCOPED_TRACE(
+			std::to_string(c.offset.x) + ", " + std::to_string(c.offset.y));
+		URLView* link =
+			new URLView("A long enough home page label", kWeb, B_ALIGN_LEFT, 1);
 		// Tall enough that ten units down stay on the text.
 		link->SetFontSize(40);
 		LinkWindow shown(link, BRect(10, 5, 389, 94));
@@ -488,9 +532,8 @@ WaitForAlert(const char* title)
 
 TEST(URLViewLaunch, NoMailProgramShowsTheWarningUntilDismissed)
 {
-	URLView* link
-		= new URLView("support@example.com", "support@example.com",
-			B_ALIGN_LEFT, 1);
+	URLView* link = new URLView(
+		"support@example.com", "support@example.com", B_ALIGN_LEFT, 1);
 	LinkWindow shown(link);
 	shown.MoveTo(shown.TextCentre());
 	Host()->PressButtons(B_PRIMARY_MOUSE_BUTTON);
@@ -523,8 +566,8 @@ TEST(URLViewLaunch, NoMailProgramShowsTheWarningUntilDismissed)
 
 TEST(URLViewLaunch, NoFTPClientWarnsWithItsOwnTexts)
 {
-	URLView* link
-		= new URLView("ftp", "ftp://ftp.example.com/", B_ALIGN_LEFT, 1);
+	URLView* link =
+		new URLView("ftp", "ftp://ftp.example.com/", B_ALIGN_LEFT, 1);
 	LinkWindow shown(link);
 	auto launched = std::async(std::launch::async, [&] {
 		shown.window->Lock();
@@ -544,8 +587,8 @@ TEST(URLViewLaunch, NoFTPClientWarnsWithItsOwnTexts)
 		BPoint(ok->Bounds().Width() / 2, ok->Bounds().Height() / 2));
 	alert->Unlock();
 	Host()->Click(centre);
-	EXPECT_EQ(launched.wait_for(std::chrono::seconds(5)),
-		std::future_status::ready);
+	EXPECT_EQ(
+		launched.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
 
@@ -587,8 +630,7 @@ ClipboardData()
 		const void* data = nullptr;
 		ssize_t size = 0;
 		result = "<none>";
-		if (clipboard.Data()->FindData("text/plain", B_MIME_TYPE, &data,
-				&size)
+		if (clipboard.Data()->FindData("text/plain", B_MIME_TYPE, &data, &size)
 			== B_OK)
 			result.assign(static_cast<const char*>(data), size);
 		clipboard.Unlock();
@@ -653,8 +695,8 @@ FindPopUp(host::HeadlessHost::WindowInfo* found)
 
 TEST(URLViewMenu, TheSecondaryButtonOpensTheMenuAndCopyWorks)
 {
-	URLView* link = new URLView("support@example.com", "support@example.com",
-		B_ALIGN_LEFT, 1);
+	URLView* link = new URLView(
+		"support@example.com", "support@example.com", B_ALIGN_LEFT, 1);
 	LinkWindow shown(link);
 	Host()->SetClipboardTextFromOutside("before");
 	BPoint on = shown.TextCentre();

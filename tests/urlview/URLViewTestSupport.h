@@ -24,9 +24,9 @@
 #include <View.h>
 #include <Window.h>
 
+#include "host/HeadlessHost.h"
 #include "TestSupport.h"
 #include "URLView.h"
-#include "host/HeadlessHost.h"
 
 namespace urltest {
 
@@ -57,13 +57,14 @@ WriteFile(const std::string& path, const std::string& text, mode_t mode)
 // before the first roster call, and serves every test of the program.
 class LinkEnvironment : public ::testing::Environment {
 public:
-	virtual void SetUp() override
+	virtual void
+	SetUp() override
 	{
 		desktop = std::make_unique<kstest::TempDir>("urlview-desktop");
 		volume = std::make_unique<kstest::TempDir>("urlview-boot");
 		const kstest::TempDir& root = *desktop;
-		for (const char* dir : {"data/applications", "config", "sys", "bin",
-				 "empty"})
+		for (const char* dir :
+			{"data/applications", "config", "sys", "bin", "empty"})
 			std::filesystem::create_directories(root / dir);
 		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
 		// Each argument on a line of its own.
@@ -96,7 +97,8 @@ public:
 		loop = std::thread([] { app->Run(); });
 	}
 
-	virtual void TearDown() override
+	virtual void
+	TearDown() override
 	{
 		app->PostMessage(B_QUIT_REQUESTED);
 		loop.join();
@@ -104,9 +106,14 @@ public:
 		app = nullptr;
 	}
 
-	static std::string BrowserLog() { return *desktop / "log.fake-browser"; }
+	static std::string
+	BrowserLog()
+	{
+		return *desktop / "log.fake-browser";
+	}
 
-	static std::vector<std::string> BrowserLines()
+	static std::vector<std::string>
+	BrowserLines()
 	{
 		std::vector<std::string> lines;
 		std::ifstream in(BrowserLog());
@@ -151,8 +158,8 @@ public:
 		title = "link window " + std::to_string(++counter);
 		window = new BWindow(BRect(100, 100, 499, 199), title.c_str(),
 			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
-		BView* background = new BView(window->Bounds(), "background",
-			B_FOLLOW_ALL, B_WILL_DRAW);
+		BView* background = new BView(
+			window->Bounds(), "background", B_FOLLOW_ALL, B_WILL_DRAW);
 		background->SetViewColor(255, 255, 255);
 		window->AddChild(background);
 		background->AddChild(link);
@@ -174,7 +181,8 @@ public:
 
 	// Runs action with the window locked.
 	template <typename T>
-	T Locked(const std::function<T()>& action)
+	T
+	Locked(const std::function<T()>& action)
 	{
 		window->Lock();
 		T result = action();
@@ -182,42 +190,49 @@ public:
 		return result;
 	}
 
-	BRect TextRect()
+	BRect
+	TextRect()
 	{
 		return Locked<BRect>([this] { return link->GetTextRect(); });
 	}
 
-	rgb_color HighColor()
+	rgb_color
+	HighColor()
 	{
 		return Locked<rgb_color>([this] { return link->HighColor(); });
 	}
 
 	// A point of the link view on the screen.
-	BPoint Screen(BPoint where)
+	BPoint
+	Screen(BPoint where)
 	{
 		return Locked<BPoint>([&] { return link->ConvertToScreen(where); });
 	}
 
-	BPoint TextCentre()
+	BPoint
+	TextCentre()
 	{
 		BRect r = TextRect();
-		return BPoint(floorf((r.left + r.right) / 2),
-			floorf((r.top + r.bottom) / 2));
+		return BPoint(
+			floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
 	}
 
-	void MoveTo(BPoint where)
+	void
+	MoveTo(BPoint where)
 	{
 		Host()->MovePointer(Screen(where));
 		Settle();
 	}
 
-	void Press(uint32 buttons = B_PRIMARY_MOUSE_BUTTON)
+	void
+	Press(uint32 buttons = B_PRIMARY_MOUSE_BUTTON)
 	{
 		Host()->PressButtons(buttons);
 		Settle();
 	}
 
-	void Release(uint32 buttons = B_PRIMARY_MOUSE_BUTTON)
+	void
+	Release(uint32 buttons = B_PRIMARY_MOUSE_BUTTON)
 	{
 		Host()->ReleaseButtons(buttons);
 		Settle();
@@ -232,8 +247,8 @@ public:
 } // namespace urltest
 
 
-#define URLTEST_ENVIRONMENT() \
-	static ::testing::Environment* const kLinkEnvironment \
-		= ::testing::AddGlobalTestEnvironment(new ::urltest::LinkEnvironment)
+#define URLTEST_ENVIRONMENT()                                                  \
+	static ::testing::Environment* const kLinkEnvironment =                    \
+		::testing::AddGlobalTestEnvironment(new ::urltest::LinkEnvironment)
 
 #endif // URL_VIEW_TEST_SUPPORT_H
