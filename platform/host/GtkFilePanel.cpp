@@ -1,0 +1,175 @@
+/*
+ * GtkFilePanel: one GtkFileChooserDialog per panel showing at the same
+ * time, usually just one, reconfigured for each request and hidden, not
+ * destroyed, when done.
+ */
+#include "host/GtkFilePanel.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include <Errors.h>
+
+#include "host/GtkHost.h"
+
+using BPrivate::FilePanelRequest;
+
+
+namespace host {
+
+struct GtkFilePanel::Dialog {
+	GtkFilePanel* owner = nullptr;
+	GtkWidget* widget = nullptr;
+	// The showing it serves; 0 while hidden.
+	int32 id = 0;
+};
+
+
+struct GtkFilePanel::Data {
+	GtkHost* host = nullptr;
+	// The host makes this on its main thread.
+	std::thread::id mainThread = std::this_thread::get_id();
+	// Main thread only.
+	std::vector<Dialog*> dialogs;
+};
+
+
+GtkFilePanel::GtkFilePanel(GtkHost* host)
+	: data(new Data)
+{
+	data->host = host;
+}
+
+
+GtkFilePanel::~GtkFilePanel()
+{
+	for (Dialog* dialog : data->dialogs) {
+		// GTK is only touched on its own thread; elsewhere the widget is
+		// left to the process's end.
+		if (std::this_thread::get_id() == data->mainThread)
+			gtk_widget_destroy(dialog->widget);
+		delete dialog;
+	}
+	delete data;
+}
+
+
+void
+GtkFilePanel::ShowPanel(const FilePanelRequest& request)
+{
+	data->host->PostToMain([this, request] { Show(request); });
+}
+
+
+void
+GtkFilePanel::HidePanel(int32 id)
+{
+	data->host->PostToMain([this, id] { Hide(id); });
+}
+
+
+GtkFilePanel::Dialog*
+GtkFilePanel::FreeDialog()
+{
+	for (Dialog* dialog : data->dialogs) {
+		if (dialog->id == 0)
+			return dialog;
+	}
+
+	Dialog* dialog = new Dialog;
+	dialog->owner = this;
+	dialog->widget = gtk_file_chooser_dialog_new("", nullptr,
+		GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "",
+		GTK_RESPONSE_ACCEPT, nullptr);
+	GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->widget);
+	gtk_file_chooser_set_select_multiple(chooser, FALSE);
+	gtk_file_chooser_set_local_only(chooser, TRUE);
+	gtk_window_set_modal(GTK_WINDOW(dialog->widget), FALSE);
+	gtk_dialog_set_default_response(
+		GTK_DIALOG(dialog->widget), GTK_RESPONSE_ACCEPT);
+	// Closed by the window manager or by Escape: the dialog first answers
+	// GTK_RESPONSE_DELETE_EVENT, then stays for the next showing.
+	g_signal_connect(dialog->widget, "delete-event",
+		G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+	g_signal_connect(
+		dialog->widget, "response", G_CALLBACK(OnResponse), dialog);
+	data->dialogs.push_back(dialog);
+	return dialog;
+}
+
+
+void
+GtkFilePanel::Show(const FilePanelRequest& request)
+{
+	// A panel hidden again before this job ran is not brought up only to be
+	// taken down by the hide that follows.
+	bool current = false;
+	for (const FilePanelRequest& showing : BPrivate::file_panel_showing())
+		current = current || showing.id == request.id;
+	if (!current)
+		return;
+
+	Dialog* dialog = FreeDialog();
+	GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->widget);
+	gtk_file_chooser_set_action(chooser,
+		request.chooseDirectory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+								: GTK_FILE_CHOOSER_ACTION_OPEN);
+	gtk_window_set_title(GTK_WINDOW(dialog->widget), request.title.c_str());
+	GtkWidget* accept = gtk_dialog_get_widget_for_response(
+		GTK_DIALOG(dialog->widget), GTK_RESPONSE_ACCEPT);
+	if (GTK_IS_BUTTON(accept)) {
+		// The label is shown as given: an underscore is no mnemonic.
+		gtk_button_set_use_underline(GTK_BUTTON(accept), FALSE);
+		gtk_button_set_label(GTK_BUTTON(accept), request.buttonLabel.c_str());
+	}
+	// Without a folder the chooser stays where it was last.
+	if (!request.directory.empty())
+		gtk_file_chooser_set_current_folder(chooser, request.directory.c_str());
+
+	dialog->id = request.id;
+	gtk_widget_show(dialog->widget);
+	gtk_window_present(GTK_WINDOW(dialog->widget));
+}
+
+
+void
+GtkFilePanel::Hide(int32 id)
+{
+	for (Dialog* dialog : data->dialogs) {
+		if (dialog->id == id) {
+			dialog->id = 0;
+			gtk_widget_hide(dialog->widget);
+			return;
+		}
+	}
+}
+
+
+void
+GtkFilePanel::OnResponse(void*, int response, void* self)
+{
+	Dialog* dialog = static_cast<Dialog*>(self);
+	int32 id = dialog->id;
+	if (id != 0 && response == GTK_RESPONSE_ACCEPT) {
+		// Only an accepted dialog has a choice: after Cancel the filename
+		// is merely the highlighted row.
+		char* filename
+			= gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog->widget));
+		if (filename == nullptr)
+			return;
+		status_t status = BPrivate::file_panel_answer(id, filename);
+		g_free(filename);
+		// A choice the panel cannot take leaves the dialog up for another.
+		if (status == B_ENTRY_NOT_FOUND)
+			return;
+	} else if (id != 0)
+		BPrivate::file_panel_answer(id, nullptr);
+
+	dialog->id = 0;
+	gtk_widget_hide(dialog->widget);
+}
+
+} // namespace host
