@@ -29,6 +29,7 @@
 #include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
 #include "host/GtkDrag.h"
+#include "host/GtkFilePanel.h"
 #include "host/GtkHostWindow.h"
 #include "host/GtkKeyboard.h"
 #include "host/GtkMainLoop.h"
@@ -192,6 +193,7 @@ struct GtkHost::Data {
 	GtkMainQueue queue;
 	GtkMainLoop loop;
 	GtkDrag drag;
+	std::unique_ptr<GtkFilePanel> filePanel;
 
 	// Main thread only.
 	GtkKeyboard keyboard;
@@ -232,6 +234,8 @@ GtkHost::~GtkHost()
 {
 	if (BPrivate::GetMainLoopHost() == this)
 		BPrivate::SetMainLoopHost(nullptr);
+	if (data->filePanel != nullptr)
+		BPrivate::set_file_panel_provider(nullptr);
 	data->queue.Close();
 	if (data->pointerWatch != 0)
 		g_source_remove(data->pointerWatch);
@@ -326,6 +330,8 @@ GtkHost::Init()
 		this);
 
 	gdk_event_handler_set(OnEvent, this, nullptr);
+	data->filePanel = std::make_unique<GtkFilePanel>(this);
+	BPrivate::set_file_panel_provider(data->filePanel.get());
 	if (sDeferredMainLoop != nullptr
 		&& BPrivate::GetMainLoopHost() == sDeferredMainLoop)
 		sDeferredMainLoop->HandOver(this);

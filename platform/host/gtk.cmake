@@ -5,6 +5,7 @@ target_sources(platform PRIVATE
 	host/GtkCursorImage.cpp
 	host/GtkDirectSave.cpp
 	host/GtkDrag.cpp
+	host/GtkFilePanel.cpp
 	host/GtkHost.cpp
 	host/GtkHostWindow.cpp
 	host/GtkKeyboard.cpp
