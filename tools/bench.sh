@@ -1,15 +1,28 @@
 #!/bin/sh
-# Builds the project optimised and runs every benchmark program
-# (build-bench/tests/bench_*), printing their tables.
+# make bench: builds the project optimised in build-bench/, runs the
+# headless benchmark programs (build-bench/tests/bench_*), then times the
+# real program against the native GTK 3 peer on a private Xvfb
+# (tools/bench/measure.sh), which prints the comparison table and writes
+# build-bench/bench-results.json. Never part of make test.
 set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 6 ] && jobs=6
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$jobs"
-found=0
+targets="KestraneSettings"
+for t in bench_screen bench_viewlib bench_app input_server; do
+	if cmake --build build-bench --target help | grep -q "^$t:"; then
+		targets="$targets $t"
+	fi
+done
+# shellcheck disable=SC2086
+cmake --build build-bench -j "$jobs" --target $targets
 for b in build-bench/tests/bench_*; do
 	[ -x "$b" ] || continue
-	found=1
 	echo "== $(basename "$b")"
 	"$b"
 done
-[ "$found" = 1 ] || echo "no benchmark programs were built"
+echo "== the program against the native peer"
+exec bash tools/bench/measure.sh build-bench build-bench/app/KestraneSettings \
+	build-bench/tests/bench-app/bench_app
