@@ -438,23 +438,14 @@ protected:
 	void
 	ChooseFrom(BMenu* menu, BPoint where, int32 index)
 	{
-		BWindow* open = nullptr;
-		auto opened = [&] {
-			return kstest::WaitFor(
-				[&] {
-					return BPrivate::get_open_menu(menu, &open, nullptr, nullptr);
-				},
-				milliseconds(2000));
-		};
 		Click(where);
-		// Now and then (about one run in fifty, under load) a click on a
-		// closed menu's field opens nothing. Once more, as a user would,
-		// and say so.
-		if (!opened()) {
-			fprintf(stderr, "note: the first click did not open the menu\n");
-			Click(where);
-			ASSERT_TRUE(opened()) << "the menu did not open";
-		}
+		BWindow* open = nullptr;
+		ASSERT_TRUE(kstest::WaitFor(
+			[&] {
+				return BPrivate::get_open_menu(menu, &open, nullptr, nullptr);
+			},
+			seconds(10)))
+			<< "the menu did not open";
 		ASSERT_TRUE(Host()->Settle());
 		BRect frame;
 		BPrivate::get_open_menu(menu, nullptr, &frame, nullptr);
