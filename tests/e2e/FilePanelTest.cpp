@@ -1,0 +1,320 @@
+/*
+ * The path field's file panel as a user meets it on a real X server: the
+ * "Select" button of the settings program brings up the GTK file chooser,
+ * titled "Select file" with a "Select" button; a file typed into its
+ * location entry becomes the field's text, which Save stores in the
+ * settings file; Escape closes the chooser and changes nothing; the chooser
+ * shows again on the next press, in the folder of the file the field names.
+ * A screenshot of the open chooser is kept in the build folder's
+ * "artefacts".
+ *
+ * Where to click comes from the layout probe, the same form laid out on the
+ * headless host.
+ */
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SettingsRecordBytes.h"
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kStartLimit(20000);
+// The chooser's first showing loads GTK's theme and widgets.
+const Milliseconds kChooserLimit(10000);
+const char* kChooserTitle = "^Select file$";
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+void
+WriteBytes(const std::string& path, const std::string& bytes)
+{
+	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+
+struct Point {
+	int x = -1;
+	int y = -1;
+};
+
+
+class FilePanelTest : public ::testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		program = Env("KS_SETTINGS_APP");
+		std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
+		if (program.empty() || probe.empty())
+			GTEST_SKIP() << "the program or its layout probe is not built";
+		for (const char* dir : {"data", "config", "sys", "etc", "cache"})
+			std::filesystem::create_directories(xdg / dir);
+		std::filesystem::create_directories(SettingsFolder());
+		artefacts = Env("KS_BUILD_DIR") + "/artefacts";
+		std::filesystem::create_directories(artefacts);
+
+		kstest::TempDir probeVolume("ks-e2e-panel-probe");
+		e2e::RunResult run = e2e::Run({"env",
+			"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
+			Milliseconds(30000));
+		ASSERT_TRUE(run.finished && run.status == 0) << run.output;
+		ParseLayout(run.output);
+		ASSERT_GT(width, 0) << run.output;
+		ASSERT_EQ(points.count("Select"), 1u) << run.output;
+		ASSERT_EQ(points.count("Save"), 1u) << run.output;
+	}
+
+	// The probe's lines "view x y label" and "window w h".
+	void
+	ParseLayout(const std::string& text)
+	{
+		std::istringstream in(text);
+		std::string line;
+		while (std::getline(in, line)) {
+			std::istringstream words(line);
+			std::string kind;
+			Point p;
+			words >> kind >> p.x >> p.y;
+			std::string name;
+			std::getline(words >> std::ws, name);
+			if (kind == "window") {
+				width = p.x;
+				height = p.y;
+			} else if (kind == "view")
+				points[name] = p;
+		}
+	}
+
+	std::string SettingsFile() { return SettingsFolder() + "/KestraneSettings"; }
+	std::string SettingsFolder() { return volume / "home/config/settings"; }
+
+	// The program, with a settings file of the record's values, its window
+	// found and active.
+	void
+	Start(const formtest::SettingsRecord& record)
+	{
+		WriteBytes(SettingsFile(), record.Bytes());
+		settings = std::make_unique<e2e::Child>(
+			std::vector<std::string>{program}, work / "settings.out",
+			std::vector<std::string>{"BEOS_BOOT_VOLUME=" + volume.Path(),
+				"HOME=" + home.Path(), "XDG_DATA_HOME=" + xdg / "data",
+				"XDG_CONFIG_HOME=" + xdg / "config",
+				"XDG_CACHE_HOME=" + xdg / "cache",
+				// The chooser's icons need the system's MIME database.
+				"XDG_DATA_DIRS=" + xdg / "sys" + ":/usr/local/share:/usr/share",
+				"XDG_CONFIG_DIRS=" + xdg / "etc"});
+		std::optional<std::string> found
+			= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+		ASSERT_TRUE(found) << Output();
+		window = *found;
+		std::optional<e2e::Geometry> g;
+		ASSERT_TRUE(e2e::Poll(
+			[&] {
+				g = e2e::WindowGeometry(window);
+				return g && g->width == width && g->height == height;
+			},
+			Milliseconds(5000)))
+			<< "the window is not the probe's " << width << " x " << height;
+		origin = Point{g->x, g->y};
+		Tool({"xdotool", "windowactivate", "--sync", window});
+		std::this_thread::sleep_for(Milliseconds(300));
+	}
+
+	std::string Output() { return e2e::ReadFile(work / "settings.out"); }
+
+	bool
+	Tool(const std::vector<std::string>& argv)
+	{
+		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
+		EXPECT_TRUE(r.finished && r.status == 0)
+			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
+			<< r.status << " " << r.output;
+		return r.finished && r.status == 0;
+	}
+
+	// Clicks well apart in time, so that none of them counts as a double
+	// click.
+	void
+	Click(const char* control)
+	{
+		Point p = points[control];
+		Tool({"xdotool", "mousemove", std::to_string(origin.x + p.x),
+			std::to_string(origin.y + p.y)});
+		std::this_thread::sleep_for(Milliseconds(150));
+		Tool({"xdotool", "click", "1"});
+		std::this_thread::sleep_for(Milliseconds(450));
+	}
+
+	// Presses "Select" and waits for the chooser; its window id, or "".
+	std::string
+	OpenChooser()
+	{
+		Click("Select");
+		std::optional<std::string> chooser
+			= e2e::FindWindow(kChooserTitle, kChooserLimit);
+		EXPECT_TRUE(chooser) << "no file chooser came up\n" << Output();
+		if (!chooser)
+			return "";
+		Tool({"xdotool", "windowactivate", "--sync", *chooser});
+		// The chooser reads its folder before it takes typing.
+		std::this_thread::sleep_for(Milliseconds(700));
+		return *chooser;
+	}
+
+	// The visible windows titled as the chooser.
+	size_t
+	VisibleChoosers()
+	{
+		e2e::RunResult r = e2e::Run(
+			{"xdotool", "search", "--onlyvisible", "--name", kChooserTitle});
+		std::istringstream in(r.output);
+		size_t count = 0;
+		for (std::string line; std::getline(in, line);)
+			count += line.empty() ? 0 : 1;
+		return count;
+	}
+
+	void
+	ExpectChooserGone()
+	{
+		EXPECT_TRUE(
+			e2e::Poll([&] { return VisibleChoosers() == 0; }, Milliseconds(5000)))
+			<< "the chooser is still showing";
+	}
+
+	void
+	TypeInLocation(const std::string& text)
+	{
+		Tool({"xdotool", "key", "ctrl+l"});
+		std::this_thread::sleep_for(Milliseconds(300));
+		Tool({"xdotool", "type", "--delay", "30", text});
+		// Lets the entry's completion settle before Return.
+		std::this_thread::sleep_for(Milliseconds(500));
+		Tool({"xdotool", "key", "Return"});
+	}
+
+	// Saves and waits for the file to hold exactly the record's bytes.
+	void
+	ExpectSaved(const formtest::SettingsRecord& expected, const char* what)
+	{
+		Click("Save");
+		// The record is written anew even when equal to the old one: wait
+		// for the write, then compare.
+		bool same = e2e::Poll(
+			[&] { return e2e::ReadFile(SettingsFile()) == expected.Bytes(); },
+			Milliseconds(5000));
+		EXPECT_TRUE(same) << what << ": the settings file differs; ks_image "
+						  << "should be \"" << expected.image << "\"";
+	}
+
+	// Command+Q (Alt on this keyboard) ends the program normally.
+	void
+	Quit()
+	{
+		ASSERT_TRUE(settings->Running()) << Output();
+		Tool({"xdotool", "windowactivate", "--sync", window});
+		std::this_thread::sleep_for(Milliseconds(200));
+		Tool({"xdotool", "key", "alt+q"});
+		std::optional<int> status = settings->Wait(Milliseconds(10000));
+		ASSERT_TRUE(status) << "Quit did not end the program";
+		EXPECT_EQ(*status, 0) << Output();
+	}
+
+	kstest::TempDir volume{"ks-e2e-panel"};
+	kstest::TempDir xdg{"ks-e2e-panel-xdg"};
+	kstest::TempDir home{"ks-e2e-panel-home"};
+	kstest::TempDir work{"ks-e2e-panel-work"};
+	kstest::TempDir pictures{"ks-e2e-panel-pictures"};
+	std::string program;
+	std::string artefacts;
+	std::map<std::string, Point> points;
+	int width = 0;
+	int height = 0;
+	std::unique_ptr<e2e::Child> settings;
+	std::string window;
+	Point origin;
+};
+
+
+TEST_F(FilePanelTest, TypedFileBecomesTheStoredImagePath)
+{
+	std::string chosen = pictures / "deskbar logo.png";
+	WriteBytes(chosen, "not really a picture");
+	WriteBytes(pictures / "other.png", "");
+	formtest::SettingsRecord record;
+	record.deskbarDelay = 7;
+	ASSERT_NO_FATAL_FAILURE(Start(record));
+
+	std::string chooser = OpenChooser();
+	ASSERT_FALSE(chooser.empty());
+	std::string shot = artefacts + "/file-panel-open.png";
+	EXPECT_TRUE(Tool({"import", "-window", "root", shot}));
+	TypeInLocation(chosen);
+	ExpectChooserGone();
+
+	formtest::SettingsRecord expected = record;
+	expected.image = chosen;
+	ExpectSaved(expected, "after choosing a file");
+	Quit();
+}
+
+
+TEST_F(FilePanelTest, EscapeChangesNothingAndTheNextShowingStartsAtTheFile)
+{
+	std::filesystem::create_directories(pictures / "set");
+	std::string current = pictures / "set/current.png";
+	WriteBytes(current, "");
+	WriteBytes(pictures / "set/alpha.png", "");
+	WriteBytes(pictures / "set/next.png", "");
+	// A file of the same name elsewhere: only the right start folder gives
+	// the one expected below.
+	WriteBytes(home / "next.png", "");
+	formtest::SettingsRecord record;
+	record.image = current;
+	record.rowSize = 6;
+	ASSERT_NO_FATAL_FAILURE(Start(record));
+
+	// Cancelled: the field keeps its text, so Save writes the same record.
+	ASSERT_FALSE(OpenChooser().empty());
+	Tool({"xdotool", "key", "Escape"});
+	ExpectChooserGone();
+	ExpectSaved(record, "after Escape");
+
+	// The same chooser again, in the folder of the field's file: a bare
+	// name picks the file there.
+	ASSERT_FALSE(OpenChooser().empty());
+	EXPECT_EQ(VisibleChoosers(), 1u);
+	EXPECT_TRUE(Tool({"import", "-window", "root",
+		artefacts + "/file-panel-again.png"}));
+	TypeInLocation("next.png");
+	ExpectChooserGone();
+	formtest::SettingsRecord expected = record;
+	expected.image = pictures / "set/next.png";
+	ExpectSaved(expected, "after a name typed in the start folder");
+	Quit();
+}
+
+} // namespace
