@@ -15,9 +15,3 @@ endif()
 target_compile_definitions(AboutWindowTest PRIVATE
 	KS_HOME_PAGE="${KS_HOME_PAGE}"
 	KS_SUPPORT_EMAIL="${KS_SUPPORT_EMAIL}")
-
-# The application object's About hook opens this window: the shell's test,
-# which compiles App.cpp from source, finds the window and its views here.
-if(TARGET AppTest)
-	target_link_libraries(AppTest PRIVATE app)
-endif()
