@@ -7,8 +7,10 @@
  */
 #include "SettingsWindowTestSupport.h"
 
+#include <linux/capability.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -237,8 +239,21 @@ TEST_F(SettingsWindowBadInputTest, KeysOfTheWrongTypeAreSkipped)
 }
 
 
-// Root writes into a read-only folder: the check reruns this test as an
-// unprivileged user.
+// Root writes into a read-only folder: the check reruns this test without
+// the capabilities that let root ignore permissions. Staying root keeps the
+// test's own files reachable wherever the build tree is; a user of its own
+// is the fallback where capabilities cannot be dropped.
+static bool
+DropPermissionOverrides()
+{
+	for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+		if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+			return false;
+	}
+	return true;
+}
+
+
 bool
 RerunUnprivileged(const char* test, int* status)
 {
@@ -250,7 +265,10 @@ RerunUnprivileged(const char* test, int* status)
 	setenv(kUnprivileged, "1", 1);
 	pid_t child = fork();
 	if (child == 0) {
-		if (setgid(65534) != 0 || setuid(65534) != 0)
+		// Dropped from the bounding set, the capabilities stay gone across
+		// the exec below.
+		if (!DropPermissionOverrides()
+			&& (setgid(65534) != 0 || setuid(65534) != 0))
 			_exit(126);
 		char* argv[] = {self.data(), filter.data(), nullptr};
 		execv(self.c_str(), argv);
