@@ -331,7 +331,24 @@ FontEngine::ResolvedFamily(const char* family)
 }
 
 
+// gcc says which sanitizer a build uses with __SANITIZE_*__, clang with
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KS_ADDRESS_SANITIZER 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define KS_THREAD_SANITIZER 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KS_ADDRESS_SANITIZER 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define KS_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(KS_ADDRESS_SANITIZER)
 // fontconfig keeps its caches behind offset-encoded pointers that the leak
 // checker cannot follow; they live as long as the process's font map.
 extern "C" const char*
@@ -341,7 +358,7 @@ __lsan_default_suppressions()
 }
 #endif
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(KS_THREAD_SANITIZER)
 // pango prepares fontconfig in a thread of its own and waits for it with
 // glib's futex locks, and cairo recycles its objects through lock-free
 // pools: the race checker sees neither. Each thread draws on its own
