@@ -317,4 +317,86 @@ TEST_F(FilePanelTest, EscapeChangesNothingAndTheNextShowingStartsAtTheFile)
 	Quit();
 }
 
+
+// Folder and file panels share the dialog: each showing brings its own
+// kind, title and button; a panel hidden by its program takes the dialog
+// down without an answer.
+TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
+{
+	std::string probe = Env("KS_FILE_PANEL_PROBE");
+	ASSERT_FALSE(probe.empty());
+	kstest::TempDir volume("ks-e2e-kinds");
+	kstest::TempDir home("ks-e2e-kinds-home");
+	kstest::TempDir xdg("ks-e2e-kinds-xdg");
+	kstest::TempDir top("ks-e2e-kinds-top");
+	std::filesystem::create_directories(top / "albums/summer");
+	std::string file = top / "albums/summer/beach.png";
+	WriteBytes(file, "");
+	for (const char* dir : {"data", "config", "cache"})
+		std::filesystem::create_directories(xdg / dir);
+
+	e2e::LogFile log(xdg / "probe.out");
+	e2e::Child child({probe, top.Path()}, log.Path(),
+		{"BEOS_BOOT_VOLUME=" + volume.Path(), "HOME=" + home.Path(),
+			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+			"XDG_CACHE_HOME=" + xdg / "cache",
+			"XDG_DATA_DIRS=/usr/local/share:/usr/share"});
+	auto run = [](const std::vector<std::string>& argv) {
+		e2e::RunResult r = e2e::Run(argv);
+		EXPECT_TRUE(r.finished && r.status == 0) << argv[1] << ": " << r.output;
+	};
+	auto answer = [&](const char* title, const std::string& typed) {
+		std::optional<std::string> dialog = e2e::FindWindow(title, kChooserLimit);
+		ASSERT_TRUE(dialog) << "no " << title << " dialog\n" << log.Text();
+		run({"xdotool", "windowactivate", "--sync", *dialog});
+		std::this_thread::sleep_for(Milliseconds(700));
+		run({"xdotool", "key", "ctrl+l"});
+		std::this_thread::sleep_for(Milliseconds(300));
+		run({"xdotool", "type", "--delay", "30", typed});
+		std::this_thread::sleep_for(Milliseconds(500));
+		run({"xdotool", "key", "Return"});
+	};
+
+	// A folder is named with a closing slash, so that the entry does not
+	// complete it into a folder inside; the folder typed has none, since
+	// the chooser would take its highlighted first row.
+	ASSERT_NO_FATAL_FAILURE(answer("^Pick folder$", top / "albums/summer/"));
+	size_t chosenLine = 0;
+	EXPECT_TRUE(log.WaitForLine({"chosen " + top / "albums/summer"}, &chosenLine))
+		<< log.Text();
+	size_t hiddenLine = 0;
+	EXPECT_TRUE(log.WaitForLine({"hidden"}, &hiddenLine)) << log.Text();
+	EXPECT_GT(hiddenLine, chosenLine);
+
+	ASSERT_NO_FATAL_FAILURE(answer("^Pick file$", file));
+	EXPECT_TRUE(log.WaitForLine({"chosen " + file}, nullptr, hiddenLine))
+		<< log.Text();
+
+	// Shown again, then hidden by the program: no choice arrives.
+	std::optional<std::string> again
+		= e2e::FindWindow("^Pick folder$", kChooserLimit);
+	EXPECT_TRUE(again) << log.Text();
+	EXPECT_TRUE(log.WaitForLine({"done"}, nullptr, 0, Milliseconds(10000)))
+		<< log.Text();
+	EXPECT_TRUE(e2e::Poll(
+		[] {
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+						"^Pick "})
+				.output.empty();
+		},
+		Milliseconds(5000)))
+		<< "a dialog is still showing";
+	std::optional<int> status = child.Wait(Milliseconds(10000));
+	ASSERT_TRUE(status) << log.Text();
+	EXPECT_EQ(*status, 0) << log.Text();
+	std::string text = log.Text();
+	size_t chosen = 0;
+	for (size_t at = text.find("chosen"); at != std::string::npos;
+		at = text.find("chosen", at + 1))
+		chosen++;
+	EXPECT_EQ(chosen, 2u) << text;
+	EXPECT_NE(text.find("chosen " + top / "albums/summer\n"), std::string::npos)
+		<< text;
+}
+
 } // namespace
