@@ -21,7 +21,6 @@ using BPrivate::FilePanelRequest;
 namespace host {
 
 struct GtkFilePanel::Dialog {
-	GtkFilePanel* owner = nullptr;
 	GtkWidget* widget = nullptr;
 	// The showing it serves; 0 while hidden.
 	int32 id = 0;
@@ -80,10 +79,9 @@ GtkFilePanel::FreeDialog()
 	}
 
 	Dialog* dialog = new Dialog;
-	dialog->owner = this;
-	dialog->widget = gtk_file_chooser_dialog_new("", nullptr,
-		GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "",
-		GTK_RESPONSE_ACCEPT, nullptr);
+	dialog->widget =
+		gtk_file_chooser_dialog_new("", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
+			"_Cancel", GTK_RESPONSE_CANCEL, "", GTK_RESPONSE_ACCEPT, nullptr);
 	GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->widget);
 	gtk_file_chooser_set_select_multiple(chooser, FALSE);
 	gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -153,23 +151,36 @@ GtkFilePanel::OnResponse(void*, int response, void* self)
 {
 	Dialog* dialog = static_cast<Dialog*>(self);
 	int32 id = dialog->id;
+	bool chose = false;
+	std::string path;
 	if (id != 0 && response == GTK_RESPONSE_ACCEPT) {
 		// Only an accepted dialog has a choice: after Cancel the filename
 		// is merely the highlighted row.
-		char* filename
-			= gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog->widget));
+		char* filename =
+			gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog->widget));
+		// Nothing to accept yet: the dialog stays.
 		if (filename == nullptr)
 			return;
-		status_t status = BPrivate::file_panel_answer(id, filename);
+		path = filename;
 		g_free(filename);
-		// A choice the panel cannot take leaves the dialog up for another.
-		if (status == B_ENTRY_NOT_FOUND)
-			return;
-	} else if (id != 0)
-		BPrivate::file_panel_answer(id, nullptr);
-
+		chose = true;
+	}
 	dialog->id = 0;
 	gtk_widget_hide(dialog->widget);
+	if (id == 0)
+		return;
+
+	// A thread of its own delivers the answer: it sends to the panel's
+	// target, which waits while the target's queue is full, and the main
+	// thread never waits for a window.
+	std::thread([id, chose, path] {
+		// An entry gone since it was chosen cannot be delivered; the panel
+		// is cancelled instead of left showing with no dialog.
+		if (!chose
+			|| BPrivate::file_panel_answer(id, path.c_str())
+				== B_ENTRY_NOT_FOUND)
+			BPrivate::file_panel_answer(id, nullptr);
+	}).detach();
 }
 
 } // namespace host
