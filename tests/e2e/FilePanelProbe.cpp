@@ -98,8 +98,8 @@ private:
 	{
 		BMessenger self(this);
 		BMessage chosen(kChosen);
-		BFilePanel* panel = new BFilePanel(
-			B_OPEN_PANEL, &self, NULL, flavors, false, &chosen);
+		BFilePanel* panel =
+			new BFilePanel(B_OPEN_PANEL, &self, NULL, flavors, false, &chosen);
 		panel->SetButtonLabel(B_DEFAULT_BUTTON, label);
 		if (panel->Window()->Lock()) {
 			panel->Window()->SetTitle(title);

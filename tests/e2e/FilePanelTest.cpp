@@ -77,9 +77,10 @@ protected:
 		std::filesystem::create_directories(artefacts);
 
 		kstest::TempDir probeVolume("ks-e2e-panel-probe");
-		e2e::RunResult run = e2e::Run({"env",
-			"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
-			Milliseconds(30000));
+		e2e::RunResult run =
+			e2e::Run({"env", "BEOS_BOOT_VOLUME=" + probeVolume.Path(),
+						 "KS_HOST=headless", probe},
+				Milliseconds(30000));
 		ASSERT_TRUE(run.finished && run.status == 0) << run.output;
 		ParseLayout(run.output);
 		ASSERT_GT(width, 0) << run.output;
@@ -108,8 +109,16 @@ protected:
 		}
 	}
 
-	std::string SettingsFile() { return SettingsFolder() + "/KestraneSettings"; }
-	std::string SettingsFolder() { return volume / "home/config/settings"; }
+	std::string
+	SettingsFile()
+	{
+		return SettingsFolder() + "/KestraneSettings";
+	}
+	std::string
+	SettingsFolder()
+	{
+		return volume / "home/config/settings";
+	}
 
 	// The program, with a settings file of the record's values, its window
 	// found and active.
@@ -126,8 +135,8 @@ protected:
 				// The chooser's icons need the system's MIME database.
 				"XDG_DATA_DIRS=" + xdg / "sys" + ":/usr/local/share:/usr/share",
 				"XDG_CONFIG_DIRS=" + xdg / "etc"});
-		std::optional<std::string> found
-			= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+		std::optional<std::string> found =
+			e2e::FindWindow("^Kestrane Settings$", kStartLimit);
 		ASSERT_TRUE(found) << Output();
 		window = *found;
 		std::optional<e2e::Geometry> g;
@@ -143,7 +152,11 @@ protected:
 		std::this_thread::sleep_for(Milliseconds(300));
 	}
 
-	std::string Output() { return e2e::ReadFile(work / "settings.out"); }
+	std::string
+	Output()
+	{
+		return e2e::ReadFile(work / "settings.out");
+	}
 
 	bool
 	Tool(const std::vector<std::string>& argv)
@@ -173,8 +186,8 @@ protected:
 	OpenChooser()
 	{
 		Click("Select");
-		std::optional<std::string> chooser
-			= e2e::FindWindow(kChooserTitle, kChooserLimit);
+		std::optional<std::string> chooser =
+			e2e::FindWindow(kChooserTitle, kChooserLimit);
 		EXPECT_TRUE(chooser) << "no file chooser came up\n" << Output();
 		if (!chooser)
 			return "";
@@ -200,8 +213,8 @@ protected:
 	void
 	ExpectChooserGone()
 	{
-		EXPECT_TRUE(
-			e2e::Poll([&] { return VisibleChoosers() == 0; }, Milliseconds(5000)))
+		EXPECT_TRUE(e2e::Poll(
+			[&] { return VisibleChoosers() == 0; }, Milliseconds(5000)))
 			<< "the chooser is still showing";
 	}
 
@@ -307,8 +320,8 @@ TEST_F(FilePanelTest, EscapeChangesNothingAndTheNextShowingStartsAtTheFile)
 	// name picks the file there.
 	ASSERT_FALSE(OpenChooser().empty());
 	EXPECT_EQ(VisibleChoosers(), 1u);
-	EXPECT_TRUE(Tool({"import", "-window", "root",
-		artefacts + "/file-panel-again.png"}));
+	EXPECT_TRUE(Tool(
+		{"import", "-window", "root", artefacts + "/file-panel-again.png"}));
 	TypeInLocation("next.png");
 	ExpectChooserGone();
 	formtest::SettingsRecord expected = record;
@@ -338,7 +351,8 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 	e2e::LogFile log(xdg / "probe.out");
 	e2e::Child child({probe, top.Path()}, log.Path(),
 		{"BEOS_BOOT_VOLUME=" + volume.Path(), "HOME=" + home.Path(),
-			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+			"XDG_DATA_HOME=" + xdg / "data",
+			"XDG_CONFIG_HOME=" + xdg / "config",
 			"XDG_CACHE_HOME=" + xdg / "cache",
 			"XDG_DATA_DIRS=/usr/local/share:/usr/share"});
 	auto run = [](const std::vector<std::string>& argv) {
@@ -346,7 +360,8 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 		EXPECT_TRUE(r.finished && r.status == 0) << argv[1] << ": " << r.output;
 	};
 	auto answer = [&](const char* title, const std::string& typed) {
-		std::optional<std::string> dialog = e2e::FindWindow(title, kChooserLimit);
+		std::optional<std::string> dialog =
+			e2e::FindWindow(title, kChooserLimit);
 		ASSERT_TRUE(dialog) << "no " << title << " dialog\n" << log.Text();
 		run({"xdotool", "windowactivate", "--sync", *dialog});
 		std::this_thread::sleep_for(Milliseconds(700));
@@ -362,7 +377,8 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 	// the chooser would take its highlighted first row.
 	ASSERT_NO_FATAL_FAILURE(answer("^Pick folder$", top / "albums/summer/"));
 	size_t chosenLine = 0;
-	EXPECT_TRUE(log.WaitForLine({"chosen " + top / "albums/summer"}, &chosenLine))
+	EXPECT_TRUE(
+		log.WaitForLine({"chosen " + top / "albums/summer"}, &chosenLine))
 		<< log.Text();
 	size_t hiddenLine = 0;
 	EXPECT_TRUE(log.WaitForLine({"hidden"}, &hiddenLine)) << log.Text();
@@ -373,15 +389,15 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 		<< log.Text();
 
 	// Shown again, then hidden by the program: no choice arrives.
-	std::optional<std::string> again
-		= e2e::FindWindow("^Pick folder$", kChooserLimit);
+	std::optional<std::string> again =
+		e2e::FindWindow("^Pick folder$", kChooserLimit);
 	EXPECT_TRUE(again) << log.Text();
 	EXPECT_TRUE(log.WaitForLine({"done"}, nullptr, 0, Milliseconds(10000)))
 		<< log.Text();
 	EXPECT_TRUE(e2e::Poll(
 		[] {
-			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
-						"^Pick "})
+			return e2e::Run(
+				{"xdotool", "search", "--onlyvisible", "--name", "^Pick "})
 				.output.empty();
 		},
 		Milliseconds(5000)))
@@ -392,7 +408,7 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 	std::string text = log.Text();
 	size_t chosen = 0;
 	for (size_t at = text.find("chosen"); at != std::string::npos;
-		at = text.find("chosen", at + 1))
+		 at = text.find("chosen", at + 1))
 		chosen++;
 	EXPECT_EQ(chosen, 2u) << text;
 	EXPECT_NE(text.find("chosen " + top / "albums/summer\n"), std::string::npos)
