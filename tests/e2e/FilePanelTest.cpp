@@ -11,6 +11,7 @@
  * Where to click comes from the layout probe, the same form laid out on the
  * headless host.
  */
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -170,24 +171,34 @@ protected:
 
 	// Clicks well apart in time, so that none of them counts as a double
 	// click.
-	void
-	Click(const char* control)
+	// Returns when the click was made.
+	std::chrono::steady_clock::time_point
+	Click(const char* control, bool pauseAfter = true)
 	{
 		Point p = points[control];
 		Tool({"xdotool", "mousemove", std::to_string(origin.x + p.x),
 			std::to_string(origin.y + p.y)});
 		std::this_thread::sleep_for(Milliseconds(150));
 		Tool({"xdotool", "click", "1"});
-		std::this_thread::sleep_for(Milliseconds(450));
+		auto clicked = std::chrono::steady_clock::now();
+		if (pauseAfter)
+			std::this_thread::sleep_for(Milliseconds(450));
+		return clicked;
 	}
 
 	// Presses "Select" and waits for the chooser; its window id, or "".
 	std::string
 	OpenChooser()
 	{
-		Click("Select");
+		auto clicked = Click("Select", false);
 		std::optional<std::string> chooser =
 			e2e::FindWindow(kChooserTitle, kChooserLimit);
+		// For the log: the first showing makes the dialog, later ones
+		// only show it.
+		printf("chooser visible %lld ms after the click\n",
+			(long long)std::chrono::duration_cast<Milliseconds>(
+				std::chrono::steady_clock::now() - clicked)
+				.count());
 		EXPECT_TRUE(chooser) << "no file chooser came up\n" << Output();
 		if (!chooser)
 			return "";
