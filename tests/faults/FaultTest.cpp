@@ -224,6 +224,11 @@ TEST_F(FaultTest, FullFileSystemFailsTheSaveAndKeepsTheOldFile)
 	if (mount("tmpfs", small.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
 		GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (" << strerror(errno)
 					 << "); not tested";
+	// Unmounted however the test ends, before the folder is removed.
+	struct Unmount {
+		const std::string& where;
+		~Unmount() { umount2(where.c_str(), MNT_DETACH); }
+	} unmount{small.Path()};
 	std::string path = small / SettingsFile::kFileName;
 
 	ASSERT_TRUE(StoreRecord(path, 1));
@@ -251,7 +256,6 @@ TEST_F(FaultTest, FullFileSystemFailsTheSaveAndKeepsTheOldFile)
 	unlink(filler.c_str());
 	EXPECT_TRUE(StoreRecord(path, 3));
 	EXPECT_EQ(RecordOnDisk(path), 3);
-	umount2(small.Path().c_str(), MNT_DETACH);
 }
 
 
