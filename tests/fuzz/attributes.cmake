@@ -1,0 +1,1 @@
+ks_fuzz(NAME fuzz_attributes SOURCES fuzz/FuzzAttributes.cpp LIBS platform)

@@ -1,0 +1,1 @@
+ks_fuzz(NAME fuzz_deskbar SOURCES fuzz/FuzzDeskbar.cpp LIBS platform)
