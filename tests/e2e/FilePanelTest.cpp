@@ -224,9 +224,12 @@ protected:
 	void
 	ExpectChooserGone()
 	{
-		EXPECT_TRUE(e2e::Poll(
-			[&] { return VisibleChoosers() == 0; }, Milliseconds(5000)))
-			<< "the chooser is still showing";
+		if (e2e::Poll(
+				[&] { return VisibleChoosers() == 0; }, Milliseconds(5000)))
+			return;
+		std::string shot = artefacts + "/file-panel-stuck.png";
+		e2e::Run({"import", "-window", "root", shot});
+		ADD_FAILURE() << "the chooser is still showing; see " << shot;
 	}
 
 	void
