@@ -56,6 +56,22 @@ WriteBytes(const std::string& path, const std::string& bytes)
 }
 
 
+// Activates window and waits until the server reports it active, so that
+// typing reaches it.
+bool
+Activate(const std::string& window)
+{
+	e2e::Run({"xdotool", "windowactivate", "--sync", window});
+	return e2e::Poll(
+		[&] {
+			e2e::RunResult r = e2e::Run({"xdotool", "getactivewindow"});
+			return r.finished && r.status == 0
+				&& std::stoul("0" + r.output) == std::stoul(window);
+		},
+		Milliseconds(3000));
+}
+
+
 struct Point {
 	int x = -1;
 	int y = -1;
@@ -202,7 +218,7 @@ protected:
 		EXPECT_TRUE(chooser) << "no file chooser came up\n" << Output();
 		if (!chooser)
 			return "";
-		Tool({"xdotool", "windowactivate", "--sync", *chooser});
+		EXPECT_TRUE(Activate(*chooser)) << "the chooser is not active";
 		// The chooser reads its folder before it takes typing.
 		std::this_thread::sleep_for(Milliseconds(700));
 		return *chooser;
@@ -377,7 +393,7 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 		std::optional<std::string> dialog =
 			e2e::FindWindow(title, kChooserLimit);
 		ASSERT_TRUE(dialog) << "no " << title << " dialog\n" << log.Text();
-		run({"xdotool", "windowactivate", "--sync", *dialog});
+		EXPECT_TRUE(Activate(*dialog)) << title << " is not active";
 		std::this_thread::sleep_for(Milliseconds(700));
 		run({"xdotool", "key", "ctrl+l"});
 		std::this_thread::sleep_for(Milliseconds(300));
