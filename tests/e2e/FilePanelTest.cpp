@@ -263,9 +263,10 @@ protected:
 	void
 	ExpectSaved(const formtest::SettingsRecord& expected, const char* what)
 	{
+		// Gone first, so that an unchanged record is only found once Save
+		// has written it.
+		std::filesystem::remove(SettingsFile());
 		Click("Save");
-		// The record is written anew even when equal to the old one: wait
-		// for the write, then compare.
 		bool same = e2e::Poll(
 			[&] { return e2e::ReadFile(SettingsFile()) == expected.Bytes(); },
 			Milliseconds(5000));
