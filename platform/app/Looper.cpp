@@ -728,7 +728,7 @@ LooperAccess::TokenOf(const BHandler* handler)
 
 status_t
 LooperAccess::Post(int32 looperToken, int32 handlerToken, BMessage* message,
-	const BMessenger& replyTo, bigtime_t timeout)
+	const BMessenger& replyTo, bigtime_t timeout, bool ignoreCapacity)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -742,7 +742,7 @@ LooperAccess::Post(int32 looperToken, int32 handlerToken, BMessage* message,
 	SetReturnAddress(message, replyTo);
 	bool preferred = handlerToken == kPreferredToken;
 	QueuedMessage item{message, preferred ? kNoToken : handlerToken, preferred};
-	status = shared->queue.Push(item, timeout);
+	status = shared->queue.Push(item, timeout, ignoreCapacity);
 	if (status != B_OK)
 		delete message;
 	return status;

@@ -39,9 +39,12 @@ struct LooperAccess {
 	// replyTo (an invalid messenger: nowhere). timeout bounds the wait for
 	// room in the queue (0: do not wait). B_BAD_PORT_ID when the looper is
 	// gone or quitting, B_BAD_HANDLER when the handler is gone or not the
-	// looper's, B_WOULD_BLOCK / B_TIMED_OUT on a full queue.
+	// looper's, B_WOULD_BLOCK / B_TIMED_OUT on a full queue. ignoreCapacity
+	// queues it even on a full queue, never waiting: for a host's events,
+	// which must neither be lost nor keep the host waiting for a window.
 	static status_t Post(int32 looperToken, int32 handlerToken,
-		BMessage* message, const BMessenger& replyTo, bigtime_t timeout);
+		BMessage* message, const BMessenger& replyTo, bigtime_t timeout,
+		bool ignoreCapacity = false);
 
 	// The same for a looper the caller knows is alive (it holds its lock
 	// or is its thread); handler NULL is the looper itself, usePreferred

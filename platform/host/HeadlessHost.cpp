@@ -953,9 +953,14 @@ HeadlessHost::Settle(bigtime_t timeout)
 			ids.push_back(window->id);
 		}
 		bool allEmpty = true;
+		// A fence that is not answered soon is asked again with a new one
+		// rather than waited for until the deadline: a sync lost on its way
+		// (a window that was quitting when it was posted) must not hang the
+		// caller.
+		bigtime_t slice = std::min<bigtime_t>(
+			std::max<bigtime_t>(deadline - system_time(), 0), 250000);
 		bool answered = data->fenced.wait_for(guard,
-			std::chrono::microseconds(
-				std::max<bigtime_t>(deadline - system_time(), 0)),
+			std::chrono::microseconds(slice),
 			[&] {
 				allEmpty = true;
 				for (int32 id : ids) {
@@ -969,8 +974,10 @@ HeadlessHost::Settle(bigtime_t timeout)
 				}
 				return true;
 			});
-		if (!answered)
-			return false;
+		if (!answered) {
+			clean = 0;
+			continue;
+		}
 		clean = allEmpty ? clean + 1 : 0;
 		if (clean >= 2)
 			return true;

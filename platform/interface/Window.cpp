@@ -191,11 +191,14 @@ WindowAccess::TopView(BWindow* window)
 void
 BWindow::Data::PostHostEvent(BMessage* message)
 {
-	// By token: a window that is gone makes this fail harmlessly. Pointer
-	// moves do not wait for room; everything else waits a little.
-	bigtime_t timeout = message->what == B_MOUSE_MOVED ? 0 : 1000000;
+	// By token: a window that is gone makes this fail harmlessly. The host
+	// never waits here (it may hold its own lock, which the window needs to
+	// present): pointer moves are dropped on a full queue, everything else
+	// is queued whatever the queue holds, so that no click, key or frame
+	// change is lost.
+	bool move = message->what == B_MOUSE_MOVED;
 	LooperAccess::Post(
-		looperToken, looperToken, message, BMessenger(), timeout);
+		looperToken, looperToken, message, BMessenger(), 0, !move);
 }
 
 
