@@ -19,6 +19,8 @@ const int kAboutWindows = 300;
 const int kResizes = 2000;
 const int kSaves = 300;
 const int kTips = 300;
+// A spot of the screen outside the settings window.
+const BPoint kAway(1270, 1010);
 const bigtime_t kSettleLimit = 60000000;
 const char* const kDelay = "Activation delay (10th/sec)";
 
@@ -36,6 +38,18 @@ protected:
 				others.push_back(w);
 		}
 		return others;
+	}
+
+	// The host's windows, for failure messages.
+	std::string
+	Described()
+	{
+		std::string text;
+		for (const HeadlessHost::WindowInfo& w : Host()->Windows()) {
+			text += " [" + std::to_string(w.id) + " '" + w.title + "'"
+				+ (w.shown ? " shown" : "") + (w.popUp ? " pop-up" : "") + "]";
+		}
+		return text;
 	}
 
 	int32
@@ -102,7 +116,13 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 		about.SendMessage(B_QUIT_REQUESTED);
 	ASSERT_TRUE(kstest::WaitFor([&] { return Registered() == 1; }));
 	ASSERT_TRUE(kstest::WaitFor([&] { return Others().empty(); }));
+	// Nor is any left with the host, shown or not.
+	EXPECT_TRUE(kstest::WaitFor([&] { return Host()->Windows().size() == 1; }))
+		<< Host()->Windows().size() << " host windows are left";
 	Host()->UserActivate(id);
+	// The pointer off the window: a tip opening at rest would keep the
+	// window from settling.
+	Host()->MovePointer(kAway);
 
 	// Resizes by the user, wider and narrower than the window's minimum.
 	HeadlessHost::WindowInfo now;
@@ -113,7 +133,8 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 		// Each resize lays out and repaints the whole form: in a sanitizer
 		// build that takes a while.
 		if (i % 20 == 19)
-			ASSERT_TRUE(Host()->Settle(kSettleLimit)) << "resize " << i;
+			ASSERT_TRUE(Host()->Settle(kSettleLimit))
+				<< "resize " << i << ", windows" << Described();
 	}
 	Host()->UserResize(id, baseW + 120, baseH + 80);
 	ASSERT_TRUE(Host()->Settle());
@@ -132,7 +153,10 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 		TypeInto(kDelay, std::to_string(i % 101).c_str(), false);
 		Click(onSaveNow);
 	}
-	ASSERT_TRUE(Host()->Settle());
+	Host()->MovePointer(kAway);
+	ASSERT_TRUE(Host()->Settle(kSettleLimit));
+	EXPECT_TRUE(kstest::WaitFor([&] { return Others().empty(); }))
+		<< "a tip stayed open";
 
 	BMessage stored = StoredSettings();
 	EXPECT_EQ(stored.CountNames(B_ANY_TYPE), 24);
