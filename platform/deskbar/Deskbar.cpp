@@ -6,6 +6,8 @@
  */
 #include <Deskbar.h>
 
+#include <algorithm>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -241,10 +243,24 @@ BDeskbar::AddItem(entry_ref* addon, int32* id)
 			*id = found->first;
 		return B_OK;
 	}
+	// The next id after the highest; an item list that already holds the
+	// largest id (a damaged or hostile file) gets the smallest free one.
+	int64 highest = 0;
+	for (const auto& item : items)
+		highest = std::max<int64>(highest, item.first);
 	int32 next = 1;
-	for (const auto& item : items) {
-		if (item.first >= next)
-			next = item.first + 1;
+	if (highest < INT32_MAX)
+		next = (int32)highest + 1;
+	else {
+		auto taken = [&](int32 candidate) {
+			for (const auto& item : items) {
+				if (item.first == candidate)
+					return true;
+			}
+			return false;
+		};
+		while (taken(next))
+			next++;
 	}
 	items.emplace_back(next, addon->name);
 	status_t status = WriteItems(items);

@@ -129,3 +129,22 @@ TEST_F(DeskbarTest, ConcurrentChangesLoseNoItem)
 		thread.join();
 	EXPECT_EQ(BDeskbar().CountItems(), kThreads * kEach);
 }
+
+
+TEST_F(DeskbarTest, AListHoldingTheLargestIdStillTakesANewItem)
+{
+	// A damaged list: its highest id leaves no id above it.
+	kstest::WriteHostFile(
+		volume.Host("/boot/home/config/settings/deskbar_items"),
+		"1\tOne\n2147483647\tLast\n");
+	BDeskbar deskbar;
+	ASSERT_TRUE(deskbar.HasItem("Last"));
+
+	entry_ref ref = Ref("Kestrane");
+	int32 id = -1;
+	ASSERT_EQ(deskbar.AddItem(&ref, &id), B_OK);
+	EXPECT_EQ(id, 2);
+	EXPECT_TRUE(deskbar.HasItem("Kestrane"));
+	EXPECT_TRUE(deskbar.HasItem("One"));
+	EXPECT_TRUE(deskbar.HasItem("Last"));
+}
