@@ -14,7 +14,9 @@ install(DIRECTORY DESTINATION ${KS_INSTALL_APP_DIR}/add-ons)
 foreach(addon IN LISTS KS_ADDONS)
 	set(output ${KS_APP_BUILD_DIR}/add-ons/${addon})
 	add_custom_command(OUTPUT ${output}
-		COMMAND ks_set_attributes
+		COMMAND ${CMAKE_COMMAND} -E env
+			BEOS_BOOT_VOLUME=${PROJECT_BINARY_DIR}/resource-tool-volume
+			$<TARGET_FILE:ks_set_attributes>
 			${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon} ${output}
 			${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon}.attributes
 		DEPENDS ks_set_attributes
@@ -25,7 +27,9 @@ foreach(addon IN LISTS KS_ADDONS)
 	list(APPEND KS_ADDON_OUTPUTS ${output})
 
 	# Installing copies the data only: write the attributes again there.
-	install(CODE "execute_process(COMMAND \"$<TARGET_FILE:ks_set_attributes>\"
+	install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env
+		\"BEOS_BOOT_VOLUME=${PROJECT_BINARY_DIR}/resource-tool-volume\"
+		\"$<TARGET_FILE:ks_set_attributes>\"
 		\"${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon}\"
 		\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KS_INSTALL_APP_DIR}/add-ons/${addon}\"
 		\"${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon}.attributes\"
