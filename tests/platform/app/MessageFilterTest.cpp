@@ -28,7 +28,7 @@ const uint32 kOther = 'othr';
 enum Owner { kCommon, kA, kB };
 enum Redirect { kStay, kToA, kToB };
 
-struct FilterSpec {
+struct FilterSetup {
 	Owner owner;
 	const char* name;
 	// 0: any command.
@@ -42,7 +42,7 @@ struct FilterSpec {
 struct FilterCase {
 	const char* title;
 	bool dropped;
-	std::vector<FilterSpec> filters;
+	std::vector<FilterSetup> filters;
 	// Filters asked, then the handler that got the message (if any).
 	std::vector<std::string> expected;
 };
@@ -72,9 +72,9 @@ private:
 class TracingFilter : public BMessageFilter {
 public:
 	TracingFilter(
-		const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
-		: BMessageFilter(spec.delivery, spec.source, spec.command),
-		  spec(spec),
+		const FilterSetup& setup, MessageLog& log, BHandler* a, BHandler* b)
+		: BMessageFilter(setup.delivery, setup.source, setup.command),
+		  setup(setup),
 		  log(log),
 		  a(a),
 		  b(b)
@@ -86,16 +86,16 @@ public:
 	{
 		if (message->what != kTest)
 			return B_DISPATCH_MESSAGE;
-		log.Add(spec.name, message->what);
-		if (spec.redirect == kToA)
+		log.Add(setup.name, message->what);
+		if (setup.redirect == kToA)
 			*target = a;
-		else if (spec.redirect == kToB)
+		else if (setup.redirect == kToB)
 			*target = b;
-		return spec.result;
+		return setup.result;
 	}
 
 private:
-	FilterSpec spec;
+	FilterSetup setup;
 	MessageLog& log;
 	BHandler* a;
 	BHandler* b;
@@ -105,15 +105,15 @@ private:
 // Filters with a command come from the (delivery, source, command)
 // constructor; "any command" ones need the (delivery, source) form.
 BMessageFilter*
-MakeFilter(const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
+MakeFilter(const FilterSetup& setup, MessageLog& log, BHandler* a, BHandler* b)
 {
-	if (spec.command != 0)
-		return new TracingFilter(spec, log, a, b);
+	if (setup.command != 0)
+		return new TracingFilter(setup, log, a, b);
 	struct AnyFilter : BMessageFilter {
 		AnyFilter(
-			const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
-			: BMessageFilter(spec.delivery, spec.source),
-			  inner(spec, log, a, b)
+			const FilterSetup& setup, MessageLog& log, BHandler* a, BHandler* b)
+			: BMessageFilter(setup.delivery, setup.source),
+			  inner(setup, log, a, b)
 		{
 		}
 		filter_result
@@ -123,7 +123,7 @@ MakeFilter(const FilterSpec& spec, MessageLog& log, BHandler* a, BHandler* b)
 		}
 		TracingFilter inner;
 	};
-	return new AnyFilter(spec, log, a, b);
+	return new AnyFilter(setup, log, a, b);
 }
 
 
@@ -195,12 +195,12 @@ TEST_P(FilterTable, AsksTheRightFiltersInOrder)
 	EndHandler* b = new EndHandler("B", log);
 	looper->AddHandler(a);
 	looper->AddHandler(b);
-	for (const FilterSpec& spec : c.filters) {
-		BMessageFilter* filter = MakeFilter(spec, log, a, b);
-		if (spec.owner == kCommon)
+	for (const FilterSetup& setup : c.filters) {
+		BMessageFilter* filter = MakeFilter(setup, log, a, b);
+		if (setup.owner == kCommon)
 			looper->AddCommonFilter(filter);
 		else
-			(spec.owner == kA ? a : b)->AddFilter(filter);
+			(setup.owner == kA ? a : b)->AddFilter(filter);
 	}
 	looper->Run();
 
