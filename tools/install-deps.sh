@@ -40,5 +40,7 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+# With their recommended packages (GTK's icon and image loaders, the file
+# manager's helpers): the tests were made on machines that have them.
 # shellcheck disable=SC2086
-$sudo apt-get install -y -qq --no-install-recommends $missing
+$sudo apt-get install -y -qq $missing
