@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <array>
+
 #include <Application.h>
 #include <CLibrary.h>
 #include <Deskbar.h>
@@ -337,6 +339,30 @@ SettingsWindow::GetSettings()
 }
 
 
+// The three hot key controls with the keys of their three stored fields,
+// in stored order: next, previous, Deskbar.
+struct SettingsWindow::HotKeyFields {
+	IHotKeyControl* control;
+	const char* modifiers;
+	const char* code;
+	const char* key;
+};
+
+
+std::array<SettingsWindow::HotKeyFields, 3>
+SettingsWindow::HotKeyTable() const
+{
+	return {{
+		{nextHotKey, kSettingsNextModifiers, kSettingsNextCode,
+			kSettingsNextKey},
+		{prevHotKey, kSettingsPrevModifiers, kSettingsPrevCode,
+			kSettingsPrevKey},
+		{deskbarHotKey, kSettingsDeskModifiers, kSettingsDeskCode,
+			kSettingsDeskKey},
+	}};
+}
+
+
 bool
 SettingsWindow::PutSettings()
 {
@@ -358,16 +384,7 @@ SettingsWindow::PutSettings()
 	stored.AddInt32(kSettingsSecondaryButton, secondaryButton->SelectedIndex());
 	stored.AddInt32(kSettingsTertiaryButton, tertiaryButton->SelectedIndex());
 
-	struct {
-		IHotKeyControl* control;
-		const char* modifiers;
-		const char* code;
-		const char* key;
-	} hotKeys[3] = {
-		{nextHotKey, kSettingsNextModifiers, kSettingsNextCode, kSettingsNextKey},
-		{prevHotKey, kSettingsPrevModifiers, kSettingsPrevCode, kSettingsPrevKey},
-		{deskbarHotKey, kSettingsDeskModifiers, kSettingsDeskCode, kSettingsDeskKey},
-	};
+	const std::array<HotKeyFields, 3> hotKeys = HotKeyTable();
 	for (auto& hotKey : hotKeys) {
 		IHotKey value = hotKey.control->HotKey();
 		stored.AddInt32(hotKey.modifiers, value.modifiers);
@@ -442,16 +459,7 @@ SettingsWindow::SetupSettings()
 			choice.field->SelectIndex(number);
 	}
 
-	struct {
-		IHotKeyControl* control;
-		const char* modifiers;
-		const char* code;
-		const char* key;
-	} hotKeys[3] = {
-		{nextHotKey, kSettingsNextModifiers, kSettingsNextCode, kSettingsNextKey},
-		{prevHotKey, kSettingsPrevModifiers, kSettingsPrevCode, kSettingsPrevKey},
-		{deskbarHotKey, kSettingsDeskModifiers, kSettingsDeskCode, kSettingsDeskKey},
-	};
+	const std::array<HotKeyFields, 3> hotKeys = HotKeyTable();
 	for (auto& hotKey : hotKeys) {
 		// A hot key is only taken when all three of its fields are there;
 		// the search stops at the first one missing.

@@ -6,6 +6,8 @@
 #ifndef SETTINGS_WINDOW_H
 #define SETTINGS_WINDOW_H
 
+#include <array>
+
 #include <Message.h>
 #include <String.h>
 
@@ -71,6 +73,9 @@ private:
 	static void Install(BDeskbar& deskbar, const entry_ref& replicant);
 	static void Uninstall(BDeskbar& deskbar);
 	static void RefreshReplicant(BDeskbar& deskbar, const entry_ref& replicant);
+
+	struct HotKeyFields;
+	std::array<HotKeyFields, 3> HotKeyTable() const;
 
 	void Default();
 	void Save();
