@@ -77,6 +77,22 @@ BStatable::IsSymLink() const
 }
 
 
+// The getters of one stat field: B_BAD_VALUE without a place for the
+// value, else GetStat's status, with the field stored on success.
+template<typename Value, typename Read>
+static status_t
+GetField(const BStatable* statable, Value* value, Read read)
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = statable->GetStat(&st);
+	if (status == B_OK)
+		*value = read(st);
+	return status;
+}
+
+
 status_t
 BStatable::GetNodeRef(node_ref* ref) const
 {
@@ -95,65 +111,35 @@ BStatable::GetNodeRef(node_ref* ref) const
 status_t
 BStatable::GetOwner(uid_t* owner) const
 {
-	if (owner == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*owner = st.st_uid;
-	return status;
+	return GetField(this, owner, [](const struct stat& st) { return st.st_uid; });
 }
 
 
 status_t
 BStatable::GetGroup(gid_t* group) const
 {
-	if (group == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*group = st.st_gid;
-	return status;
+	return GetField(this, group, [](const struct stat& st) { return st.st_gid; });
 }
 
 
 status_t
 BStatable::GetPermissions(mode_t* permissions) const
 {
-	if (permissions == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*permissions = st.st_mode & ~S_IFMT;
-	return status;
+	return GetField(this, permissions, [](const struct stat& st) { return st.st_mode & ~S_IFMT; });
 }
 
 
 status_t
 BStatable::GetSize(off_t* size) const
 {
-	if (size == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*size = st.st_size;
-	return status;
+	return GetField(this, size, [](const struct stat& st) { return st.st_size; });
 }
 
 
 status_t
 BStatable::GetModificationTime(time_t* mtime) const
 {
-	if (mtime == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*mtime = st.st_mtime;
-	return status;
+	return GetField(this, mtime, [](const struct stat& st) { return st.st_mtime; });
 }
 
 
@@ -161,24 +147,12 @@ BStatable::GetModificationTime(time_t* mtime) const
 status_t
 BStatable::GetCreationTime(time_t* ctime) const
 {
-	if (ctime == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*ctime = st.st_ctime;
-	return status;
+	return GetField(this, ctime, [](const struct stat& st) { return st.st_ctime; });
 }
 
 
 status_t
 BStatable::GetAccessTime(time_t* atime) const
 {
-	if (atime == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*atime = st.st_atime;
-	return status;
+	return GetField(this, atime, [](const struct stat& st) { return st.st_atime; });
 }
