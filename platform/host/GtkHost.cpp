@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <gtk/gtk.h>
-#include <pango/pangocairo.h>
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -189,7 +188,6 @@ DeferredMainLoop* sDeferredMainLoop = InstallDeferredMainLoop();
 struct GtkHost::Data {
 	GdkDisplay* display = nullptr;
 	GdkKeymap* keymap = nullptr;
-	PangoFontMap* fontMap = nullptr;
 	GtkMainQueue queue;
 	GtkMainLoop loop;
 	GtkDrag drag;
@@ -246,8 +244,6 @@ GtkHost::~GtkHost()
 	}
 	if (data->cursor != nullptr)
 		g_object_unref(data->cursor);
-	if (data->fontMap != nullptr)
-		g_object_unref(data->fontMap);
 	delete data;
 }
 
@@ -274,10 +270,9 @@ CreateGtkHost()
 bool
 GtkHost::Init()
 {
-	// The font map first: fontconfig then loads its configuration in a
-	// thread of its own while the display opens.
-	data->fontMap = pango_cairo_font_map_new();
-
+	// The text engine's font map exists from the program's start, so
+	// fontconfig is already reading its configuration in pango's thread
+	// while the display opens.
 	if (!gtk_init_check(nullptr, nullptr))
 		return false;
 	bench::Mark("gtk-ready");

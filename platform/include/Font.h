@@ -11,6 +11,10 @@
 
 class BString;
 
+namespace BPrivate {
+struct FontEngine;
+}
+
 #define B_FONT_FAMILY_LENGTH 63
 #define B_FONT_STYLE_LENGTH 63
 typedef char font_family[B_FONT_FAMILY_LENGTH + 1];
@@ -130,6 +134,8 @@ public:
 	void PrintToStream() const;
 
 private:
+	friend struct BPrivate::FontEngine;
+
 	font_family family;
 	font_style style;
 	float size;

@@ -39,6 +39,7 @@ struct Engine {
 	std::unordered_map<std::string, BRect> inkBoxes;
 	// Shaped texts for drawing: shaping is the dear part of drawing text.
 	std::unordered_map<std::string, PangoLayout*> layouts;
+	bool familiesChecked = false;
 	bool notoPresent = false;
 	bool notoMonoPresent = false;
 
@@ -56,9 +57,9 @@ struct Engine {
 		pango_cairo_context_set_resolution(context, 96);
 		layout = pango_layout_new(context);
 		pango_layout_set_single_paragraph_mode(layout, TRUE);
-
-		notoPresent = HasFamily("Noto Sans");
-		notoMonoPresent = HasFamily("Noto Sans Mono");
+		// Which families are present is asked only when a name is shown:
+		// asking waits for fontconfig, which is still reading its
+		// configuration in pango's thread while the program starts.
 	}
 
 	bool
@@ -76,9 +77,15 @@ struct Engine {
 		return found;
 	}
 
+	// Lock held.
 	const char*
 	Resolve(const char* family)
 	{
+		if (!familiesChecked) {
+			familiesChecked = true;
+			notoPresent = HasFamily("Noto Sans");
+			notoMonoPresent = HasFamily("Noto Sans Mono");
+		}
 		if (strcmp(family, "Noto Sans") == 0 && !notoPresent)
 			return "DejaVu Sans";
 		if (strcmp(family, "Noto Sans Mono") == 0 && !notoMonoPresent)
@@ -86,16 +93,24 @@ struct Engine {
 		return family;
 	}
 
+	// The family as asked for, the style, then the size's and spacing's
+	// bytes: a tail of fixed length, so keys never run into each other.
 	static std::string
 	Key(const BFont& font)
 	{
-		font_family family;
-		font_style style;
-		font.GetFamilyAndStyle(&family, &style);
-		char size[32];
-		snprintf(size, sizeof(size), "|%.3f|%u|", font.Size(),
-			(unsigned)font.Spacing());
-		return std::string(family) + "|" + style + size;
+		const char* family = FontEngine::FamilyOf(font);
+		const char* style = FontEngine::StyleOf(font);
+		size_t familyLength = strlen(family);
+		size_t styleLength = strlen(style);
+		float size = font.Size();
+		uint8 spacing = font.Spacing();
+		std::string key;
+		key.reserve(familyLength + styleLength + 2 + sizeof(size) + 1);
+		key.append(family, familyLength).append(1, '|');
+		key.append(style, styleLength).append(1, '|');
+		key.append(reinterpret_cast<const char*>(&size), sizeof(size));
+		key.append(1, (char)spacing);
+		return key;
 	}
 
 	// Lock held.
@@ -106,9 +121,8 @@ struct Engine {
 		if (found != descriptions.end())
 			return found->second;
 
-		font_family family;
-		font_style style;
-		font.GetFamilyAndStyle(&family, &style);
+		const char* family = FontEngine::FamilyOf(font);
+		const char* style = FontEngine::StyleOf(font);
 		PangoFontDescription* description = pango_font_description_new();
 		std::string families = Resolve(family);
 		if (families.find("Mono") != std::string::npos)
@@ -384,14 +398,12 @@ namespace {
 struct SystemFonts {
 	SystemFonts()
 	{
-		gPlainFont.SetFamilyAndStyle(
-			FontEngine::ResolvedFamily(kPlainFamily), "Regular");
+		// The names as asked for; GetFamilyAndStyle tells the one used.
+		gPlainFont.SetFamilyAndStyle(kPlainFamily, "Regular");
 		gPlainFont.SetSize(12);
-		gBoldFont.SetFamilyAndStyle(
-			FontEngine::ResolvedFamily(kPlainFamily), "Bold");
+		gBoldFont.SetFamilyAndStyle(kPlainFamily, "Bold");
 		gBoldFont.SetSize(12);
-		gFixedFont.SetFamilyAndStyle(
-			FontEngine::ResolvedFamily(kFixedFamily), "Regular");
+		gFixedFont.SetFamilyAndStyle(kFixedFamily, "Regular");
 		gFixedFont.SetSize(12);
 		gFixedFont.SetSpacing(B_FIXED_SPACING);
 	}
@@ -514,8 +526,12 @@ BFont::SetFamilyAndFace(const font_family newFamily, uint16 newFace)
 void
 BFont::GetFamilyAndStyle(font_family* familyOut, font_style* styleOut) const
 {
-	if (familyOut != NULL)
-		memcpy(*familyOut, family, sizeof(family));
+	if (familyOut != NULL) {
+		// The family that draws: a missing one reports its fallback.
+		strncpy(*familyOut, FontEngine::ResolvedFamily(family),
+			B_FONT_FAMILY_LENGTH);
+		(*familyOut)[B_FONT_FAMILY_LENGTH] = '\0';
+	}
 	if (styleOut != NULL)
 		memcpy(*styleOut, style, sizeof(style));
 }

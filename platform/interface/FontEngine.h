@@ -31,6 +31,10 @@ struct FontEngine {
 	// The family actually used for a family name ("Noto Sans" falls back
 	// to "DejaVu Sans" where Noto is missing).
 	static const char* ResolvedFamily(const char* family);
+
+	// The family and style as set on the font, unresolved.
+	static const char* FamilyOf(const BFont& font) { return font.family; }
+	static const char* StyleOf(const BFont& font) { return font.style; }
 };
 
 } // namespace BPrivate

@@ -132,9 +132,10 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 		Host()->UserResize(id, baseW + (i * 7) % 301, baseH + (i * 5) % 201);
 		// Each resize lays out and repaints the whole form: in a sanitizer
 		// build that takes a while.
-		if (i % 20 == 19)
+		if (i % 20 == 19) {
 			ASSERT_TRUE(Host()->Settle(kSettleLimit))
 				<< "resize " << i << ", windows" << Described();
+		}
 	}
 	Host()->UserResize(id, baseW + 120, baseH + 80);
 	ASSERT_TRUE(Host()->Settle());
