@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include <gtk/gtk.h>
+#include <gdk/gdk.h>
 
 #include <AppDefs.h>
 #include <Entry.h>
@@ -19,6 +19,7 @@
 
 #include "host/GtkDirectSave.h"
 #include "host/GtkHostWindow.h"
+#include "host/GtkToolkit.h"
 
 
 namespace host {
@@ -101,8 +102,9 @@ GtkDrag::~GtkDrag()
 	End();
 	if (data->dropContext != nullptr)
 		g_object_unref(data->dropContext);
-	if (data->invisible != nullptr)
-		gtk_widget_destroy(data->invisible);
+	const GtkToolkit* gtk = GtkToolkit::Loaded();
+	if (data->invisible != nullptr && gtk != nullptr)
+		gtk->widget_destroy(data->invisible);
 	delete data;
 }
 
@@ -183,7 +185,11 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 	if (data->active)
 		End();
 	// The button that started it is up already: there is nothing to drag.
-	if (message == nullptr || buttons == 0 || source->Gdk() == nullptr) {
+	// Nor can there be one without GTK, which speaks the drag protocol.
+	const GtkToolkit* gtk = nullptr;
+	if (message != nullptr && buttons != 0 && source->Gdk() != nullptr)
+		gtk = GtkToolkit::Load();
+	if (gtk == nullptr) {
 		delete message;
 		if (image != nullptr)
 			cairo_surface_destroy(image);
@@ -216,14 +222,15 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 
 	if (data->invisible == nullptr) {
 		// The first GTK widget of the process, made when first needed.
-		data->invisible = gtk_invisible_new();
+		data->invisible = gtk->invisible_new();
 		g_signal_connect(data->invisible, "drag-begin",
 			G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gpointer p) {
 				Data* d = static_cast<Data*>(p);
 				if (d->image != nullptr) {
 					cairo_surface_set_device_offset(
 						d->image, -d->hotSpot.x, -d->hotSpot.y);
-					gtk_drag_set_icon_surface(context, d->image);
+					GtkToolkit::Loaded()->drag_set_icon_surface(
+						context, d->image);
 				}
 				GdkWindow* window = gdk_drag_context_get_source_window(context);
 				if (window == nullptr)
@@ -245,18 +252,19 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 							GtkSelectionData* selection, guint info, guint,
 							gpointer p) {
 				Data* d = static_cast<Data*>(p);
-				GdkAtom target = gtk_selection_data_get_target(selection);
+				const GtkToolkit* gtk = GtkToolkit::Loaded();
+				GdkAtom target = gtk->selection_data_get_target(selection);
 				if (info == kInfoText) {
-					gtk_selection_data_set_text(
+					gtk->selection_data_set_text(
 						selection, d->text.data(), d->text.size());
 				} else if (info == kInfoDirectSave) {
 					if (d->saveAnswer == 0)
 						d->saveAnswer = SaveRequested(d, context);
-					gtk_selection_data_set(
+					gtk->selection_data_set(
 						selection, target, 8, (const guchar*)&d->saveAnswer, 1);
 				} else {
 					const guchar own = '1';
-					gtk_selection_data_set(selection, target, 8, &own, 1);
+					gtk->selection_data_set(selection, target, 8, &own, 1);
 				}
 			}),
 			data);
@@ -269,24 +277,24 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 			nullptr);
 	}
 
-	GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
-	gtk_target_list_add(targets, gdk_atom_intern_static_string(kOwnTarget),
+	GtkTargetList* targets = gtk->target_list_new(nullptr, 0);
+	gtk->target_list_add(targets, gdk_atom_intern_static_string(kOwnTarget),
 		GTK_TARGET_SAME_APP, kInfoOwn);
 	if (data->directSave) {
-		gtk_target_list_add(targets,
+		gtk->target_list_add(targets,
 			gdk_atom_intern_static_string(kDirectSaveTarget), 0,
 			kInfoDirectSave);
 	}
 	// Text, never "application/octet-stream": offered that, a file manager
 	// asks for it instead of saving the file itself.
 	if (!data->text.empty())
-		gtk_target_list_add_text_targets(targets, kInfoText);
+		gtk->target_list_add_text_targets(targets, kInfoText);
 	int button = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0 ? 1
 		: (buttons & B_SECONDARY_MOUSE_BUTTON) != 0      ? 3
 														 : 2;
-	gtk_drag_begin_with_coordinates(
+	gtk->drag_begin_with_coordinates(
 		data->invisible, targets, GDK_ACTION_COPY, button, nullptr, -1, -1);
-	gtk_target_list_unref(targets);
+	gtk->target_list_unref(targets);
 }
 
 

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include <gtk/gtk.h>
 
 #include <Errors.h>
 
 #include "host/GtkHost.h"
+#include "host/GtkToolkit.h"
 
 using BPrivate::FilePanelRequest;
 
@@ -25,6 +25,33 @@ struct GtkFilePanel::Dialog {
 	// The showing it serves; 0 while hidden.
 	int32 id = 0;
 };
+
+
+namespace {
+
+// The dialog's widget as the interfaces it has; plain casts, since the
+// checked ones would name GTK's type functions at link time.
+GtkFileChooser*
+ChooserOf(const GtkFilePanel::Dialog* dialog)
+{
+	return reinterpret_cast<GtkFileChooser*>(dialog->widget);
+}
+
+
+GtkWindow*
+WindowOf(const GtkFilePanel::Dialog* dialog)
+{
+	return reinterpret_cast<GtkWindow*>(dialog->widget);
+}
+
+
+GtkDialog*
+DialogOf(const GtkFilePanel::Dialog* dialog)
+{
+	return reinterpret_cast<GtkDialog*>(dialog->widget);
+}
+
+} // namespace
 
 
 struct GtkFilePanel::Data {
@@ -48,8 +75,9 @@ GtkFilePanel::~GtkFilePanel()
 	for (Dialog* dialog : data->dialogs) {
 		// GTK is only touched on its own thread; elsewhere the widget is
 		// left to the process's end.
-		if (std::this_thread::get_id() == data->mainThread)
-			gtk_widget_destroy(dialog->widget);
+		const GtkToolkit* gtk = GtkToolkit::Loaded();
+		if (std::this_thread::get_id() == data->mainThread && gtk != nullptr)
+			gtk->widget_destroy(dialog->widget);
 		delete dialog;
 	}
 	delete data;
@@ -71,7 +99,7 @@ GtkFilePanel::HidePanel(int32 id)
 
 
 GtkFilePanel::Dialog*
-GtkFilePanel::FreeDialog()
+GtkFilePanel::FreeDialog(const GtkToolkit* gtk)
 {
 	for (Dialog* dialog : data->dialogs) {
 		if (dialog->id == 0)
@@ -80,18 +108,17 @@ GtkFilePanel::FreeDialog()
 
 	Dialog* dialog = new Dialog;
 	dialog->widget =
-		gtk_file_chooser_dialog_new("", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
+		gtk->file_chooser_dialog_new("", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
 			"_Cancel", GTK_RESPONSE_CANCEL, "", GTK_RESPONSE_ACCEPT, nullptr);
-	GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->widget);
-	gtk_file_chooser_set_select_multiple(chooser, FALSE);
-	gtk_file_chooser_set_local_only(chooser, TRUE);
-	gtk_window_set_modal(GTK_WINDOW(dialog->widget), FALSE);
-	gtk_dialog_set_default_response(
-		GTK_DIALOG(dialog->widget), GTK_RESPONSE_ACCEPT);
+	GtkFileChooser* chooser = ChooserOf(dialog);
+	gtk->file_chooser_set_select_multiple(chooser, FALSE);
+	gtk->file_chooser_set_local_only(chooser, TRUE);
+	gtk->window_set_modal(WindowOf(dialog), FALSE);
+	gtk->dialog_set_default_response(DialogOf(dialog), GTK_RESPONSE_ACCEPT);
 	// Closed by the window manager or by Escape: the dialog first answers
 	// GTK_RESPONSE_DELETE_EVENT, then stays for the next showing.
 	g_signal_connect(dialog->widget, "delete-event",
-		G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+		G_CALLBACK(gtk->widget_hide_on_delete), nullptr);
 	g_signal_connect(
 		dialog->widget, "response", G_CALLBACK(OnResponse), dialog);
 	data->dialogs.push_back(dialog);
@@ -110,36 +137,49 @@ GtkFilePanel::Show(const FilePanelRequest& request)
 	if (!current)
 		return;
 
-	Dialog* dialog = FreeDialog();
-	GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->widget);
-	gtk_file_chooser_set_action(chooser,
+	// Without GTK there is no dialog: the panel is cancelled rather than
+	// left waiting for one.
+	const GtkToolkit* gtk = GtkToolkit::Load();
+	if (gtk == nullptr) {
+		int32 id = request.id;
+		std::thread([id] { BPrivate::file_panel_answer(id, nullptr); })
+			.detach();
+		return;
+	}
+	Dialog* dialog = FreeDialog(gtk);
+	GtkFileChooser* chooser = ChooserOf(dialog);
+	gtk->file_chooser_set_action(chooser,
 		request.chooseDirectory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
 								: GTK_FILE_CHOOSER_ACTION_OPEN);
-	gtk_window_set_title(GTK_WINDOW(dialog->widget), request.title.c_str());
-	GtkWidget* accept = gtk_dialog_get_widget_for_response(
-		GTK_DIALOG(dialog->widget), GTK_RESPONSE_ACCEPT);
-	if (GTK_IS_BUTTON(accept)) {
+	gtk->window_set_title(WindowOf(dialog), request.title.c_str());
+	GtkWidget* accept = gtk->dialog_get_widget_for_response(
+		DialogOf(dialog), GTK_RESPONSE_ACCEPT);
+	if (accept != nullptr
+		&& G_TYPE_CHECK_INSTANCE_TYPE(accept, gtk->button_get_type())) {
 		// The label is shown as given: an underscore is no mnemonic.
-		gtk_button_set_use_underline(GTK_BUTTON(accept), FALSE);
-		gtk_button_set_label(GTK_BUTTON(accept), request.buttonLabel.c_str());
+		GtkButton* button = reinterpret_cast<GtkButton*>(accept);
+		gtk->button_set_use_underline(button, FALSE);
+		gtk->button_set_label(button, request.buttonLabel.c_str());
 	}
 	// Without a folder the chooser stays where it was last.
 	if (!request.directory.empty())
-		gtk_file_chooser_set_current_folder(chooser, request.directory.c_str());
+		gtk->file_chooser_set_current_folder(chooser, request.directory.c_str());
 
 	dialog->id = request.id;
-	gtk_widget_show(dialog->widget);
-	gtk_window_present(GTK_WINDOW(dialog->widget));
+	gtk->widget_show(dialog->widget);
+	gtk->window_present(WindowOf(dialog));
 }
 
 
 void
 GtkFilePanel::Hide(int32 id)
 {
+	// Dialogs exist only once GTK is loaded.
+	const GtkToolkit* gtk = GtkToolkit::Loaded();
 	for (Dialog* dialog : data->dialogs) {
 		if (dialog->id == id) {
 			dialog->id = 0;
-			gtk_widget_hide(dialog->widget);
+			gtk->widget_hide(dialog->widget);
 			return;
 		}
 	}
@@ -150,14 +190,14 @@ void
 GtkFilePanel::OnResponse(void*, int response, void* self)
 {
 	Dialog* dialog = static_cast<Dialog*>(self);
+	const GtkToolkit* gtk = GtkToolkit::Loaded();
 	int32 id = dialog->id;
 	bool chose = false;
 	std::string path;
 	if (id != 0 && response == GTK_RESPONSE_ACCEPT) {
 		// Only an accepted dialog has a choice: after Cancel the filename
 		// is merely the highlighted row.
-		char* filename =
-			gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog->widget));
+		char* filename = gtk->file_chooser_get_filename(ChooserOf(dialog));
 		// Nothing to accept yet: the dialog stays.
 		if (filename == nullptr)
 			return;
@@ -166,7 +206,7 @@ GtkFilePanel::OnResponse(void*, int response, void* self)
 		chose = true;
 	}
 	dialog->id = 0;
-	gtk_widget_hide(dialog->widget);
+	gtk->widget_hide(dialog->widget);
 	if (id == 0)
 		return;
 

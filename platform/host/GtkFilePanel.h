@@ -13,6 +13,7 @@
 namespace host {
 
 class GtkHost;
+struct GtkToolkit;
 
 
 class GtkFilePanel : public BPrivate::FilePanelProvider {
@@ -29,13 +30,14 @@ public:
 	virtual void ShowPanel(const BPrivate::FilePanelRequest& request) override;
 	virtual void HidePanel(int32 id) override;
 
+	struct Dialog;
+
 private:
 	struct Data;
-	struct Dialog;
 
 	void Show(const BPrivate::FilePanelRequest& request);
 	void Hide(int32 id);
-	Dialog* FreeDialog();
+	Dialog* FreeDialog(const GtkToolkit* gtk);
 	static void OnResponse(void* dialog, int response, void* self);
 
 	Data* data;

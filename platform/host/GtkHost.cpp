@@ -3,6 +3,7 @@
  */
 #include "host/GtkHost.h"
 
+#include <locale.h>
 #include <math.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -18,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include <gtk/gtk.h>
+#include <gdk/gdk.h>
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -33,6 +34,7 @@
 #include "host/GtkKeyboard.h"
 #include "host/GtkMainLoop.h"
 #include "host/GtkMainQueue.h"
+#include "host/GtkToolkit.h"
 
 // Last: the X headers define macros that clash with ordinary names.
 #include <gdk/gdkx.h>
@@ -248,6 +250,22 @@ GtkHost::~GtkHost()
 }
 
 
+// Before any static constructor, so before the font map's thread starts:
+// the locale and the environment are set while the process has one thread.
+__attribute__((constructor(101))) static void
+PrepareProcess()
+{
+	// The locale of the environment, as a GTK program has it; GTK, loaded
+	// later for the clipboard or a dialog, leaves it alone.
+	setlocale(LC_ALL, "");
+	// Windows are drawn with cairo alone: GDK need not start the display's
+	// OpenGL driver to pick visuals for it, which on a server with GLX
+	// maps tens of megabytes and takes tens of milliseconds. A GDK_GL the
+	// user set is kept.
+	setenv("GDK_GL", "disable", 0);
+}
+
+
 GtkHost*
 GtkHost::Create()
 {
@@ -273,7 +291,7 @@ GtkHost::Init()
 	// The text engine's font map exists from the program's start, so
 	// fontconfig is already reading its configuration in pango's thread
 	// while the display opens.
-	if (!gtk_init_check(nullptr, nullptr))
+	if (!gdk_init_check(nullptr, nullptr))
 		return false;
 	bench::Mark("gtk-ready");
 	data->display = gdk_display_get_default();
@@ -325,6 +343,7 @@ GtkHost::Init()
 		this);
 
 	gdk_event_handler_set(OnEvent, this, nullptr);
+	GtkToolkit::KeepEventHandler(OnEvent, this);
 	data->filePanel = std::make_unique<GtkFilePanel>(this);
 	BPrivate::set_file_panel_provider(data->filePanel.get());
 	if (sDeferredMainLoop != nullptr
@@ -444,10 +463,16 @@ GtkHost::OnEvent(GdkEvent* event, gpointer self)
 void
 GtkHost::HandleEvent(GdkEvent* event)
 {
+	if (event->type == GDK_OWNER_CHANGE
+		&& event->owner_change.selection == GDK_SELECTION_CLIPBOARD)
+		data->clipboardChanges++;
+
 	GtkHostWindow* window = WindowOf(event->any.window);
 	if (window == nullptr) {
-		// GTK's own windows: the clipboard's, the file chooser, drags.
-		gtk_main_do_event(event);
+		// GTK's own windows, once GTK is loaded: the clipboard's, the file
+		// chooser, drags. Before that there are none.
+		if (const GtkToolkit* gtk = GtkToolkit::Loaded())
+			gtk->main_do_event(event);
 		return;
 	}
 
@@ -910,10 +935,13 @@ GtkHost::HideCursor(bool hide)
 
 namespace {
 
+// Main thread: NULL when GTK cannot be loaded.
 GtkClipboard*
-SystemClipboard(GdkDisplay* display)
+SystemClipboard(const GtkToolkit* gtk, GdkDisplay* display)
 {
-	return gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+	if (gtk == nullptr)
+		return nullptr;
+	return gtk->clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
 }
 
 } // namespace
@@ -922,15 +950,14 @@ SystemClipboard(GdkDisplay* display)
 uint32
 GtkHost::ClipboardChangeCount()
 {
-	// Watched from the first use on: the clipboard's machinery is GTK's,
-	// kept out of the way of the first frame.
+	// Watched from the first use on, through the display's notice of a new
+	// owner: GTK is not needed for that.
 	PostToMain([this] {
 		if (data->clipboardWatched)
 			return;
 		data->clipboardWatched = true;
-		g_signal_connect_swapped(SystemClipboard(data->display), "owner-change",
-			G_CALLBACK(+[](GtkHost* self) { self->data->clipboardChanges++; }),
-			this);
+		gdk_display_request_selection_notification(
+			data->display, GDK_SELECTION_CLIPBOARD);
 	});
 	return data->clipboardChanges;
 }
@@ -944,8 +971,9 @@ GtkHost::SetClipboardText(const std::string& text)
 			std::lock_guard<std::mutex> guard(data->cacheLock);
 			data->clipboardText = text;
 		}
-		GtkClipboard* clipboard = SystemClipboard(data->display);
-		gtk_clipboard_set_text(clipboard, text.data(), text.size());
+		const GtkToolkit* gtk = GtkToolkit::Load();
+		if (GtkClipboard* clipboard = SystemClipboard(gtk, data->display))
+			gtk->clipboard_set_text(clipboard, text.data(), text.size());
 	});
 	ClipboardChangeCount();
 }
@@ -973,9 +1001,12 @@ GtkHost::GetClipboardText(std::string* text)
 		// Another program's: nobody else can run the loop for us here. The
 		// application's queue waits meanwhile, so that no handler runs
 		// inside the one asking.
+		const GtkToolkit* gtk = GtkToolkit::Load();
+		GtkClipboard* clipboard = SystemClipboard(gtk, data->display);
+		if (clipboard == nullptr)
+			return false;
 		data->loop.SuspendDispatch();
-		gchar* got =
-			gtk_clipboard_wait_for_text(SystemClipboard(data->display));
+		gchar* got = gtk->clipboard_wait_for_text(clipboard);
 		data->loop.ResumeDispatch();
 		if (got == nullptr)
 			return false;
@@ -989,11 +1020,17 @@ GtkHost::GetClipboardText(std::string* text)
 	auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
 	std::future<std::optional<std::string>> future = answer->get_future();
 	PostToMain([this, answer] {
+		const GtkToolkit* gtk = GtkToolkit::Load();
+		GtkClipboard* clipboard = SystemClipboard(gtk, data->display);
+		if (clipboard == nullptr) {
+			answer->set_value(std::nullopt);
+			return;
+		}
 		auto* holder =
 			new std::shared_ptr<std::promise<std::optional<std::string>>>(
 				answer);
-		gtk_clipboard_request_text(
-			SystemClipboard(data->display),
+		gtk->clipboard_request_text(
+			clipboard,
 			[](GtkClipboard*, const gchar* got, gpointer p) {
 				auto* promise = static_cast<
 					std::shared_ptr<std::promise<std::optional<std::string>>>*>(

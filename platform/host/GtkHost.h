@@ -1,7 +1,7 @@
 /*
  * GtkHost: the host on an X11 display through GTK 3. Windows are bare GDK
- * toplevels (no GTK widget before the first frame); GTK itself serves the
- * clipboard and whatever needs its widgets later. All GDK and GTK calls run
+ * toplevels, and the program links GDK alone; GTK is loaded the first time
+ * the clipboard, a drag or a file dialog needs it. All GDK and GTK calls run
  * on the main thread, which runs the application's loop inside the GLib
  * main loop; window threads post there and never make it wait.
  */

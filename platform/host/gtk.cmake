@@ -10,7 +10,8 @@ target_sources(platform PRIVATE
 	host/GtkHostWindow.cpp
 	host/GtkKeyboard.cpp
 	host/GtkMainLoop.cpp
-	host/GtkMainQueue.cpp)
+	host/GtkMainQueue.cpp
+	host/GtkToolkit.cpp)
 
 # The server's key map (XQueryKeymap) when a window gains the focus.
 find_package(X11 REQUIRED)

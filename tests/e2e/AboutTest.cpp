@@ -250,9 +250,20 @@ TopLevels()
 }
 
 
+// Whether the process has the GTK library mapped.
+bool
+MapsGtk(pid_t pid)
+{
+	return e2e::ReadFile("/proc/" + std::to_string(pid) + "/maps")
+			   .find("libgtk-3.so") != std::string::npos;
+}
+
+
 TEST_F(AboutTest, CopyFromTheMenuPutsTheBareAddressOnTheClipboard)
 {
 	ASSERT_TRUE(Start()) << output.Text();
+	// Showing windows needs only GDK; GTK comes with the clipboard.
+	EXPECT_FALSE(MapsGtk(probe->Pid()));
 	Point on = OnScreen("mailto:" + mail);
 	MoveTo(on);
 	Xdotool({"click", "3"});
@@ -284,6 +295,7 @@ TEST_F(AboutTest, CopyFromTheMenuPutsTheBareAddressOnTheClipboard)
 		},
 		kEventLimit))
 		<< "clipboard: \"" << copied << "\"";
+	EXPECT_TRUE(MapsGtk(probe->Pid()));
 	// Copying launches nothing.
 	EXPECT_TRUE(Lines(Log("fake-mail")).empty());
 }
