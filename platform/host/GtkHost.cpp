@@ -104,11 +104,11 @@ WindowOf(GdkWindow* gdk)
 }
 
 
-// The display is chosen when the first window (or font, or screen) needs
-// it, which is usually after BApplication::Run has begun. So that Run still
-// ends up in the GLib loop, this stands in as the main-loop host from the
-// start when a display is named: it dispatches the application's queue
-// itself until the GTK host exists, then hands the main thread over to it.
+// The display is chosen when BApplication::Run begins, or before when the
+// first window (or font, or screen) needs it. So that Run still ends up in
+// the GLib loop, this stands in as the main-loop host from the start when a
+// display is named: it dispatches the application's queue itself until the
+// GTK host exists, then hands the main thread over to it.
 // Without a display (or with KS_HOST=headless) it is never installed.
 class DeferredMainLoop : public BPrivate::MainLoopHost {
 public:
@@ -121,6 +121,10 @@ public:
 	RunMainLoop(BLooper* app) override
 	{
 		quitRequested = false;
+		// A program that runs its loop shows windows: the display opens
+		// now, while fontconfig still reads its configuration in pango's
+		// thread, and not after the first window has waited for the fonts.
+		Host::Get();
 		int appFd = BPrivate::LooperWakeFd(app);
 		while (appFd >= 0 && !quitRequested) {
 			if (BPrivate::MainLoopHost* host = gtk.load()) {

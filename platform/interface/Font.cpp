@@ -6,10 +6,12 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include <pango/pangocairo.h>
@@ -406,6 +408,40 @@ struct SystemFonts {
 		gFixedFont.SetFamilyAndStyle(kFixedFamily, "Regular");
 		gFixedFont.SetSize(12);
 		gFixedFont.SetSpacing(B_FIXED_SPACING);
+		if (ShowsWindows())
+			std::thread(WarmUp).detach();
+	}
+
+	// A program given a display is about to show text.
+	static bool
+	ShowsWindows()
+	{
+		const char* display = getenv("DISPLAY");
+		const char* host = getenv("KS_HOST");
+		return display != NULL && display[0] != '\0'
+			&& (host == NULL || strcmp(host, "headless") != 0);
+	}
+
+	// Loads the system fonts and renders their common glyphs into the
+	// text engine's caches, while the program's start opens the display:
+	// the first window then measures and draws with fonts that are ready.
+	static void
+	WarmUp()
+	{
+		static const char kSample[] =
+			" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+			"[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+		const BFont* fonts[] = {&gPlainFont, &gBoldFont};
+		font_height height;
+		for (const BFont* font : fonts)
+			FontEngine::GetHeight(*font, &height);
+		cairo_surface_t* surface =
+			cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 40);
+		cairo_t* cr = cairo_create(surface);
+		for (const BFont* font : fonts)
+			FontEngine::Draw(cr, *font, kSample, -1, 0, 20);
+		cairo_destroy(cr);
+		cairo_surface_destroy(surface);
 	}
 } gSystemFonts;
 
