@@ -246,22 +246,14 @@ GtkHostWindow::HandleConfigure(const GdkEventConfigure& event)
 {
 	BRect now(event.x, event.y, event.x + event.width - 1,
 		event.y + event.height - 1);
-	bool resized;
 	{
 		std::lock_guard<std::mutex> guard(stateLock);
-		resized =
-			now.Width() != frame.Width() || now.Height() != frame.Height();
 		frame = now;
-		if (resized) {
-			// Show at once what the buffer holds; the window thread paints
-			// the rest at the new size.
-			cairo_rectangle_int_t all = {0, 0, event.width, event.height};
-			cairo_region_union_rectangle(pending, &all);
-		}
 	}
 	bench::Configured(gdk, event.width, event.height);
-	if (resized)
-		Flush();
+	// Nothing to copy on a resize: the server keeps what the window showed
+	// (north-west bit gravity) and exposes what it lost or added, and the
+	// window thread repaints the whole window at the new size.
 	if (now != reported) {
 		reported = now;
 		BMessage* message = new BMessage(kMsgHostFrame);
