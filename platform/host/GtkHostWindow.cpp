@@ -6,6 +6,8 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <time.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 // Last: the X headers define macros that clash with ordinary names.
 #include <gdk/gdkx.h>
+#include <X11/extensions/XShm.h>
 
 
 namespace host {
@@ -48,6 +51,105 @@ IsDisplaySurface(cairo_surface_t* surface)
 		&& cairo_surface_get_user_data(surface, &kDisplaySurfaceKey) != nullptr;
 }
 
+
+// A back buffer in a shared memory segment that the server reads straight
+// into the window (MIT-SHM): no copy on our side, one on the server's.
+// Any thread makes one; the main thread attaches it to the server at its
+// first flush and, once attached, is the only one to destroy it.
+struct SharedPixels {
+	int id = -1;
+	void* address = nullptr;
+	// Main thread only from here on.
+	Display* display = nullptr;
+	XShmSegmentInfo info = {};
+	XImage* image = nullptr;
+	bool attached = false;
+	bool failed = false;
+};
+
+cairo_user_data_key_t kSharedPixelsKey;
+
+
+void
+FreeSharedPixels(void* data)
+{
+	SharedPixels* pixels = static_cast<SharedPixels*>(data);
+	if (pixels->attached)
+		XShmDetach(pixels->display, &pixels->info);
+	if (pixels->image != nullptr) {
+		pixels->image->data = nullptr;
+		XDestroyImage(pixels->image);
+	}
+	if (pixels->address != nullptr)
+		shmdt(pixels->address);
+	// Removed at attach time once the server holds it; a segment the
+	// server never saw goes here.
+	if (!pixels->attached && pixels->id >= 0)
+		shmctl(pixels->id, IPC_RMID, nullptr);
+	delete pixels;
+}
+
+
+SharedPixels*
+SharedPixelsOf(cairo_surface_t* surface)
+{
+	if (surface == nullptr)
+		return nullptr;
+	return static_cast<SharedPixels*>(
+		cairo_surface_get_user_data(surface, &kSharedPixelsKey));
+}
+
+
+// An ARGB32 image in a new shared memory segment, or NULL.
+cairo_surface_t*
+CreateSharedSurface(int width, int height)
+{
+	int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+	if (stride != width * 4)
+		return nullptr;
+	SharedPixels* pixels = new SharedPixels;
+	pixels->id = shmget(IPC_PRIVATE, (size_t)stride * height, IPC_CREAT | 0600);
+	if (pixels->id >= 0) {
+		pixels->address = shmat(pixels->id, nullptr, 0);
+		if (pixels->address == (void*)-1)
+			pixels->address = nullptr;
+	}
+	if (pixels->address == nullptr) {
+		FreeSharedPixels(pixels);
+		return nullptr;
+	}
+	cairo_surface_t* surface = cairo_image_surface_create_for_data(
+		(unsigned char*)pixels->address, CAIRO_FORMAT_ARGB32, width, height,
+		stride);
+	if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+		|| cairo_surface_set_user_data(
+			   surface, &kSharedPixelsKey, pixels, FreeSharedPixels)
+			!= CAIRO_STATUS_SUCCESS) {
+		cairo_surface_destroy(surface);
+		FreeSharedPixels(pixels);
+		return nullptr;
+	}
+	return surface;
+}
+
+
+// Whether the server can show our ARGB32 pixels as they are: shared
+// memory, a 24-bit true colour visual with the same byte layout.
+bool
+CanShareWith(GdkWindow* window)
+{
+	Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(window));
+	if (!XShmQueryExtension(display))
+		return false;
+	Visual* visual = GDK_VISUAL_XVISUAL(gdk_window_get_visual(window));
+	int depth = gdk_visual_get_depth(gdk_window_get_visual(window));
+	const uint32 one = 1;
+	bool littleEndian = *(const uint8*)&one == 1;
+	return depth == 24 && visual->red_mask == 0xff0000
+		&& visual->green_mask == 0xff00 && visual->blue_mask == 0xff
+		&& ImageByteOrder(display) == (littleEndian ? LSBFirst : MSBFirst);
+}
+
 } // namespace
 
 
@@ -65,7 +167,9 @@ GtkHostWindow::GtkHostWindow(
 	  presentedWidth(0),
 	  presentedHeight(0),
 	  frame(params.frame),
+	  share(false),
 	  gdk(nullptr),
+	  gc(nullptr),
 	  title(params.title),
 	  look(params.look),
 	  feel(params.feel),
@@ -162,16 +266,13 @@ GtkHostWindow::Realize()
 		gdk_window_register_dnd(gdk);
 	}
 
-	// The first buffer is the display's own kind, at the window's size, so
+	// The first buffer is one the server can read, at the window's size, so
 	// that the first frame needs no copy on its way to the server.
+	share = CanShareWith(gdk);
 	{
 		std::lock_guard<std::mutex> guard(buffer.lock);
-		if (buffer.surface == nullptr) {
-			buffer.surface = gdk_window_create_similar_image_surface(
-				gdk, CAIRO_FORMAT_ARGB32, attr.width, attr.height, 1);
-			cairo_surface_set_user_data(
-				buffer.surface, &kDisplaySurfaceKey, this, nullptr);
-		}
+		if (buffer.surface == nullptr)
+			buffer.surface = NewSurface(attr.width, attr.height);
 	}
 	host->WindowRealized(this);
 }
@@ -230,6 +331,10 @@ GtkHostWindow::Destroy()
 	if (buffer.surface != nullptr)
 		cairo_surface_destroy(buffer.surface);
 	buffer.surface = nullptr;
+	if (gc != nullptr) {
+		XFreeGC(GDK_DISPLAY_XDISPLAY(host->Display()), gc);
+		gc = nullptr;
+	}
 }
 
 
@@ -303,6 +408,12 @@ GtkHostWindow::Flush()
 	cairo_rectangle_int_t visible = {0, 0, buffer.width, buffer.height};
 	cairo_region_intersect_rectangle(region, &visible);
 	if (buffer.surface != nullptr && !cairo_region_is_empty(region)) {
+		if (PutShared(region)) {
+			if (fresh)
+				bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+			cairo_region_destroy(region);
+			return;
+		}
 		GdkDrawingContext* context = gdk_window_begin_draw_frame(gdk, region);
 		cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
 		cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -319,6 +430,87 @@ GtkHostWindow::Flush()
 			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
 	}
 	cairo_region_destroy(region);
+}
+
+
+cairo_surface_t*
+GtkHostWindow::NewSurface(int width, int height)
+{
+	if (share) {
+		if (cairo_surface_t* surface = CreateSharedSurface(width, height))
+			return surface;
+	}
+	if (host->IsMainThread() && gdk != nullptr) {
+		cairo_surface_t* surface = gdk_window_create_similar_image_surface(
+			gdk, CAIRO_FORMAT_ARGB32, width, height, 1);
+		cairo_surface_set_user_data(
+			surface, &kDisplaySurfaceKey, this, nullptr);
+		return surface;
+	}
+	// Window threads may not touch the display: a plain image, which cairo
+	// copies to the server itself.
+	return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+
+bool
+GtkHostWindow::PutShared(const cairo_region_t* region)
+{
+	SharedPixels* pixels = SharedPixelsOf(buffer.surface);
+	if (pixels == nullptr || pixels->failed)
+		return false;
+	GdkDisplay* gdkDisplay = gdk_window_get_display(gdk);
+	Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+	if (!pixels->attached) {
+		// The server may refuse (another host, another IPC namespace): then
+		// this buffer and every later one go the ordinary way.
+		pixels->display = display;
+		pixels->image = XShmCreateImage(display,
+			GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdk)), 24, ZPixmap,
+			nullptr, &pixels->info,
+			cairo_image_surface_get_width(buffer.surface),
+			cairo_image_surface_get_height(buffer.surface));
+		if (pixels->image == nullptr || pixels->image->bits_per_pixel != 32
+			|| pixels->image->bytes_per_line
+				!= cairo_image_surface_get_stride(buffer.surface)) {
+			pixels->failed = true;
+			share = false;
+			return false;
+		}
+		pixels->info.shmid = pixels->id;
+		pixels->info.shmaddr = (char*)pixels->address;
+		pixels->info.readOnly = True;
+		pixels->image->data = pixels->info.shmaddr;
+		gdk_x11_display_error_trap_push(gdkDisplay);
+		Bool sent = XShmAttach(display, &pixels->info);
+		if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0 || !sent) {
+			pixels->failed = true;
+			share = false;
+			return false;
+		}
+		pixels->attached = true;
+		// Both sides hold it now: it goes when the last one lets go.
+		shmctl(pixels->id, IPC_RMID, nullptr);
+	}
+	if (gc == nullptr) {
+		XGCValues values = {};
+		values.graphics_exposures = False;
+		gc = XCreateGC(
+			display, GDK_WINDOW_XID(gdk), GCGraphicsExposures, &values);
+	}
+	cairo_surface_flush(buffer.surface);
+	Window xid = GDK_WINDOW_XID(gdk);
+	int count = cairo_region_num_rectangles(region);
+	for (int i = 0; i < count; i++) {
+		cairo_rectangle_int_t r;
+		cairo_region_get_rectangle(region, i, &r);
+		XShmPutImage(display, xid, gc, pixels->image, r.x, r.y, r.x, r.y,
+			r.width, r.height, False);
+	}
+	// The server has read the pixels once this returns: the window thread
+	// may paint into them again.
+	XSync(display, False);
+	return true;
 }
 
 
@@ -579,19 +771,7 @@ GtkHostWindow::Buffer(int32 width, int32 height)
 										 : capacityW;
 			int newH = height > capacityH ? std::max(height, capacityH * 3 / 2)
 										  : capacityH;
-			cairo_surface_t* grown;
-			bool display = host->IsMainThread() && gdk != nullptr;
-			if (display) {
-				grown = gdk_window_create_similar_image_surface(
-					gdk, CAIRO_FORMAT_ARGB32, newW, newH, 1);
-				cairo_surface_set_user_data(
-					grown, &kDisplaySurfaceKey, this, nullptr);
-			} else {
-				// Window threads may not touch the display: a plain image,
-				// which cairo copies to the server itself.
-				grown =
-					cairo_image_surface_create(CAIRO_FORMAT_ARGB32, newW, newH);
-			}
+			cairo_surface_t* grown = NewSurface(newW, newH);
 			if (buffer.surface != nullptr) {
 				cairo_t* cr = cairo_create(grown);
 				cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -606,7 +786,8 @@ GtkHostWindow::Buffer(int32 width, int32 height)
 		buffer.height = height;
 	}
 	if (old != nullptr) {
-		if (IsDisplaySurface(old) && !host->IsMainThread())
+		if ((IsDisplaySurface(old) || SharedPixelsOf(old) != nullptr)
+			&& !host->IsMainThread())
 			PostToMain([old] { cairo_surface_destroy(old); });
 		else
 			cairo_surface_destroy(old);

@@ -10,12 +10,16 @@
 #ifndef GTK_HOST_WINDOW_H
 #define GTK_HOST_WINDOW_H
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
 #include <gdk/gdk.h>
 
 #include "host/Host.h"
+
+// Xlib's graphics context, without the X headers' macros.
+struct _XGC;
 
 namespace host {
 
@@ -105,6 +109,10 @@ private:
 	void PostToMain(std::function<void()> job);
 	void ApplyHints();
 	void Flush();
+	// A back buffer of width × height pixels (the caller holds the lock).
+	cairo_surface_t* NewSurface(int width, int height);
+	// Shows region of a shared-memory buffer; false if it is none.
+	bool PutShared(const cairo_region_t* region);
 	static gboolean RetryFlush(gpointer self);
 	static gboolean RetryGrab(gpointer self);
 	// Takes, changes or gives back the server grab this window needs now.
@@ -131,9 +139,14 @@ private:
 	BRect frame;
 
 	BackBuffer buffer;
+	// New buffers go in shared memory: set once the window is realized,
+	// cleared if the server refuses a segment.
+	std::atomic<bool> share;
 
 	// Main thread only from here on.
 	GdkWindow* gdk;
+	// For the shared-memory puts; made at the first.
+	::_XGC* gc;
 	std::string title;
 	window_look look;
 	window_feel feel;

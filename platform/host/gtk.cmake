@@ -15,4 +15,4 @@ target_sources(platform PRIVATE
 
 # The server's key map (XQueryKeymap) when a window gains the focus.
 find_package(X11 REQUIRED)
-target_link_libraries(platform PRIVATE X11::X11)
+target_link_libraries(platform PRIVATE X11::X11 X11::Xext)
