@@ -1077,6 +1077,7 @@ BView::PopState()
 	delete data->userClip;
 	data->userClip = data->clipStack.back();
 	data->clipStack.pop_back();
+	data->clipGeneration++;
 }
 
 
@@ -1085,6 +1086,7 @@ BView::ConstrainClippingRegion(BRegion* region)
 {
 	delete data->userClip;
 	data->userClip = region != NULL ? new BRegion(*region) : NULL;
+	data->clipGeneration++;
 }
 
 

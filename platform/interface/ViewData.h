@@ -33,6 +33,8 @@ struct BView::Data {
 	std::vector<BRegion*> clipStack;
 	// ConstrainClippingRegion, in view coordinates; NULL when none.
 	BRegion* userClip = nullptr;
+	// Changes whenever userClip does.
+	uint32 clipGeneration = 0;
 
 	uint32 eventMask = 0;
 	uint32 eventOptions = 0;

@@ -238,6 +238,7 @@ BWindow::Data::Invalidate(BRect windowRect)
 	windowRect = windowRect & bounds;
 	if (!windowRect.IsValid() || offscreen)
 		return;
+	invalidations++;
 	updateRegion.Include(windowRect);
 	// Another thread's change wakes the window's thread, which paints once
 	// its queue has drained.
@@ -301,7 +302,9 @@ BWindow::Data::PaintUpdate()
 					if ((viewData->flags & B_WILL_DRAW) != 0) {
 						BRect update =
 							own.Frame().OffsetByCopy(-offset.x, -offset.y);
+						data->OpenViewContext(view, false, own, offset);
 						view->Draw(update);
+						data->CloseViewContext();
 					}
 				}
 				std::vector<BView*> children = viewData->children;
@@ -314,8 +317,10 @@ BWindow::Data::PaintUpdate()
 					all.IntersectWith(&region);
 					if (all.CountRects() > 0) {
 						data->afterChildren = view;
+						data->OpenViewContext(view, true, all, offset);
 						view->DrawAfterChildren(
 							all.Frame().OffsetByCopy(-offset.x, -offset.y));
+						data->CloseViewContext();
 						data->afterChildren = NULL;
 					}
 				}
@@ -351,11 +356,45 @@ BWindow::Data::PresentDirect()
 }
 
 
+void
+BWindow::Data::OpenViewContext(
+	const BView* view, bool after, const BRegion& clip, BPoint offset)
+{
+	CloseViewContext();
+	cairo_t* cr = cairo_create(cairo_get_target(updateContext));
+	ClipTo(cr, clip);
+	cairo_translate(cr, offset.x, offset.y);
+	viewContext.cr = cr;
+	viewContext.view = view;
+	viewContext.afterChildren = after;
+	viewContext.clipGeneration = D(view)->clipGeneration;
+	viewContext.invalidations = invalidations;
+}
+
+
+void
+BWindow::Data::CloseViewContext()
+{
+	if (viewContext.cr == NULL)
+		return;
+	cairo_destroy(viewContext.cr);
+	viewContext = ViewContext();
+}
+
+
 cairo_t*
 BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 {
 	cairo_surface_t* surface = NULL;
 	*toBitmap = false;
+	if (inUpdate && viewContext.cr != NULL && viewContext.view == view
+		&& viewContext.afterChildren == (afterChildren == view)
+		&& viewContext.clipGeneration == D(view)->clipGeneration
+		&& viewContext.invalidations == invalidations) {
+		// The same clip and offset as a new context would have.
+		cairo_save(viewContext.cr);
+		return viewContext.cr;
+	}
 	if (offscreen) {
 		surface = offscreenSurface;
 		*toBitmap = bitmapHasAlpha;
@@ -398,6 +437,16 @@ BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 void
 BWindow::Data::EndDirect(cairo_t* context, BView*)
 {
+	if (context == viewContext.cr) {
+		// Back to the state after OpenViewContext; the path is no part of
+		// what cairo_restore brings back. A context in error serves no
+		// later call.
+		cairo_new_path(context);
+		cairo_restore(context);
+		if (cairo_status(context) != CAIRO_STATUS_SUCCESS)
+			viewContext.view = NULL;
+		return;
+	}
 	cairo_destroy(context);
 	if (offscreen) {
 		bitmapDirty = true;

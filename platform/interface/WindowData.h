@@ -88,6 +88,19 @@ struct BWindow::Data : public host::HostWindowClient {
 	// Held between BeginDirect and EndDirect outside updates.
 	host::BackBuffer* lockedBuffer = nullptr;
 	BRegion directRegion;
+	// While an update runs one view's Draw (or DrawAfterChildren): a
+	// context already clipped and translated for that view, which each of
+	// its drawing calls takes between cairo_save and cairo_restore. It
+	// holds while neither the view's clipping nor the tree changes
+	// (invalidations counts both).
+	struct ViewContext {
+		cairo_t* cr = nullptr;
+		const BView* view = nullptr;
+		bool afterChildren = false;
+		uint32 clipGeneration = 0;
+		uint32 invalidations = 0;
+	} viewContext;
+	uint32 invalidations = 0;
 	// Offscreen: whether the bitmap keeps alpha, and whether its pixels
 	// changed since they were last copied to it.
 	bool bitmapHasAlpha = false;
@@ -125,6 +138,12 @@ struct BWindow::Data : public host::HostWindowClient {
 	// nothing can be drawn. The buffer lock is held until EndDirect.
 	cairo_t* BeginDirect(BView* view, bool* toBitmap);
 	void EndDirect(cairo_t* context, BView* view);
+	// Around a view's Draw in an update: clip is the area it paints, in
+	// window coordinates, offset its origin in the window.
+	void OpenViewContext(
+		const BView* view, bool afterChildren, const BRegion& clip,
+		BPoint offset);
+	void CloseViewContext();
 	// A context for drawing by view inside an update.
 	cairo_t* UpdateContextFor(BView* view);
 

@@ -300,6 +300,9 @@ TEST(ViewDrawingTest, ConstrainedClippingAndState)
 	ShownWindow shown(BRect(100, 100, 159, 139), [](BWindow* window) {
 		window->AddChild(
 			new PaintView(BRect(0, 0, 59, 39), "clip", [](BView* view) {
+				// Drawn before the clipping changes: what follows must not
+				// reuse this call's clipping.
+				view->FillRect(BRect(50, 30, 59, 39));
 				view->PushState();
 				BRegion region(BRect(0, 0, 9, 9));
 				view->ConstrainClippingRegion(&region);
@@ -315,6 +318,7 @@ TEST(ViewDrawingTest, ConstrainedClippingAndState)
 		{"inside the clipping region", 9, 9, kBlue},
 		{"outside the clipping region", 10, 10, kWhite},
 		{"after PopState", 25, 25, kBlack},
+		{"before PushState", 55, 35, kBlack},
 	};
 	ExpectPixels(shown, cases, sizeof(cases) / sizeof(cases[0]));
 }
