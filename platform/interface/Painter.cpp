@@ -266,6 +266,70 @@ Painter::StrokeLine(BPoint start, BPoint end, rgb_color color)
 }
 
 
+bool
+Painter::PixelBoxOfLine(BPoint start, BPoint end, double box[4]) const
+{
+	start = Map(start);
+	end = Map(end);
+	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	// As StrokeLine draws them.
+	if (start == end) {
+		box[0] = start.x + 0.5 - pen / 2;
+		box[1] = start.y + 0.5 - pen / 2;
+		box[2] = box[0] + pen;
+		box[3] = box[1] + pen;
+	} else if (start.x == end.x || start.y == end.y) {
+		box[0] = fminf(start.x, end.x) + 0.5 - pen / 2;
+		box[1] = fminf(start.y, end.y) + 0.5 - pen / 2;
+		box[2] = fmaxf(start.x, end.x) + 0.5 + pen / 2;
+		box[3] = fmaxf(start.y, end.y) + 0.5 + pen / 2;
+	} else
+		return false;
+	for (int i = 0; i < 4; i++) {
+		if (box[i] != floor(box[i]))
+			return false;
+	}
+	return true;
+}
+
+
+void
+Painter::StrokeLines(const ColoredLine* lines, int32 count)
+{
+	// Where painting a pixel twice leaves what painting it once does, the
+	// whole-pixel lines of one colour in a row go in one path and one
+	// fill: the same pixels, one composite instead of one per line.
+	bool once = state.mode == B_OP_COPY || state.mode == B_OP_OVER
+		|| state.mode == B_OP_ERASE;
+	bool open = false;
+	rgb_color openColor = {};
+	for (int32 i = 0; i < count; i++) {
+		const ColoredLine& line = lines[i];
+		double box[4];
+		if (!once || !PixelBoxOfLine(line.start, line.end, box)) {
+			if (open)
+				cairo_fill(cr);
+			open = false;
+			StrokeLine(line.start, line.end, line.color);
+			continue;
+		}
+		if (open && openColor != line.color) {
+			cairo_fill(cr);
+			open = false;
+		}
+		if (!open) {
+			SetOperator();
+			SetColor(line.color);
+			openColor = line.color;
+			open = true;
+		}
+		cairo_rectangle(cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+	}
+	if (open)
+		cairo_fill(cr);
+}
+
+
 void
 Painter::EllipsePath(double cx, double cy, double rx, double ry)
 {

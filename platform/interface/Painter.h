@@ -34,6 +34,14 @@ struct DrawState {
 };
 
 
+// One line of a line array.
+struct ColoredLine {
+	BPoint start;
+	BPoint end;
+	rgb_color color;
+};
+
+
 class Painter {
 public:
 	// toBitmap: the target keeps alpha (an offscreen bitmap); a window's
@@ -44,6 +52,8 @@ public:
 	void StrokeRect(BRect rect, const pattern& p);
 	void StrokeLine(BPoint start, BPoint end, const pattern& p);
 	void StrokeLine(BPoint start, BPoint end, rgb_color color);
+	// The lines in order, as StrokeLine(start, end, color) each.
+	void StrokeLines(const ColoredLine* lines, int32 count);
 	void FillRoundRect(
 		BRect rect, float xRadius, float yRadius, const pattern& p);
 	void StrokeRoundRect(
@@ -75,6 +85,9 @@ private:
 	void SetColor(rgb_color color);
 	void SetOperator();
 	BPoint Map(BPoint point) const;
+	// The whole-pixel box a straight line or a point covers, in cairo
+	// coordinates; false for a slanted line or one with partial pixels.
+	bool PixelBoxOfLine(BPoint start, BPoint end, double box[4]) const;
 	BRect Map(BRect rect) const;
 	void EllipsePath(double cx, double cy, double rx, double ry);
 

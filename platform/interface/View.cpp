@@ -1149,12 +1149,11 @@ BView::EndLineArray()
 	if (!data->inLineArray)
 		return;
 	data->inLineArray = false;
-	std::vector<Data::Line> lines;
-	lines.swap(data->lines);
+	// Drawn from the view's own list, which keeps its room for the next.
 	Paint(this, [&](Painter& painter) {
-		for (const Data::Line& line : lines)
-			painter.StrokeLine(line.start, line.end, line.color);
+		painter.StrokeLines(data->lines.data(), (int32)data->lines.size());
 	});
+	data->lines.clear();
 }
 
 

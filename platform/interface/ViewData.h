@@ -39,11 +39,7 @@ struct BView::Data {
 	uint32 eventMask = 0;
 	uint32 eventOptions = 0;
 
-	struct Line {
-		BPoint start;
-		BPoint end;
-		rgb_color color;
-	};
+	using Line = BPrivate::ColoredLine;
 	bool inLineArray = false;
 	int32 lineArrayCapacity = 0;
 	std::vector<Line> lines;

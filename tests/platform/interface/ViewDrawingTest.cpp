@@ -99,6 +99,45 @@ TEST(ViewDrawingTest, ShapesCoverExactlyTheirPixels)
 }
 
 
+TEST(ViewDrawingTest, LineArraysDrawTheirLinesInOrder)
+{
+	ShownWindow shown(BRect(100, 100, 159, 159), [](BWindow* window) {
+		window->AddChild(
+			new PaintView(BRect(0, 0, 59, 59), "lines", [](BView* view) {
+				view->BeginLineArray(4);
+				view->AddLine(BPoint(0, 0), BPoint(9, 0), kRed);
+				view->AddLine(BPoint(0, 0), BPoint(0, 9), kBlue);
+				view->AddLine(BPoint(2, 0), BPoint(2, 5), kRed);
+				view->AddLine(BPoint(20, 20), BPoint(20, 20), kGreen);
+				view->EndLineArray();
+				// Translucent lines blend where they overlap.
+				rgb_color halfBlack = {0, 0, 0, 128};
+				view->SetDrawingMode(B_OP_ALPHA);
+				view->BeginLineArray(2);
+				view->AddLine(BPoint(0, 40), BPoint(9, 40), halfBlack);
+				view->AddLine(BPoint(5, 40), BPoint(14, 40), halfBlack);
+				view->EndLineArray();
+			}));
+	});
+
+	const PixelCase cases[] = {
+		{"first line's end", 9, 0, kRed},
+		{"past its end", 10, 0, kWhite},
+		{"a later line over it", 0, 0, kBlue},
+		{"later line's end", 0, 9, kBlue},
+		{"the first colour again, over the later one", 2, 0, kRed},
+		{"its end", 2, 5, kRed},
+		{"past its end", 2, 6, kWhite},
+		{"a point", 20, 20, kGreen},
+		{"beside the point", 21, 20, kWhite},
+	};
+	ExpectPixels(shown, cases, sizeof(cases) / sizeof(cases[0]));
+	EXPECT_NEAR(shown.Pixel(2, 40).red, 127, 2);
+	EXPECT_NEAR(shown.Pixel(7, 40).red, 63, 2);
+	EXPECT_NEAR(shown.Pixel(12, 40).red, 127, 2);
+}
+
+
 TEST(ViewDrawingTest, CurvesAndPolygonsStayInsideTheirRectangles)
 {
 	ShownWindow shown(BRect(100, 100, 199, 199), [](BWindow* window) {
