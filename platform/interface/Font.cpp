@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <pango/pangocairo.h>
 
@@ -255,18 +256,36 @@ FontEngine::GetHeight(const BFont& font, font_height* height)
 		*height = found->second;
 		return;
 	}
-	PangoFontMetrics* metrics = pango_context_get_metrics(
-		engine.context, engine.Describe(font, key), NULL);
+	// The extents of the first font the description picks: what pango's
+	// metrics report for text that font covers, without their shaping of a
+	// sample text to estimate character widths.
+	PangoFontDescription* description = engine.Describe(font, key);
+	int ascent, descent, lineHeight;
+	PangoFont* first = pango_context_load_font(engine.context, description);
+	hb_font_t* shaper = first != NULL ? pango_font_get_hb_font(first) : NULL;
+	if (shaper != NULL) {
+		hb_font_extents_t extents;
+		hb_font_get_extents_for_direction(
+			shaper, HB_DIRECTION_LTR, &extents);
+		ascent = extents.ascender;
+		descent = -extents.descender;
+		lineHeight = extents.ascender - extents.descender + extents.line_gap;
+	} else {
+		PangoFontMetrics* metrics =
+			pango_context_get_metrics(engine.context, description, NULL);
+		ascent = pango_font_metrics_get_ascent(metrics);
+		descent = pango_font_metrics_get_descent(metrics);
+		lineHeight = pango_font_metrics_get_height(metrics);
+		pango_font_metrics_unref(metrics);
+	}
+	if (first != NULL)
+		g_object_unref(first);
 	font_height result;
-	result.ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
-	result.descent =
-		(float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
-	float lineHeight =
-		(float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
-	result.leading = lineHeight - result.ascent - result.descent;
+	result.ascent = (float)ascent / PANGO_SCALE;
+	result.descent = (float)descent / PANGO_SCALE;
+	result.leading = (float)(lineHeight - ascent - descent) / PANGO_SCALE;
 	if (result.leading < 0)
 		result.leading = 0;
-	pango_font_metrics_unref(metrics);
 	if (engine.heights.size() > kCacheLimit)
 		engine.heights.clear();
 	engine.heights[key] = result;
@@ -435,11 +454,51 @@ struct SystemFonts {
 		font_height height;
 		for (const BFont* font : fonts)
 			FontEngine::GetHeight(*font, &height);
+
+		// Shaped under the engine's lock, rendered outside it (cairo's
+		// fonts are safe to share), so that the program's own measuring
+		// never waits for the rendering.
+		struct Run {
+			cairo_scaled_font_t* font;
+			std::vector<cairo_glyph_t> glyphs;
+		};
+		std::vector<Run> runs;
+		{
+			Engine& engine = TheEngine();
+			std::lock_guard<std::mutex> guard(engine.lock);
+			for (const BFont* font : fonts) {
+				PangoLayout* layout = engine.Prepare(
+					*font, Engine::Key(*font), kSample, strlen(kSample));
+				PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+				for (GSList* item = line != NULL ? line->runs : NULL;
+					item != NULL; item = item->next) {
+					PangoGlyphItem* run = (PangoGlyphItem*)item->data;
+					cairo_scaled_font_t* scaled =
+						pango_cairo_font_get_scaled_font(
+							PANGO_CAIRO_FONT(run->item->analysis.font));
+					if (scaled == NULL)
+						continue;
+					Run glyphRun = {cairo_scaled_font_reference(scaled), {}};
+					double x = 0;
+					for (int i = 0; i < run->glyphs->num_glyphs; i++) {
+						const PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
+						if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0
+							&& glyph.glyph != PANGO_GLYPH_EMPTY)
+							glyphRun.glyphs.push_back({glyph.glyph, x, 20});
+						x += (double)glyph.geometry.width / PANGO_SCALE;
+					}
+					runs.push_back(std::move(glyphRun));
+				}
+			}
+		}
 		cairo_surface_t* surface =
 			cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 40);
 		cairo_t* cr = cairo_create(surface);
-		for (const BFont* font : fonts)
-			FontEngine::Draw(cr, *font, kSample, -1, 0, 20);
+		for (Run& run : runs) {
+			cairo_set_scaled_font(cr, run.font);
+			cairo_show_glyphs(cr, run.glyphs.data(), (int)run.glyphs.size());
+			cairo_scaled_font_destroy(run.font);
+		}
 		cairo_destroy(cr);
 		cairo_surface_destroy(surface);
 	}

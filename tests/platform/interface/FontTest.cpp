@@ -5,7 +5,11 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string.h>
+
+#include <pango/pangocairo.h>
 
 #include <Font.h>
 #include <String.h>
@@ -58,6 +62,61 @@ TEST(FontTest, MeasurementsAreFixedNumbers)
 	big.SetSize(24);
 	EXPECT_NEAR(big.StringWidth("Kestrane"),
 		2 * be_plain_font->StringWidth("Kestrane"), 3);
+}
+
+
+// Heights come from the extents of the first font a description picks;
+// they must be what pango's own metrics say, or every line of text moves.
+TEST(FontTest, HeightsAreThoseOfPangosMetrics)
+{
+	PangoFontMap* map = pango_cairo_font_map_new();
+	PangoContext* context = pango_font_map_create_context(map);
+	cairo_font_options_t* options = cairo_font_options_create();
+	cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+	cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+	pango_cairo_context_set_font_options(context, options);
+	cairo_font_options_destroy(options);
+	pango_cairo_context_set_resolution(context, 96);
+
+	struct Case {
+		const BFont* font;
+		const char* families;
+		bool bold;
+	} cases[] = {
+		{be_plain_font, "Noto Sans,DejaVu Sans,sans-serif", false},
+		{be_bold_font, "Noto Sans,DejaVu Sans,sans-serif", true},
+		{be_fixed_font, "Noto Sans Mono,DejaVu Sans Mono,monospace", false},
+	};
+	for (const Case& c : cases) {
+		for (float size : {7.0f, 9.5f, 12.0f, 17.0f, 30.0f}) {
+			SCOPED_TRACE(testing::Message() << c.families << " " << size);
+			BFont font(c.font);
+			font.SetSize(size);
+			font_height height;
+			font.GetHeight(&height);
+
+			PangoFontDescription* description = pango_font_description_new();
+			pango_font_description_set_family(description, c.families);
+			pango_font_description_set_weight(
+				description, c.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+			pango_font_description_set_absolute_size(
+				description, size * PANGO_SCALE);
+			PangoFontMetrics* metrics =
+				pango_context_get_metrics(context, description, NULL);
+			float ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+			float descent =
+				(float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
+			float line = (float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
+			EXPECT_FLOAT_EQ(height.ascent, ascent);
+			EXPECT_FLOAT_EQ(height.descent, descent);
+			EXPECT_NEAR(height.leading, std::max(0.0f, line - ascent - descent),
+				1e-4);
+			pango_font_metrics_unref(metrics);
+			pango_font_description_free(description);
+		}
+	}
+	g_object_unref(context);
+	g_object_unref(map);
 }
 
 
