@@ -81,6 +81,45 @@ ClipTo(cairo_t* cr, const BRegion& region)
 }
 
 
+// Paints region (whole pixels of an ARGB32 image) in the opaque colour c,
+// the pixels a clipped SOURCE paint gives, without the clip; false, and
+// nothing painted, when the region or surface is of another kind.
+bool
+FillOpaque(cairo_surface_t* surface, const BRegion& region, rgb_color c)
+{
+	if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
+		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+		return false;
+	int32 count = region.CountRects();
+	for (int32 i = 0; i < count; i++) {
+		BRect r = region.RectAt(i);
+		if (r.left != floorf(r.left) || r.top != floorf(r.top)
+			|| r.right != floorf(r.right) || r.bottom != floorf(r.bottom))
+			return false;
+	}
+	cairo_surface_flush(surface);
+	uint8* bits = cairo_image_surface_get_data(surface);
+	int stride = cairo_image_surface_get_stride(surface);
+	int width = cairo_image_surface_get_width(surface);
+	int height = cairo_image_surface_get_height(surface);
+	uint32 pixel = 0xff000000u | ((uint32)c.red << 16)
+		| ((uint32)c.green << 8) | (uint32)c.blue;
+	for (int32 i = 0; i < count; i++) {
+		BRect r = region.RectAt(i);
+		int left = std::max(0, (int)r.left);
+		int top = std::max(0, (int)r.top);
+		int right = std::min(width - 1, (int)r.right);
+		int bottom = std::min(height - 1, (int)r.bottom);
+		for (int y = top; y <= bottom && left <= right; y++) {
+			uint32* row = (uint32*)(bits + (size_t)y * stride);
+			std::fill(row + left, row + right + 1, pixel);
+		}
+	}
+	cairo_surface_mark_dirty(surface);
+	return true;
+}
+
+
 void
 CollectViews(BView* view, std::vector<BView*>& out)
 {
@@ -289,7 +328,9 @@ BWindow::Data::PaintUpdate()
 				own.IntersectWith(&region);
 				BPoint offset = ViewTree::OffsetInWindow(view);
 				if (own.CountRects() > 0) {
-					if (viewData->viewColor != B_TRANSPARENT_COLOR) {
+					if (viewData->viewColor != B_TRANSPARENT_COLOR
+						&& !FillOpaque(
+							cairo_get_target(cr), own, viewData->viewColor)) {
 						cairo_save(cr);
 						ClipTo(cr, own);
 						rgb_color c = viewData->viewColor;
