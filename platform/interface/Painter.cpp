@@ -6,9 +6,11 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <Bitmap.h>
+#include <Region.h>
 
 #include "interface/FontEngine.h"
 
@@ -32,6 +34,101 @@ Painter::Painter(
 	  state(drawState),
 	  toBitmap(bitmapTarget)
 {
+}
+
+
+void
+Painter::SetPixelTarget(const PixelTarget* pixelTarget)
+{
+	target = toBitmap ? nullptr : pixelTarget;
+}
+
+
+bool
+Painter::OpaqueColor(const pattern& p, rgb_color* color) const
+{
+	if (target == nullptr)
+		return false;
+	// As SetSource and SetColor see it on a window buffer: copy and over
+	// paint opaquely, erase in the low colour.
+	bool high = IsSolid(p, 0xff);
+	bool low = IsSolid(p, 0x00);
+	switch (state.mode) {
+		case B_OP_COPY:
+			if (!high && !low)
+				return false;
+			*color = high ? state.high : state.low;
+			return true;
+		case B_OP_OVER:
+			if (!high)
+				return false;
+			*color = state.high;
+			return true;
+		case B_OP_ERASE:
+			if (!high && !low)
+				return false;
+			*color = state.low;
+			return true;
+		default:
+			return false;
+	}
+}
+
+
+bool
+Painter::OpaqueColor(rgb_color lineColor, rgb_color* color) const
+{
+	if (target == nullptr)
+		return false;
+	switch (state.mode) {
+		case B_OP_COPY:
+		case B_OP_OVER:
+			*color = lineColor;
+			return true;
+		case B_OP_ERASE:
+			*color = state.low;
+			return true;
+		default:
+			return false;
+	}
+}
+
+
+bool
+Painter::FillDirect(
+	double left, double top, double right, double bottom, rgb_color c)
+{
+	if (target == nullptr || !(left < right) || !(top < bottom)
+		|| left != floor(left) || top != floor(top) || right != floor(right)
+		|| bottom != floor(bottom))
+		return false;
+	cairo_surface_t* surface = target->surface;
+	cairo_surface_flush(surface);
+	uint8* bits = cairo_image_surface_get_data(surface);
+	int stride = cairo_image_surface_get_stride(surface);
+	int width = cairo_image_surface_get_width(surface);
+	int height = cairo_image_surface_get_height(surface);
+	// What cairo makes of an opaque colour of whole 8-bit components.
+	uint32 pixel = 0xff000000u | ((uint32)c.red << 16)
+		| ((uint32)c.green << 8) | (uint32)c.blue;
+	double boxLeft = left + target->dx, boxTop = top + target->dy;
+	double boxRight = right + target->dx, boxBottom = bottom + target->dy;
+	const BRegion& clip = *target->clip;
+	for (int32 i = 0; i < clip.CountRects(); i++) {
+		BRect r = clip.RectAt(i);
+		// Rectangles of regions are inclusive.
+		int x0 = (int)std::max({boxLeft, (double)r.left, 0.0});
+		int y0 = (int)std::max({boxTop, (double)r.top, 0.0});
+		int x1 = (int)std::min({boxRight, (double)r.right + 1, (double)width});
+		int y1 =
+			(int)std::min({boxBottom, (double)r.bottom + 1, (double)height});
+		for (int y = y0; y < y1 && x0 < x1; y++) {
+			uint32* row = (uint32*)(bits + (size_t)y * stride);
+			std::fill(row + x0, row + x1, pixel);
+		}
+	}
+	cairo_surface_mark_dirty(surface);
+	return true;
 }
 
 
@@ -183,9 +280,12 @@ Painter::FillRect(BRect rect, const pattern& p)
 	rect = Map(rect);
 	if (!rect.IsValid())
 		return;
-	SetSource(p);
 	double x, y, w, h;
 	PixelBox(rect, &x, &y, &w, &h);
+	rgb_color color;
+	if (OpaqueColor(p, &color) && FillDirect(x, y, x + w, y + h, color))
+		return;
+	SetSource(p);
 	cairo_rectangle(cr, x, y, w, h);
 	cairo_fill(cr);
 }
@@ -205,6 +305,18 @@ Painter::StrokeRect(BRect rect, const pattern& p)
 		double x, y, w, h;
 		PixelBox(rect, &x, &y, &w, &h);
 		double t = pen;
+		rgb_color color;
+		if (OpaqueColor(p, &color) && t == floor(t)) {
+			if (w <= 2 * t || h <= 2 * t) {
+				if (FillDirect(x, y, x + w, y + h, color))
+					return;
+			} else if (FillDirect(x, y, x + w, y + t, color)) {
+				FillDirect(x, y + h - t, x + w, y + h, color);
+				FillDirect(x, y + t, x + t, y + h - t, color);
+				FillDirect(x + w - t, y + t, x + w, y + h - t, color);
+				return;
+			}
+		}
 		if (w <= 2 * t || h <= 2 * t) {
 			cairo_rectangle(cr, x, y, w, h);
 		} else {
@@ -227,6 +339,11 @@ Painter::StrokeRect(BRect rect, const pattern& p)
 void
 Painter::StrokeLine(BPoint start, BPoint end, const pattern& p)
 {
+	double box[4];
+	rgb_color color;
+	if (OpaqueColor(p, &color) && PixelBoxOfLine(start, end, box)
+		&& FillDirect(box[0], box[1], box[2], box[3], color))
+		return;
 	start = Map(start);
 	end = Map(end);
 	SetSource(p);
@@ -312,6 +429,14 @@ Painter::StrokeLines(const ColoredLine* lines, int32 count)
 			open = false;
 			StrokeLine(line.start, line.end, line.color);
 			continue;
+		}
+		rgb_color color;
+		if (OpaqueColor(line.color, &color)) {
+			if (open)
+				cairo_fill(cr);
+			open = false;
+			if (FillDirect(box[0], box[1], box[2], box[3], color))
+				continue;
 		}
 		if (open && openColor != line.color) {
 			cairo_fill(cr);

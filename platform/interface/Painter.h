@@ -16,6 +16,7 @@
 #include <Rect.h>
 
 class BBitmap;
+class BRegion;
 
 namespace BPrivate {
 
@@ -34,6 +35,17 @@ struct DrawState {
 };
 
 
+// A window buffer the painter may write opaque whole-pixel boxes into
+// itself, bypassing cairo: what the context draws on, its clipping (whole
+// pixels, in the buffer's coordinates) and its whole-pixel translation.
+struct PixelTarget {
+	cairo_surface_t* surface = nullptr;
+	const BRegion* clip = nullptr;
+	int dx = 0;
+	int dy = 0;
+};
+
+
 // One line of a line array.
 struct ColoredLine {
 	BPoint start;
@@ -47,6 +59,9 @@ public:
 	// toBitmap: the target keeps alpha (an offscreen bitmap); a window's
 	// buffer is opaque.
 	Painter(cairo_t* cr, const DrawState& state, bool toBitmap);
+	// Lets the painter fill opaque whole-pixel boxes into target itself;
+	// target must describe cr and outlive the painter.
+	void SetPixelTarget(const PixelTarget* target);
 
 	void FillRect(BRect rect, const pattern& p);
 	void StrokeRect(BRect rect, const pattern& p);
@@ -88,12 +103,22 @@ private:
 	// The whole-pixel box a straight line or a point covers, in cairo
 	// coordinates; false for a slanted line or one with partial pixels.
 	bool PixelBoxOfLine(BPoint start, BPoint end, double box[4]) const;
+	// The colour a pattern paints in where that is one opaque colour that
+	// replaces the pixels; false otherwise.
+	bool OpaqueColor(const pattern& p, rgb_color* color) const;
+	bool OpaqueColor(rgb_color lineColor, rgb_color* color) const;
+	// Fills the box [left, right) × [top, bottom) of context coordinates
+	// in the opaque colour straight into the pixel target, as a cairo fill
+	// would; false, and nothing drawn, when it cannot.
+	bool FillDirect(
+		double left, double top, double right, double bottom, rgb_color c);
 	BRect Map(BRect rect) const;
 	void EllipsePath(double cx, double cy, double rx, double ry);
 
 	cairo_t* cr;
 	const DrawState& state;
 	bool toBitmap;
+	const PixelTarget* target = nullptr;
 };
 
 } // namespace BPrivate

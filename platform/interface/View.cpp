@@ -67,6 +67,7 @@ Paint(const BView* view, Operation operation)
 	if (context == NULL)
 		return;
 	Painter painter(context, data->state, toBitmap);
+	painter.SetPixelTarget(windowData->DirectTarget());
 	operation(painter);
 	windowData->EndDirect(context, const_cast<BView*>(view));
 }

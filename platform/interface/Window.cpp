@@ -120,6 +120,30 @@ FillOpaque(cairo_surface_t* surface, const BRegion& region, rgb_color c)
 }
 
 
+// A pixel target for a context on surface clipped to clip and translated
+// by offset, where all of them are whole pixels of an ARGB32 image.
+bool
+MakeTarget(cairo_surface_t* surface, const BRegion* clip, BPoint offset,
+	BPrivate::PixelTarget* target)
+{
+	if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
+		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32
+		|| offset.x != floorf(offset.x) || offset.y != floorf(offset.y))
+		return false;
+	for (int32 i = 0; i < clip->CountRects(); i++) {
+		BRect r = clip->RectAt(i);
+		if (r.left != floorf(r.left) || r.top != floorf(r.top)
+			|| r.right != floorf(r.right) || r.bottom != floorf(r.bottom))
+			return false;
+	}
+	target->surface = surface;
+	target->clip = clip;
+	target->dx = (int)offset.x;
+	target->dy = (int)offset.y;
+	return true;
+}
+
+
 void
 CollectViews(BView* view, std::vector<BView*>& out)
 {
@@ -410,6 +434,8 @@ BWindow::Data::OpenViewContext(
 	viewContext.afterChildren = after;
 	viewContext.clipGeneration = D(view)->clipGeneration;
 	viewContext.invalidations = invalidations;
+	if (!MakeTarget(cairo_get_target(cr), &clip, offset, &viewContext.target))
+		viewContext.target = BPrivate::PixelTarget();
 }
 
 
@@ -434,8 +460,11 @@ BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 		&& viewContext.invalidations == invalidations) {
 		// The same clip and offset as a new context would have.
 		cairo_save(viewContext.cr);
+		directTarget = viewContext.target;
+		hasDirectTarget = directTarget.surface != NULL;
 		return viewContext.cr;
 	}
+	hasDirectTarget = false;
 	if (offscreen) {
 		surface = offscreenSurface;
 		*toBitmap = bitmapHasAlpha;
@@ -471,6 +500,8 @@ BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 	ClipTo(cr, directRegion);
 	BPoint offset = ViewTree::OffsetInWindow(view);
 	cairo_translate(cr, offset.x, offset.y);
+	hasDirectTarget = !offscreen
+		&& MakeTarget(surface, &directRegion, offset, &directTarget);
 	return cr;
 }
 

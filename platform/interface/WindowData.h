@@ -17,6 +17,7 @@
 #include <Window.h>
 
 #include "host/Host.h"
+#include "interface/Painter.h"
 #include "interface/WindowPrivate.h"
 
 class BBitmap;
@@ -99,7 +100,13 @@ struct BWindow::Data : public host::HostWindowClient {
 		bool afterChildren = false;
 		uint32 clipGeneration = 0;
 		uint32 invalidations = 0;
+		// Its clipping and offset, for the painter to fill into itself;
+		// no surface when they are not whole pixels.
+		BPrivate::PixelTarget target;
 	} viewContext;
+	// The context BeginDirect returned last, as a pixel target, or none.
+	BPrivate::PixelTarget directTarget;
+	bool hasDirectTarget = false;
 	uint32 invalidations = 0;
 	// Offscreen: whether the bitmap keeps alpha, and whether its pixels
 	// changed since they were last copied to it.
@@ -144,6 +151,12 @@ struct BWindow::Data : public host::HostWindowClient {
 		const BView* view, bool afterChildren, const BRegion& clip,
 		BPoint offset);
 	void CloseViewContext();
+	// What the context BeginDirect returned last draws on, for painting
+	// into it directly; NULL when that is not a whole-pixel window buffer.
+	const BPrivate::PixelTarget* DirectTarget() const
+	{
+		return hasDirectTarget ? &directTarget : nullptr;
+	}
 	// A context for drawing by view inside an update.
 	cairo_t* UpdateContextFor(BView* view);
 

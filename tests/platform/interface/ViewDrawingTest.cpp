@@ -138,6 +138,54 @@ TEST(ViewDrawingTest, LineArraysDrawTheirLinesInOrder)
 }
 
 
+TEST(ViewDrawingTest, ScrollingOriginAndEraseMoveAndColourFills)
+{
+	// Each view at its own spot of the window; the scrolled one shows its
+	// (10, 10) at its left top.
+	ShownWindow shown(BRect(100, 100, 189, 129), [](BWindow* window) {
+		BView* scrolled =
+			new PaintView(BRect(0, 0, 29, 29), "scrolled", [](BView* view) {
+				view->SetHighColor(kBlue);
+				view->FillRect(BRect(10, 10, 14, 14));
+				view->StrokeLine(BPoint(10, 20), BPoint(19, 20));
+			});
+		BView* origin =
+			new PaintView(BRect(30, 0, 59, 29), "origin", [](BView* view) {
+				view->SetOrigin(5, 5);
+				view->SetHighColor(kGreen);
+				view->FillRect(BRect(0, 0, 4, 4));
+				view->StrokeRect(BRect(0, 10, 9, 19));
+			});
+		BView* erase =
+			new PaintView(BRect(60, 0, 89, 29), "erase", [](BView* view) {
+				view->SetLowColor(kYellow);
+				view->SetDrawingMode(B_OP_ERASE);
+				view->FillRect(BRect(0, 0, 4, 4));
+				view->StrokeLine(BPoint(0, 10), BPoint(9, 10));
+			});
+		window->AddChild(scrolled);
+		window->AddChild(origin);
+		window->AddChild(erase);
+		scrolled->ScrollTo(10, 10);
+	});
+
+	const PixelCase cases[] = {
+		{"scrolled fill, first pixel", 0, 0, kBlue},
+		{"scrolled fill, last pixel", 4, 4, kBlue},
+		{"past the scrolled fill", 5, 5, kWhite},
+		{"scrolled line end", 9, 10, kBlue},
+		{"origin fill, first pixel", 35, 5, kGreen},
+		{"left of the origin fill", 34, 5, kWhite},
+		{"origin frame corner", 44, 24, kGreen},
+		{"inside the origin frame", 40, 20, kWhite},
+		{"erase fill", 64, 4, kYellow},
+		{"erase line end", 69, 10, kYellow},
+		{"past the erase line", 70, 10, kWhite},
+	};
+	ExpectPixels(shown, cases, sizeof(cases) / sizeof(cases[0]));
+}
+
+
 TEST(ViewDrawingTest, CurvesAndPolygonsStayInsideTheirRectangles)
 {
 	ShownWindow shown(BRect(100, 100, 199, 199), [](BWindow* window) {
