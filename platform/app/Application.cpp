@@ -29,6 +29,7 @@
 #include "app/AppPrivate.h"
 #include "app/ExclusiveLaunch.h"
 #include "app/LooperPrivate.h"
+#include "interface/FontEngine.h"
 #include "storage/BootVolume.h"
 
 using BPrivate::LooperAccess;
@@ -192,6 +193,7 @@ BApplication::InitApplication(const char* signature, status_t* error)
 			exit(0);
 		}
 	}
+	BPrivate::FontEngine::Start();
 }
 
 

@@ -254,8 +254,8 @@ GtkHost::~GtkHost()
 }
 
 
-// Before any static constructor, so before the font map's thread starts:
-// the locale and the environment are set while the process has one thread.
+// Before the program's own code runs: the locale and the environment are
+// set while the process has one thread.
 __attribute__((constructor(101))) static void
 PrepareProcess()
 {
@@ -292,7 +292,7 @@ CreateGtkHost()
 bool
 GtkHost::Init()
 {
-	// The text engine's font map exists from the program's start, so
+	// The text engine's font map exists from the application's start, so
 	// fontconfig is already reading its configuration in pango's thread
 	// while the display opens.
 	if (!gdk_init_check(nullptr, nullptr))

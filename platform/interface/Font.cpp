@@ -202,20 +202,7 @@ LengthOf(const char* string, int32 length)
 	return length;
 }
 
-
-// The text map is made before anything else asks for it.
-struct EngineStarter {
-	EngineStarter() { FontEngine::Init(); }
-} gEngineStarter;
-
 } // namespace
-
-
-void
-FontEngine::Init()
-{
-	TheEngine();
-}
 
 
 float
@@ -427,8 +414,6 @@ struct SystemFonts {
 		gFixedFont.SetFamilyAndStyle(kFixedFamily, "Regular");
 		gFixedFont.SetSize(12);
 		gFixedFont.SetSpacing(B_FIXED_SPACING);
-		if (ShowsWindows())
-			std::thread(WarmUp).detach();
 	}
 
 	// A program given a display is about to show text.
@@ -505,6 +490,18 @@ struct SystemFonts {
 } gSystemFonts;
 
 } // namespace
+
+
+void
+FontEngine::Start()
+{
+	// Making the font map sets pango reading fontconfig's configuration in
+	// a thread of its own.
+	TheEngine();
+	if (SystemFonts::ShowsWindows())
+		std::thread(SystemFonts::WarmUp).detach();
+}
+
 
 const BFont* be_plain_font = &gPlainFont;
 const BFont* be_bold_font = &gBoldFont;

@@ -16,8 +16,12 @@
 namespace BPrivate {
 
 struct FontEngine {
-	// Creates the font map on the first call; call early at start.
-	static void Init();
+	// The application starts: the font map is made, so that fontconfig
+	// reads its configuration in pango's thread from now on, and with a
+	// display the system fonts are readied in a thread of their own. Not
+	// before: those threads read the environment, which a program may still
+	// be changing before it makes its application object.
+	static void Start();
 
 	static float StringWidth(
 		const BFont& font, const char* string, int32 length);
