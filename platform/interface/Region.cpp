@@ -152,6 +152,14 @@ BRegion::Include(BRect rect)
 	if (!rect.IsValid())
 		return;
 	rect = Whole(rect);
+	// Already covered by one rectangle (an update that holds the whole
+	// window, say): nothing to add, and no pieces to cut.
+	if (bounds.Contains(rect)) {
+		for (int32 i = 0; i < count; i++) {
+			if (rects[i].Contains(rect))
+				return;
+		}
+	}
 	// Keep the rectangles disjoint: add only the parts not covered yet.
 	BRegion piece(rect);
 	for (int32 i = 0; i < count && piece.count > 0; i++) {
