@@ -13,7 +13,10 @@
 #include <Roster.h>
 #include <TypeConstants.h>
 
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -23,6 +26,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppHost.h"
@@ -115,6 +119,107 @@ ProgramLaunchFlags()
 	}
 	return B_MULTIPLE_LAUNCH;
 }
+
+
+// The signals that ask a program to end: SIGTERM when the session ends,
+// SIGINT from a terminal, SIGHUP when the terminal goes. While the
+// application runs, each becomes a quit request, so that its windows close
+// and store what they keep, as at a quit from a menu. Only signals left at
+// their default action are taken, and a second one ends the program at once.
+class QuitSignals {
+public:
+	void
+	Install(const BMessenger& application)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		if (!started && !Start())
+			return;
+		target = application;
+		for (size_t i = 0; i < kCount; i++) {
+			struct sigaction current;
+			installed[i] = false;
+			if (sigaction(kSignals[i], NULL, &current) != 0
+				|| (current.sa_flags & SA_SIGINFO) != 0
+				|| current.sa_handler != SIG_DFL)
+				continue;
+			struct sigaction action = {};
+			action.sa_handler = OnSignal;
+			sigemptyset(&action.sa_mask);
+			action.sa_flags = SA_RESETHAND | SA_RESTART;
+			installed[i] = sigaction(kSignals[i], &action, NULL) == 0;
+		}
+	}
+
+	void
+	Remove()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		for (size_t i = 0; i < kCount; i++) {
+			struct sigaction current;
+			if (installed[i] && sigaction(kSignals[i], NULL, &current) == 0
+				&& (current.sa_flags & SA_SIGINFO) == 0
+				&& current.sa_handler == OnSignal)
+				signal(kSignals[i], SIG_DFL);
+			installed[i] = false;
+		}
+		target = BMessenger();
+	}
+
+private:
+	static constexpr size_t kCount = 3;
+	static constexpr int kSignals[kCount] = {SIGTERM, SIGINT, SIGHUP};
+
+	bool
+	Start()
+	{
+		if (pipe2(sPipe, O_CLOEXEC) != 0)
+			return false;
+		fcntl(sPipe[1], F_SETFL, O_NONBLOCK);
+		std::thread([this] { Watch(); }).detach();
+		started = true;
+		return true;
+	}
+
+	// Only what is safe in a signal handler: one write.
+	static void
+	OnSignal(int)
+	{
+		int saved = errno;
+		char byte = 1;
+		(void)!write(sPipe[1], &byte, 1);
+		errno = saved;
+	}
+
+	void
+	Watch()
+	{
+		char byte;
+		for (;;) {
+			ssize_t got = read(sPipe[0], &byte, 1);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got != 1)
+				return;
+			BMessenger application;
+			{
+				std::lock_guard<std::mutex> guard(lock);
+				application = target;
+			}
+			// A messenger whose application is gone delivers nothing.
+			application.SendMessage(B_QUIT_REQUESTED);
+		}
+	}
+
+	static int sPipe[2];
+	std::mutex lock;
+	bool started = false;
+	bool installed[kCount] = {};
+	BMessenger target;
+};
+
+int QuitSignals::sPipe[2] = {-1, -1};
+
+QuitSignals sQuitSignals;
 
 } // namespace
 
@@ -243,6 +348,7 @@ BApplication::Run()
 		std::lock_guard<std::mutex> guard(appData->runLock);
 		quitEarly = appData->quitBeforeRun;
 	}
+	sQuitSignals.Install(BMessenger(this));
 	if (quitEarly)
 		LooperAccess::EndLoop(this);
 	else if (host != NULL) {
@@ -251,6 +357,7 @@ BApplication::Run()
 		LooperAccess::EndCallingThreadLoop(this);
 	} else
 		LooperAccess::RunInCallingThread(this);
+	sQuitSignals.Remove();
 
 	thread_id thread;
 	{

@@ -11,6 +11,7 @@
  * the headless host, which measures text as the GTK host does. The test
  * checks first that the real window has the probe's size.
  */
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -160,6 +161,24 @@ protected:
 		return r.output;
 	}
 
+	// The frames file holds the settings window's frame as it was on the
+	// screen.
+	void
+	ExpectFrameStored(const e2e::Geometry& g)
+	{
+		std::string frames
+			= e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
+		size_t key = frames.find("Settings");
+		ASSERT_NE(key, std::string::npos) << "no frame stored";
+		ASSERT_GE(frames.size(), key + 8 + 16);
+		float rect[4];
+		memcpy(rect, frames.data() + key + 8, sizeof(rect));
+		EXPECT_EQ(rect[0], g.x);
+		EXPECT_EQ(rect[1], g.y);
+		EXPECT_EQ(rect[2] - rect[0] + 1, g.width);
+		EXPECT_EQ(rect[3] - rect[1] + 1, g.height);
+	}
+
 	kstest::TempDir volume{"ks-e2e-form"};
 	kstest::TempDir xdg{"ks-e2e-form-xdg"};
 	kstest::TempDir work{"ks-e2e-form-work"};
@@ -284,18 +303,35 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	std::optional<int> status = settings.Wait(Milliseconds(10000));
 	ASSERT_TRUE(status) << "Quit did not end the program";
 	EXPECT_EQ(*status, 0) << e2e::ReadFile(work / "settings.out");
-	std::string frames = e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
-	size_t key = frames.find("Settings");
-	ASSERT_NE(key, std::string::npos) << "no frame stored";
-	ASSERT_GE(frames.size(), key + 8 + 16);
-	float rect[4];
-	memcpy(rect, frames.data() + key + 8, sizeof(rect));
-	EXPECT_EQ(rect[0], g->x);
-	EXPECT_EQ(rect[1], g->y);
-	EXPECT_EQ(rect[2] - rect[0] + 1, g->width);
-	EXPECT_EQ(rect[3] - rect[1] + 1, g->height);
+	ExpectFrameStored(*g);
 	// Quitting writes nothing into the settings file.
 	EXPECT_EQ(e2e::ReadFile(settingsFile), expected.Bytes());
+}
+
+
+// The session's end sends SIGTERM: the program ends as at a quit, with its
+// frame remembered.
+TEST_F(SettingsFormTest, TerminationIsAQuitThatRemembersTheFrame)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	if (program.empty())
+		GTEST_SKIP() << "the program is not built";
+	e2e::Child settings({program}, work / "settings.out", Environment());
+	std::optional<std::string> window
+		= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*window);
+			return g.has_value();
+		},
+		Milliseconds(5000)));
+	kill(settings.Pid(), SIGTERM);
+	std::optional<int> status = settings.Wait(Milliseconds(10000));
+	ASSERT_TRUE(status) << "SIGTERM did not end the program";
+	EXPECT_EQ(*status, 0) << e2e::ReadFile(work / "settings.out");
+	ExpectFrameStored(*g);
 }
 
 } // namespace
