@@ -41,6 +41,10 @@ struct PanelState {
 	std::string buttonLabel;
 	std::string directory;
 	BWindow* window = nullptr;
+	// The window is reached through its messenger: the application's quit
+	// closes (and deletes) every window, the panel's too, perhaps before
+	// the panel goes.
+	BMessenger windowMessenger;
 	// 0 while hidden; else the id of the current showing.
 	int32 showingId = 0;
 };
@@ -207,10 +211,8 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
 BFilePanel::~BFilePanel()
 {
 	Hide();
-	if (data->window != nullptr) {
-		if (data->window->Lock())
-			data->window->Quit();
-	}
+	if (data->window != nullptr && data->windowMessenger.LockTarget())
+		data->window->Quit();
 	delete data;
 }
 
@@ -222,7 +224,7 @@ BFilePanel::Show()
 	FilePanelProvider* provider;
 	// Read before taking the registry lock: a thread holding the window's
 	// lock may be waiting for the registry.
-	if (data->window != nullptr && data->window->Lock()) {
+	if (data->window != nullptr && data->windowMessenger.LockTarget()) {
 		if (data->window->Title() != nullptr)
 			request.title = data->window->Title();
 		data->window->Unlock();
@@ -290,6 +292,7 @@ BFilePanel::Window() const
 	if (data->window == nullptr) {
 		data->window = new BWindow(BRect(0, 0, 399, 299),
 			data->mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW, 0);
+		data->windowMessenger = BMessenger(data->window);
 		// A new window is locked for the thread that made it; the panel's
 		// window is locked by whoever sets its title, from any thread.
 		data->window->Unlock();

@@ -265,3 +265,23 @@ TEST_F(FilePanelTest, EveryWayOfNamingTheStartFolder)
 	BPrivate::set_file_panel_provider(nullptr);
 	delete panel;
 }
+
+
+// The application's quit closes every window, the panel's own too; the
+// panel deleted afterwards must not reach for it.
+TEST_F(FilePanelTest, PanelOutlivesItsWindow)
+{
+	BFilePanel* panel = MakePanel(B_FILE_NODE);
+	BWindow* window = panel->Window();
+	BMessenger messenger(window);
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+	EXPECT_TRUE(kstest::WaitFor([&] { return !messenger.IsValid(); }))
+		<< "the panel's window did not go";
+	panel->Show();
+	FilePanelRequest request;
+	ASSERT_TRUE(BPrivate::file_panel_wait_showing(&request, 1000000));
+	EXPECT_EQ(request.title, "Open");
+	delete panel;
+	EXPECT_TRUE(BPrivate::file_panel_showing().empty());
+}
