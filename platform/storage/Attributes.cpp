@@ -126,6 +126,15 @@ HostGetAll(const BPrivate::AttrTarget& target, const char* hostName,
 	return B_BUSY;
 }
 
+// Another program may write "/" into a name as it is, where this
+// convention writes "%\\": such a name decodes to the same attribute name,
+// so it is read and removed by that name as well.
+std::string
+BareHostName(const char* name)
+{
+	return std::string(kPrefix) + name;
+}
+
 } // namespace
 
 
@@ -198,7 +207,8 @@ ListAttrs(const AttrTarget& target, std::vector<std::string>* names)
 		size_t length = strnlen(hostName, list.size() - start);
 		start += length + 1;
 		std::string name;
-		if (DecodeAttrName(hostName, &name))
+		if (DecodeAttrName(hostName, &name)
+			&& std::find(names->begin(), names->end(), name) == names->end())
 			names->push_back(name);
 	}
 	return B_OK;
@@ -217,6 +227,8 @@ ReadAttrValue(const AttrTarget& target, const char* name, uint32* type,
 
 	std::vector<char> value;
 	status = HostGetAll(target, EncodeAttrName(name).c_str(), &value);
+	if (status == B_ENTRY_NOT_FOUND && strchr(name, '/') != nullptr)
+		status = HostGetAll(target, BareHostName(name).c_str(), &value);
 	if (status != B_OK)
 		return status;
 	// Too short to hold a type code: not written by this convention.
@@ -291,9 +303,13 @@ RemoveAttr(const AttrTarget& target, const char* name)
 		return status;
 	if (!ValidTarget(target))
 		return B_BAD_VALUE;
-	if (HostRemove(target, EncodeAttrName(name).c_str()) != 0)
-		return AttrStatus(errno);
-	return B_OK;
+	if (HostRemove(target, EncodeAttrName(name).c_str()) == 0)
+		return B_OK;
+	int error = errno;
+	if (error == ENODATA && strchr(name, '/') != nullptr
+		&& HostRemove(target, BareHostName(name).c_str()) == 0)
+		return B_OK;
+	return AttrStatus(error);
 }
 
 

@@ -179,6 +179,9 @@ TEST_F(NodeAttributeTest, ListingSkipsXattrsThatAreNotAttributes)
 	const char* hostNames[] = {
 		"user.haiku.good",
 		"user.haiku.slash%\\ok",
+		"user.haiku.bare/slash",
+		"user.haiku.twin%\\name",
+		"user.haiku.twin/name",
 		"user.other",
 		"user.haiku.stray%x",
 		"user.haiku.end%",
@@ -191,11 +194,24 @@ TEST_F(NodeAttributeTest, ListingSkipsXattrsThatAreNotAttributes)
 	}
 
 	BNode node(path.c_str());
-	EXPECT_EQ(Names(node), (std::set<std::string>{"good", "slash/ok"}));
+	EXPECT_EQ(Names(node),
+		(std::set<std::string>{"good", "slash/ok", "bare/slash", "twin/name"}));
 	char name[B_ATTR_NAME_LENGTH];
-	while (node.GetNextAttrName(name) == B_OK) {
-	}
+	int listed = 0;
+	node.RewindAttrs();
+	while (node.GetNextAttrName(name) == B_OK)
+		listed++;
+	// The two spellings of one name are one attribute.
+	EXPECT_EQ(listed, 4);
 	EXPECT_EQ(node.GetNextAttrName(name), B_ENTRY_NOT_FOUND);
+
+	// What is listed reads by its name, and goes by it.
+	char buffer[8] = {};
+	EXPECT_EQ(node.ReadAttr("bare/slash", B_STRING_TYPE, 0, buffer, 8), 1);
+	EXPECT_STREQ(buffer, "v");
+	EXPECT_EQ(node.RemoveAttr("bare/slash"), B_OK);
+	EXPECT_EQ(getxattr(path.c_str(), "user.haiku.bare/slash", nullptr, 0), -1);
+	EXPECT_EQ(node.RemoveAttr("bare/slash"), B_ENTRY_NOT_FOUND);
 }
 
 
