@@ -234,7 +234,6 @@ public:
 	BMenuItem*
 	Run(BMenu* menu, BPoint where, bool byKeyboard)
 	{
-		start = where;
 		Open(menu, where);
 		if (byKeyboard) {
 			// The keys start from the marked item, else from the first.
@@ -401,11 +400,18 @@ private:
 	void
 	Pointer(const Event& event)
 	{
+		// Measured from where the tracker first hears of the pointer: the
+		// press that opened the menu came before it.
+		if (!pointerKnown) {
+			pointerKnown = true;
+			pointerStart = event.where;
+		} else if (fabsf(event.where.x - pointerStart.x) > 2
+			|| fabsf(event.where.y - pointerStart.y) > 2)
+			moved = true;
+		if (event.what == B_MOUSE_DOWN)
+			pressed = true;
 		if (levels.empty())
 			return;
-		if (fabsf(event.where.x - start.x) > 2
-			|| fabsf(event.where.y - start.y) > 2)
-			moved = true;
 
 		// The deepest open menu under the pointer.
 		for (size_t level = levels.size(); level-- > 0;) {
@@ -416,7 +422,9 @@ private:
 			int32 index = MenuAccess::ItemIndexAt(menu, local);
 			BMenuItem* item = menu->ItemAt(index);
 			if (event.what == B_MOUSE_UP) {
-				if (Choosable(item))
+				// The release of the click that opened a menu over the
+				// pointer, without a move, chooses nothing: the menu stays.
+				if (Choosable(item) && (sticky || moved || pressed))
 					Finish(item);
 				else
 					sticky = true;
@@ -549,9 +557,12 @@ private:
 	BMessenger barMessenger;
 	int32 barIndex;
 	BRect barScreenFrame;
-	BPoint start;
+	BPoint pointerStart;
+	bool pointerKnown = false;
 	bool sticky;
 	bool moved;
+	// A press came while the menu was open.
+	bool pressed = false;
 	bool finished;
 	BMenuItem* result;
 	BWindow* owner;

@@ -353,6 +353,29 @@ TEST_F(PopUpTest, SynchronousGoReturnsTheChoice)
 }
 
 
+// A menu that opens under the pointer on a press: letting go where it was
+// pressed, without a move, ends the click that opened it and chooses
+// nothing; the menu stays open for a click on an item.
+TEST_F(PopUpTest, ReleaseOfTheOpeningClickChoosesNothing)
+{
+	kstest::Host()->MovePointer(BPoint(230, 230));
+	kstest::Host()->PressButtons(B_PRIMARY_MOUSE_BUTTON);
+	auto result = GoAsync(true, false);
+	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
+	kstest::ReleaseOnItem(menu, 1);
+	EXPECT_NE(
+		result.wait_for(std::chrono::milliseconds(200)), std::future_status::ready)
+		<< "the release chose an item";
+	EXPECT_NE(kstest::WaitForMenu(menu), nullptr);
+
+	kstest::ClickItem(menu, 2);
+	ASSERT_EQ(
+		result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+	EXPECT_EQ(result.get(), menu->ItemAt(2));
+	delete menu;
+}
+
+
 TEST_F(PopUpTest, EscapeAndClickOutsideReturnNull)
 {
 	auto escaped = GoAsync(true, true);
