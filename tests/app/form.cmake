@@ -1,8 +1,9 @@
 # Application tests of the settings window: the real App on the headless
-# host, driven by injected input. The test program lives in a folder of its
+# host, driven by injected input. Each test program lives in a folder of its
 # own, since the application's folder is where its add-ons and
-# documentation are looked for.
-set(KS_FORM_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/form)
+# documentation are looked for, and tests that run at the same time change
+# them.
+set(KS_FORM_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/forms)
 
 foreach(form_test IN ITEMS SettingsWindowTest SettingsWindowBadInputTest)
 	if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/app/${form_test}.cpp)
@@ -17,7 +18,7 @@ foreach(form_test IN ITEMS SettingsWindowTest SettingsWindowBadInputTest)
 		continue()
 	endif()
 	set_target_properties(${form_test} PROPERTIES
-		RUNTIME_OUTPUT_DIRECTORY ${KS_FORM_TEST_DIR})
+		RUNTIME_OUTPUT_DIRECTORY ${KS_FORM_TEST_DIR}/${form_test})
 	target_include_directories(${form_test} PRIVATE
 		${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/viewlib)
 	target_compile_definitions(${form_test} PRIVATE
