@@ -132,7 +132,14 @@ HostGetAll(const BPrivate::AttrTarget& target, const char* hostName,
 std::string
 BareHostName(const char* name)
 {
-	return std::string(kPrefix) + name;
+	std::string hostName(kPrefix);
+	for (const char* c = name; *c != '\0'; c++) {
+		if (*c == '%')
+			hostName += "%%";
+		else
+			hostName += *c;
+	}
+	return hostName;
 }
 
 } // namespace
@@ -206,8 +213,12 @@ ListAttrs(const AttrTarget& target, std::vector<std::string>* names)
 		const char* hostName = list.data() + start;
 		size_t length = strnlen(hostName, list.size() - start);
 		start += length + 1;
+		// Listed only under a name it can be read by: a host name that
+		// mixes the two spellings of "/" is another program's alone.
 		std::string name;
 		if (DecodeAttrName(hostName, &name)
+			&& (EncodeAttrName(name.c_str()) == hostName
+				|| BareHostName(name.c_str()) == hostName)
 			&& std::find(names->begin(), names->end(), name) == names->end())
 			names->push_back(name);
 	}

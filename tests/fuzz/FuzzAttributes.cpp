@@ -73,10 +73,15 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::vector<std::string> names;
 	if (BPrivate::ListAttrs(target, &names) == B_OK) {
 		for (const std::string& name : names) {
-			// A host name that is not in canonical form (a raw "/") is
-			// listed under a name that encodes differently; such a name
-			// only has to fail cleanly below.
-			bool canonical = BPrivate::EncodeAttrName(name.c_str()) == hostName;
+			// Listed means readable, unless the value is too short to hold
+			// a type; and by the one host name, in either spelling: the
+			// canonical one, or with "/" bare as another program may
+			// write it.
+			std::string bare = "user.haiku.";
+			for (char c : name)
+				bare += c == '%' ? std::string("%%") : std::string(1, c);
+			bool spelled = BPrivate::EncodeAttrName(name.c_str()) == hostName
+				|| bare == hostName;
 			uint32 type = 0;
 			std::vector<char> bytes;
 			status_t whole =
@@ -86,9 +91,10 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			status_t stat =
 				BPrivate::StatAttr(target, name.c_str(), &statType, &statSize);
 			check((whole == B_OK) == (stat == B_OK));
+			check(whole == B_OK || valueSize < 4);
 			if (whole != B_OK)
 				continue;
-			check(canonical);
+			check(spelled);
 			check(valueSize >= 4);
 			check(bytes.size() == valueSize - 4);
 			check(bytes.empty()

@@ -180,6 +180,8 @@ TEST_F(NodeAttributeTest, ListingSkipsXattrsThatAreNotAttributes)
 		"user.haiku.good",
 		"user.haiku.slash%\\ok",
 		"user.haiku.bare/slash",
+		"user.haiku.100%%/bare",
+		"user.haiku.mixed/and%\\slash",
 		"user.haiku.twin%\\name",
 		"user.haiku.twin/name",
 		"user.other",
@@ -195,20 +197,22 @@ TEST_F(NodeAttributeTest, ListingSkipsXattrsThatAreNotAttributes)
 
 	BNode node(path.c_str());
 	EXPECT_EQ(Names(node),
-		(std::set<std::string>{"good", "slash/ok", "bare/slash", "twin/name"}));
+		(std::set<std::string>{
+			"good", "slash/ok", "bare/slash", "100%/bare", "twin/name"}));
 	char name[B_ATTR_NAME_LENGTH];
 	int listed = 0;
 	node.RewindAttrs();
 	while (node.GetNextAttrName(name) == B_OK)
 		listed++;
 	// The two spellings of one name are one attribute.
-	EXPECT_EQ(listed, 4);
+	EXPECT_EQ(listed, 5);
 	EXPECT_EQ(node.GetNextAttrName(name), B_ENTRY_NOT_FOUND);
 
 	// What is listed reads by its name, and goes by it.
 	char buffer[8] = {};
 	EXPECT_EQ(node.ReadAttr("bare/slash", B_STRING_TYPE, 0, buffer, 8), 1);
 	EXPECT_STREQ(buffer, "v");
+	EXPECT_EQ(node.ReadAttr("100%/bare", B_STRING_TYPE, 0, buffer, 8), 1);
 	EXPECT_EQ(node.RemoveAttr("bare/slash"), B_OK);
 	EXPECT_EQ(getxattr(path.c_str(), "user.haiku.bare/slash", nullptr, 0), -1);
 	EXPECT_EQ(node.RemoveAttr("bare/slash"), B_ENTRY_NOT_FOUND);
