@@ -104,31 +104,39 @@ Painter::FillDirect(
 		return false;
 	cairo_surface_t* surface = target->surface;
 	cairo_surface_flush(surface);
-	uint8* bits = cairo_image_surface_get_data(surface);
-	int stride = cairo_image_surface_get_stride(surface);
-	int width = cairo_image_surface_get_width(surface);
-	int height = cairo_image_surface_get_height(surface);
-	// What cairo makes of an opaque colour of whole 8-bit components.
-	uint32 pixel = 0xff000000u | ((uint32)c.red << 16)
-		| ((uint32)c.green << 8) | (uint32)c.blue;
 	double boxLeft = left + target->dx, boxTop = top + target->dy;
 	double boxRight = right + target->dx, boxBottom = bottom + target->dy;
 	const BRegion& clip = *target->clip;
 	for (int32 i = 0; i < clip.CountRects(); i++) {
 		BRect r = clip.RectAt(i);
 		// Rectangles of regions are inclusive.
-		int x0 = (int)std::max({boxLeft, (double)r.left, 0.0});
-		int y0 = (int)std::max({boxTop, (double)r.top, 0.0});
-		int x1 = (int)std::min({boxRight, (double)r.right + 1, (double)width});
-		int y1 =
-			(int)std::min({boxBottom, (double)r.bottom + 1, (double)height});
-		for (int y = y0; y < y1 && x0 < x1; y++) {
-			uint32* row = (uint32*)(bits + (size_t)y * stride);
-			std::fill(row + x0, row + x1, pixel);
-		}
+		FillPixels(surface, (int)std::max(boxLeft, (double)r.left),
+			(int)std::max(boxTop, (double)r.top),
+			(int)std::min(boxRight, (double)r.right + 1),
+			(int)std::min(boxBottom, (double)r.bottom + 1), c);
 	}
 	cairo_surface_mark_dirty(surface);
 	return true;
+}
+
+
+void
+BPrivate::FillPixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1,
+	rgb_color c)
+{
+	uint8* bits = cairo_image_surface_get_data(surface);
+	int stride = cairo_image_surface_get_stride(surface);
+	x0 = std::max(x0, 0);
+	y0 = std::max(y0, 0);
+	x1 = std::min(x1, cairo_image_surface_get_width(surface));
+	y1 = std::min(y1, cairo_image_surface_get_height(surface));
+	// What cairo makes of an opaque colour of whole 8-bit components.
+	uint32 pixel = 0xff000000u | ((uint32)c.red << 16)
+		| ((uint32)c.green << 8) | (uint32)c.blue;
+	for (int y = y0; y < y1 && x0 < x1; y++) {
+		uint32* row = (uint32*)(bits + (size_t)y * stride);
+		std::fill(row + x0, row + x1, pixel);
+	}
 }
 
 

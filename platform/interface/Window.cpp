@@ -26,6 +26,7 @@
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
 #include "interface/BitmapPrivate.h"
+#include "interface/Painter.h"
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
@@ -98,22 +99,10 @@ FillOpaque(cairo_surface_t* surface, const BRegion& region, rgb_color c)
 			return false;
 	}
 	cairo_surface_flush(surface);
-	uint8* bits = cairo_image_surface_get_data(surface);
-	int stride = cairo_image_surface_get_stride(surface);
-	int width = cairo_image_surface_get_width(surface);
-	int height = cairo_image_surface_get_height(surface);
-	uint32 pixel = 0xff000000u | ((uint32)c.red << 16)
-		| ((uint32)c.green << 8) | (uint32)c.blue;
 	for (int32 i = 0; i < count; i++) {
 		BRect r = region.RectAt(i);
-		int left = std::max(0, (int)r.left);
-		int top = std::max(0, (int)r.top);
-		int right = std::min(width - 1, (int)r.right);
-		int bottom = std::min(height - 1, (int)r.bottom);
-		for (int y = top; y <= bottom && left <= right; y++) {
-			uint32* row = (uint32*)(bits + (size_t)y * stride);
-			std::fill(row + left, row + right + 1, pixel);
-		}
+		BPrivate::FillPixels(surface, (int)r.left, (int)r.top,
+			(int)r.right + 1, (int)r.bottom + 1, c);
 	}
 	cairo_surface_mark_dirty(surface);
 	return true;
