@@ -126,20 +126,30 @@ HostGetAll(const BPrivate::AttrTarget& target, const char* hostName,
 	return B_BUSY;
 }
 
-// Another program may write "/" into a name as it is, where this
-// convention writes "%\\": such a name decodes to the same attribute name,
-// so it is read and removed by that name as well.
+// The host's name for an attribute: "/" written as "%\" by this
+// convention, or left bare, as another program may write it (such a name
+// decodes to the same attribute name, so it is read and removed by that
+// name as well).
 std::string
-BareHostName(const char* name)
+HostName(const char* name, bool bareSlash)
 {
 	std::string hostName(kPrefix);
 	for (const char* c = name; *c != '\0'; c++) {
-		if (*c == '%')
+		if (*c == '/' && !bareSlash)
+			hostName += "%\\";
+		else if (*c == '%')
 			hostName += "%%";
 		else
 			hostName += *c;
 	}
 	return hostName;
+}
+
+
+std::string
+BareHostName(const char* name)
+{
+	return HostName(name, true);
 }
 
 } // namespace
@@ -150,16 +160,7 @@ namespace BPrivate {
 std::string
 EncodeAttrName(const char* name)
 {
-	std::string hostName(kPrefix);
-	for (const char* c = name; *c != '\0'; c++) {
-		if (*c == '/')
-			hostName += "%\\";
-		else if (*c == '%')
-			hostName += "%%";
-		else
-			hostName += *c;
-	}
-	return hostName;
+	return HostName(name, false);
 }
 
 

@@ -161,6 +161,12 @@ protected:
 		return r.output;
 	}
 
+	std::optional<std::string>
+	FindSettingsWindow()
+	{
+		return e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	}
+
 	// The frames file holds the settings window's frame as it was on the
 	// screen.
 	void
@@ -217,8 +223,7 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
 
 	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<std::string> window
-		= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	std::optional<std::string> window = FindSettingsWindow();
 	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
 	std::optional<e2e::Geometry> g;
 	ASSERT_TRUE(e2e::Poll(
@@ -317,8 +322,7 @@ TEST_F(SettingsFormTest, TerminationIsAQuitThatRemembersTheFrame)
 	if (program.empty())
 		GTEST_SKIP() << "the program is not built";
 	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<std::string> window
-		= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+	std::optional<std::string> window = FindSettingsWindow();
 	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
 	std::optional<e2e::Geometry> g;
 	ASSERT_TRUE(e2e::Poll(
