@@ -1626,6 +1626,15 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkQueue)
 	}
 	BWindow* window = data->window;
 	auto* windowData = W(window);
+	// The host's state is read before the queue is searched, never after:
+	// the host posts each pointer message as it changes its state, so a
+	// state read later could already hold moves and a release that are
+	// still queued, and a tracking loop would end on that release with
+	// those messages left behind. Read first, the state is never ahead of
+	// an empty queue.
+	BPoint screen;
+	uint32 pressed = 0;
+	host::Host::Get()->GetPointer(&screen, &pressed);
 	if (checkQueue) {
 		// Pending updates run first, so that a tracking loop keeps the
 		// window painted.
@@ -1664,25 +1673,22 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkQueue)
 		}
 		if (found != NULL) {
 			BPoint where;
-			int32 pressed = 0;
+			int32 queuedButtons = 0;
 			found->FindPoint("where", &where);
-			found->FindInt32("buttons", &pressed);
-			windowData->buttons = (uint32)pressed;
+			found->FindInt32("buttons", &queuedButtons);
+			windowData->buttons = (uint32)queuedButtons;
 			windowData->lastWhere = where;
-			if (found->what == B_MOUSE_UP && pressed == 0
+			if (found->what == B_MOUSE_UP && queuedButtons == 0
 				&& windowData->mouseMaskView != NULL)
 				windowData->SetMouseMaskView(NULL, 0, 0);
 			delete found;
 			if (location != NULL)
 				*location = where - ViewTree::OffsetInWindow(this);
 			if (buttons != NULL)
-				*buttons = (uint32)pressed;
+				*buttons = (uint32)queuedButtons;
 			return;
 		}
 	}
-	BPoint screen;
-	uint32 pressed = 0;
-	host::Host::Get()->GetPointer(&screen, &pressed);
 	if (location != NULL)
 		*location = ConvertFromScreen(screen);
 	if (buttons != NULL)
