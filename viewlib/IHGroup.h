@@ -30,11 +30,7 @@ public:
 
 protected:
 	// Captured by the last CalcLayout; Layout only ever uses these.
-	IView** children;
-	// Width of each child, written by Layout.
-	float* sizes;
-	int32 childCount;
-	float totalWeight;
+	Line line;
 	float spacing;
 };
 

@@ -28,11 +28,7 @@ public:
 
 protected:
 	// Captured by the last CalcLayout; Layout only ever uses these.
-	IView** children;
-	// Height of each child, written by Layout.
-	float* sizes;
-	int32 childCount;
-	float totalWeight;
+	Line line;
 	float spacing;
 };
 

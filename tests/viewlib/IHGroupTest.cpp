@@ -10,38 +10,20 @@
 
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
+#include "LineSharingCases.h"
 
 using kstest::Probe;
 
 
 namespace {
 
-struct Wanted {
-	float weight;
-	float minWidth;
-	float maxWidth;
-};
-
-
-// Builds a row of probes, runs the preference pass and lays it out in
-// BRect(0, 0, width - 1, 39); returns the probes' widths.
+// A row of probes laid out in BRect(0, 0, width - 1, 39); the probes'
+// widths.
 std::vector<float>
-ShareWidth(float spacing, const std::vector<Wanted>& wanted, float width)
+ShareWidth(
+	float spacing, const std::vector<kstest::Wanted>& wanted, float width)
 {
-	IHGroup row(spacing, 1);
-	std::vector<Probe*> probes;
-	for (const Wanted& child : wanted) {
-		Probe* probe = new Probe(child.weight, child.minWidth, child.maxWidth);
-		probes.push_back(probe);
-		row.AddChild(probe);
-	}
-	row.CalcLayout();
-	row.Layout(BRect(0, 0, width - 1, 39));
-
-	std::vector<float> widths;
-	for (Probe* probe : probes)
-		widths.push_back(probe->LastFrame().Width() + 1);
-	return widths;
+	return kstest::ShareAlong<IHGroup>(B_HORIZONTAL, spacing, wanted, width);
 }
 
 } // namespace
@@ -74,40 +56,9 @@ TEST(IHGroup, WorkedExampleToThePixel)
 
 TEST(IHGroup, SharesWidthInWholePixels)
 {
-	struct Case {
-		const char* what;
-		float spacing;
-		std::vector<Wanted> children;
-		float width;
-		std::vector<float> expected;
-	};
-	const float u = kLayoutUnlimited;
-	const Case cases[] = {
-		{"the odd pixel goes to the first child", 0, {{1, 0, u}, {1, 0, u}},
-			101, {51, 50}},
-		{"three odd pixels, earlier children first", 0,
-			{{1, 0, u}, {1, 0, u}, {1, 0, u}, {1, 0, u}}, 103,
-			{26, 26, 26, 25}},
-		{"shares follow the weights", 0, {{1, 0, u}, {2, 0, u}}, 300,
-			{100, 200}},
-		{"a child raised to its minimum takes from the others", 0,
-			{{1, 70, u}, {1, 10, u}}, 100, {70, 30}},
-		{"too narrow: weighted children stop at their minima", 0,
-			{{1, 70, u}, {1, 40, u}}, 100, {70, 40}},
-		{"fixed children keep their minimum", 0, {{0, 50, u}, {1, 0, u}}, 200,
-			{50, 150}},
-		{"fixed children are not shrunk", 0, {{0, 80, u}, {1, 30, u}}, 100,
-			{80, 30}},
-		{"surplus beyond the maxima stays empty", 0, {{1, 0, 30}, {1, 0, 30}},
-			100, {30, 30}},
-		{"spacing is taken per child", 10, {{1, 0, u}, {1, 0, u}}, 100,
-			{40, 40}},
-		{"all fixed: the passes end with pixels left over", 4,
-			{{0, 10, 10}, {0, 20, 20}}, 100, {10, 20}},
-	};
-	for (const Case& c : cases) {
+	for (const kstest::SharingCase& c : kstest::SharingCases()) {
 		SCOPED_TRACE(c.what);
-		EXPECT_EQ(ShareWidth(c.spacing, c.children, c.width), c.expected);
+		EXPECT_EQ(ShareWidth(c.spacing, c.children, c.length), c.expected);
 	}
 }
 

@@ -1,11 +1,13 @@
 /*
- * Columns: the mirror image of rows, heights shared by weight.
+ * Columns: the mirror image of rows, heights shared by weight by the same
+ * rules as a row's widths.
  */
 #include "IVGroup.h"
 
 #include <gtest/gtest.h>
 
 #include "LayoutTestSupport.h"
+#include "LineSharingCases.h"
 
 using kstest::Probe;
 
@@ -25,6 +27,17 @@ TEST(IVGroup, WorkedExampleDownAColumn)
 	EXPECT_EQ(a->LastFrame(), BRect(4, 4, 35, 53));
 	EXPECT_EQ(b->LastFrame(), BRect(4, 62, 35, 157));
 	EXPECT_EQ(c->LastFrame(), BRect(4, 166, 35, 195));
+}
+
+
+TEST(IVGroup, SharesHeightInWholePixelsAsARowSharesWidth)
+{
+	for (const kstest::SharingCase& c : kstest::SharingCases()) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(kstest::ShareAlong<IVGroup>(
+					  B_VERTICAL, c.spacing, c.children, c.length),
+			c.expected);
+	}
 }
 
 
