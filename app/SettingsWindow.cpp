@@ -1,6 +1,6 @@
 /*
- * The settings window: the form, its commands, the transfer between the
- * settings record and the controls, and the installation of Kestrane.
+ * The settings window: its commands, the transfer between the settings
+ * record and the form's controls, and the installation of Kestrane.
  */
 #include "SettingsWindow.h"
 
@@ -20,50 +20,36 @@
 #include <Roster.h>
 
 #include "IApplicationUtils.h"
-#include "IBox.h"
 #include "IButton.h"
 #include "ICheckBox.h"
 #include "ICopyEntry.h"
-#include "IDividable.h"
-#include "IHGroup.h"
 #include "IHotKey.h"
 #include "IHotKeyControl.h"
-#include "IMenu.h"
-#include "IMenuBar.h"
-#include "IMenuItem.h"
 #include "INumericControl.h"
 #include "IPathControl.h"
 #include "IPopUp.h"
-#include "ISpace.h"
 #include "ITextControl.h"
 #include "IVGroup.h"
 #include "SettingsFile.h"
+#include "SettingsForm.h"
 
 
 static const char* kReplicantName = "Kestrane";
 static const char* kReplicantAddOn = "add-ons/Kestrane";
 static const char* kFilterAddOn = "add-ons/KSServerFilter";
-static const char* kInstalledFilter
-	= "/boot/home/config/add-ons/input_server/filters/KSServerFilter";
-static const char* kRestartInputServer
-	= "/boot/beos/system/servers/input_server -q";
-
-static const char* kInstallLabel = "Install";
-static const char* kInstallHelp = "Install replicant in the Deskbar window.";
-static const char* kUninstallLabel = "Uninstall";
-static const char* kUninstallHelp
-	= "Uninstall replicant from the Deskbar window.";
+static const char* kInstalledFilter =
+	"/boot/home/config/add-ons/input_server/filters/KSServerFilter";
+static const char* kRestartInputServer =
+	"/boot/beos/system/servers/input_server -q";
 
 static const char* kHomePage = KS_HOME_PAGE;
 static const char* kSupportAddress = KS_SUPPORT_EMAIL;
 
 
-
 SettingsWindow::SettingsWindow()
 	: IWindow("Settings", "Kestrane Settings", BRect(200, 100, 360, 200),
 		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
-		B_ASYNCHRONOUS_CONTROLS | B_QUIT_ON_WINDOW_CLOSE,
-		B_CURRENT_WORKSPACE)
+		B_ASYNCHRONOUS_CONTROLS | B_QUIT_ON_WINDOW_CLOSE, B_CURRENT_WORKSPACE)
 {
 	BuildForm();
 }
@@ -78,237 +64,13 @@ SettingsWindow::~SettingsWindow()
 void
 SettingsWindow::BuildForm()
 {
-	// One alignment group per labelled control; each is aligned once, so
-	// every control gets the divider its own label needs.
-	IDividableGroup groups[13];
-
-	IVGroup* root = new IVGroup(0, 1, 0);
-	root->SetViewColor(222, 219, 222, 255);
-
-	IMenuBar* menuBar = new IMenuBar(B_ITEMS_IN_ROW, 1);
-	root->AddChild(menuBar);
-
-	IMenu* project = new IMenu("Project", B_ITEMS_IN_COLUMN);
-	menuBar->AddItem(project);
-	project->AddItem(new IMenuItem("Save…", new BMessage(MSG_SAVE), 0, 0));
-	project->AddSeparatorItem();
-	project->AddItem(
-		new IMenuItem("Default", new BMessage(MSG_DEFAULT), 0, 0));
-	project->AddItem(new IMenuItem("Revert", new BMessage(MSG_REVERT), 0, 0));
-	project->AddSeparatorItem();
-	IMenuItem* about
-		= new IMenuItem("About…", new BMessage(B_ABOUT_REQUESTED), 0, 0);
-	about->SetTarget(be_app);
-	project->AddItem(about);
-	project->AddSeparatorItem();
-	IMenuItem* quit
-		= new IMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q', 0);
-	quit->SetTarget(be_app);
-	project->AddItem(quit);
-
-	IMenu* help = new IMenu("Help", B_ITEMS_IN_COLUMN);
-	menuBar->AddItem(help);
-	help->AddItem(new IMenuItem("Documentation",
-		new BMessage(MSG_DOCUMENTATION), 'H', 0));
-	help->AddItem(new IMenuItem("Go To Kestrane Home",
-		new BMessage(MSG_HOME), 0, 0));
-	help->AddSeparatorItem();
-	help->AddItem(new IMenuItem("Write To orvikware…",
-		new BMessage(MSG_MAIL), 0, 0));
-
-	IBox* formBox = new IBox(NULL, B_PLAIN_BORDER, 1);
-	root->AddChild(formBox);
-	IVGroup* form = new IVGroup(8, 1, 0);
-	formBox->AddChild(form);
-
-	// Image
-	IBox* imageBox = new IBox("Image", B_FANCY_BORDER, 1);
-	form->AddChild(imageBox);
-	IVGroup* imageGroup = new IVGroup(8, 1, 0);
-	imageBox->AddChild(imageGroup);
-	imagePath = new IPathControl("Image path", "", 0);
-	imagePath->SetHelp("Image file for deskbar replicant.");
-	imageGroup->AddChild(imagePath);
-	groups[0].AddChildView(imagePath->TextControl());
-
-	// Deskbar Activation
-	IBox* deskbarBox = new IBox("Deskbar Activation", B_FANCY_BORDER, 1);
-	form->AddChild(deskbarBox);
-	IVGroup* deskbarGroup = new IVGroup(8, 1, 0);
-	deskbarBox->AddChild(deskbarGroup);
-	IHGroup* deskbarRow = new IHGroup(0, 1, 0);
-	deskbarGroup->AddChild(deskbarRow);
-
-	IVGroup* deskbarFields = new IVGroup(8, 1, 0);
-	deskbarRow->AddChild(deskbarFields);
-	activationDelay = new INumericControl("Activation delay (10th/sec)", 0,
-		100, 0);
-	activationDelay->SetHelp("Delay for deskbar activation.");
-	deskbarFields->AddChild(activationDelay);
-	groups[1].AddChildView(activationDelay);
-	deskbarHotKey = new IHotKeyControl("Hotkey", IHotKey(0, 0, 0));
-	deskbarHotKey->SetHelp("Hotkey for activating the Deskbar.");
-	deskbarFields->AddChild(deskbarHotKey);
-	groups[9].AddChildView(deskbarHotKey->textControl);
-
-	deskbarRow->AddChild(new ISpace(8, 4));
-
-	IVGroup* leftChecks = new IVGroup(0, 1, 0);
-	deskbarRow->AddChild(leftChecks);
-	titleOnly = new ICheckBox("Activate on title only", false,
-		new BMessage(MSG_TITLE_ONLY), NULL, 1);
-	titleOnly->SetHelp(
-		"Activate deskbar only if mouse pointer is on the deskbar title area.");
-	leftChecks->AddChild(titleOnly);
-	alwaysOnTop = new ICheckBox("Always on top", false,
-		new BMessage(MSG_ALWAYS_ON_TOP), NULL, 1);
-	alwaysOnTop->SetHelp("Keep the deskbar always on top.");
-	leftChecks->AddChild(alwaysOnTop);
-	pointerToDeskbar
-		= new ICheckBox("Pointer to deskbar", false, NULL, NULL, 1);
-	pointerToDeskbar->SetHelp("Move the mouse pointer on the deskbar\n"
-		"when it's activated with the hotkey.");
-	leftChecks->AddChild(pointerToDeskbar);
-
-	IVGroup* rightChecks = new IVGroup(0, 1, 0);
-	deskbarRow->AddChild(rightChecks);
-	cornerOnly = new ICheckBox("Activate on corner only", false,
-		new BMessage(MSG_CORNER_ONLY), NULL, 1);
-	cornerOnly->SetHelp(
-		"Activate deskbar only if mouse pointer is on the deskbar corner.");
-	rightChecks->AddChild(cornerOnly);
-	autoBack = new ICheckBox("Auto back", false, new BMessage(MSG_AUTO_BACK),
-		NULL, 1);
-	autoBack->SetHelp("Move the deskbar window to the back when the mouse "
-		"pointer moves out of it.");
-	rightChecks->AddChild(autoBack);
-	menuKey = new ICheckBox("Activate menu key", false, NULL, NULL, 1);
-	menuKey->SetHelp("Enable the menu key on your keyboard.");
-	rightChecks->AddChild(menuKey);
-
-	// Switch Workspaces
-	IBox* switchBox = new IBox("Switch Workspaces", B_FANCY_BORDER, 1);
-	form->AddChild(switchBox);
-	IHGroup* switchRow = new IHGroup(8, 1, 0);
-	switchBox->AddChild(switchRow);
-	switchMode = new IPopUp("Switch", new BMessage(MSG_SWITCH_MODE), this, 0);
-	switchMode->AddItem("Never", true);
-	switchMode->AddItem("Automatic", false);
-	switchMode->AddItem("Show tip", false);
-	switchMode->SetHelp("Select desired switch mode for workspaces.");
-	switchRow->AddChild(switchMode);
-	groups[10].AddChildView(switchMode);
-	switchRow->AddChild(new ISpace(8, 4));
-	switchDelay = new INumericControl("Tip or switch delay (10th/sec)", 0,
-		100, 10);
-	switchDelay->SetHelp(
-		"Delay for tip display or automatic workspace switch.");
-	switchRow->AddChild(switchDelay);
-	groups[2].AddChildView(switchDelay);
-	rowSize = new INumericControl("Row size", 1, 32, 4);
-	rowSize->SetHelp(
-		"Number of row in which workspaces are divided for navigation.");
-	switchRow->AddChild(rowSize);
-	groups[3].AddChildView(rowSize);
-
-	// Mouse Buttons
-	IBox* mouseBox = new IBox("Mouse Buttons", B_FANCY_BORDER, 1);
-	form->AddChild(mouseBox);
-	IVGroup* mouseGroup = new IVGroup(8, 1, 0);
-	mouseBox->AddChild(mouseGroup);
-	IHGroup* mouseRow = new IHGroup(0, 1, 0);
-	mouseGroup->AddChild(mouseRow);
-	IPopUp** buttonFields[3]
-		= {&primaryButton, &secondaryButton, &tertiaryButton};
-	const char* buttonLabels[3] = {"First", "Second", "Third"};
-	const char* buttonHelp[3] = {
-		"Action associated with the primary mouse button.",
-		"Action associated with the secondary mouse button.",
-		"Action associated with the tertiary mouse button.",
-	};
-	for (int32 i = 0; i < 3; i++) {
-		if (i > 0)
-			mouseRow->AddChild(new ISpace(0, 4));
-		IPopUp* field = new IPopUp(buttonLabels[i], NULL, NULL, 0);
-		field->AddItem("Next workspace", i == 0);
-		field->AddItem("Previous workspace", i == 1);
-		field->AddItem("Workspaces menu", i == 2);
-		field->SetHelp(buttonHelp[i]);
-		mouseRow->AddChild(field);
-		groups[4 + i].AddChildView(field);
-		*buttonFields[i] = field;
-	}
-
-	// Workspaces Hotkeys
-	IBox* hotKeyBox = new IBox("Workspaces Hotkeys", B_FANCY_BORDER, 1);
-	form->AddChild(hotKeyBox);
-	IHGroup* hotKeyRow = new IHGroup(8, 1, 0);
-	hotKeyBox->AddChild(hotKeyRow);
-	nextHotKey = new IHotKeyControl("Next", IHotKey(0, 0, 0));
-	nextHotKey->SetHelp("Hotkey for activating the next workspace.");
-	hotKeyRow->AddChild(nextHotKey);
-	groups[7].AddChildView(nextHotKey->textControl);
-	hotKeyRow->AddChild(new ISpace(4, 4));
-	prevHotKey = new IHotKeyControl("Previous", IHotKey(0, 0, 0));
-	prevHotKey->SetHelp("Hotkey for activating the previous workspace.");
-	hotKeyRow->AddChild(prevHotKey);
-	groups[8].AddChildView(prevHotKey->textControl);
-
-	// Workspaces Names
-	IBox* namesBox = new IBox("Workspaces Names", B_FANCY_BORDER, 1);
-	form->AddChild(namesBox);
-	IHGroup* namesRow = new IHGroup(8, 1, 0);
-	namesBox->AddChild(namesRow);
-	workspacePopUp
-		= new IPopUp("Workspace", new BMessage(MSG_WORKSPACE), this, 0);
-	for (int32 i = 0; i < kWorkspaceCount; i++) {
-		BString number;
-		number << i + 1;
-		workspacePopUp->AddItem(number.String(), i == 0);
-	}
-	workspacePopUp->SetHelp("Workspace number.");
-	namesRow->AddChild(workspacePopUp);
-	groups[11].AddChildView(workspacePopUp);
-	nameField = new ITextControl("Name", NULL, new BMessage(MSG_NAME), NULL, 1);
-	nameField->SetHelp("Workspace assigned name.");
-	namesRow->AddChild(nameField);
-	groups[12].AddChildView(nameField);
-
-	// The command buttons
-	IBox* buttonBox = new IBox(NULL, B_PLAIN_BORDER, 1);
-	root->AddChild(buttonBox);
-	IHGroup* buttonRow = new IHGroup(8, 1, 0);
-	buttonBox->AddChild(buttonRow);
-	installButton = new IButton(kInstallLabel, new BMessage(MSG_INSTALL),
-		NULL, 1);
-	installButton->SetHelp(kInstallHelp);
-	buttonRow->AddChild(installButton);
-	buttonRow->AddChild(new ISpace(8, 4));
-	defaultButton = new IButton("Default", new BMessage(MSG_DEFAULT), NULL, 1);
-	defaultButton->SetHelp("Restore default settings.");
-	buttonRow->AddChild(defaultButton);
-	revertButton = new IButton("Revert", new BMessage(MSG_REVERT), NULL, 1);
-	revertButton->SetHelp("Restore previous settings.");
-	buttonRow->AddChild(revertButton);
-	saveButton = new IButton("Save", new BMessage(MSG_SAVE), NULL, 1);
-	saveButton->SetHelp("Save all changes and update replicant.");
-	buttonRow->AddChild(saveButton);
-
-	AddChild(root);
+	AddChild(BuildSettingsForm(this, this));
 
 	{
 		BDeskbar deskbar;
 		if (IsInstalled(deskbar))
 			SetInstallLabel(true);
 	}
-
-	// The groups are aligned in the order of the alignment table: image
-	// path, the three numeric fields, the three mouse buttons, the three hot
-	// keys, switch mode, workspace and name.
-	static const int32 kAlignmentOrder[13]
-		= {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-	for (int32 index : kAlignmentOrder)
-		groups[index].MakeSameSize();
 
 	for (int32 i = 0; i < kWorkspaceCount; i++) {
 		BString* name = new BString;
@@ -369,8 +131,8 @@ SettingsWindow::PutSettings()
 	BMessage stored;
 
 	stored.AddString(kSettingsImage, imagePath->Text());
-	stored.AddInt32(kSettingsDeskbarDelay,
-		strtol(activationDelay->Text(), NULL, 10));
+	stored.AddInt32(
+		kSettingsDeskbarDelay, strtol(activationDelay->Text(), NULL, 10));
 	stored.AddBool(kSettingsTitleOnly, titleOnly->Value() != 0);
 	stored.AddBool(kSettingsCornerOnly, cornerOnly->Value() != 0);
 	stored.AddBool(kSettingsPointerToDeskbar, pointerToDeskbar->Value() != 0);
@@ -378,7 +140,8 @@ SettingsWindow::PutSettings()
 	stored.AddBool(kSettingsAutoBack, autoBack->Value() != 0);
 	stored.AddBool(kSettingsMenuKey, menuKey->Value() != 0);
 	stored.AddInt32(kSettingsRowSize, strtol(rowSize->Text(), NULL, 10));
-	stored.AddInt32(kSettingsSwitchDelay, strtol(switchDelay->Text(), NULL, 10));
+	stored.AddInt32(
+		kSettingsSwitchDelay, strtol(switchDelay->Text(), NULL, 10));
 	stored.AddInt32(kSettingsSwitchMode, switchMode->SelectedIndex());
 	stored.AddInt32(kSettingsPrimaryButton, primaryButton->SelectedIndex());
 	stored.AddInt32(kSettingsSecondaryButton, secondaryButton->SelectedIndex());

@@ -13,15 +13,10 @@
 
 #include "IList.h"
 #include "IWindow.h"
+#include "SettingsForm.h"
 
 class BDeskbar;
-class IButton;
-class ICheckBox;
 class IHotKeyControl;
-class INumericControl;
-class IPathControl;
-class IPopUp;
-class ITextControl;
 struct entry_ref;
 
 
@@ -45,7 +40,9 @@ enum {
 };
 
 
-class SettingsWindow : public IWindow {
+// The window reads and writes the form's controls by their names in
+// SettingsControls, which BuildSettingsForm fills.
+class SettingsWindow : public IWindow, private SettingsControls {
 public:
 	SettingsWindow();
 	virtual ~SettingsWindow() override;
@@ -86,29 +83,6 @@ private:
 	void OpenDocumentation();
 
 	BMessage settings;
-	IPathControl* imagePath;
-	INumericControl* activationDelay;
-	ICheckBox* titleOnly;
-	ICheckBox* cornerOnly;
-	ICheckBox* pointerToDeskbar;
-	ICheckBox* alwaysOnTop;
-	ICheckBox* autoBack;
-	ICheckBox* menuKey;
-	INumericControl* rowSize;
-	INumericControl* switchDelay;
-	ITextControl* nameField;
-	IPopUp* switchMode;
-	IPopUp* primaryButton;
-	IPopUp* secondaryButton;
-	IPopUp* tertiaryButton;
-	IPopUp* workspacePopUp;
-	IButton* installButton;
-	IButton* defaultButton;
-	IButton* revertButton;
-	IButton* saveButton;
-	IHotKeyControl* nextHotKey;
-	IHotKeyControl* prevHotKey;
-	IHotKeyControl* deskbarHotKey;
 	IList<BString*> workspaceNames;
 };
 

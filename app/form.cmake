@@ -1,2 +1,2 @@
 # The settings window.
-list(APPEND KS_APP_SOURCES SettingsWindow.cpp)
+list(APPEND KS_APP_SOURCES SettingsForm.cpp SettingsWindow.cpp)
