@@ -103,6 +103,13 @@ public:
 			IntField(m, "modifiers"));
 	}
 
+	// Tells a test that the window has the pointer before it clicks.
+	virtual void
+	MouseMoved(BPoint where, uint32, const BMessage*) override
+	{
+		Log("VIEW MOUSE_MOVED where=%g,%g", where.x, where.y);
+	}
+
 	virtual void
 	MouseUp(BPoint where) override
 	{

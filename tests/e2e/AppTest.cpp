@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <Message.h>
@@ -30,34 +31,33 @@ const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
 
 
-std::string
-Env(const char* name)
-{
-	const char* value = std::getenv(name);
-	return value != nullptr ? value : "";
-}
+using e2e::Env;
+using e2e::Xdotool;
 
-
-std::string
-ArtefactDir()
-{
-	std::string dir = Env("KS_BUILD_DIR");
-	if (dir.empty())
-		dir = ".";
-	dir += "/artefacts";
-	mkdir(dir.c_str(), 0755);
-	dir += "/e2e";
-	mkdir(dir.c_str(), 0755);
-	return dir;
-}
+// The form's plain background and the help tip's pale yellow, as the
+// screen shows them.
+const char* kPanelColour = "222,219,222";
+const char* kTipColour = "240,240,";
+// Two clicks closer in time than this count as a double click; the tests
+// leave at least this much between clicks that must stay single.
+const Milliseconds kClickGap(500);
 
 
 bool
-Xdotool(std::vector<std::string> arguments)
+MoveTo(int x, int y)
 {
-	arguments.insert(arguments.begin(), "xdotool");
-	e2e::RunResult r = e2e::Run(arguments);
-	return r.finished && r.status == 0;
+	return Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+
+// Waits until the screen shows colour (a prefix of "red,green,blue") at
+// x, y.
+bool
+WaitForPixel(int x, int y, const std::string& colour)
+{
+	return e2e::Poll(
+		[&] { return e2e::ScreenPixel(x, y).rfind(colour, 0) == 0; },
+		kEventLimit);
 }
 
 
@@ -121,9 +121,12 @@ TEST_F(AppTest, WindowOpensAtItsFrameAndKeepsItsSizeWithinLimits)
 		<< (g ? g->x : -1) << "," << (g ? g->y : -1) << " "
 		<< (g ? g->width : -1) << "x" << (g ? g->height : -1);
 
-	// What the view drew is on the screen: the artefact shows it.
-	std::this_thread::sleep_for(Milliseconds(300));
-	e2e::Run({"import", "-window", "root", ArtefactDir() + "/app-window.png"});
+	// What the view drew is on the screen: its navy square at the top left,
+	// and the artefact shows the rest.
+	EXPECT_TRUE(WaitForPixel(g->x + 10, g->y + 10, "0,0,128"))
+		<< e2e::ScreenPixel(g->x + 10, g->y + 10);
+	e2e::Run(
+		{"import", "-window", "root", e2e::ArtefactDir() + "/app-window.png"});
 
 	struct {
 		int askW, askH;
@@ -160,8 +163,10 @@ TEST_F(AppTest, ClicksAndKeysReachTheViewAsItsHooks)
 		{"WINDOW ACTIVATED", "active=1"}, nullptr, 0, kEventLimit))
 		<< log.Text();
 
-	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
-	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(MoveTo(250, 210));
+	ASSERT_TRUE(log.WaitForLine(
+		{"VIEW MOUSE_MOVED", "where=50,60"}, nullptr, 0, kEventLimit))
+		<< log.Text();
 	ASSERT_TRUE(Xdotool({"click", "1"}));
 	size_t line = 0;
 	EXPECT_TRUE(log.WaitForLine(
@@ -266,9 +271,7 @@ TEST_F(AppTest, ClosingTheWindowEndsTheApplication)
 
 	// The close button of the window manager's title bar, at the right end
 	// of the bar above the content.
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(g->x + g->width - 11),
-		std::to_string(g->y - 12)}));
-	std::this_thread::sleep_for(Milliseconds(100));
+	ASSERT_TRUE(MoveTo(g->x + g->width - 11, g->y - 12));
 	ASSERT_TRUE(Xdotool({"click", "1"}));
 	std::optional<int> status = probe->Wait(kEventLimit);
 	ASSERT_TRUE(status) << log.Text();
@@ -316,14 +319,19 @@ TEST_F(AppTest, SecondLaunchBringsTheRunningWindowToTheFront)
 
 
 // The program itself, as a user starts and drives it: its settings window
-// opens at its first-run corner, a resting pointer opens a help tip, the
-// menu opens and a click outside every window closes it, a check box and
-// Save write the settings file, and a second start only brings it back.
+// opens at its first-run corner with the layout probe's size, a resting
+// pointer opens a help tip, the menu opens and a click outside every window
+// closes it, a check box and Save write the settings file, and a second
+// start only brings it back. Where to point comes from the layout probe.
 TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 {
 	std::string program = Env("KS_SETTINGS_APP");
 	if (program.empty())
 		GTEST_SKIP() << "the program is not built";
+	std::string probeOutput;
+	std::optional<e2e::FormLayout> layout =
+		e2e::ProbeSettingsLayout(&probeOutput);
+	ASSERT_TRUE(layout) << probeOutput;
 	kstest::TempDir xdg("ks-e2e-xdg");
 	std::vector<std::string> environment = {"BEOS_BOOT_VOLUME=" + volume.Path(),
 		"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
@@ -333,65 +341,66 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 		e2e::FindWindow("^Kestrane Settings$", kStartLimit);
 	ASSERT_TRUE(found) << e2e::ReadFile(dir / "settings.out");
 
+	// At the first-run corner, sized to its content.
 	std::optional<e2e::Geometry> g;
 	EXPECT_TRUE(e2e::Poll(
 		[&] {
 			g = e2e::WindowGeometry(*found);
-			return g && g->x == 200 && g->y == 100;
+			return g && g->x == 200 && g->y == 100 && g->width == layout->width
+				&& g->height == layout->height;
 		},
 		kEventLimit))
-		<< (g ? g->x : -1) << "," << (g ? g->y : -1);
-	// Sized to its content, which is larger than the constructor's frame.
+		<< (g ? g->x : -1) << "," << (g ? g->y : -1) << " "
+		<< (g ? g->width : -1) << "x" << (g ? g->height : -1)
+		<< ", the probe's form " << layout->width << "x" << layout->height;
 	ASSERT_TRUE(g);
-	EXPECT_GT(g->width, 161);
-	EXPECT_GT(g->height, 101);
-	std::this_thread::sleep_for(Milliseconds(500));
-	e2e::Run(
-		{"import", "-window", "root", ArtefactDir() + "/settings-window.png"});
-
-	auto windows = [&] {
-		e2e::RunResult r = e2e::Run({"xdotool", "search", "--onlyvisible",
-			"--pid", std::to_string(settings.Pid())});
-		return std::count(r.output.begin(), r.output.end(), '\n');
+	auto at = [&](const std::string& name) {
+		e2e::Point p = layout->At(name);
+		return e2e::Point{g->x + p.x, g->y + p.y};
 	};
-	long alone = windows();
-	auto move = [&](int x, int y) {
-		return Xdotool(
-			{"mousemove", std::to_string(g->x + x), std::to_string(g->y + y)});
+	auto moveTo = [&](e2e::Point p) { return MoveTo(p.x, p.y); };
+	auto click = [&](e2e::Point p) {
+		bool done = moveTo(p) && Xdotool({"click", "1"});
+		std::this_thread::sleep_for(kClickGap);
+		return done;
 	};
 
-	// Resting on the activation delay field: a tip comes, a move ends it.
-	ASSERT_TRUE(move(195, 131));
+	// Painted: the form's background shows left of the "Switch" box.
+	EXPECT_TRUE(WaitForPixel(g->x + 2, at("Switch").y, kPanelColour))
+		<< e2e::ScreenPixel(g->x + 2, at("Switch").y);
+	e2e::Run({"import", "-window", "root",
+		e2e::ArtefactDir() + "/settings-window.png"});
+
+	auto windows = [&] { return e2e::VisibleWindowsOf(settings.Pid()); };
+	int alone = windows();
+
+	// Resting on the activation delay field: a tip comes, above the
+	// pointer; a move ends it.
+	e2e::Point field = at("Activation delay (10th/sec)");
+	ASSERT_TRUE(moveTo(field));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no help tip";
+	EXPECT_TRUE(WaitForPixel(field.x + 8, field.y - 8, kTipColour))
+		<< e2e::ScreenPixel(field.x + 8, field.y - 8);
 	e2e::Run({"import", "-window", "root",
-		ArtefactDir() + "/settings-help-tip.png"});
-	ASSERT_TRUE(move(200, 140));
+		e2e::ArtefactDir() + "/settings-help-tip.png"});
+	ASSERT_TRUE(moveTo(e2e::Point{field.x + 6, field.y}));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
 		<< "the tip stayed";
 
 	// The "Project" menu, closed by a click on the bare screen.
-	ASSERT_TRUE(move(29, 11));
-	std::this_thread::sleep_for(Milliseconds(100));
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	ASSERT_TRUE(click(at("Project")));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no menu";
-	e2e::Run(
-		{"import", "-window", "root", ArtefactDir() + "/settings-menu.png"});
-	ASSERT_TRUE(Xdotool({"mousemove", "1100", "950"}));
-	std::this_thread::sleep_for(Milliseconds(100));
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	e2e::Run({"import", "-window", "root",
+		e2e::ArtefactDir() + "/settings-menu.png"});
+	ASSERT_TRUE(click(e2e::Point{1100, 950}));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
 		<< "the menu stayed open";
 
-	// "Activate on title only", then Save (the last button of the row).
-	ASSERT_TRUE(move(238, 124));
-	std::this_thread::sleep_for(Milliseconds(100));
-	ASSERT_TRUE(Xdotool({"click", "1"}));
-	std::this_thread::sleep_for(Milliseconds(300));
-	ASSERT_TRUE(move(g->width - 72, g->height - 26));
-	std::this_thread::sleep_for(Milliseconds(100));
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	// "Activate on title only", then Save.
+	ASSERT_TRUE(click(at("Activate on title only")));
+	ASSERT_TRUE(click(at("Save")));
 	std::string file = volume / "home/config/settings/KestraneSettings";
 	bool titleOnly = false;
 	EXPECT_TRUE(e2e::Poll(
@@ -420,8 +429,47 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 {
 	std::string program = Env("KS_SETTINGS_APP");
-	if (program.empty())
-		GTEST_SKIP() << "the program is not built";
+	std::string aboutProbe = Env("KS_ABOUT_PROBE");
+	if (program.empty() || aboutProbe.empty())
+		GTEST_SKIP() << "the program or the About probe is not built";
+	kstest::TempDir folder("ks-e2e-folder");
+	{
+		// The attributes need a file system with user attributes (tmpfs
+		// before Linux 6.6 has none).
+		std::string probe = folder / "probe";
+		fclose(fopen(probe.c_str(), "w"));
+		if (setxattr(probe.c_str(), "user.ks-probe", "1", 1, 0) != 0
+			&& errno == ENOTSUP)
+			GTEST_SKIP() << folder.Path() << " has no user attributes";
+		unlink(probe.c_str());
+	}
+	std::string probeOutput;
+	std::optional<e2e::FormLayout> layout =
+		e2e::ProbeSettingsLayout(&probeOutput);
+	ASSERT_TRUE(layout) << probeOutput;
+
+	// Where the About window puts its home-page link: the About probe lays
+	// out the same window on the headless host, which measures text as the
+	// GTK host does, and prints each link's centre, then READY.
+	e2e::Point link;
+	{
+		kstest::TempDir aboutVolume("ks-e2e-about-volume");
+		e2e::LogFile aboutOutput(dir / "about.out");
+		e2e::Child about({aboutProbe}, aboutOutput.Path(),
+			{"BEOS_BOOT_VOLUME=" + aboutVolume.Path(), "KS_HOST=headless"});
+		ASSERT_TRUE(aboutOutput.WaitForLine({"READY"}, nullptr, 0, kStartLimit))
+			<< aboutOutput.Text();
+		std::istringstream in(aboutOutput.Text());
+		std::string word, url;
+		e2e::Point p;
+		while (in >> word) {
+			if (word == "link" && in >> url >> p.x >> p.y
+				&& url.rfind("http", 0) == 0)
+				link = p;
+		}
+		ASSERT_GE(link.x, 0) << aboutOutput.Text();
+	}
+
 	kstest::TempDir xdg("ks-e2e-xdg");
 	e2e::Child settings({program}, dir / "settings.out",
 		{"BEOS_BOOT_VOLUME=" + volume.Path(), "XDG_DATA_HOME=" + xdg / "data",
@@ -434,64 +482,64 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
 			g = e2e::WindowGeometry(*main);
-			return g && g->x == 200;
+			return g && g->x == 200 && g->width == layout->width;
 		},
 		kEventLimit));
+	auto at = [&](const std::string& name) {
+		e2e::Point p = layout->At(name);
+		return e2e::Point{g->x + p.x, g->y + p.y};
+	};
 
-	// Project, then "About..." (the fifth row of the menu).
-	Xdotool(
-		{"mousemove", std::to_string(g->x + 29), std::to_string(g->y + 11)});
-	std::this_thread::sleep_for(Milliseconds(100));
-	Xdotool({"click", "1"});
-	std::this_thread::sleep_for(Milliseconds(400));
-	Xdotool(
-		{"mousemove", std::to_string(g->x + 43), std::to_string(g->y + 114)});
-	std::this_thread::sleep_for(Milliseconds(100));
-	Xdotool({"click", "1"});
+	// Project, then "About…" once the menu shows.
+	int alone = e2e::VisibleWindowsOf(settings.Pid());
+	ASSERT_TRUE(MoveTo(at("Project").x, at("Project").y));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return e2e::VisibleWindowsOf(settings.Pid()) == alone + 1; },
+		kEventLimit))
+		<< "no menu";
+	std::this_thread::sleep_for(kClickGap);
+	ASSERT_TRUE(MoveTo(at("Project|5").x, at("Project|5").y));
+	ASSERT_TRUE(Xdotool({"click", "1"}));
 	std::optional<std::string> about =
 		e2e::FindWindow("^About KestraneSettings$", kStartLimit);
 	ASSERT_TRUE(about) << "no About window";
 	std::optional<e2e::Geometry> a = e2e::WindowGeometry(*about);
 	ASSERT_TRUE(a);
 
-	kstest::TempDir folder("ks-e2e-folder");
-	{
-		// The attributes need a file system with user attributes (tmpfs
-		// before Linux 6.6 has none).
-		std::string probe = folder / "probe";
-		fclose(fopen(probe.c_str(), "w"));
-		if (setxattr(probe.c_str(), "user.ks-probe", "1", 1, 0) != 0
-			&& errno == ENOTSUP)
-			GTEST_SKIP() << folder.Path() << " has no user attributes";
-		unlink(probe.c_str());
-	}
 	kstest::TempDir peerDir("ks-e2e-peer");
+	e2e::LogFile peerLog(peerDir / "peer.log");
 	e2e::Child peer({Env("KS_DRAG_PEER"), "--save-into", folder.Path(), "--log",
-						peerDir / "peer.log"},
+						peerLog.Path()},
 		peerDir / "peer.out");
+	ASSERT_TRUE(peerLog.WaitForLine({"READY"}, nullptr, 0, kStartLimit));
 	ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
-	std::this_thread::sleep_for(Milliseconds(300));
 
-	// The home-page link, centred below the copyright lines.
-	int fromX = a->x + a->width / 2;
-	int fromY = a->y + 188;
-	Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
-	std::this_thread::sleep_for(Milliseconds(200));
-	Xdotool({"mousedown", "1"});
-	for (int i = 1; i <= 12; i++) {
-		Xdotool({"mousemove", std::to_string(fromX + (850 - fromX) * i / 12),
-			std::to_string(fromY + (220 - fromY) * i / 12)});
-		std::this_thread::sleep_for(Milliseconds(150));
+	// Pressed on the link and moved onto the file manager's window; once
+	// the drag is over it, released.
+	int fromX = a->x + link.x;
+	int fromY = a->y + link.y;
+	ASSERT_TRUE(MoveTo(fromX, fromY));
+	ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+	const int kSteps = 12;
+	for (int i = 1; i <= kSteps; i++) {
+		MoveTo(fromX + (850 - fromX) * i / kSteps,
+			fromY + (220 - fromY) * i / kSteps);
 	}
-	Xdotool({"mousemove", "853", "220"});
-	std::this_thread::sleep_for(Milliseconds(150));
-	Xdotool({"mousemove", "850", "220"});
-	std::this_thread::sleep_for(Milliseconds(150));
-	Xdotool({"mouseup", "1"});
+	size_t over = 0;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			// Each move over the window brings a new position to answer.
+			MoveTo(850 + over++ % 2 * 3, 220);
+			return peerLog.WaitForLine(
+				{"DRAG_OVER"}, nullptr, 0, Milliseconds(100));
+		},
+		kEventLimit))
+		<< peerLog.Text();
+	ASSERT_TRUE(Xdotool({"mouseup", "1"}));
 
 	// The suggested name is the link's text, slashes made dashes.
 	const std::string name = "http:--www.example.com-kestrane-";
-	e2e::LogFile peerLog(peerDir / "peer.log");
 	EXPECT_TRUE(
 		peerLog.WaitForLine({"SUGGESTED " + name}, nullptr, 0, kEventLimit))
 		<< peerLog.Text();

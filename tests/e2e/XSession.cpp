@@ -7,15 +7,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 extern char** environ;
 
@@ -241,6 +247,81 @@ LogFile::WaitForLine(const std::vector<std::string>& parts, size_t* lineNumber,
 }
 
 
+std::string
+Env(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+std::string
+ArtefactDir()
+{
+	std::string dir = Env("KS_BUILD_DIR");
+	if (dir.empty())
+		dir = ".";
+	dir += "/artefacts";
+	mkdir(dir.c_str(), 0755);
+	dir += "/e2e";
+	mkdir(dir.c_str(), 0755);
+	return dir;
+}
+
+
+bool
+Xdotool(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), "xdotool");
+	RunResult r = Run(arguments);
+	return r.finished && r.status == 0;
+}
+
+
+std::string
+ScreenPixel(int x, int y)
+{
+	// One pixel of the root window as text, "0,0: (222,219,222)  #DEDBDE
+	// srgb(222,219,222)": the numbers in the first parentheses.
+	RunResult r = Run({"import", "-window", "root", "-crop",
+		"1x1+" + std::to_string(x) + "+" + std::to_string(y), "-depth", "8",
+		"txt:-"});
+	if (!r.finished || r.status != 0)
+		return "";
+	size_t line = r.output.rfind("0,0:");
+	if (line == std::string::npos)
+		return "";
+	size_t open = r.output.find('(', line);
+	size_t close = r.output.find(')', open);
+	if (open == std::string::npos || close == std::string::npos)
+		return "";
+	return r.output.substr(open + 1, close - open - 1);
+}
+
+
+int
+VisibleWindowsOf(pid_t pid)
+{
+	RunResult r = Run(
+		{"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+	return std::count(r.output.begin(), r.output.end(), '\n');
+}
+
+
+bool
+Activate(const std::string& window)
+{
+	Run({"xdotool", "windowactivate", "--sync", window});
+	return Poll(
+		[&] {
+			RunResult r = Run({"xdotool", "getactivewindow"});
+			return r.finished && r.status == 0
+				&& std::stoul("0" + r.output) == std::stoul(window);
+		},
+		Milliseconds(5000));
+}
+
+
 std::optional<std::string>
 FindWindow(const std::string& name, Milliseconds limit)
 {
@@ -289,6 +370,58 @@ WindowGeometry(const std::string& window)
 	if (seen != 4)
 		return std::nullopt;
 	return g;
+}
+
+
+bool
+FormLayout::Parse(const std::string& text)
+{
+	std::istringstream in(text);
+	std::string line;
+	while (std::getline(in, line)) {
+		std::istringstream words(line);
+		std::string kind;
+		Point p;
+		words >> kind >> p.x >> p.y;
+		if (kind == "window") {
+			width = p.x;
+			height = p.y;
+			continue;
+		}
+		std::string name;
+		std::getline(words >> std::ws, name);
+		if (kind == "view" || kind == "item")
+			points[name] = p;
+	}
+	return width > 0 && !points.empty();
+}
+
+
+Point
+FormLayout::At(const std::string& name) const
+{
+	auto found = points.find(name);
+	EXPECT_NE(found, points.end()) << "the probe did not list " << name;
+	return found != points.end() ? found->second : Point();
+}
+
+
+std::optional<FormLayout>
+ProbeSettingsLayout(std::string* output)
+{
+	std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
+	if (probe.empty())
+		return std::nullopt;
+	kstest::TempDir volume("ks-e2e-layout-probe");
+	RunResult run = Run(
+		{"env", "BEOS_BOOT_VOLUME=" + volume.Path(), "KS_HOST=headless", probe},
+		Milliseconds(30000));
+	if (output != nullptr)
+		*output = run.output;
+	FormLayout layout;
+	if (!run.finished || run.status != 0 || !layout.Parse(run.output))
+		return std::nullopt;
+	return layout;
 }
 
 } // namespace e2e

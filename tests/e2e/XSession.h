@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,11 +99,65 @@ struct Geometry {
 	int height = 0;
 };
 
+// The value of an environment variable; "" when it is not set.
+std::string Env(const char* name);
+
+// The folder for screenshots and other artefacts of the end-to-end tests,
+// "artefacts/e2e" in the build folder (KS_BUILD_DIR), made when missing.
+std::string ArtefactDir();
+
+// Runs xdotool with arguments, with the limit of Run; true when it
+// succeeded.
+bool Xdotool(std::vector<std::string> arguments);
+
+// The colour of one pixel of the screen as "red,green,blue", such as
+// "222,219,222"; "" when it cannot be read.
+std::string ScreenPixel(int x, int y);
+
+// The windows of a process that are visible now.
+int VisibleWindowsOf(pid_t pid);
+
+// Activates window and waits until the server reports it active, so that
+// typing reaches it.
+bool Activate(const std::string& window);
+
 // The first visible window whose name matches the regular expression.
 std::optional<std::string> FindWindow(
 	const std::string& name, Milliseconds limit);
 // The content area in root coordinates, as the X server has it.
 std::optional<Geometry> WindowGeometry(const std::string& window);
+
+
+struct Point {
+	int x = -1;
+	int y = -1;
+};
+
+
+// Where the settings form puts its controls, as the layout probe prints it
+// (the same form laid out on the headless host, which measures text as the
+// GTK host does): "view x y label" for each labelled control, "item x y
+// field|index" for the items of a menu or pop-up, "window w h". Points are
+// in the window's coordinates.
+struct FormLayout {
+	std::map<std::string, Point> points;
+	int width = 0;
+	int height = 0;
+
+	// True when the text held the window's size and at least one point.
+	bool Parse(const std::string& text);
+	bool
+	Has(const std::string& name) const
+	{
+		return points.count(name) == 1;
+	}
+	// The named point; a missing name fails the running test.
+	Point At(const std::string& name) const;
+};
+
+// Runs the layout probe named by KS_SETTINGS_LAYOUT_PROBE on a private boot
+// volume; its output goes to output.
+std::optional<FormLayout> ProbeSettingsLayout(std::string* output = nullptr);
 
 } // namespace e2e
 

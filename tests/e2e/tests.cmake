@@ -8,6 +8,7 @@ endif()
 add_library(ks_e2e_support STATIC e2e/XSession.cpp)
 target_compile_options(ks_e2e_support PRIVATE ${KS_WARNINGS})
 target_include_directories(ks_e2e_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+target_link_libraries(ks_e2e_support PUBLIC ks_test_support GTest::gtest)
 
 # A window of the GTK host alone, logging what the host posts to it.
 add_executable(host_probe e2e/HostProbe.cpp)
@@ -59,13 +60,21 @@ ks_e2e_test(NAME e2e_gtk_host_test
 set(ks_e2e_settings_app "")
 if(TARGET KestraneSettings
 		AND EXISTS ${PROJECT_SOURCE_DIR}/app/form.cmake)
-	set(ks_e2e_settings_app "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>")
+	# Where to point comes from the layout probe and the About probe, both
+	# laying out the program's windows on the headless host.
+	set(ks_e2e_settings_app "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
+		"KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>"
+		"KS_ABOUT_PROBE=$<TARGET_FILE:about_probe>")
 endif()
 ks_e2e_test(NAME e2e_app_test
 	SOURCES e2e/AppTest.cpp
 	LIBS platform
 	ENVIRONMENT "KS_APP_PROBE=$<TARGET_FILE:app_probe>"
 		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>" ${ks_e2e_settings_app})
+if(ks_e2e_settings_app)
+	add_dependencies(e2e_app_test KestraneSettings settings_layout_probe
+		about_probe)
+endif()
 
 # The About window and its links.
 include(e2e/about.cmake OPTIONAL)
