@@ -85,7 +85,17 @@ protected:
 		ready = log.WaitForLine({"READY"}, nullptr, 0, kStartLimit);
 		if (ready)
 			window = e2e::FindWindow("^" + title + "$", kStartLimit);
+		if (ready && !window)
+			missing = e2e::DescribeWindows("^" + title + "$");
 		return child;
+	}
+
+	// Why the window was not found: the probe's log and output, and the
+	// server's windows.
+	std::string
+	Missing() const
+	{
+		return log.Text() + e2e::ReadFile(dir / "probe.out") + missing;
 	}
 
 	std::string
@@ -100,6 +110,7 @@ protected:
 	e2e::LogFile log{dir / "probe.log"};
 	bool ready = false;
 	std::optional<std::string> window;
+	std::string missing;
 };
 
 
@@ -108,7 +119,7 @@ TEST_F(AppTest, WindowOpensAtItsFrameAndKeepsItsSizeWithinLimits)
 	auto probe = Start("Frame App",
 		{"--frame", "100,120,399,319", "--limits", "199,499,99,299"});
 	ASSERT_TRUE(ready) << log.Text();
-	ASSERT_TRUE(window);
+	ASSERT_TRUE(window) << Missing();
 
 	std::optional<e2e::Geometry> g;
 	EXPECT_TRUE(e2e::Poll(
@@ -158,7 +169,7 @@ TEST_F(AppTest, ClicksAndKeysReachTheViewAsItsHooks)
 {
 	auto probe = Start("Input App", {"--frame", "200,150,499,349"});
 	ASSERT_TRUE(ready) << log.Text();
-	ASSERT_TRUE(window);
+	ASSERT_TRUE(window) << Missing();
 	ASSERT_TRUE(log.WaitForLine(
 		{"WINDOW ACTIVATED", "active=1"}, nullptr, 0, kEventLimit))
 		<< log.Text();
@@ -265,7 +276,7 @@ TEST_F(AppTest, ClosingTheWindowEndsTheApplication)
 {
 	auto probe = Start("Closing App", {"--frame", "200,150,499,349"});
 	ASSERT_TRUE(ready) << log.Text();
-	ASSERT_TRUE(window);
+	ASSERT_TRUE(window) << Missing();
 	std::optional<e2e::Geometry> g = e2e::WindowGeometry(*window);
 	ASSERT_TRUE(g);
 

@@ -8,11 +8,14 @@
  * First a folder panel titled "Pick folder" with the button "Use", starting
  * in FOLDER; after it hides, a file panel titled "Pick file" with the button
  * "Take"; after that hides, the folder panel once more, which the program
- * hides by itself 3 seconds later.
+ * hides by itself once the file FOLDER/hide-now exists (a test makes it
+ * when it has seen the panel), or after a minute.
  */
 #include <stdio.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <Application.h>
@@ -116,8 +119,13 @@ private:
 			filePanel->Show();
 		else if (step == 2) {
 			folderPanel->Show();
-			std::thread([] {
-				std::this_thread::sleep_for(std::chrono::seconds(3));
+			std::string signal = std::string(folder) + "/hide-now";
+			std::thread([signal] {
+				auto end =
+					std::chrono::steady_clock::now() + std::chrono::minutes(1);
+				while (access(signal.c_str(), F_OK) != 0
+					&& std::chrono::steady_clock::now() < end)
+					std::this_thread::sleep_for(std::chrono::milliseconds(10));
 				be_app->PostMessage(kHideNow);
 			}).detach();
 		} else {

@@ -39,14 +39,14 @@ const Milliseconds kStartLimit(20000);
 // The chooser's first showing loads GTK's theme and widgets.
 const Milliseconds kChooserLimit(10000);
 const char* kChooserTitle = "^Select file$";
+// Two clicks closer in time than this count as a double click; clicks that
+// must stay single leave at least this much between them.
+const Milliseconds kClickGap(450);
 
 
-std::string
-Env(const char* name)
-{
-	const char* value = getenv(name);
-	return value != nullptr ? value : "";
-}
+using e2e::Activate;
+using e2e::Env;
+using e2e::Point;
 
 
 void
@@ -54,28 +54,6 @@ WriteBytes(const std::string& path, const std::string& bytes)
 {
 	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-
-// Activates window and waits until the server reports it active, so that
-// typing reaches it.
-bool
-Activate(const std::string& window)
-{
-	e2e::Run({"xdotool", "windowactivate", "--sync", window});
-	return e2e::Poll(
-		[&] {
-			e2e::RunResult r = e2e::Run({"xdotool", "getactivewindow"});
-			return r.finished && r.status == 0
-				&& std::stoul("0" + r.output) == std::stoul(window);
-		},
-		Milliseconds(3000));
-}
-
-
-struct Point {
-	int x = -1;
-	int y = -1;
-};
 
 
 class FilePanelTest : public ::testing::Test {
@@ -93,37 +71,15 @@ protected:
 		artefacts = Env("KS_BUILD_DIR") + "/artefacts";
 		std::filesystem::create_directories(artefacts);
 
-		kstest::TempDir probeVolume("ks-e2e-panel-probe");
-		e2e::RunResult run =
-			e2e::Run({"env", "BEOS_BOOT_VOLUME=" + probeVolume.Path(),
-						 "KS_HOST=headless", probe},
-				Milliseconds(30000));
-		ASSERT_TRUE(run.finished && run.status == 0) << run.output;
-		ParseLayout(run.output);
-		ASSERT_GT(width, 0) << run.output;
-		ASSERT_EQ(points.count("Select"), 1u) << run.output;
-		ASSERT_EQ(points.count("Save"), 1u) << run.output;
-	}
-
-	// The probe's lines "view x y label" and "window w h".
-	void
-	ParseLayout(const std::string& text)
-	{
-		std::istringstream in(text);
-		std::string line;
-		while (std::getline(in, line)) {
-			std::istringstream words(line);
-			std::string kind;
-			Point p;
-			words >> kind >> p.x >> p.y;
-			std::string name;
-			std::getline(words >> std::ws, name);
-			if (kind == "window") {
-				width = p.x;
-				height = p.y;
-			} else if (kind == "view")
-				points[name] = p;
-		}
+		std::string output;
+		std::optional<e2e::FormLayout> layout =
+			e2e::ProbeSettingsLayout(&output);
+		ASSERT_TRUE(layout) << output;
+		ASSERT_TRUE(layout->Has("Select")) << output;
+		ASSERT_TRUE(layout->Has("Save")) << output;
+		points = layout->points;
+		width = layout->width;
+		height = layout->height;
 	}
 
 	std::string
@@ -165,8 +121,7 @@ protected:
 			Milliseconds(5000)))
 			<< "the window is not the probe's " << width << " x " << height;
 		origin = Point{g->x, g->y};
-		Tool({"xdotool", "windowactivate", "--sync", window});
-		std::this_thread::sleep_for(Milliseconds(300));
+		ASSERT_TRUE(Activate(window)) << "the settings window is not active";
 	}
 
 	std::string
@@ -194,11 +149,10 @@ protected:
 		Point p = points[control];
 		Tool({"xdotool", "mousemove", std::to_string(origin.x + p.x),
 			std::to_string(origin.y + p.y)});
-		std::this_thread::sleep_for(Milliseconds(150));
 		Tool({"xdotool", "click", "1"});
 		auto clicked = std::chrono::steady_clock::now();
 		if (pauseAfter)
-			std::this_thread::sleep_for(Milliseconds(450));
+			std::this_thread::sleep_for(kClickGap);
 		return clicked;
 	}
 
@@ -279,8 +233,7 @@ protected:
 	Quit()
 	{
 		ASSERT_TRUE(settings->Running()) << Output();
-		Tool({"xdotool", "windowactivate", "--sync", window});
-		std::this_thread::sleep_for(Milliseconds(200));
+		ASSERT_TRUE(Activate(window)) << "the settings window is not active";
 		Tool({"xdotool", "key", "alt+q"});
 		std::optional<int> status = settings->Wait(Milliseconds(10000));
 		ASSERT_TRUE(status) << "Quit did not end the program";
@@ -419,10 +372,12 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 	EXPECT_TRUE(log.WaitForLine({"chosen " + file}, nullptr, hiddenLine))
 		<< log.Text();
 
-	// Shown again, then hidden by the program: no choice arrives.
+	// Shown again, then hidden by the program once the test has seen it:
+	// no choice arrives.
 	std::optional<std::string> again =
 		e2e::FindWindow("^Pick folder$", kChooserLimit);
 	EXPECT_TRUE(again) << log.Text();
+	WriteBytes(top / "hide-now", "");
 	EXPECT_TRUE(log.WaitForLine({"done"}, nullptr, 0, Milliseconds(10000)))
 		<< log.Text();
 	EXPECT_TRUE(e2e::Poll(

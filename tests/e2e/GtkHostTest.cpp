@@ -27,26 +27,8 @@ const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
 
 
-std::string
-Env(const char* name)
-{
-	const char* value = std::getenv(name);
-	return value != nullptr ? value : "";
-}
-
-
-std::string
-ArtefactDir()
-{
-	std::string dir = Env("KS_BUILD_DIR");
-	if (dir.empty())
-		dir = ".";
-	dir += "/artefacts";
-	mkdir(dir.c_str(), 0755);
-	dir += "/e2e";
-	mkdir(dir.c_str(), 0755);
-	return dir;
-}
+using e2e::Env;
+using e2e::Xdotool;
 
 
 class Probe {
@@ -69,6 +51,9 @@ public:
 		ready = child->Running() && Log().find("READY") != std::string::npos;
 		if (ready)
 			window = e2e::FindWindow("^" + title + "$", kStartLimit);
+		if (ready && !window)
+			missing = Log() + e2e::ReadFile(dir / (title + ".out"))
+				+ e2e::DescribeWindows("^" + title + "$");
 	}
 
 	std::string
@@ -95,16 +80,10 @@ public:
 	std::unique_ptr<e2e::Child> child;
 	bool ready = false;
 	std::optional<std::string> window;
+	// Why the window was not found: the probe's log and output, and the
+	// server's windows.
+	std::string missing;
 };
-
-
-bool
-Xdotool(std::vector<std::string> arguments)
-{
-	arguments.insert(arguments.begin(), "xdotool");
-	e2e::RunResult r = e2e::Run(arguments);
-	return r.finished && r.status == 0;
-}
 
 
 // Presses at from, moves in paced steps to to (the drag needs time to start
@@ -178,7 +157,7 @@ TEST_F(GtkHostTest, OpensAtItsFrameAndKeepsItsSizeWithinLimits)
 	Probe probe(dir, "Frame Probe",
 		{"--frame", "100,120,399,319", "--limits", "199,499,99,299"});
 	ASSERT_TRUE(probe.ready) << probe.Log();
-	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.window) << probe.missing;
 	// The main screen is Xvfb's only one.
 	EXPECT_NE(std::string::npos, probe.Log().find("READY screen=1280,1024"));
 
@@ -196,8 +175,8 @@ TEST_F(GtkHostTest, OpensAtItsFrameAndKeepsItsSizeWithinLimits)
 	EXPECT_EQ(300, g->width);
 	EXPECT_EQ(200, g->height);
 
-	e2e::Run(
-		{"import", "-window", "root", ArtefactDir() + "/gtk-host-frame.png"});
+	e2e::Run({"import", "-window", "root",
+		e2e::ArtefactDir() + "/gtk-host-frame.png"});
 
 	struct {
 		int askW, askH, wantW, wantH;
@@ -231,7 +210,7 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 {
 	Probe probe(dir, "Pointer Probe", {"--frame", "200,150,499,349"});
 	ASSERT_TRUE(probe.ready) << probe.Log();
-	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.window) << probe.missing;
 	ASSERT_TRUE(probe.WaitForLine({"main ACTIVATED", "active=1"}))
 		<< probe.Log();
 
@@ -285,7 +264,7 @@ TEST_F(GtkHostTest, KeysArriveWithKeyNumbersModifiersAndCharacters)
 {
 	Probe probe(dir, "Key Probe", {"--frame", "200,150,499,349"});
 	ASSERT_TRUE(probe.ready) << probe.Log();
-	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.window) << probe.missing;
 	ASSERT_TRUE(probe.WaitForLine({"main ACTIVATED", "active=1"}))
 		<< probe.Log();
 
@@ -355,7 +334,7 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 	Probe probe(dir, "Tip Probe",
 		{"--frame", "200,150,499,349", "--popup", "600,500,699,539"});
 	ASSERT_TRUE(probe.ready) << probe.Log();
-	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.window) << probe.missing;
 	ASSERT_TRUE(probe.WaitForLine({"main ACTIVATED", "active=1"}))
 		<< probe.Log();
 
@@ -407,8 +386,8 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 		probe.WaitForLine({"main KEY_DOWN", "key=0x50"}, nullptr, before));
 	EXPECT_EQ(std::string::npos, probe.Log().find("tip ACTIVATED"));
 
-	e2e::Run(
-		{"import", "-window", "root", ArtefactDir() + "/gtk-host-tip.png"});
+	e2e::Run({"import", "-window", "root",
+		e2e::ArtefactDir() + "/gtk-host-tip.png"});
 }
 
 
@@ -525,7 +504,7 @@ TEST_F(GtkHostTest, WindowsShowTheCursorGivenInThePlatformsFormat)
 	Probe probe(
 		dir, "Cursor Probe", {"--frame", "200,150,499,349", "--cursor", "1"});
 	ASSERT_TRUE(probe.ready) << probe.Log();
-	ASSERT_TRUE(probe.window);
+	ASSERT_TRUE(probe.window) << probe.missing;
 	ASSERT_TRUE(Xdotool({"mousemove", "250", "210"}));
 	e2e::RunResult r;
 	EXPECT_TRUE(e2e::Poll(

@@ -39,12 +39,12 @@ using e2e::Milliseconds;
 const Milliseconds kStartLimit(20000);
 
 
-std::string
-Env(const char* name)
-{
-	const char* value = getenv(name);
-	return value != nullptr ? value : "";
-}
+using e2e::Env;
+using e2e::Point;
+
+// Two clicks closer in time than this count as a double click; clicks that
+// must stay single leave at least this much between them.
+const Milliseconds kClickGap(450);
 
 
 void
@@ -52,52 +52,6 @@ WriteBytes(const std::string& path, const std::string& bytes)
 {
 	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-
-struct Point {
-	int x = -1;
-	int y = -1;
-};
-
-
-// The probe's lines: "view x y label", "item x y field|index",
-// "window w h".
-struct Layout {
-	std::map<std::string, Point> points;
-	int width = 0;
-	int height = 0;
-
-	bool
-	Parse(const std::string& text)
-	{
-		std::istringstream in(text);
-		std::string line;
-		while (std::getline(in, line)) {
-			std::istringstream words(line);
-			std::string kind;
-			Point p;
-			words >> kind >> p.x >> p.y;
-			if (kind == "window") {
-				width = p.x;
-				height = p.y;
-				continue;
-			}
-			std::string name;
-			std::getline(words >> std::ws, name);
-			if (kind == "view" || kind == "item")
-				points[name] = p;
-		}
-		return width > 0 && !points.empty();
-	}
-
-	Point
-	At(const std::string& name) const
-	{
-		auto found = points.find(name);
-		EXPECT_NE(found, points.end()) << "the probe did not list " << name;
-		return found != points.end() ? found->second : Point();
-	}
-};
 
 
 class SettingsFormTest : public ::testing::Test {
@@ -112,14 +66,19 @@ protected:
 		std::filesystem::create_directories(artefacts);
 	}
 
-	std::string SettingsFolder() { return volume / "home/config/settings"; }
+	std::string
+	SettingsFolder()
+	{
+		return volume / "home/config/settings";
+	}
 
 	std::vector<std::string>
 	Environment()
 	{
 		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
-			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+			"XDG_DATA_HOME=" + xdg / "data",
+			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
+			"XDG_CONFIG_DIRS=" + xdg / "etc"};
 	}
 
 	// xdotool, with a time limit; true when it succeeded.
@@ -146,9 +105,40 @@ protected:
 	ClickAt(Point p)
 	{
 		MoveTo(p);
-		std::this_thread::sleep_for(Milliseconds(150));
 		Tool({"xdotool", "click", "1"});
-		std::this_thread::sleep_for(Milliseconds(450));
+		std::this_thread::sleep_for(kClickGap);
+	}
+
+	// Waits until the program shows count windows: the form, and a menu
+	// or a tip over it.
+	bool
+	WaitForWindows(const e2e::Child& program, int count)
+	{
+		return e2e::Poll(
+			[&] { return e2e::VisibleWindowsOf(program.Pid()) == count; },
+			Milliseconds(5000));
+	}
+
+	// Waits for the help tip above a pointer resting at p, reading the
+	// screen: its pale yellow, not the form's grey, on most of a row of
+	// points. The last screenshot is kept at shot.
+	bool
+	WaitForTipAbove(Point p, const std::string& shot)
+	{
+		return e2e::Poll(
+			[&] {
+				if (!Tool({"import", "-window", "root", shot}))
+					return false;
+				int tipPixels = 0;
+				for (int dx = 4; dx <= 40; dx += 4) {
+					std::string pixel =
+						PixelOf(shot, origin.x + p.x + dx, origin.y + p.y - 8);
+					if (pixel.find("srgb(240,240,") != std::string::npos)
+						tipPixels++;
+				}
+				return tipPixels >= 5;
+			},
+			Milliseconds(10000));
 	}
 
 	// The colour of a screen pixel of a screenshot.
@@ -172,8 +162,8 @@ protected:
 	void
 	ExpectFrameStored(const e2e::Geometry& g)
 	{
-		std::string frames
-			= e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
+		std::string frames =
+			e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
 		size_t key = frames.find("Settings");
 		ASSERT_NE(key, std::string::npos) << "no frame stored";
 		ASSERT_GE(frames.size(), key + 8 + 16);
@@ -201,14 +191,11 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 		GTEST_SKIP() << "the program or its layout probe is not built";
 
 	// The layout, from the headless twin of the form.
-	kstest::TempDir probeVolume("ks-e2e-probe");
-	e2e::RunResult layoutRun = e2e::Run({"env",
-		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
-		Milliseconds(30000));
-	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
-		<< layoutRun.output;
-	Layout layout;
-	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+	std::string probeOutput;
+	std::optional<e2e::FormLayout> probed =
+		e2e::ProbeSettingsLayout(&probeOutput);
+	ASSERT_TRUE(probed) << probeOutput;
+	const e2e::FormLayout& layout = *probed;
 
 	// A stored record with values of its own.
 	formtest::SettingsRecord record;
@@ -236,38 +223,36 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 		<< (g ? g->height : -1) << ", the probe's form " << layout.width
 		<< " x " << layout.height;
 	origin = Point{g->x, g->y};
-	Tool({"xdotool", "windowactivate", "--sync", *window});
-	std::this_thread::sleep_for(Milliseconds(300));
+	ASSERT_TRUE(e2e::Activate(*window));
+	int alone = e2e::VisibleWindowsOf(settings.Pid());
 
 	// A resting pointer brings the control's help tip, above the pointer.
 	Point rest = layout.At("Always on top");
 	MoveTo(Point{rest.x - 3, rest.y});
 	MoveTo(rest);
-	std::this_thread::sleep_for(Milliseconds(2000));
 	std::string tipShot = artefacts + "/settings-tip.png";
-	ASSERT_TRUE(Tool({"import", "-window", "root", tipShot}));
-	int tipPixels = 0;
-	for (int dx = 4; dx <= 40; dx += 4) {
-		std::string pixel
-			= PixelOf(tipShot, origin.x + rest.x + dx, origin.y + rest.y - 8);
-		// The tip's pale yellow, not the form's grey.
-		if (pixel.find("srgb(240,240,") != std::string::npos)
-			tipPixels++;
-	}
-	EXPECT_GE(tipPixels, 5) << "no tip above the pointer; see " << tipShot;
+	EXPECT_TRUE(WaitForTipAbove(rest, tipShot))
+		<< "no tip above the pointer; see " << tipShot;
 
 	ClickAt(layout.At("Activate on title only"));
 	ClickAt(layout.At("Auto back"));
 	ClickAt(layout.At("Switch"));
-	std::this_thread::sleep_for(Milliseconds(300));
+	ASSERT_TRUE(WaitForWindows(settings, alone + 1)) << "the pop-up is closed";
 	ClickAt(layout.At("Switch|1"));
+	ASSERT_TRUE(WaitForWindows(settings, alone)) << "the pop-up stayed open";
 
 	ClickAt(layout.At("Name"));
 	Tool({"xdotool", "key", "End"});
 	Tool({"xdotool", "key", "--repeat", "8", "--delay", "20", "BackSpace"});
 	Tool({"xdotool", "type", "--delay", "40", "Desk One"});
 	Tool({"xdotool", "key", "Return"});
-	std::this_thread::sleep_for(Milliseconds(300));
+	// Return hands the name to the window in a message of its own. The tip
+	// of Save comes after the window has taken every message queued before
+	// it, that one included; a click on Save before then could store the
+	// old name.
+	MoveTo(layout.At("Save"));
+	EXPECT_TRUE(WaitForTipAbove(layout.At("Save"), artefacts + "/save-tip.png"))
+		<< "no tip above Save";
 	ClickAt(layout.At("Save"));
 
 	formtest::SettingsRecord expected = record;
@@ -293,17 +278,17 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 		Milliseconds(5000)))
 		<< "Deskbar items: " << items;
 
-	// The form as it stands now, for the eye.
+	// The form as it stands now, for the eye, once the tip is gone.
 	MoveTo(Point{-20, -20});
-	std::this_thread::sleep_for(Milliseconds(300));
-	EXPECT_TRUE(Tool({"import", "-window", *window,
-		artefacts + "/settings-form.png"}));
+	EXPECT_TRUE(WaitForWindows(settings, alone)) << "the tip stayed";
+	EXPECT_TRUE(
+		Tool({"import", "-window", *window, artefacts + "/settings-form.png"}));
 	ASSERT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
 
 	// Quit in the Project menu ends the program normally, and the window's
 	// frame is remembered for the next start.
 	ClickAt(layout.At("Project"));
-	std::this_thread::sleep_for(Milliseconds(300));
+	ASSERT_TRUE(WaitForWindows(settings, alone + 1)) << "the menu is closed";
 	ClickAt(layout.At("Project|7"));
 	std::optional<int> status = settings.Wait(Milliseconds(10000));
 	ASSERT_TRUE(status) << "Quit did not end the program";

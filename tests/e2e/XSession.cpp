@@ -344,6 +344,22 @@ FindWindow(const std::string& name, Milliseconds limit)
 }
 
 
+std::string
+DescribeWindows(const std::string& name)
+{
+	std::string text = "windows named " + name + ":\n";
+	RunResult search = Run({"xdotool", "search", "--name", name});
+	std::istringstream ids(search.output);
+	std::string id;
+	while (std::getline(ids, id)) {
+		RunResult info = Run({"xwininfo", "-id", id});
+		text += info.output;
+	}
+	text += "tree:\n" + Run({"xwininfo", "-root", "-tree"}).output;
+	return text;
+}
+
+
 std::optional<Geometry>
 WindowGeometry(const std::string& window)
 {

@@ -124,6 +124,10 @@ bool Activate(const std::string& window);
 // The first visible window whose name matches the regular expression.
 std::optional<std::string> FindWindow(
 	const std::string& name, Milliseconds limit);
+// For a failure message: every window whose name matches the regular
+// expression, visible or not, with its map state and geometry, and the
+// server's tree of windows.
+std::string DescribeWindows(const std::string& name);
 // The content area in root coordinates, as the X server has it.
 std::optional<Geometry> WindowGeometry(const std::string& window);
 
