@@ -537,13 +537,15 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 		MoveTo(fromX + (850 - fromX) * i / kSteps,
 			fromY + (220 - fromY) * i / kSteps);
 	}
-	size_t over = 0;
+	// Three pixels aside and back until the file manager has answered the
+	// position at 850, 220 (150, 70 in its window).
 	EXPECT_TRUE(e2e::Poll(
 		[&] {
-			// Each move over the window brings a new position to answer.
-			MoveTo(850 + over++ % 2 * 3, 220);
+			MoveTo(853, 220);
+			size_t before = peerLog.LineCount();
+			MoveTo(850, 220);
 			return peerLog.WaitForLine(
-				{"DRAG_OVER"}, nullptr, 0, Milliseconds(100));
+				{"DRAG_OVER 150,70"}, nullptr, before, Milliseconds(200));
 		},
 		kEventLimit))
 		<< peerLog.Text();

@@ -22,8 +22,6 @@ FILE* gLog = nullptr;
 std::string gFolder;
 std::string gLeaf;
 std::string gFile;
-// The drag whose DRAG_OVER is logged; cleared at its drop.
-GdkDragContext* gAnnounced = nullptr;
 
 
 void
@@ -38,7 +36,6 @@ gboolean
 OnDrop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
 	gpointer)
 {
-	gAnnounced = nullptr;
 	GdkAtom directSave = gdk_atom_intern_static_string(kDirectSave);
 	GdkAtom textPlain = gdk_atom_intern_static_string("text/plain");
 	GdkWindow* source = gdk_drag_context_get_source_window(context);
@@ -83,15 +80,13 @@ OnReceived(GtkWidget*, GdkDragContext* context, gint, gint,
 }
 
 
-// Logs DRAG_OVER once per drag, so that a test releases the button only
-// when the drop will land here.
+// Logs each position of a drag over the window as it answers it, so that
+// a test releases the button only when the drop will land here.
 gboolean
-OnMotion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
+OnMotion(
+	GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer)
 {
-	if (context != gAnnounced) {
-		gAnnounced = context;
-		Log("DRAG_OVER");
-	}
+	Log("DRAG_OVER " + std::to_string(x) + "," + std::to_string(y));
 	gdk_drag_status(context, GDK_ACTION_COPY, time);
 	return TRUE;
 }

@@ -86,25 +86,47 @@ public:
 };
 
 
-// Presses at from, moves in paced steps to to (the drag needs time to start
-// and the target time to answer each step), wiggles there and releases.
+// Presses at from and moves in steps to to. When the target logs its
+// answer to each position of the drag (a line holding every one of parts
+// in targetLog), the pointer then goes three pixels aside and back until
+// the target has answered the position at to, so that the drop lands
+// there. A target that logs nothing gets paced last moves instead.
 void
-DragAlong(int fromX, int fromY, int toX, int toY)
+DragAlong(int fromX, int fromY, int toX, int toY,
+	const e2e::LogFile* targetLog = nullptr,
+	const std::vector<std::string>& parts = {})
 {
-	Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
-	std::this_thread::sleep_for(Milliseconds(100));
+	auto move = [](int x, int y) {
+		Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+	};
+	move(fromX, fromY);
 	Xdotool({"mousedown", "1"});
 	const int kSteps = 12;
 	for (int i = 1; i <= kSteps; i++) {
-		int x = fromX + (toX - fromX) * i / kSteps;
-		int y = fromY + (toY - fromY) * i / kSteps;
-		Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+		move(fromX + (toX - fromX) * i / kSteps,
+			fromY + (toY - fromY) * i / kSteps);
+		if (targetLog == nullptr)
+			std::this_thread::sleep_for(Milliseconds(120));
+	}
+	if (targetLog != nullptr) {
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				move(toX + 3, toY);
+				size_t before = targetLog->LineCount();
+				move(toX, toY);
+				return targetLog->WaitForLine(
+					parts, nullptr, before, Milliseconds(200));
+			},
+			kEventLimit))
+			<< "the target did not answer the drag at " << toX << "," << toY
+			<< "\n"
+			<< targetLog->Text();
+	} else {
+		move(toX + 3, toY);
+		std::this_thread::sleep_for(Milliseconds(120));
+		move(toX, toY);
 		std::this_thread::sleep_for(Milliseconds(120));
 	}
-	Xdotool({"mousemove", std::to_string(toX + 3), std::to_string(toY)});
-	std::this_thread::sleep_for(Milliseconds(120));
-	Xdotool({"mousemove", std::to_string(toX), std::to_string(toY)});
-	std::this_thread::sleep_for(Milliseconds(120));
 	Xdotool({"mouseup", "1"});
 }
 
@@ -429,7 +451,8 @@ TEST_F(GtkHostTest, DirectSaveCreatesTheNamedFileOnceAndRepliesToTheDrag)
 		ASSERT_TRUE(peer.ready) << peer.Log();
 		ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
 
-		DragAlong(150, 200, 800, 220);
+		e2e::LogFile peerLog(peer.log);
+		DragAlong(150, 200, 800, 220, &peerLog, {"DRAG_OVER 100,70"});
 		EXPECT_TRUE(e2e::Poll(
 			[&] {
 				return peer.Log().find("ANSWER " + c.answer)
@@ -467,9 +490,9 @@ TEST_F(GtkHostTest, OwnDragDropsTheMessageOnAnotherWindow)
 	ASSERT_TRUE(probe.ready) << probe.Log();
 	ASSERT_TRUE(e2e::FindWindow("^Drop Probe$", kStartLimit));
 
-	DragAlong(150, 200, 700, 250);
-	EXPECT_TRUE(probe.WaitForLine({"drop MOUSE_MOVED", "dragging=1"}))
-		<< probe.Log();
+	e2e::LogFile probeLog(probe.log);
+	DragAlong(150, 200, 700, 250, &probeLog,
+		{"drop MOUSE_MOVED", "screen=700,250", "dragging=1"});
 	EXPECT_TRUE(probe.WaitForLine({"drop DROP", "screen=700,250", "what=MIME",
 		"text=mailto:a@example.com"}))
 		<< probe.Log();
