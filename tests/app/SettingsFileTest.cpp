@@ -28,36 +28,16 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageBytes.h"
 #include "TestSupport.h"
 
 extern char** environ;
 
 namespace {
 
-std::string
-ReadBytes(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(
-		std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-
-void
-WriteBytes(const std::string& path, const std::string& bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), bytes.size());
-}
-
-
-std::string
-Flattened(const BMessage& message)
-{
-	std::string bytes(message.FlattenedSize(), '\0');
-	EXPECT_EQ(message.Flatten(bytes.data(), bytes.size()), B_OK);
-	return bytes;
-}
+using kstest::Flattened;
+using kstest::ReadBytes;
+using kstest::WriteBytes;
 
 
 BMessage

@@ -46,6 +46,7 @@
 #include <Window.h>
 
 #include "App.h"
+#include "DesktopSupport.h"
 #include "SettingsRecordBytes.h"
 #include "IHotKeyControl.h"
 #include "TestSupport.h"
@@ -66,34 +67,9 @@ Host()
 }
 
 
-inline std::string
-ReadBytes(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream buffer;
-	buffer << in.rdbuf();
-	return buffer.str();
-}
-
-
-inline void
-WriteBytes(const std::string& path, const std::string& bytes, mode_t mode)
-{
-	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-	chmod(path.c_str(), mode);
-}
-
-
-inline std::vector<std::string>
-Lines(const std::string& path)
-{
-	std::vector<std::string> lines;
-	std::ifstream in(path);
-	std::string line;
-	while (std::getline(in, line))
-		lines.push_back(line);
-	return lines;
-}
+using kstest::Lines;
+using kstest::ReadBytes;
+using kstest::WriteBytes;
 
 
 // The folder of the running test program: the application's folder, where
@@ -112,49 +88,18 @@ public:
 	virtual void
 	SetUp() override
 	{
-		desktop = std::make_unique<kstest::TempDir>("form-desktop");
-		const kstest::TempDir& root = *desktop;
-		for (const char* dir :
-			{"data/applications", "config", "sys", "bin", "empty"})
-			std::filesystem::create_directories(root / dir);
-		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
-		for (const char* name : {"fake-browser", "fake-mail"}) {
-			// Each argument on a line of its own.
-			WriteBytes(root / ("bin/" + std::string(name)),
-				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
-					+ root / ("log." + std::string(name)) + "\"; done\n",
-				0755);
-		}
-		WriteBytes(root / "data/applications/fake-browser.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
-				+ (root / "bin/fake-browser")
-				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
-				  "x-scheme-handler/https;\n",
-			0644);
-		WriteBytes(root / "data/applications/fake-mail.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Mail\nExec="
-				+ (root / "bin/fake-mail")
-				+ " %u\nMimeType=x-scheme-handler/mailto;\n",
-			0644);
-		WriteBytes(root / "config/mimeapps.list",
-			"[Default Applications]\ntext/html=fake-browser.desktop\n"
-			"x-scheme-handler/http=fake-browser.desktop\n"
-			"x-scheme-handler/https=fake-browser.desktop\n"
-			"x-scheme-handler/mailto=fake-mail.desktop\n",
-			0644);
-		setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-		setenv("XDG_DATA_DIRS", (root / "sys").c_str(), 1);
-		setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-		setenv("XDG_CONFIG_DIRS", (root / "empty").c_str(), 1);
-		unsetenv("XDG_CURRENT_DESKTOP");
+		desktop = std::make_unique<kstest::FakeDesktop>("form-desktop",
+			std::vector<kstest::FakeDesktop::Program>{
+				kstest::kFakeBrowser, kstest::kFakeMail});
+		desktop->Install();
 		setenv("KS_HOST", "headless", 1);
 		ASSERT_NE(Host(), nullptr);
 	}
 
-	static std::string BrowserLog() { return *desktop / "log.fake-browser"; }
-	static std::string MailLog() { return *desktop / "log.fake-mail"; }
+	static std::string BrowserLog() { return desktop->Log("fake-browser"); }
+	static std::string MailLog() { return desktop->Log("fake-mail"); }
 
-	static inline std::unique_ptr<kstest::TempDir> desktop;
+	static inline std::unique_ptr<kstest::FakeDesktop> desktop;
 };
 
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesktopSupport.h"
 #include "TestSupport.h"
 #include "XSession.h"
 
@@ -30,61 +31,14 @@ const Milliseconds kEventLimit(5000);
 const char* kTitle = "About KestraneSettings";
 
 
-std::string
-Env(const char* name)
-{
-	const char* value = std::getenv(name);
-	return value != nullptr ? value : "";
-}
-
-
-std::string
-ArtefactDir()
-{
-	std::string dir = Env("KS_BUILD_DIR");
-	if (dir.empty())
-		dir = ".";
-	dir += "/artefacts";
-	mkdir(dir.c_str(), 0755);
-	dir += "/e2e";
-	mkdir(dir.c_str(), 0755);
-	return dir;
-}
-
-
-bool
-Xdotool(std::vector<std::string> arguments)
-{
-	arguments.insert(arguments.begin(), "xdotool");
-	e2e::RunResult r = e2e::Run(arguments);
-	return r.finished && r.status == 0;
-}
+using e2e::Env;
+using e2e::Xdotool;
 
 
 void
 Pause(int ms)
 {
 	std::this_thread::sleep_for(Milliseconds(ms));
-}
-
-
-void
-WriteFile(const std::string& path, const std::string& text, mode_t mode)
-{
-	std::ofstream(path) << text;
-	chmod(path.c_str(), mode);
-}
-
-
-std::vector<std::string>
-Lines(const std::string& path)
-{
-	std::vector<std::string> lines;
-	std::ifstream in(path);
-	std::string line;
-	while (std::getline(in, line))
-		lines.push_back(line);
-	return lines;
 }
 
 
@@ -109,46 +63,14 @@ protected:
 	void
 	MakeDesktop()
 	{
-		for (const char* sub : {"data/applications", "config", "sys", "bin",
-				 "empty", "home", "runtime"})
-			std::filesystem::create_directories(desktop / sub);
-		std::filesystem::create_symlink(
-			"/usr/share/mime", desktop / "sys/mime");
-		for (const char* program : {"fake-browser", "fake-mail"}) {
-			WriteFile(desktop / ("bin/" + std::string(program)),
-				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
-					+ Log(program) + "\"; done\n",
-				0755);
-		}
-		WriteFile(desktop / "data/applications/fake-browser.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
-				+ (desktop / "bin/fake-browser")
-				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
-				  "x-scheme-handler/https;\n",
-			0644);
-		WriteFile(desktop / "data/applications/fake-mail.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Mail\nExec="
-				+ (desktop / "bin/fake-mail")
-				+ " %u\nMimeType=x-scheme-handler/mailto;\n",
-			0644);
-		WriteFile(desktop / "config/mimeapps.list",
-			"[Default Applications]\ntext/html=fake-browser.desktop\n"
-			"x-scheme-handler/http=fake-browser.desktop\n"
-			"x-scheme-handler/https=fake-browser.desktop\n"
-			"x-scheme-handler/mailto=fake-mail.desktop\n",
-			0644);
-		environment = {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + (desktop / "data"),
-			"XDG_DATA_DIRS=" + (desktop / "sys"),
-			"XDG_CONFIG_HOME=" + (desktop / "config"),
-			"XDG_CONFIG_DIRS=" + (desktop / "empty"),
-			"HOME=" + (desktop / "home")};
+		environment = desktop.Variables();
+		environment.push_back("BEOS_BOOT_VOLUME=" + volume.Path());
 	}
 
 	std::string
 	Log(const char* program) const
 	{
-		return desktop / ("log." + std::string(program));
+		return desktop.Log(program);
 	}
 
 	// Starts the probe and waits for its window and its link positions.
@@ -171,9 +93,7 @@ protected:
 			if (word == "link" && in >> url >> at.x >> at.y)
 				links[url] = at;
 		}
-		Xdotool({"windowactivate", "--sync", *window});
-		Pause(300);
-		return links.size() == 2;
+		return e2e::Activate(*window) && links.size() == 2;
 	}
 
 	// A link's text centre on the screen.
@@ -193,12 +113,12 @@ protected:
 	MoveTo(Point p)
 	{
 		Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
-		Pause(150);
 	}
 
-	kstest::TempDir desktop{"ks-e2e-about"};
+	kstest::FakeDesktop desktop{
+		"ks-e2e-about", {kstest::kFakeBrowser, kstest::kFakeMail}};
 	kstest::TempDir volume{"ks-e2e-about-volume"};
-	e2e::LogFile output{desktop / "probe.out"};
+	e2e::LogFile output{desktop.Root() / "probe.out"};
 	std::vector<std::string> environment;
 	std::unique_ptr<e2e::Child> probe;
 	std::optional<std::string> window;
@@ -212,17 +132,17 @@ TEST_F(AboutTest, ClickOnTheSupportLinkStartsTheMailProgram)
 {
 	ASSERT_TRUE(Start()) << output.Text();
 	// The window as the user sees it, kept for a look.
-	std::string shot = ArtefactDir() + "/about-window.png";
+	std::string shot = e2e::ArtefactDir() + "/about-window.png";
 	e2e::RunResult taken = e2e::Run({"import", "-window", *window, shot});
 	EXPECT_TRUE(taken.finished && taken.status == 0);
 
 	MoveTo(OnScreen("mailto:" + mail));
 	Xdotool({"click", "1"});
 	ASSERT_TRUE(e2e::Poll(
-		[&] { return !Lines(Log("fake-mail")).empty(); }, kEventLimit));
-	EXPECT_EQ(
-		Lines(Log("fake-mail")), std::vector<std::string>{"mailto:" + mail});
-	EXPECT_TRUE(Lines(Log("fake-browser")).empty());
+		[&] { return !kstest::Lines(Log("fake-mail")).empty(); }, kEventLimit));
+	EXPECT_EQ(kstest::Lines(Log("fake-mail")),
+		std::vector<std::string>{"mailto:" + mail});
+	EXPECT_TRUE(kstest::Lines(Log("fake-browser")).empty());
 }
 
 
@@ -255,7 +175,8 @@ bool
 MapsGtk(pid_t pid)
 {
 	return e2e::ReadFile("/proc/" + std::to_string(pid) + "/maps")
-			   .find("libgtk-3.so") != std::string::npos;
+			   .find("libgtk-3.so")
+		!= std::string::npos;
 }
 
 
@@ -281,7 +202,6 @@ TEST_F(AboutTest, CopyFromTheMenuPutsTheBareAddressOnTheClipboard)
 		},
 		kEventLimit);
 	ASSERT_TRUE(menu) << "no menu at " << on.x << ", " << on.y - 6;
-	Pause(200);
 	MoveTo({menu->x + menu->width / 2, menu->y + menu->height * 3 / 4});
 	Xdotool({"click", "1"});
 
@@ -297,7 +217,7 @@ TEST_F(AboutTest, CopyFromTheMenuPutsTheBareAddressOnTheClipboard)
 		<< "clipboard: \"" << copied << "\"";
 	EXPECT_TRUE(MapsGtk(probe->Pid()));
 	// Copying launches nothing.
-	EXPECT_TRUE(Lines(Log("fake-mail")).empty());
+	EXPECT_TRUE(kstest::Lines(Log("fake-mail")).empty());
 }
 
 
@@ -309,22 +229,27 @@ TEST_F(AboutTest, HomePageDraggedOntoThunarBecomesABookmark)
 
 	kstest::TempDir folder{"ks-e2e-drop"};
 	std::vector<std::string> thunarEnvironment = environment;
-	e2e::Child fileManager(
-		{"thunar", folder.Path()}, desktop / "thunar.out", thunarEnvironment);
+	e2e::Child fileManager({"thunar", folder.Path()},
+		desktop.Root() / "thunar.out", thunarEnvironment);
 	std::string leaf = std::filesystem::path(folder.Path()).filename();
 	std::optional<std::string> target =
 		e2e::FindWindow(leaf + ".*Thunar", Milliseconds(30000));
-	ASSERT_TRUE(target) << e2e::ReadFile(desktop / "thunar.out");
+	ASSERT_TRUE(target) << e2e::ReadFile(desktop.Root() / "thunar.out");
 	Xdotool({"windowmove", *target, "700", "100"});
 	Xdotool({"windowsize", *target, "500", "500"});
-	Pause(1000);
-	auto place = e2e::WindowGeometry(*target);
-	ASSERT_TRUE(place);
+	std::optional<e2e::Geometry> place;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			place = e2e::WindowGeometry(*target);
+			return place && place->width == 500 && place->height == 500;
+		},
+		kEventLimit))
+		<< "Thunar's window was not resized";
 
 	// Press on the link, then move in paced steps into the folder's empty
-	// area, wiggle and release.
-	Xdotool({"windowactivate", "--sync", *window});
-	Pause(300);
+	// area, wiggle and release: Thunar tells nothing of the drag until the
+	// drop, so the moves give it time to answer each position.
+	ASSERT_TRUE(e2e::Activate(*window));
 	Point from = OnScreen(home);
 	Point to = {place->x + place->width / 2, place->y + place->height * 2 / 3};
 	MoveTo(from);

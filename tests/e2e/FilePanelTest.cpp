@@ -47,13 +47,7 @@ const Milliseconds kClickGap(450);
 using e2e::Activate;
 using e2e::Env;
 using e2e::Point;
-
-
-void
-WriteBytes(const std::string& path, const std::string& bytes)
-{
-	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using kstest::WriteBytes;
 
 
 class FilePanelTest : public ::testing::Test {

@@ -41,17 +41,11 @@ const Milliseconds kStartLimit(20000);
 
 using e2e::Env;
 using e2e::Point;
+using kstest::WriteBytes;
 
 // Two clicks closer in time than this count as a double click; clicks that
 // must stay single leave at least this much between them.
 const Milliseconds kClickGap(450);
-
-
-void
-WriteBytes(const std::string& path, const std::string& bytes)
-{
-	std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 
 class SettingsFormTest : public ::testing::Test {
@@ -233,6 +227,10 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	std::string tipShot = artefacts + "/settings-tip.png";
 	EXPECT_TRUE(WaitForTipAbove(rest, tipShot))
 		<< "no tip above the pointer; see " << tipShot;
+	// Away from the form the tip ends; it covers the row above, so the
+	// clicks wait for that.
+	MoveTo(Point{-20, -20});
+	ASSERT_TRUE(WaitForWindows(settings, alone)) << "the tip stayed";
 
 	ClickAt(layout.At("Activate on title only"));
 	ClickAt(layout.At("Auto back"));

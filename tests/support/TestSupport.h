@@ -1,18 +1,23 @@
 /*
  * Small helpers shared by the tests: a private temporary folder, a scoped
- * environment variable and a bounded wait, so that a lost message fails a
- * test instead of hanging the run.
+ * environment variable, whole files read and written, and a bounded wait,
+ * so that a lost message fails a test instead of hanging the run.
  */
 #ifndef TEST_SUPPORT_H
 #define TEST_SUPPORT_H
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kstest {
 
@@ -96,6 +101,47 @@ private:
 	std::string name;
 	std::optional<std::string> previous;
 };
+
+
+// The whole content of a file; "" when it cannot be read.
+inline std::string
+ReadBytes(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(
+		std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+
+// Replaces the file's content by bytes; a new file gets the umask's mode.
+inline void
+WriteBytes(const std::string& path, const std::string& bytes)
+{
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(bytes.data(), bytes.size());
+}
+
+
+// The same, then gives the file mode.
+inline void
+WriteBytes(const std::string& path, const std::string& bytes, mode_t mode)
+{
+	WriteBytes(path, bytes);
+	chmod(path.c_str(), mode);
+}
+
+
+// The lines of a text file, without their ends.
+inline std::vector<std::string>
+Lines(const std::string& path)
+{
+	std::vector<std::string> lines;
+	std::ifstream in(path);
+	std::string line;
+	while (std::getline(in, line))
+		lines.push_back(line);
+	return lines;
+}
 
 
 // Polls until the condition holds or the time is up; returns the condition.

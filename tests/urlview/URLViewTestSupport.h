@@ -24,6 +24,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "DesktopSupport.h"
 #include "host/HeadlessHost.h"
 #include "TestSupport.h"
 #include "URLView.h"
@@ -45,14 +46,6 @@ Settle()
 }
 
 
-inline void
-WriteFile(const std::string& path, const std::string& text, mode_t mode)
-{
-	std::ofstream(path) << text;
-	chmod(path.c_str(), mode);
-}
-
-
 // GIO reads its configuration once per process, so the desktop is made once,
 // before the first roster call, and serves every test of the program.
 class LinkEnvironment : public ::testing::Environment {
@@ -60,35 +53,11 @@ public:
 	virtual void
 	SetUp() override
 	{
-		desktop = std::make_unique<kstest::TempDir>("urlview-desktop");
-		volume = std::make_unique<kstest::TempDir>("urlview-boot");
-		const kstest::TempDir& root = *desktop;
-		for (const char* dir :
-			{"data/applications", "config", "sys", "bin", "empty"})
-			std::filesystem::create_directories(root / dir);
-		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
-		// Each argument on a line of its own.
-		WriteFile(root / "bin/fake-browser",
-			"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
-				+ BrowserLog() + "\"; done\n",
-			0755);
 		// Web only: mail and FTP links find no application.
-		WriteFile(root / "data/applications/fake-browser.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
-				+ (root / "bin/fake-browser")
-				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
-				  "x-scheme-handler/https;\n",
-			0644);
-		WriteFile(root / "config/mimeapps.list",
-			"[Default Applications]\ntext/html=fake-browser.desktop\n"
-			"x-scheme-handler/http=fake-browser.desktop\n"
-			"x-scheme-handler/https=fake-browser.desktop\n",
-			0644);
-		setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-		setenv("XDG_DATA_DIRS", (root / "sys").c_str(), 1);
-		setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-		setenv("XDG_CONFIG_DIRS", (root / "empty").c_str(), 1);
-		unsetenv("XDG_CURRENT_DESKTOP");
+		desktop = std::make_unique<kstest::FakeDesktop>("urlview-desktop",
+			std::vector<kstest::FakeDesktop::Program>{kstest::kFakeBrowser});
+		volume = std::make_unique<kstest::TempDir>("urlview-boot");
+		desktop->Install();
 		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
 		setenv("KS_HOST", "headless", 1);
 
@@ -109,22 +78,17 @@ public:
 	static std::string
 	BrowserLog()
 	{
-		return *desktop / "log.fake-browser";
+		return desktop->Log("fake-browser");
 	}
 
 	static std::vector<std::string>
 	BrowserLines()
 	{
-		std::vector<std::string> lines;
-		std::ifstream in(BrowserLog());
-		std::string line;
-		while (std::getline(in, line))
-			lines.push_back(line);
-		return lines;
+		return desktop->LogLines("fake-browser");
 	}
 
 	static inline BApplication* app = nullptr;
-	static inline std::unique_ptr<kstest::TempDir> desktop;
+	static inline std::unique_ptr<kstest::FakeDesktop> desktop;
 	static inline std::unique_ptr<kstest::TempDir> volume;
 
 private:

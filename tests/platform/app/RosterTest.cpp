@@ -12,114 +12,48 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "DesktopSupport.h"
 #include "storage/BootVolume.h"
 #include "TestSupport.h"
 
 namespace {
 
-void
-WriteFile(const std::string& path, const std::string& text, mode_t mode)
-{
-	std::ofstream out(path);
-	out << text;
-	out.close();
-	chmod(path.c_str(), mode);
-}
-
-
 // The private world of applications. GIO reads its configuration once
 // per process, so it is made once, before the first roster call.
-class FakeDesktop {
+class Desktop {
 public:
-	static FakeDesktop&
+	static Desktop&
 	Get()
 	{
-		static FakeDesktop* desktop = new FakeDesktop;
+		static Desktop* desktop = new Desktop;
 		return *desktop;
-	}
-
-	std::string
-	Log(const char* program) const
-	{
-		return root / ("log." + std::string(program));
 	}
 
 	std::vector<std::string>
 	Lines(const char* program) const
 	{
-		std::vector<std::string> lines;
-		std::ifstream in(Log(program));
-		std::string line;
-		while (std::getline(in, line))
-			lines.push_back(line);
-		return lines;
-	}
-
-	std::string
-	Bin(const char* program) const
-	{
-		return root / ("bin/" + std::string(program));
+		return fake.LogLines(program);
 	}
 
 	const kstest::TempDir&
 	Root() const
 	{
-		return root;
-	}
-	const kstest::TempDir&
-	Volume() const
-	{
-		return volume;
+		return fake.Root();
 	}
 
 private:
-	FakeDesktop()
-		: root("desktop"),
+	Desktop()
+		: fake("desktop", {kstest::kFakeBrowser, kstest::kFakeMail}),
 		  volume("boot")
 	{
-		for (const char* dir :
-			{"data/applications", "config", "sys", "bin", "empty", "work"})
-			std::filesystem::create_directories(root / dir);
-		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
-
-		// Each argument on a line of its own, so that a split or a shell
-		// expansion shows.
-		for (const char* program : {"fake-browser", "fake-mail"}) {
-			WriteFile(Bin(program),
-				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
-					+ Log(program) + "\"; done\n",
-				0755);
-		}
-		WriteFile(root / "data/applications/fake-browser.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
-				+ Bin("fake-browser")
-				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
-				  "x-scheme-handler/https;\n",
-			0644);
-		WriteFile(root / "data/applications/fake-mail.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Mail\nExec="
-				+ Bin("fake-mail") + " %u\nMimeType=x-scheme-handler/mailto;\n",
-			0644);
-		WriteFile(root / "config/mimeapps.list",
-			"[Default Applications]\ntext/html=fake-browser.desktop\n"
-			"x-scheme-handler/http=fake-browser.desktop\n"
-			"x-scheme-handler/https=fake-browser.desktop\n"
-			"x-scheme-handler/mailto=fake-mail.desktop\n",
-			0644);
-
-		setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-		setenv("XDG_DATA_DIRS", (root / "sys").c_str(), 1);
-		setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-		setenv("XDG_CONFIG_DIRS", (root / "empty").c_str(), 1);
+		fake.Install();
 		setenv("BEOS_BOOT_VOLUME", volume.Path().c_str(), 1);
-		unsetenv("XDG_CURRENT_DESKTOP");
 	}
 
-	kstest::TempDir root;
+	kstest::FakeDesktop fake;
 	kstest::TempDir volume;
 };
 
@@ -129,7 +63,7 @@ protected:
 	void
 	SetUp() override
 	{
-		desktop = &FakeDesktop::Get();
+		desktop = &Desktop::Get();
 	}
 
 	// Launching returns before the program has run: wait for its log.
@@ -141,7 +75,7 @@ protected:
 			std::chrono::seconds(10));
 	}
 
-	FakeDesktop* desktop = NULL;
+	Desktop* desktop = NULL;
 };
 
 
@@ -193,7 +127,7 @@ TEST_F(RosterTest, PathsBecomeFilesOnTheHost)
 	std::string host = BPrivate::HostPathFor("/boot/home/ReadMe.html");
 	std::filesystem::create_directories(
 		std::filesystem::path(host).parent_path());
-	WriteFile(host, "<html><body>Read me</body></html>\n", 0644);
+	kstest::WriteBytes(host, "<html><body>Read me</body></html>\n", 0644);
 
 	// As a path or as a file URL of the volume, the handler (it takes
 	// URIs, %u) gets the file's place on the host, as a path or a URI.
