@@ -54,7 +54,7 @@ TEST(IBox, AddsTheBorderAndPlacesTheChildInside)
 
 TEST(IBox, TitleFollowsTheLanguageAtEachPass)
 {
-	kstest::LoadTranslations({{"Image", "Bild"}});
+	kstest::ScopedTranslations translations({{"Image", "Bild"}});
 	IBox box("Image", B_FANCY_BORDER, 1);
 	box.AddChild(new Probe(1, 10, 10, 10, 10));
 	// Until the first pass the box shows no title at all.
@@ -63,10 +63,9 @@ TEST(IBox, TitleFollowsTheLanguageAtEachPass)
 	box.CalcLayout();
 	EXPECT_STREQ(box.Label(), "Bild");
 
-	kstest::LoadTranslations({{"Image", "Image (en)"}});
+	translations.Load({{"Image", "Image (en)"}});
 	box.CalcLayout();
 	EXPECT_STREQ(box.Label(), "Image (en)");
-	kstest::LoadTranslations({});
 }
 
 

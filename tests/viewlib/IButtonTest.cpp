@@ -50,7 +50,7 @@ public:
 
 TEST(IButton, LabelIsTranslatedAtEachPassAndSetLabelIsKept)
 {
-	kstest::LoadTranslations(
+	kstest::ScopedTranslations translations(
 		{{"Install", "Installieren"}, {"Uninstall", "Deinstallieren"}});
 
 	IButton install("Install", NULL, NULL, 1);
@@ -63,7 +63,7 @@ TEST(IButton, LabelIsTranslatedAtEachPassAndSetLabelIsKept)
 	// later pass.
 	install.SetLabel("Uninstall");
 	EXPECT_STREQ(install.Label(), "Deinstallieren");
-	kstest::LoadTranslations({{"Uninstall", "Entfernen"}});
+	translations.Load({{"Uninstall", "Entfernen"}});
 	install.CalcLayout();
 	EXPECT_STREQ(install.Label(), "Entfernen");
 
@@ -72,8 +72,6 @@ TEST(IButton, LabelIsTranslatedAtEachPassAndSetLabelIsKept)
 	blank.BButton::SetLabel("by hand");
 	blank.CalcLayout();
 	EXPECT_STREQ(blank.Label(), "by hand");
-
-	kstest::LoadTranslations({});
 }
 
 

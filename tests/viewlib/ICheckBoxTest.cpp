@@ -1,6 +1,6 @@
 /*
- * Check boxes: the starting value, translated labels, a fixed height and
- * the target given at the first pass.
+ * Check boxes: the starting value kept through the first pass, translated
+ * labels, a fixed height and the target given at the first pass.
  */
 #include "ICheckBox.h"
 
@@ -16,18 +16,28 @@ using kstest::Recorder;
 KSTEST_VIEW_APP();
 
 
-TEST(ICheckBox, StartsWithTheGivenValue)
+TEST(ICheckBox, KeepsItsStartingValueThroughTheFirstPassInAWindow)
 {
-	ICheckBox on("Auto back", true, NULL, NULL, 1);
-	ICheckBox off("Auto back", false, NULL, NULL, 1);
-	EXPECT_EQ(on.Value(), B_CONTROL_ON);
-	EXPECT_EQ(off.Value(), B_CONTROL_OFF);
+	// The first pass sets the target and the label again; the value given
+	// at construction must survive it and the window's attaching.
+	IVGroup* root = new IVGroup(0, 1);
+	ICheckBox* on = new ICheckBox("Auto back", true, NULL, NULL, 1);
+	ICheckBox* off = new ICheckBox("Always on top", false, NULL, NULL, 1);
+	root->AddChild(on);
+	root->AddChild(off);
+	BWindow* window = kstest::ShowInWindow(root);
+	{
+		BAutolock lock(window);
+		EXPECT_EQ(on->Value(), B_CONTROL_ON);
+		EXPECT_EQ(off->Value(), B_CONTROL_OFF);
+	}
+	kstest::CloseWindow(window);
 }
 
 
 TEST(ICheckBox, MeasuresTheTranslatedLabel)
 {
-	kstest::LoadTranslations(
+	kstest::ScopedTranslations translations(
 		{{"Auto back", "Automatically move the deskbar to the back"}});
 	ICheckBox box("Auto back", false, NULL, NULL, 1);
 	rgb_color before = box.ViewColor();
@@ -44,7 +54,7 @@ TEST(ICheckBox, MeasuresTheTranslatedLabel)
 	// Unlike a button, a check box keeps its view colour.
 	EXPECT_EQ(box.ViewColor(), before);
 
-	kstest::LoadTranslations({});
+	translations.Load({});
 	ILayoutPrefs english = box.CalcLayout();
 	EXPECT_LT(english.minWidth, prefs.minWidth);
 }

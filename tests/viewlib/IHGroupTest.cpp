@@ -175,7 +175,8 @@ TEST(IHGroup, SetHelpReachesEveryNestedViewUntranslated)
 {
 	// If a child received the translated text it would translate it again,
 	// into "Wrong".
-	kstest::LoadTranslations({{"Help", "Hilfe"}, {"Hilfe", "Wrong"}});
+	kstest::ScopedTranslations translations(
+		{{"Help", "Hilfe"}, {"Hilfe", "Wrong"}});
 
 	IHGroup row(0, 1);
 	Probe* direct = new Probe(1, 0, 10);
@@ -196,6 +197,4 @@ TEST(IHGroup, SetHelpReachesEveryNestedViewUntranslated)
 	EXPECT_STREQ(column->helpText, "Hilfe");
 	EXPECT_STREQ(nested->helpText, "Hilfe");
 	EXPECT_EQ(late->helpText, nullptr);
-
-	kstest::LoadTranslations({});
 }

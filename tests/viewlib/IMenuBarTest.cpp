@@ -57,14 +57,13 @@ TEST(IMenuBar, TranslatesItsTranslatingItemsAtEachPass)
 	bar.AddItem(withSubmenu);
 	bar.AddItem(plainWrapped);
 
-	kstest::LoadTranslations({{"Help", "Hilfe"}, {"Save", "Sichern"},
-		{"Project", "Projekt"}, {"Undo", "Rueckgaengig"}});
+	kstest::ScopedTranslations translations({{"Help", "Hilfe"},
+		{"Save", "Sichern"}, {"Project", "Projekt"}, {"Undo", "Rueckgaengig"}});
 	bar.CalcLayout();
 	EXPECT_STREQ(direct->Label(), "Hilfe");
 	EXPECT_STREQ(withSubmenu->Label(), "Projekt");
 	EXPECT_STREQ(inSubmenu->Label(), "Sichern");
 	EXPECT_STREQ(skipped->Label(), "Undo");
-	kstest::LoadTranslations({});
 }
 
 

@@ -17,7 +17,7 @@ KSTEST_VIEW_APP();
 
 TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 {
-	kstest::LoadTranslations({{"Save", "Speichern"}});
+	kstest::ScopedTranslations translations({{"Save", "Speichern"}});
 	IMenu top("Project", B_ITEMS_IN_COLUMN);
 	IMenuItem* save = new IMenuItem("Save", NULL);
 	EXPECT_STREQ(save->Label(), "Speichern");
@@ -42,7 +42,7 @@ TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 	hidden->AddItem(unreached);
 	top.AddItem(hidden);
 
-	kstest::LoadTranslations({{"Save", "Sichern"}, {"Deep", "Tief"},
+	translations.Load({{"Save", "Sichern"}, {"Deep", "Tief"},
 		{"Deepest", "Am tiefsten"}, {"Older", "Aelter"}, {"Plain", "Schlicht"},
 		{"Unreached", "Erreicht"}, {"Project", "Projekt"}});
 	top.LocaleUpdate();
@@ -55,5 +55,4 @@ TEST(IMenu, LocaleUpdateReachesNestedTranslatingMenus)
 	EXPECT_STREQ(unreached->Label(), "Unreached");
 	// A menu's own title is shown as written.
 	EXPECT_STREQ(top.Name(), "Project");
-	kstest::LoadTranslations({});
 }

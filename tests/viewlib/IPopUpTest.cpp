@@ -72,7 +72,8 @@ TEST(IPopUp, SelectLabelMarksEveryMatchingItem)
 
 TEST(IPopUp, SelectLabelComparesWithTheTranslation)
 {
-	kstest::LoadTranslations({{"Never", "Nie"}, {"Automatic", "Automatisch"}});
+	kstest::ScopedTranslations translations(
+		{{"Never", "Nie"}, {"Automatic", "Automatisch"}});
 	IPopUp popUp("Switch", NULL, NULL, 0);
 	popUp.AddItem("Never", true);
 	popUp.AddItem("Automatic", false);
@@ -80,7 +81,6 @@ TEST(IPopUp, SelectLabelComparesWithTheTranslation)
 
 	popUp.SelectLabel("Automatic");
 	EXPECT_TRUE(popUp.Menu()->ItemAt(1)->IsMarked());
-	kstest::LoadTranslations({});
 }
 
 
@@ -108,7 +108,8 @@ TEST(IPopUp, DividerIsMeasuredOnTheLabelAsWritten)
 {
 	// Unlike a text field, the pop-up measures the untranslated label and
 	// keeps the result as its divider.
-	kstest::LoadTranslations({{"Switch", "Umschalten der Arbeitsflaechen"}});
+	kstest::ScopedTranslations translations(
+		{{"Switch", "Umschalten der Arbeitsflaechen"}});
 	IPopUp labelled("Switch", NULL, NULL, 0);
 	labelled.CalcLayout();
 	EXPECT_STREQ(labelled.Label(), "Umschalten der Arbeitsflaechen");
@@ -120,7 +121,6 @@ TEST(IPopUp, DividerIsMeasuredOnTheLabelAsWritten)
 	unlabelled.SetCurrentDivider(40);
 	EXPECT_EQ(unlabelled.MinDivider(), 0);
 	EXPECT_EQ(unlabelled.CurrentDivider(), 0);
-	kstest::LoadTranslations({});
 }
 
 
@@ -150,13 +150,12 @@ TEST(IPopUp, OnlyTheLabelledFieldTranslatesItsItemsAgain)
 	labelled.AddItem("Next workspace", true);
 	unlabelled.AddItem("Next workspace", true);
 
-	kstest::LoadTranslations({{"Next workspace", "Naechste"}});
+	kstest::ScopedTranslations translations({{"Next workspace", "Naechste"}});
 	labelled.CalcLayout();
 	unlabelled.CalcLayout();
 	EXPECT_STREQ(labelled.Menu()->ItemAt(0)->Label(), "Naechste");
 	EXPECT_STREQ(unlabelled.Menu()->ItemAt(0)->Label(), "Next workspace");
 	EXPECT_EQ(unlabelled.Label(), nullptr);
-	kstest::LoadTranslations({});
 }
 
 

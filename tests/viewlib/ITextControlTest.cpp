@@ -18,7 +18,8 @@ KSTEST_VIEW_APP();
 
 TEST(ITextControl, MeasuresTheShownLabel)
 {
-	kstest::LoadTranslations({{"Name", "Name of the workspace"}});
+	kstest::ScopedTranslations translations(
+		{{"Name", "Name of the workspace"}});
 	ITextControl field("Name", "text", NULL, NULL, 1);
 
 	// Before the pass the label as written is shown and measured.
@@ -37,8 +38,6 @@ TEST(ITextControl, MeasuresTheShownLabel)
 	EXPECT_EQ(prefs.minHeight, height);
 	EXPECT_EQ(prefs.maxHeight, height);
 	EXPECT_STREQ(field.Text(), "text");
-
-	kstest::LoadTranslations({});
 }
 
 

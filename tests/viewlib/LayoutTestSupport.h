@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -154,6 +155,28 @@ LoadTranslations(const std::vector<std::pair<std::string, std::string>>& pairs)
 	BMemoryIO input(file.data(), file.size());
 	ILocale::cLocale->ReadLanguage(&input);
 }
+
+
+// Loads translations for one test and empties the catalogue again when it
+// goes, also when the test stops at a failed assertion, so that no test
+// sees another's language.
+class ScopedTranslations {
+public:
+	using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+	explicit ScopedTranslations(
+		std::initializer_list<std::pair<std::string, std::string>> pairs)
+	{
+		LoadTranslations(Pairs(pairs));
+	}
+	~ScopedTranslations() { LoadTranslations({}); }
+
+	ScopedTranslations(const ScopedTranslations&) = delete;
+	ScopedTranslations& operator=(const ScopedTranslations&) = delete;
+
+	// Replaces the pairs for the rest of the test.
+	void Load(const Pairs& pairs) { LoadTranslations(pairs); }
+};
 
 
 // Asks the test application to quit for real (it refuses quit requests).
