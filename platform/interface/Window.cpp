@@ -25,12 +25,14 @@
 #include "app/AppPrivate.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "interface/AccessibleWindow.h"
 #include "interface/BitmapPrivate.h"
 #include "interface/Painter.h"
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
 
+using BPrivate::AccessibleWindow;
 using BPrivate::LooperAccess;
 using BPrivate::MessageAccess;
 using BPrivate::ViewAccess;
@@ -761,6 +763,8 @@ BWindow::MessageHandled(bool queueEmpty)
 	if (queueEmpty || system_time() - data->lastPaint > 40000)
 		data->PaintUpdate();
 	data->PresentDirect();
+	if (queueEmpty)
+		AccessibleWindow::Publish(this);
 	if (data->pendingFence >= 0) {
 		int64 fence = data->pendingFence;
 		data->pendingFence = -1;
@@ -848,6 +852,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		case host::kMsgHostDrop:
 			HandleDrop(message);
 			return;
+
+		case host::kMsgHostAccessible:
+			if (target == this) {
+				AccessibleWindow::Handle(this, message);
+				return;
+			}
+			break;
 
 		case host::kMsgHostSync:
 			if (target == this) {
