@@ -1,0 +1,275 @@
+/*
+ * The settings window as an assistive technology meets it: the accessible
+ * tree the window publishes to the headless host, and actions and text
+ * sent back through the host as an assistive technology sends them.
+ */
+#include "SettingsWindowTestSupport.h"
+
+#include <Accessible.h>
+#include <StringView.h>
+
+#include "host/AccessibleTree.h"
+
+namespace formtest {
+namespace {
+
+class SettingsAccessibleTest : public FormTest {
+protected:
+	virtual void
+	SetUp() override
+	{
+		FormTest::SetUp();
+		Host()->SetAccessibilityActive(true);
+	}
+
+	virtual void
+	TearDown() override
+	{
+		FormTest::TearDown();
+		Host()->SetAccessibilityActive(false);
+	}
+
+	std::shared_ptr<const host::AccessibleTree>
+	Tree()
+	{
+		EXPECT_TRUE(Host()->Settle());
+		return Host()->AccessibleTreeOf(info.id);
+	}
+
+	// The first node of that role and name in the last published tree.
+	static const host::AccessibleNode*
+	NodeOf(const host::AccessibleTree& tree, accessible_role role,
+		const std::string& name)
+	{
+		for (const host::AccessibleNode& node : tree.nodes) {
+			if (node.info.role == role && node.info.name == name)
+				return &node;
+		}
+		return nullptr;
+	}
+
+	// Waits until the published tree satisfies what.
+	bool
+	TreeShows(const std::function<bool(const host::AccessibleTree&)>& what)
+	{
+		return kstest::WaitFor([&] {
+			auto tree = Host()->AccessibleTreeOf(info.id);
+			return tree != nullptr && what(*tree);
+		});
+	}
+
+	bool
+	Checked(const char* label)
+	{
+		return TreeShows([&](const host::AccessibleTree& tree) {
+			return NodeOf(tree, B_ACCESSIBLE_CHECK_BOX, label) != nullptr;
+		}) && (NodeOf(*Host()->AccessibleTreeOf(info.id),
+				   B_ACCESSIBLE_CHECK_BOX, label)
+					  ->info.states
+				  & B_ACCESSIBLE_CHECKED)
+			!= 0;
+	}
+
+	void
+	Perform(accessible_role role, const char* name, int32 action,
+		const char* text = nullptr)
+	{
+		auto tree = Tree();
+		ASSERT_NE(tree, nullptr);
+		const host::AccessibleNode* node = NodeOf(*tree, role, name);
+		ASSERT_NE(node, nullptr) << name;
+		Host()->PerformAccessible(info.id, node->id, action, text);
+		EXPECT_TRUE(Host()->Settle());
+	}
+};
+
+
+TEST_F(SettingsAccessibleTest, EveryControlHasItsRoleNameAndHelp)
+{
+	Start();
+	auto tree = Tree();
+	ASSERT_NE(tree, nullptr);
+	EXPECT_EQ(tree->role, B_ACCESSIBLE_FRAME);
+	EXPECT_EQ(tree->title, "Kestrane Settings");
+	EXPECT_TRUE(tree->active);
+
+	struct Expected {
+		accessible_role role;
+		const char* name;
+		const char* description;
+	} controls[] = {
+		{B_ACCESSIBLE_TEXT, "Image path", "Image file for deskbar replicant."},
+		{B_ACCESSIBLE_TEXT, "Activation delay (10th/sec)",
+			"Delay for deskbar activation."},
+		{B_ACCESSIBLE_TEXT, "Hotkey", nullptr},
+		{B_ACCESSIBLE_CHECK_BOX, "Activate on title only", nullptr},
+		{B_ACCESSIBLE_CHECK_BOX, "Always on top",
+			"Keep the deskbar always on top."},
+		{B_ACCESSIBLE_CHECK_BOX, "Pointer to deskbar", nullptr},
+		{B_ACCESSIBLE_CHECK_BOX, "Activate on corner only", nullptr},
+		{B_ACCESSIBLE_CHECK_BOX, "Auto back", nullptr},
+		{B_ACCESSIBLE_CHECK_BOX, "Activate menu key", nullptr},
+		{B_ACCESSIBLE_COMBO_BOX, "Switch",
+			"Select desired switch mode for workspaces."},
+		{B_ACCESSIBLE_TEXT, "Tip or switch delay (10th/sec)", nullptr},
+		{B_ACCESSIBLE_TEXT, "Row size", nullptr},
+		{B_ACCESSIBLE_COMBO_BOX, "First", nullptr},
+		{B_ACCESSIBLE_COMBO_BOX, "Second", nullptr},
+		{B_ACCESSIBLE_COMBO_BOX, "Third", nullptr},
+		{B_ACCESSIBLE_TEXT, "Next", nullptr},
+		{B_ACCESSIBLE_TEXT, "Previous", nullptr},
+		{B_ACCESSIBLE_COMBO_BOX, "Workspace", "Workspace number."},
+		{B_ACCESSIBLE_TEXT, "Name", "Workspace assigned name."},
+		{B_ACCESSIBLE_PUSH_BUTTON, "Select", nullptr},
+		{B_ACCESSIBLE_PUSH_BUTTON, "Install",
+			"Install replicant in the Deskbar window."},
+		{B_ACCESSIBLE_PUSH_BUTTON, "Default", nullptr},
+		{B_ACCESSIBLE_PUSH_BUTTON, "Revert", nullptr},
+		{B_ACCESSIBLE_PUSH_BUTTON, "Save",
+			"Save all changes and update replicant."},
+		{B_ACCESSIBLE_MENU, "Project", nullptr},
+		{B_ACCESSIBLE_MENU, "Help", nullptr},
+		{B_ACCESSIBLE_MENU_BAR, "", nullptr},
+	};
+	for (const Expected& e : controls) {
+		const host::AccessibleNode* node = NodeOf(*tree, e.role, e.name);
+		ASSERT_NE(node, nullptr) << e.name;
+		EXPECT_NE(node->info.states & B_ACCESSIBLE_VISIBLE, 0u) << e.name;
+		if (e.description != nullptr)
+			EXPECT_EQ(node->info.description, e.description) << e.name;
+	}
+	int32 clears = 0;
+	for (const host::AccessibleNode& node : tree->nodes) {
+		if (node.info.role == B_ACCESSIBLE_PUSH_BUTTON
+			&& node.info.name == "Clear")
+			clears++;
+	}
+	EXPECT_EQ(clears, 3);
+
+	// Switch mode "Never": its two fields are insensitive, and what the
+	// pop-up shows is its text.
+	for (const char* name : {"Tip or switch delay (10th/sec)", "Row size"}) {
+		const host::AccessibleNode* node
+			= NodeOf(*tree, B_ACCESSIBLE_TEXT, name);
+		EXPECT_EQ(node->info.states & B_ACCESSIBLE_ENABLED, 0u) << name;
+		EXPECT_EQ(node->info.states & B_ACCESSIBLE_EDITABLE, 0u) << name;
+	}
+	EXPECT_NE(NodeOf(*tree, B_ACCESSIBLE_TEXT, "Name")->info.states
+			& B_ACCESSIBLE_EDITABLE,
+		0u);
+	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_COMBO_BOX, "Switch")->info.text,
+		"Never");
+	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_TEXT, "Row size")->info.text, "4");
+
+	// The menus hold their items with the shortcuts.
+	const host::AccessibleNode* quit
+		= NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Quit");
+	ASSERT_NE(quit, nullptr);
+	EXPECT_EQ(quit->info.keyBinding, "<Alt>q");
+	EXPECT_EQ(tree->nodes[quit->parent].info.name, "Project");
+	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Documentation")
+				  ->info.keyBinding,
+		"<Alt>h");
+}
+
+
+TEST_F(SettingsAccessibleTest, ClickActionTogglesAndThePairsFollow)
+{
+	Start();
+	Perform(B_ACCESSIBLE_CHECK_BOX, "Activate on title only", 0);
+	EXPECT_TRUE(Value("Activate on title only"));
+	EXPECT_TRUE(Checked("Activate on title only"));
+	Perform(B_ACCESSIBLE_CHECK_BOX, "Activate on corner only", 0);
+	EXPECT_TRUE(Value("Activate on corner only"));
+	EXPECT_FALSE(Value("Activate on title only"));
+	EXPECT_TRUE(TreeShows([&](const host::AccessibleTree& tree) {
+		return (NodeOf(tree, B_ACCESSIBLE_CHECK_BOX, "Activate on title only")
+					   ->info.states
+				   & B_ACCESSIBLE_CHECKED)
+			== 0;
+	}));
+	Perform(B_ACCESSIBLE_CHECK_BOX, "Activate on corner only", 0);
+	EXPECT_FALSE(Value("Activate on corner only"));
+
+	// A pop-up's item chosen through its menu: the form's rule for
+	// "Switch" enables the delay field.
+	auto tree = Tree();
+	const host::AccessibleNode* automatic = nullptr;
+	for (const host::AccessibleNode& node : tree->nodes) {
+		if (node.info.name == "Automatic")
+			automatic = &node;
+	}
+	ASSERT_NE(automatic, nullptr);
+	Host()->PerformAccessible(info.id, automatic->id, 0);
+	EXPECT_TRUE(Host()->Settle());
+	EXPECT_EQ(Selected("Switch"), 1);
+	EXPECT_TRUE(Enabled("Tip or switch delay (10th/sec)"));
+}
+
+
+TEST_F(SettingsAccessibleTest, TextSetThroughTheHostIsSaved)
+{
+	Start();
+	Perform(B_ACCESSIBLE_TEXT, "Image path", host::kAccessibleSetText,
+		"/boot/home/spoken.png");
+	EXPECT_EQ(Text("Image path"), "/boot/home/spoken.png");
+	// A disabled field refuses.
+	Perform(B_ACCESSIBLE_TEXT, "Row size", host::kAccessibleSetText, "9");
+	EXPECT_EQ(Text("Row size"), "4");
+	Perform(B_ACCESSIBLE_PUSH_BUTTON, "Save", 0);
+	ASSERT_TRUE(kstest::WaitFor(
+		[&] { return std::filesystem::exists(SettingsPath()); }));
+	BMessage stored = StoredSettings();
+	const char* image = nullptr;
+	ASSERT_EQ(stored.FindString("ks_image", &image), B_OK);
+	EXPECT_STREQ(image, "/boot/home/spoken.png");
+}
+
+
+TEST_F(SettingsAccessibleTest, FocusFollowsTheKeyboard)
+{
+	Start();
+	Perform(B_ACCESSIBLE_TEXT, "Name", host::kAccessibleFocus);
+	EXPECT_TRUE(TreeShows([&](const host::AccessibleTree& tree) {
+		const host::AccessibleNode* name
+			= NodeOf(tree, B_ACCESSIBLE_TEXT, "Name");
+		return name != nullptr && tree.focus == name->id
+			&& (name->info.states & B_ACCESSIBLE_FOCUSED) != 0;
+	}));
+}
+
+
+// A field without a label of its own after a label is named by it.
+TEST_F(SettingsAccessibleTest, LabelBeforeAFieldNamesIt)
+{
+	Start();
+	BStringView* label = nullptr;
+	ASSERT_TRUE(window->Lock());
+	BView* row = new BView(BRect(0, 0, 300, 30), "row", 0, 0);
+	label = new BStringView(BRect(0, 0, 80, 20), "label", "Nickname");
+	row->AddChild(label);
+	row->AddChild(new BTextControl(
+		BRect(90, 0, 290, 20), "field", NULL, "", NULL));
+	window->ChildAt(0)->AddChild(row);
+	window->Unlock();
+	EXPECT_TRUE(TreeShows([&](const host::AccessibleTree& tree) {
+		const host::AccessibleNode* field
+			= NodeOf(tree, B_ACCESSIBLE_TEXT, "Nickname");
+		const host::AccessibleNode* named
+			= NodeOf(tree, B_ACCESSIBLE_LABEL, "Nickname");
+		return field != nullptr && named != nullptr
+			&& field->labelledBy == named->id && named->labelFor.size() == 1
+			&& named->labelFor[0] == field->id;
+	}));
+	ASSERT_TRUE(window->Lock());
+	row->RemoveSelf();
+	delete row;
+	window->Unlock();
+}
+
+} // namespace
+} // namespace formtest
+
+
+static ::testing::Environment* const kDesktop
+	= ::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);
