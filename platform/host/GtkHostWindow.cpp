@@ -14,6 +14,7 @@
 
 #include <Message.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkHost.h"
 
@@ -411,6 +412,8 @@ GtkHostWindow::Flush()
 		if (PutShared(region)) {
 			if (fresh)
 				bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+			if (fresh && !popUp)
+				host->Accessible()->FrameDrawn();
 			cairo_region_destroy(region);
 			return;
 		}
@@ -428,6 +431,8 @@ GtkHostWindow::Flush()
 		// What the window thread painted, not only what the buffer held.
 		if (fresh)
 			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+		if (fresh && !popUp)
+			host->Accessible()->FrameDrawn();
 	}
 	cairo_region_destroy(region);
 }
@@ -631,6 +636,7 @@ GtkHostWindow::Show()
 			return;
 		shown = true;
 		gdk_window_show(gdk);
+		host->Accessible()->WindowShown(this, true);
 		grabTries = 0;
 		UpdateGrab();
 	});
@@ -647,6 +653,7 @@ GtkHostWindow::Hide()
 		mouseGrab = false;
 		UpdateGrab();
 		gdk_window_hide(gdk);
+		host->Accessible()->WindowShown(this, false);
 	});
 }
 
@@ -871,6 +878,13 @@ void
 GtkHostWindow::StartDrag(DragParams& params)
 {
 	host->StartDrag(this, params);
+}
+
+
+void
+GtkHostWindow::SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree)
+{
+	PostToMain([this, tree] { host->Accessible()->Update(this, tree); });
 }
 
 } // namespace host
