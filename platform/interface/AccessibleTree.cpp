@@ -205,6 +205,12 @@ AccessibleWindow::Build(BWindow* window)
 		}
 	}
 	LinkLabels(*tree);
+	// A pop-up that holds a tip is the tip.
+	if (tree->role == B_ACCESSIBLE_WINDOW && !tree->nodes.empty()
+		&& tree->nodes[0].info.role == B_ACCESSIBLE_TOOL_TIP) {
+		tree->role = B_ACCESSIBLE_TOOL_TIP;
+		tree->title = tree->nodes[0].info.name;
+	}
 
 	// The focus is on the nearest node: a field's inner text view is part
 	// of the field.

@@ -27,6 +27,7 @@
 #include "app/MessagePrivate.h"
 #include "interface/AccessibleWindow.h"
 #include "interface/BitmapPrivate.h"
+#include "interface/Navigation.h"
 #include "interface/Painter.h"
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
@@ -638,6 +639,9 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	data = new Data;
 	data->window = this;
 	data->looperToken = LooperAccess::TokenOf(this);
+	// Tab moves between navigable views of every window, also of one
+	// that holds no control.
+	BPrivate::install_navigation();
 	data->frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
 		Round(frame.bottom));
 	data->title = title != NULL ? title : "";
@@ -1157,6 +1161,11 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 	if (!interest) {
 		if ((mods & B_COMMAND_KEY) != 0 && HandleShortcut(message, mods))
 			return;
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_ESCAPE && (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
+			PostMessage(B_QUIT_REQUESTED);
+			return;
+		}
 		if (view != NULL && !D(view)->isTopView) {
 			if (message->what == B_KEY_DOWN)
 				view->KeyDown(bytes, length);

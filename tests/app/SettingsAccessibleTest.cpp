@@ -135,8 +135,9 @@ TEST_F(SettingsAccessibleTest, EveryControlHasItsRoleNameAndHelp)
 		const host::AccessibleNode* node = NodeOf(*tree, e.role, e.name);
 		ASSERT_NE(node, nullptr) << e.name;
 		EXPECT_NE(node->info.states & B_ACCESSIBLE_VISIBLE, 0u) << e.name;
-		if (e.description != nullptr)
+		if (e.description != nullptr) {
 			EXPECT_EQ(node->info.description, e.description) << e.name;
+		}
 	}
 	int32 clears = 0;
 	for (const host::AccessibleNode& node : tree->nodes) {
