@@ -439,10 +439,30 @@ RefRelationSet(AtkObject* object)
 }
 
 
+// "uri" of a link; "toolkit" as GTK's objects have it.
+AtkAttributeSet*
+GetAttributes(AtkObject* object)
+{
+	AtkAttributeSet* set = nullptr;
+	auto add = [&set](const char* name, const std::string& value) {
+		AtkAttribute* attribute = g_new(AtkAttribute, 1);
+		attribute->name = g_strdup(name);
+		attribute->value = g_strdup(value.c_str());
+		set = g_slist_prepend(set, attribute);
+	};
+	add("toolkit", "kits");
+	const AccessibleNode* node = NodeOf(object);
+	if (node != nullptr && !node->info.uri.empty())
+		add("uri", node->info.uri);
+	return set;
+}
+
+
 void
 BaseClassInit(gpointer klass, gpointer)
 {
 	AtkObjectClass* atk = (AtkObjectClass*)klass;
+	atk->get_attributes = GetAttributes;
 	atk->get_n_children = GetNChildren;
 	atk->ref_child = RefChild;
 	atk->get_index_in_parent = GetIndexInParent;
@@ -970,6 +990,24 @@ SetStrings(AtkObject* object, const std::string& name,
 }
 
 
+// The focus is back in the active window when an open menu closes.
+void
+RefocusActive(AccessibleBridge::Data* data, WindowRecord* leaving)
+{
+	if (leaving->tree == nullptr
+		|| leaving->tree->role != B_ACCESSIBLE_WINDOW)
+		return;
+	for (WindowRecord* record : data->windows) {
+		if (record == leaving || !record->shown || record->tree == nullptr
+			|| !record->tree->active)
+			continue;
+		auto it = record->objects.find(record->tree->focus);
+		sAtk.focus_tracker_notify(
+			it != record->objects.end() ? it->second : record->frame);
+		return;
+	}
+}
+
 } // namespace
 
 
@@ -1151,6 +1189,7 @@ AccessibleBridge::WindowShown(GtkHostWindow* window, bool shown)
 		g_signal_emit_by_name(record->frame, "destroy");
 		sAtk.object_notify_state_change(
 			record->frame, ATK_STATE_SHOWING, FALSE);
+		RefocusActive(data, record);
 		return;
 	}
 	record->shown = shown;
@@ -1180,6 +1219,7 @@ AccessibleBridge::WindowGone(GtkHostWindow* window)
 		record->shown = false;
 		EmitChildRemoved(data->root, index, record->frame);
 		g_signal_emit_by_name(record->frame, "destroy");
+		RefocusActive(data, record);
 	}
 	for (auto& object : record->objects)
 		Retire(object.second);
@@ -1335,9 +1375,14 @@ AccessibleBridge::Update(
 		g_signal_emit_by_name(
 			record->frame, tree->active ? "activate" : "deactivate");
 	}
-	uint64 oldFocus = wasActive ? old->focus : 0;
-	uint64 newFocus = tree->active ? tree->focus : 0;
-	if (newFocus != 0 && (newFocus != oldFocus || !wasActive))
+	// An open menu never becomes the active window, yet its highlighted
+	// item has the keyboard.
+	bool popUp = tree->role == B_ACCESSIBLE_WINDOW;
+	bool hadKeys = old != nullptr && (wasActive || popUp);
+	bool hasKeys = tree->active || popUp;
+	uint64 oldFocus = hadKeys ? old->focus : 0;
+	uint64 newFocus = hasKeys ? tree->focus : 0;
+	if (newFocus != 0 && (newFocus != oldFocus || !hadKeys))
 		sAtk.focus_tracker_notify(after[newFocus]);
 	else if (newFocus == 0 && tree->active && !wasActive)
 		sAtk.focus_tracker_notify(record->frame);

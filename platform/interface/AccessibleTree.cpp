@@ -221,6 +221,11 @@ AccessibleWindow::Build(BWindow* window)
 			break;
 		}
 	}
+	// Else what says it has it: the highlighted item of an open menu.
+	for (size_t i = 0; i < tree->nodes.size() && tree->focus == 0; i++) {
+		if ((tree->nodes[i].info.states & B_ACCESSIBLE_FOCUSED) != 0)
+			tree->focus = tree->nodes[i].id;
+	}
 	return tree;
 }
 

@@ -18,6 +18,7 @@
 #include <Application.h>
 #include <Message.h>
 #include <MessageRunner.h>
+#include <MenuBar.h>
 #include <Messenger.h>
 #include <Screen.h>
 #include <View.h>
@@ -27,6 +28,7 @@
 #include "app/MessagePrivate.h"
 #include "interface/AccessibleWindow.h"
 #include "interface/BitmapPrivate.h"
+#include "interface/MenuPrivate.h"
 #include "interface/Navigation.h"
 #include "interface/Painter.h"
 #include "interface/ViewData.h"
@@ -1164,6 +1166,20 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 		if (message->what == B_KEY_DOWN && length == 1
 			&& bytes[0] == B_ESCAPE && (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
 			PostMessage(B_QUIT_REQUESTED);
+			return;
+		}
+		// F10 alone opens the key menu bar's first menu, to go on with the
+		// arrow keys.
+		int32 key = 0;
+		message->FindInt32("key", &key);
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY
+			&& (mods & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+						  | B_OPTION_KEY))
+				== 0
+			&& data->keyMenuBar != NULL && !data->keyMenuBar->IsHidden()
+			&& data->keyMenuBar->CountItems() > 0) {
+			BPrivate::MenuAccess::OpenBarItem(data->keyMenuBar, 0, true);
 			return;
 		}
 		if (view != NULL && !D(view)->isTopView) {

@@ -8,6 +8,8 @@
 #include <Accessible.h>
 #include <StringView.h>
 
+#include <set>
+
 #include "host/AccessibleTree.h"
 
 namespace formtest {
@@ -237,6 +239,83 @@ TEST_F(SettingsAccessibleTest, FocusFollowsTheKeyboard)
 		return name != nullptr && tree.focus == name->id
 			&& (name->info.states & B_ACCESSIBLE_FOCUSED) != 0;
 	}));
+}
+
+
+// Keyboard alone: Tab and Shift+Tab each reach every control of the form,
+// the hot key fields included, and the focus is what the tree says.
+TEST_F(SettingsAccessibleTest, TabAndShiftTabReachEveryControl)
+{
+	const int32 kTab = 0x26;
+	Start();
+	const std::set<std::string> expected = {"Image path", "Select",
+		"Activation delay (10th/sec)", "Hotkey", "Clear",
+		"Activate on title only", "Always on top", "Pointer to deskbar",
+		"Activate on corner only", "Auto back", "Activate menu key", "Switch",
+		"First", "Second", "Third", "Next", "Previous", "Workspace", "Name",
+		"Install", "Default", "Revert", "Save"};
+	for (uint32 modifiers : {0u, (uint32)B_SHIFT_KEY}) {
+		std::set<std::string> reached;
+		int32 clears = 0;
+		uint64 last = 0;
+		// Two disabled fields are skipped: 25 stops make the round.
+		for (int32 i = 0; i < 25; i++) {
+			Host()->PressKey(kTab, modifiers);
+			auto tree = Tree();
+			ASSERT_NE(tree, nullptr);
+			int32 index = tree->IndexOf(tree->focus);
+			ASSERT_GE(index, 0) << "no focus after " << i << " tabs";
+			ASSERT_NE(tree->focus, last) << "the focus stayed";
+			last = tree->focus;
+			const accessible_info& focused = tree->nodes[index].info;
+			EXPECT_NE(focused.states & B_ACCESSIBLE_FOCUSED, 0u);
+			reached.insert(focused.name);
+			if (focused.name == "Clear")
+				clears++;
+		}
+		EXPECT_EQ(reached, expected) << "modifiers " << modifiers;
+		EXPECT_EQ(clears, 3);
+	}
+}
+
+
+// F10 opens the first menu of the menu bar; the open menu shows its items
+// with the highlighted one focused, and Escape closes it.
+TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
+{
+	const int32 kF10 = 0x0b;
+	const int32 kDown = 0x61;
+	const int32 kEscape = 0x01;
+	Start();
+	Host()->PressKey(kF10);
+	auto openMenu = [&]() -> std::shared_ptr<const host::AccessibleTree> {
+		for (const auto& window : Host()->Windows()) {
+			if (!window.popUp || !window.shown)
+				continue;
+			auto tree = Host()->AccessibleTreeOf(window.id);
+			if (tree != nullptr && !tree->nodes.empty()
+				&& tree->nodes[0].info.role == B_ACCESSIBLE_MENU)
+				return tree;
+		}
+		return nullptr;
+	};
+	ASSERT_TRUE(kstest::WaitFor([&] {
+		auto tree = openMenu();
+		return tree != nullptr
+			&& NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Save…") != nullptr;
+	})) << "no open menu";
+	Host()->PressKey(kDown);
+	EXPECT_TRUE(Host()->Settle());
+	EXPECT_TRUE(kstest::WaitFor([&] {
+		auto tree = openMenu();
+		int32 index = tree != nullptr ? tree->IndexOf(tree->focus) : -1;
+		return index >= 0
+			&& tree->nodes[index].info.role == B_ACCESSIBLE_MENU_ITEM
+			&& (tree->nodes[index].info.states & B_ACCESSIBLE_SELECTED) != 0;
+	})) << "no highlighted item";
+	Host()->PressKey(kEscape);
+	EXPECT_TRUE(kstest::WaitFor([&] { return openMenu() == nullptr; }))
+		<< "the menu stayed open";
 }
 
 
