@@ -162,7 +162,13 @@ TEST_F(SettingsAccessibleTest, EveryControlHasItsRoleNameAndHelp)
 		0u);
 	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_COMBO_BOX, "Switch")->info.text,
 		"Never");
-	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_TEXT, "Row size")->info.text, "4");
+	const host::AccessibleNode* rowSize
+		= NodeOf(*tree, B_ACCESSIBLE_TEXT, "Row size");
+	EXPECT_EQ(rowSize->info.text, "4");
+	EXPECT_TRUE(rowSize->info.hasValue);
+	EXPECT_EQ(rowSize->info.value, 4);
+	EXPECT_EQ(rowSize->info.minimum, 1);
+	EXPECT_EQ(rowSize->info.maximum, 32);
 
 	// The menus hold their items with the shortcuts.
 	const host::AccessibleNode* quit

@@ -184,6 +184,11 @@ for name in ["Tip or switch delay (10th/sec)", "Row size"]:
 node = find(nodes, "text", "Name")
 if node:
     check(pyatspi.STATE_SENSITIVE in node[2], "Name sensitive")
+node = find(nodes, "text", "Row size")
+if node:
+    value = node[3].queryValue()
+    check((value.currentValue, value.minimumValue, value.maximumValue)
+          == (4, 1, 32), "Row size's value 4 within 1 to 32")
 save = find(nodes, "push button", "Save")
 if save:
     description = save[3].description
@@ -213,6 +218,10 @@ save[3].queryAction().doAction(0)
 wait_for(lambda: os.path.exists(SETTINGS)
          and b"/boot/home/spoken.png" in open(SETTINGS, "rb").read(),
          "the new path in the settings file")
+# The focus moved through AT-SPI shows as the field's focused state.
+name = find(nodes, "text", "Name")[3]
+name.queryComponent().grabFocus()
+wait_for(lambda: state_of(name, pyatspi.STATE_FOCUSED), "Name focused")
 ours = summary(walk(app, []))
 stop(program)
 
