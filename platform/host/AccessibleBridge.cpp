@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include <atk/atk.h>
-#include <gio/gio.h>
+#include <glib.h>
 
 #include <Message.h>
 
@@ -154,7 +155,6 @@ struct AccessibleBridge::Data {
 	// In the order the windows were shown.
 	std::vector<WindowRecord*> windows;
 	std::map<GtkHostWindow*, WindowRecord*> records;
-	GCancellable* cancel = nullptr;
 	std::string appName;
 
 	WindowRecord*
@@ -1023,10 +1023,6 @@ AccessibleBridge::AccessibleBridge(GtkHost* owner)
 
 AccessibleBridge::~AccessibleBridge()
 {
-	if (data->cancel != nullptr) {
-		g_cancellable_cancel(data->cancel);
-		g_object_unref(data->cancel);
-	}
 	// The ATK objects stay with the bridge library until the process
 	// ends; they only lose their windows.
 	for (auto& entry : data->records) {
@@ -1091,38 +1087,29 @@ AccessibleBridge::LookForBus()
 			}
 		}
 	}
-	// Else a launcher that owns its name on the session bus, asked without
-	// starting one and without waiting for the answer.
-	const char* session = getenv("DBUS_SESSION_BUS_ADDRESS");
-	if (session == nullptr || session[0] == '\0')
-		return;
-	data->cancel = g_cancellable_new();
-	g_bus_get(G_BUS_TYPE_SESSION, data->cancel,
-		[](GObject*, GAsyncResult* result, gpointer self) {
-			GDBusConnection* bus = g_bus_get_finish(result, nullptr);
-			if (bus == nullptr)
-				return;
-			AccessibleBridge* bridge = static_cast<AccessibleBridge*>(self);
-			g_dbus_connection_call(bus, "org.freedesktop.DBus",
-				"/org/freedesktop/DBus", "org.freedesktop.DBus",
-				"NameHasOwner", g_variant_new("(s)", "org.a11y.Bus"),
-				G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000,
-				bridge->data->cancel,
-				[](GObject* source, GAsyncResult* result, gpointer self) {
-					GVariant* reply = g_dbus_connection_call_finish(
-						G_DBUS_CONNECTION(source), result, nullptr);
-					if (reply == nullptr)
-						return;
-					gboolean owned = FALSE;
-					g_variant_get(reply, "(b)", &owned);
-					g_variant_unref(reply);
-					if (owned)
-						static_cast<AccessibleBridge*>(self)->Start();
-				},
-				self);
-			g_object_unref(bus);
-		},
-		this);
+	// Else the bus's socket, where the launcher puts it in every session
+	// (also without X). A socket left by a launcher that died costs an
+	// attempt of atk-bridge, which finds nothing; asking the session bus
+	// instead would start GDBus's threads in every process without a bus.
+	gchar* folder = g_build_filename(g_get_user_runtime_dir(), "at-spi", NULL);
+	GDir* dir = g_dir_open(folder, 0, nullptr);
+	bool found = false;
+	if (dir != nullptr) {
+		while (const gchar* name = g_dir_read_name(dir)) {
+			if (!g_str_has_prefix(name, "bus"))
+				continue;
+			gchar* path = g_build_filename(folder, name, NULL);
+			struct stat info;
+			found = stat(path, &info) == 0 && S_ISSOCK(info.st_mode);
+			g_free(path);
+			if (found)
+				break;
+		}
+		g_dir_close(dir);
+	}
+	g_free(folder);
+	if (found)
+		Start();
 }
 
 

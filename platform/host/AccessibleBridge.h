@@ -6,10 +6,10 @@
  *
  * Nothing of it is loaded while no accessibility bus is there: after the
  * first frame is on the screen the bridge looks for one (the environment,
- * the X root window's AT_SPI_BUS property, then the session bus's
- * org.a11y.Bus name, asked without waiting), and only when one answers are
- * ATK and atk-bridge loaded and started, and the windows asked for their
- * trees. NO_AT_BRIDGE=1 keeps it off.
+ * the X root window's AT_SPI_BUS property, then the bus launcher's socket
+ * in the user's runtime folder), and only when there is one are ATK and
+ * atk-bridge loaded and started, and the windows asked for their trees.
+ * NO_AT_BRIDGE=1 keeps it off.
  *
  * Threads. ATK is not thread-safe: every ATK object lives and answers on
  * the main thread, from the last tree copy a window handed over; nothing
