@@ -205,11 +205,15 @@ AccessibleWindow::Build(BWindow* window)
 		}
 	}
 	LinkLabels(*tree);
-	// A pop-up that holds a tip is the tip.
-	if (tree->role == B_ACCESSIBLE_WINDOW && !tree->nodes.empty()
-		&& tree->nodes[0].info.role == B_ACCESSIBLE_TOOL_TIP) {
-		tree->role = B_ACCESSIBLE_TOOL_TIP;
-		tree->title = tree->nodes[0].info.name;
+	// A pop-up that holds a tip is the tip; one that holds a menu is named
+	// after it.
+	if (tree->role == B_ACCESSIBLE_WINDOW && !tree->nodes.empty()) {
+		const accessible_info& first = tree->nodes[0].info;
+		if (first.role == B_ACCESSIBLE_TOOL_TIP) {
+			tree->role = B_ACCESSIBLE_TOOL_TIP;
+			tree->title = first.name;
+		} else if (first.role == B_ACCESSIBLE_MENU)
+			tree->title = first.name;
 	}
 
 	// The focus is on the nearest node: a field's inner text view is part
