@@ -185,6 +185,10 @@ namespace {
 
 AccessibleBridge::Data* sData = nullptr;
 GType sBaseType = 0;
+// ATK's own event listeners, which hook the signals of every ATK object:
+// GTK's replacements, installed when it is loaded, watch its widgets only.
+decltype(AtkUtilClass::add_global_event_listener) sAddListener = nullptr;
+decltype(AtkUtilClass::remove_global_event_listener) sRemoveListener = nullptr;
 
 
 KsAccessible*
@@ -1150,6 +1154,12 @@ AccessibleBridge::GtkLoaded()
 	if (sBridge != this)
 		return;
 	AtkUtilClass* util = (AtkUtilClass*)g_type_class_ref(sAtk.util_get_type());
+	if (sAddListener == nullptr) {
+		sAddListener = util->add_global_event_listener;
+		sRemoveListener = util->remove_global_event_listener;
+	}
+	util->add_global_event_listener = sAddListener;
+	util->remove_global_event_listener = sRemoveListener;
 	util->get_root = [](void) { return sData != nullptr ? sData->root : nullptr; };
 	util->get_toolkit_name = [](void) { return (const gchar*)"kits"; };
 	util->get_toolkit_version = [](void) { return (const gchar*)"1.0"; };
