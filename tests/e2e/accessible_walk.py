@@ -226,6 +226,9 @@ ours = summary(walk(app, []))
 stop(program)
 
 # --- Second run: the stored states show on the bus. -----------------------
+# Without the root window's property this time: the program finds the bus
+# by its launcher's socket, as in a session without X.
+subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], check=False)
 program = start([PROGRAM])
 nodes = program_tree(program)
 if nodes is not None:
