@@ -174,6 +174,36 @@ inside() {
 		record "make run: built the program and explained, $(span "$took")"
 	fi
 
+	# Build as yourself, install with sudo: root writes nothing in the
+	# checkout, and the installed program is stripped.
+	say "sudo make install, then sudo make uninstall"
+	status=0
+	as_user "sudo make install" >"$dir/make-install.log" 2>&1 || status=$?
+	exe=$root/usr/local/lib/KestraneSettings/KestraneSettings
+	rooted=$(find "$root$clone" -user 0 | head -n 5)
+	if [ "$status" != 0 ] || [ ! -x "$exe" ]; then
+		record "sudo make install: failed (exit $status, see make-install.log)"
+		failed=1
+	elif [ -n "$rooted" ]; then
+		record "sudo make install: left files owned by root in the checkout:"
+		echo "$rooted" | sed 's/^/    /' | tee -a "$summary"
+		failed=1
+	elif readelf -S "$exe" 2>/dev/null | grep -q '\.debug_info'; then
+		record "sudo make install: the installed program is not stripped"
+		failed=1
+	else
+		record "sudo make install: installed, $(stat -c %s "$exe") bytes, nothing of root's in the checkout"
+	fi
+	status=0
+	as_user "sudo make uninstall" >>"$dir/make-install.log" 2>&1 || status=$?
+	if [ "$status" != 0 ] || [ -e "$root/usr/local/lib/KestraneSettings" ] \
+			|| [ -e "$root/usr/local/bin/kestrane-settings" ]; then
+		record "sudo make uninstall: exit $status, or something was left in /usr/local"
+		failed=1
+	else
+		record "sudo make uninstall: removed"
+	fi
+
 	for ((run = 1; run <= runs; run++)); do
 		say "make test, run $run of $runs${pin:+ (${pin% })}"
 		start=$(now)
@@ -195,6 +225,14 @@ inside() {
 
 	listing >"$dir/after.txt"
 	left=$(LC_ALL=C comm -13 "$dir/before.txt" "$dir/after.txt")
+	# The X server's socket folder, which a booted Debian makes at start
+	# (systemd-tmpfiles) and a chroot does not: the X servers of the tests
+	# make it and, sharing it, cannot take it away. Only when empty.
+	if echo "$left" | grep -qx /tmp/.X11-unix \
+			&& [ -z "$(ls -A "$root/tmp/.X11-unix")" ]; then
+		left=$(echo "$left" | grep -vx /tmp/.X11-unix || true)
+		record "note: /tmp/.X11-unix was made (empty; the X servers' socket folder)"
+	fi
 	if [ -n "$left" ]; then
 		record "left behind in the home folder, /tmp or /dev/shm:"
 		echo "$left" | sed 's/^/    /' | tee -a "$summary"
