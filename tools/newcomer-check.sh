@@ -302,9 +302,9 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 branch=$(git -C "$top" symbolic-ref -q --short HEAD || true)
 git clone -q ${branch:+--branch "$branch"} "$top" "$root$clone"
 [ -n "$branch" ] || git -C "$root$clone" checkout -q "$(git -C "$top" rev-parse HEAD)"
+say "checkout at $(git -C "$root$clone" log -1 --format='%h %s')"
 owner=$(chroot "$root" id -u "$user"):$(chroot "$root" id -g "$user")
 chown -R "$owner" "$root$clone"
-say "checkout at $(git -C "$root$clone" log -1 --format='%h %s')"
 
 status=0
 NC_RUNS=$runs NC_CORES=$cores NEWCOMER_DIR=$dir \
