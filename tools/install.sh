@@ -40,9 +40,11 @@ uninstall)
 		echo "uninstall: nothing to remove ($manifest is missing: was 'make install' run from this build?)" >&2
 		exit 1
 	fi
-	# The manifest lists the files with DESTDIR in front.
-	while IFS= read -r file; do
+	# The manifest lists the files without DESTDIR; its last line has no
+	# newline.
+	while IFS= read -r file || [ -n "$file" ]; do
 		[ -n "$file" ] || continue
+		file="$destdir$file"
 		if [ -e "$file" ] || [ -L "$file" ]; then
 			echo "-- Removing: $file"
 			rm -f "$file"

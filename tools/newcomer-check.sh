@@ -297,6 +297,8 @@ remove_tree "$root"
 cp -a "$base" "$root"
 rm -f "$root/.complete"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# sudo looks the host's name up.
+echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
 # The clone is made from outside (the checkout is not inside the chroot),
 # then handed to the user as if they had cloned it.
 branch=$(git -C "$top" symbolic-ref -q --short HEAD || true)
