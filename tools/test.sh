@@ -14,9 +14,11 @@
 #   KS_FUZZ_SECONDS  time per fuzz target (default 30)
 #   KS_FUZZ_SEED     libFuzzer's seed (default 1)
 #
-# Nothing is written outside the build folders: TMPDIR points into a folder
-# under build/ for the whole run, which is removed at the end, and every
-# test program gets a home and XDG folders of its own there.
+# Nothing is left outside the build folders: the builds' TMPDIR is a folder
+# under build/, and every test program gets a home, XDG folders and a
+# TMPDIR of its own (tools/test-env.sh) in a short-named folder of the run
+# under /tmp (the tests bind sockets there, whose paths must stay short);
+# both folders are removed at the end.
 set -u
 top=$(pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -28,13 +30,15 @@ export KS_FUZZ_SEED="${KS_FUZZ_SEED:-1}"
 
 mkdir -p "$top/build"
 run_tmp=$(mktemp -d "$top/build/test-run-XXXXXX") || exit 1
+test_tmp=$(mktemp -d /tmp/ks-run-XXXXXX) || exit 1
+chmod 0755 "$test_tmp"
 cleanup() {
-	chmod -R u+w "$run_tmp" 2>/dev/null
-	rm -rf "$run_tmp"
+	chmod -R u+w "$run_tmp" "$test_tmp" 2>/dev/null
+	rm -rf "$run_tmp" "$test_tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP PIPE
-export TMPDIR="$run_tmp"
+export TMPDIR="$run_tmp" KS_TEST_TMP="$test_tmp"
 # Anything that still looks at the user's folders finds these instead.
 export HOME="$run_tmp/home" XDG_CONFIG_HOME="$run_tmp/home/.config" \
 	XDG_DATA_HOME="$run_tmp/home/.local/share" \
