@@ -114,8 +114,26 @@ apt_mirror() {
 # Inside the private mount namespace: mount, run, check, unmount.
 inside() {
 	mounts=()
+	# The user's commands run in sessions of their own: whatever still runs
+	# inside the chroot is ended before its mounts go.
+	end_chroot_processes() {
+		local p pids try
+		for try in 1 2 3 4 5; do
+			pids=""
+			for p in /proc/[0-9]*; do
+				[ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] \
+					&& pids="$pids ${p#/proc/}"
+			done
+			[ -n "$pids" ] || return 0
+			# shellcheck disable=SC2086
+			if [ "$try" -lt 5 ]; then kill $pids; else kill -KILL $pids; fi \
+				2>/dev/null
+			sleep 2
+		done
+	}
 	unmount_all() {
 		local i
+		end_chroot_processes
 		for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
 			umount -l "${mounts[$i]}" 2>/dev/null || true
 		done
