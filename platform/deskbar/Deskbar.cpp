@@ -295,10 +295,15 @@ BDeskbar::RemoveItem(const char* name)
 	ListLock lock(true);
 	if (!lock.Held())
 		return B_ERROR;
+	// A list written by another program may name an item twice; removing
+	// the name removes every one of them, or the item would outlive its
+	// removal.
 	ItemList items = ReadItems();
-	auto found = FindName(items, name);
-	if (found == items.end())
+	size_t before = items.size();
+	std::erase_if(items, [name](const ItemList::value_type& item) {
+		return item.second == name;
+	});
+	if (items.size() == before)
 		return B_NAME_NOT_FOUND;
-	items.erase(found);
 	return WriteItems(items);
 }

@@ -148,3 +148,18 @@ TEST_F(DeskbarTest, AListHoldingTheLargestIdStillTakesANewItem)
 	EXPECT_TRUE(deskbar.HasItem("One"));
 	EXPECT_TRUE(deskbar.HasItem("Last"));
 }
+
+
+TEST_F(DeskbarTest, RemovingANameRemovesEveryItemOfIt)
+{
+	// Another program's list may name an item twice.
+	kstest::WriteHostFile(
+		volume.Host("/boot/home/config/settings/deskbar_items"),
+		"3\tKestrane\n4\tClock\n9\tKestrane\n");
+	BDeskbar deskbar;
+	ASSERT_EQ(deskbar.RemoveItem("Kestrane"), B_OK);
+	EXPECT_FALSE(deskbar.HasItem("Kestrane"));
+	EXPECT_FALSE(deskbar.HasItem(9));
+	EXPECT_TRUE(deskbar.HasItem("Clock"));
+	EXPECT_EQ(deskbar.CountItems(), 1);
+}
