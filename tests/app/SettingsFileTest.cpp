@@ -25,6 +25,7 @@
 #include <Message.h>
 #include <Node.h>
 #include <Path.h>
+#include <SafeFile.h>
 
 #include <gtest/gtest.h>
 
@@ -547,6 +548,7 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 	std::mt19937 random(12345);
 	std::uniform_int_distribution<int> delay(0, 20000);
 	int sawLarge = 0;
+	int sawLeftOver = 0;
 	for (int round = 0; round < 50; round++) {
 		SCOPED_TRACE(round);
 		unlink((file + ".ready").c_str());
@@ -568,7 +570,28 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 			<< "torn file of " << now.size() << " bytes";
 		if (now == large)
 			sawLarge++;
+
+		// Each save removes what the saves killed before it left: at most
+		// the temporary file of the writer killed just now remains.
+		int leftByThisWriter = 0;
+		for (const std::string& name : FolderContents(folder.Path())) {
+			if (name == "KestraneSettings" || name == "KestraneSettings.ready")
+				continue;
+			pid_t writer = -1;
+			ASSERT_TRUE(
+				BPrivate::IsTemporaryFileOf(name.c_str(), "KestraneSettings",
+					&writer)
+				&& writer == child)
+				<< "left behind: " << name;
+			leftByThisWriter++;
+		}
+		EXPECT_LE(leftByThisWriter, 1);
+		if (leftByThisWriter > 0)
+			sawLeftOver++;
 	}
+	// Some kills did land between the creation of a temporary file and its
+	// rename, and the next save took it away.
+	EXPECT_GT(sawLeftOver, 0);
 	// The kills did land while the writer was at work.
 	EXPECT_GT(sawLarge, 0);
 }
