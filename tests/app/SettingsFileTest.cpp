@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -365,6 +367,42 @@ FolderContents(const std::string& folder)
 	}
 	closedir(dir);
 	return names;
+}
+
+
+TEST_F(SettingsFileTest, WhatIsNoRecordSizedRegularFileIsNotRead)
+{
+	struct Case {
+		const char* what;
+		std::function<void(const std::string&)> make;
+	};
+	const std::string pipe = folder / "pipe";
+	const Case cases[] = {
+		{"a pipe", [](const std::string& at) { mkfifo(at.c_str(), 0644); }},
+		{"a link to a pipe",
+			[&](const std::string& at) {
+				mkfifo(pipe.c_str(), 0644);
+				symlink(pipe.c_str(), at.c_str());
+			}},
+		{"a folder", [](const std::string& at) { mkdir(at.c_str(), 0755); }},
+		{"a file larger than any record",
+			[](const std::string& at) {
+				WriteBytes(at, Flattened(Defaults()));
+				truncate(at.c_str(), SettingsFile::kMaxFileSize + 1);
+			}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::filesystem::remove_all(file);
+		std::filesystem::remove_all(pipe);
+		c.make(file);
+		BMessage record('keep');
+		record.AddInt32("ks_rowsize", 7);
+		// Neither waits for a writer of the pipe nor takes the file.
+		EXPECT_FALSE(SettingsFile::Load(file.c_str(), &record));
+		EXPECT_EQ(record.what, (uint32)'keep');
+		EXPECT_EQ(record.CountNames(B_ANY_TYPE), 1);
+	}
 }
 
 
