@@ -42,12 +42,29 @@ Color(uint8 red, uint8 green, uint8 blue)
 }
 
 
+// The frame a window starts with: the stored one when there is one. A
+// stored frame comes from a file and may be anything: one that is no frame
+// at all (not finite, or of a negative size) gives the built-in frame, one
+// larger than the screen is made to fit it, before any buffer is made for
+// it. Where it lies is kept, off the screen too; the window's content
+// brings it up to its minimum size when it is shown.
 static BRect
 InitialFrame(const char* key, BRect frame)
 {
 	if (gWindowFrames == NULL)
 		return frame;
-	return gWindowFrames->GetRect(key, frame);
+	BRect stored = gWindowFrames->GetRect(key, frame);
+	if (!isfinite(stored.left) || !isfinite(stored.top)
+		|| !isfinite(stored.right) || !isfinite(stored.bottom)
+		|| !isfinite(stored.Width()) || !isfinite(stored.Height())
+		|| stored.Width() < 0 || stored.Height() < 0)
+		return frame;
+	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
+	if (screen.Width() > 0 && stored.Width() > screen.Width())
+		stored.right = stored.left + screen.Width();
+	if (screen.Height() > 0 && stored.Height() > screen.Height())
+		stored.bottom = stored.top + screen.Height();
+	return stored;
 }
 
 
