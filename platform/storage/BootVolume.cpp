@@ -380,4 +380,15 @@ BePathFor(const char* hostPath)
 	return path;
 }
 
+
+
+bool
+HostPathIsNameable(const char* hostPath)
+{
+	if (hostPath == nullptr || hostPath[0] != '/')
+		return false;
+	std::string clean = NormalizeLexically(hostPath);
+	return HostPathFor(BePathFor(clean.c_str()).c_str()) == clean;
+}
+
 } // namespace BPrivate

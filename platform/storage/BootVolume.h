@@ -31,6 +31,12 @@ std::string HostPathFor(const char* bePath);
 // otherwise unchanged.
 std::string BePathFor(const char* hostPath);
 
+// Whether the platform can name a host path: a path inside the volume is
+// "/boot/..." and any other one its own, except a host path beginning with
+// "/boot" outside the volume, which the platform would read as one inside
+// it. Lexical: the path need not exist.
+bool HostPathIsNameable(const char* hostPath);
+
 // "." dropped, ".." applied, slashes collapsed, trailing slash dropped; the
 // path stays relative when it was. Never touches the file system.
 std::string NormalizeLexically(const std::string& path);

@@ -345,3 +345,19 @@ TEST(BootVolume, RunsOnlyTheInputServerThePlatformPutThere)
 	EXPECT_EQ(WEXITSTATUS(be_system("/boot/home/tool")), 0);
 	EXPECT_EQ(access(marker.c_str(), F_OK), 0);
 }
+
+
+TEST(BootVolume, NamesOnlyHostPathsItCannotMistake)
+{
+	kstest::BootVolume volume;
+	EXPECT_TRUE(BPrivate::HostPathIsNameable("/home/user/Desktop"));
+	EXPECT_TRUE(BPrivate::HostPathIsNameable(
+		(volume.Root() + "/home/config").c_str()));
+	EXPECT_TRUE(BPrivate::HostPathIsNameable(volume.Root().c_str()));
+	EXPECT_TRUE(BPrivate::HostPathIsNameable("/bootstrap/x"));
+	// On the host, but read by the platform as a path of the volume.
+	EXPECT_FALSE(BPrivate::HostPathIsNameable("/boot"));
+	EXPECT_FALSE(BPrivate::HostPathIsNameable("/boot/bm"));
+	EXPECT_FALSE(BPrivate::HostPathIsNameable("relative"));
+	EXPECT_FALSE(BPrivate::HostPathIsNameable(nullptr));
+}
