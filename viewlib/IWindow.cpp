@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include <AppDefs.h>
+#include <DisplayLoss.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Screen.h>
@@ -83,6 +84,7 @@ IWindow::IWindow(const char* key, const char* title, BRect frame,
 {
 	if (gWindowList != NULL)
 		gWindowList->AddWindow(this);
+	BPrivate::SetDisplayLostHook(&IWindow::StoreFramesOnDisplayLoss);
 }
 
 
@@ -227,6 +229,27 @@ IWindow::Show()
 	}
 
 	BWindow::Show();
+}
+
+
+// Runs in the main thread while the windows' threads may be waiting for
+// it: nothing here waits for them for long.
+void
+IWindow::StoreFramesOnDisplayLoss()
+{
+	IWindowPrefs* store = gWindowFrames;
+	if (store == NULL)
+		return;
+	WindowList* list = gWindowList;
+	if (list != NULL && list->LockWithTimeout(500000) == B_OK) {
+		for (int32 i = 0; BWindow* window = list->WindowAt(i); i++) {
+			IWindow* layoutWindow = dynamic_cast<IWindow*>(window);
+			if (layoutWindow != NULL)
+				store->StoreRect(layoutWindow->frameKey, layoutWindow->Frame());
+		}
+		list->Unlock();
+	}
+	store->WriteFile();
 }
 
 

@@ -36,12 +36,22 @@ IWindowPrefs::IWindowPrefs(BPath path)
 
 IWindowPrefs::~IWindowPrefs()
 {
-	// Written through a temporary file, so that a failed or interrupted
-	// write keeps the frames of the previous run instead of a torn file.
-	if (framesPath.Path() != NULL)
-		i_store_message(framesPath.Path(), *frames);
+	WriteFile();
 	delete frames;
 	delete framesLock;
+}
+
+
+void
+IWindowPrefs::WriteFile()
+{
+	// Written through a temporary file, so that a failed or interrupted
+	// write keeps the frames of the previous run instead of a torn file.
+	if (framesPath.Path() == NULL)
+		return;
+	framesLock->Lock();
+	i_store_message(framesPath.Path(), *frames);
+	framesLock->Unlock();
 }
 
 
