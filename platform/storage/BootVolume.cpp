@@ -205,10 +205,19 @@ PrepareVolume(const std::string& root)
 {
 	std::string why;
 	struct stat st;
-	bool existed = stat(root.c_str(), &st) == 0;
-	if (!existed)
-		MakeFolders(root);
-	bool safe = ParentIsSafe(root, &why) && FolderIsPrivate(root, &why);
+	bool safe = true;
+	if (stat(root.c_str(), &st) != 0) {
+		// Nothing is made in a folder others may change: the nearest
+		// folder that exists decides.
+		std::string existing = root;
+		do
+			existing = existing.substr(0, existing.rfind('/'));
+		while (!existing.empty() && stat(existing.c_str(), &st) != 0);
+		safe = ParentIsSafe(existing + "/boot", &why);
+		if (safe)
+			MakeFolders(root);
+	}
+	safe = safe && ParentIsSafe(root, &why) && FolderIsPrivate(root, &why);
 	for (const char* folder : kSkeleton) {
 		if (safe)
 			safe = MakePrivateFolders(root, folder, &why);

@@ -295,6 +295,7 @@ TEST(BootVolume, IsUsedOnlyWhenItIsTheUsersAlone)
 		c.make(parent, root);
 		kstest::ScopedEnv volume("BEOS_BOOT_VOLUME", root.c_str());
 
+		bool existed = IsFolder(root);
 		CapturedError error;
 		std::string settings = HostPathFor("/boot/home/config/settings");
 		std::string said = error.Text();
@@ -309,6 +310,9 @@ TEST(BootVolume, IsUsedOnlyWhenItIsTheUsersAlone)
 				std::string::npos)
 				<< said;
 			EXPECT_FALSE(IsFolder(root + "/beos/system/servers"));
+			if (!existed) {
+				EXPECT_FALSE(IsFolder(root)) << "made in a shared folder";
+			}
 			// The folder the user is sent back to when the volume is no
 			// good is their own: nothing under /boot is found elsewhere.
 			EXPECT_EQ(BePathFor((root + "/home").c_str()), root + "/home");
