@@ -672,3 +672,107 @@ TEST(MessageTest, DropStateLivesInTheMessageButIsNotCopied)
 	// The points are ordinary fields and travel with the copy.
 	EXPECT_TRUE(copy.HasPoint("_drop_point_"));
 }
+
+
+// FindData hands out pointers that code casts to the item's type, as BeOS
+// programs do; every item must be aligned for it, whatever was added
+// before it, after unflattening, and after removing and replacing items.
+TEST(MessageTest, FoundItemsAreAlignedForTheirType)
+{
+	struct Case {
+		const char* what;
+		type_code type;
+		size_t size;
+		size_t alignment;
+	};
+	const Case cases[] = {
+		{"int16", B_INT16_TYPE, 2, 2},
+		{"int32", B_INT32_TYPE, 4, 4},
+		{"int64", B_INT64_TYPE, 8, 8},
+		{"double", B_DOUBLE_TYPE, 8, 8},
+		{"point", B_POINT_TYPE, 8, 8},
+		{"rect", B_RECT_TYPE, 16, 8},
+		{"pointer", B_POINTER_TYPE, sizeof(void*), alignof(void*)},
+		{"raw, 24 bytes", 'trip', 24, 8},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::vector<char> bytes(c.size, 0x5a);
+		BMessage message;
+		// Odd-sized items first, so that a packed layout would misalign.
+		ASSERT_EQ(message.AddBool("b", true), B_OK);
+		ASSERT_EQ(message.AddString("s", "x"), B_OK);
+		for (int i = 0; i < 5; i++)
+			ASSERT_EQ(message.AddData("f", c.type, bytes.data(), c.size), B_OK);
+		// Variable-size items of odd sizes.
+		for (int i = 1; i < 6; i++)
+			ASSERT_EQ(message.AddData("v", 'VARS', bytes.data(), i * 3, false),
+				B_OK);
+
+		auto checkAll = [&](const BMessage& m, int32 fixedCount) {
+			for (int32 i = 0; i < fixedCount; i++) {
+				const void* data = nullptr;
+				ssize_t size = 0;
+				ASSERT_EQ(m.FindData("f", c.type, i, &data, &size), B_OK);
+				EXPECT_EQ((size_t)size, c.size);
+				EXPECT_EQ((uintptr_t)data % c.alignment, 0u) << "item " << i;
+				EXPECT_EQ(memcmp(data, bytes.data(), c.size), 0);
+			}
+			for (int32 i = 0;; i++) {
+				const void* data = nullptr;
+				ssize_t size = 0;
+				if (m.FindData("v", B_ANY_TYPE, i, &data, &size) != B_OK)
+					break;
+				EXPECT_EQ((uintptr_t)data % 8, 0u) << "variable item " << i;
+			}
+		};
+		checkAll(message, 5);
+
+		std::vector<char> flat(message.FlattenedSize());
+		ASSERT_EQ(message.Flatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		BMessage read;
+		ASSERT_EQ(read.Unflatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		checkAll(read, 5);
+
+		ASSERT_EQ(read.RemoveData("f", 1), B_OK);
+		ASSERT_EQ(read.RemoveData("v", 0), B_OK);
+		ASSERT_EQ(read.ReplaceData("v", 'VARS', 1, "abcdefghijk", 11), B_OK);
+		checkAll(read, 4);
+		const void* replaced = nullptr;
+		ssize_t size = 0;
+		ASSERT_EQ(read.FindData("v", B_ANY_TYPE, 1, &replaced, &size), B_OK);
+		EXPECT_EQ(size, 11);
+		EXPECT_STREQ((const char*)replaced, "abcdefghijk");
+
+		// The flattened bytes stay the packed R5 layout.
+		BMessage again;
+		for (int i = 0; i < 5; i++)
+			again.AddData("f", c.type, bytes.data(), c.size);
+		EXPECT_EQ(again.FlattenedSize(),
+			(ssize_t)(17 + 1 + 4 + 4 + 4 + 1 + 1 + 5 * c.size + 1));
+	}
+}
+
+
+TEST(MessageTest, FoundValuesReadInPlace)
+{
+	// The BeOS idiom: read the item where it lies, through its own type.
+	BMessage message;
+	message.AddInt8("pad", 1);
+	message.AddRect("frame", BRect(1, 2, 3, 4));
+	message.AddRect("frame", BRect(5, 6, 7, 8));
+	message.AddInt64("big", -5);
+	message.AddDouble("d", 2.5);
+	message.AddMessenger("m", BMessenger());
+
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("frame", B_RECT_TYPE, 1, &data, &size), B_OK);
+	EXPECT_EQ(*(const BRect*)data, BRect(5, 6, 7, 8));
+	ASSERT_EQ(message.FindData("big", B_INT64_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(*(const int64*)data, -5);
+	ASSERT_EQ(message.FindData("d", B_DOUBLE_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(*(const double*)data, 2.5);
+	ASSERT_EQ(message.FindData("m", B_MESSENGER_TYPE, &data, &size), B_OK);
+	EXPECT_TRUE(*(const BMessenger*)data == BMessenger());
+}
