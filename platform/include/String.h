@@ -5,6 +5,8 @@
 #ifndef STRING_H
 #define STRING_H
 
+#include <string.h>
+
 #include <SupportDefs.h>
 
 
@@ -57,7 +59,8 @@ public:
 	BString& Prepend(const BString& string, int32 length);
 	BString& Prepend(char c, int32 count);
 
-	// pos is cut to 0..Length().
+	// A pos after the end inserts at the end; a negative pos drops the
+	// first -pos bytes of the inserted text and inserts the rest at 0.
 	BString& Insert(const char* string, int32 pos);
 	BString& Insert(const char* string, int32 length, int32 pos);
 	BString& Insert(
@@ -108,7 +111,8 @@ public:
 	int32 FindFirst(const char* string, int32 fromOffset) const;
 	int32 FindFirst(char c) const;
 	int32 FindFirst(char c, int32 fromOffset) const;
-	// FindLast and IFindLast: the match must end at or before beforeOffset.
+	// FindLast and IFindLast of a string: the match must end at or before
+	// beforeOffset. FindLast of a char looks at beforeOffset and before.
 	int32 FindLast(const BString& string) const;
 	int32 FindLast(const char* string) const;
 	int32 FindLast(const BString& string, int32 beforeOffset) const;

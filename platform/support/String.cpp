@@ -389,10 +389,18 @@ BString::Prepend(char c, int32 count)
 BString&
 BString::DoInsert(const char* string, int32 count, int32 pos)
 {
-	if (string == NULL || count <= 0)
+	if (string == NULL)
 		return *this;
-	if (pos < 0)
+	// A position before the start drops as many bytes of the text.
+	if (pos < 0) {
+		if ((int64)count + pos <= 0)
+			return *this;
+		string += -(int64)pos;
+		count += pos;
 		pos = 0;
+	}
+	if (count <= 0)
+		return *this;
 	if (pos > length)
 		pos = length;
 	if (count > 0x7ffffffe - length)
@@ -474,10 +482,15 @@ BString::Insert(const BString& string, int32 fromOffset, int32 count, int32 pos)
 BString&
 BString::Insert(char c, int32 count, int32 pos)
 {
+	// A position before the start drops as many of the characters.
+	if (pos < 0) {
+		if ((int64)count + pos <= 0)
+			return *this;
+		count += pos;
+		pos = 0;
+	}
 	if (count <= 0 || count > 0x7ffffffe - length)
 		return *this;
-	if (pos < 0)
-		pos = 0;
 	if (pos > length)
 		pos = length;
 	if (!Reserve(length + count))
@@ -861,7 +874,12 @@ BString::FindLast(char c) const
 int32
 BString::FindLast(char c, int32 beforeOffset) const
 {
-	return find_backward(data, length, &c, 1, beforeOffset, false);
+	// Unlike the string forms, the byte at beforeOffset itself counts.
+	if (beforeOffset < 0)
+		return B_ERROR;
+	if (beforeOffset >= length)
+		return find_backward(data, length, &c, 1, length, false);
+	return find_backward(data, length, &c, 1, beforeOffset + 1, false);
 }
 
 

@@ -52,6 +52,18 @@ TEST(StringTest, EditRangesAreCutAtTheEnds)
 			"abcXYdef"},
 		{"Insert chars", [](BString s) { return s.Insert('-', 2, 3); },
 			"abc--def"},
+		// A negative position drops that many bytes of the inserted text.
+		{"Insert before the start",
+			[](BString s) { return s.Insert("WXYZ", -2); }, "YZabcdef"},
+		{"Insert wholly before the start",
+			[](BString s) { return s.Insert("WX", -5); }, "abcdef"},
+		{"Insert length before the start",
+			[](BString s) { return s.Insert("WXYZ", 3, -1); }, "XYabcdef"},
+		{"Insert BString before the start",
+			[](BString s) { return s.Insert(BString("WXYZ"), -3); },
+			"Zabcdef"},
+		{"Insert chars before the start",
+			[](BString s) { return s.Insert('-', 3, -2); }, "-abcdef"},
 		{"Append with length", [](BString s) { return s.Append("XYZ", 2); },
 			"abcdefXY"},
 		{"Prepend with length", [](BString s) { return s.Prepend("XYZ", 1); },
@@ -118,7 +130,11 @@ TEST(StringTest, SearchesRespectTheirOffsets)
 	EXPECT_EQ(s.FindLast("abc", 5), 0);
 	EXPECT_EQ(s.FindLast("abc", 2), B_ERROR);
 	EXPECT_EQ(s.FindLast('a'), 3);
-	EXPECT_EQ(s.FindLast('a', 3), 0);
+	// A char's search includes the byte at the offset.
+	EXPECT_EQ(s.FindLast('a', 3), 3);
+	EXPECT_EQ(s.FindLast('a', 2), 0);
+	EXPECT_EQ(s.FindLast('c', 100), 5);
+	EXPECT_EQ(s.FindLast('a', -1), B_ERROR);
 
 	EXPECT_EQ(s.IFindFirst("ABC"), 0);
 	EXPECT_EQ(s.IFindFirst("CAB", 1), 2);
