@@ -7,6 +7,7 @@
 #ifndef HANDLER_H
 #define HANDLER_H
 
+#include <List.h>
 #include <OS.h>
 #include <SupportDefs.h>
 

@@ -36,6 +36,7 @@
 #define LOOPER_H
 
 #include <Handler.h>
+#include <List.h>
 #include <OS.h>
 #include <SupportDefs.h>
 

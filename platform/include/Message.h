@@ -12,6 +12,7 @@
 #ifndef MESSAGE_H
 #define MESSAGE_H
 
+#include <AppDefs.h>
 #include <OS.h>
 #include <Point.h>
 #include <Rect.h>
