@@ -4,6 +4,9 @@ target_sources(platform PRIVATE
 	support/AutolockLooper.cpp
 	support/ByteOrder.cpp
 	support/DataIO.cpp
+	support/KernelPorts.cpp
+	support/KernelSemaphores.cpp
+	support/KernelThreads.cpp
 	support/List.cpp
 	support/Locker.cpp
 	support/OS.cpp
