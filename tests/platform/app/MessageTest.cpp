@@ -705,9 +705,9 @@ TEST(MessageTest, FoundItemsAreAlignedForTheirType)
 		for (int i = 0; i < 5; i++)
 			ASSERT_EQ(message.AddData("f", c.type, bytes.data(), c.size), B_OK);
 		// Variable-size items of odd sizes.
+		const char raw[16] = "variable items";
 		for (int i = 1; i < 6; i++)
-			ASSERT_EQ(message.AddData("v", 'VARS', bytes.data(), i * 3, false),
-				B_OK);
+			ASSERT_EQ(message.AddData("v", 'VARS', raw, i * 3, false), B_OK);
 
 		auto checkAll = [&](const BMessage& m, int32 fixedCount) {
 			for (int32 i = 0; i < fixedCount; i++) {
