@@ -1198,3 +1198,50 @@ BMessage::HasMessage(const char* name, int32 index) const
 {
 	return HasData(name, B_MESSAGE_TYPE, index);
 }
+
+
+bool
+BMessage::IsSystem() const
+{
+	char first = (char)(what >> 24);
+	if (first != '_')
+		return false;
+	for (int shift = 16; shift >= 0; shift -= 8) {
+		char c = (char)(what >> shift);
+		if (c < 'A' || c > 'Z')
+			return false;
+	}
+	return true;
+}
+
+
+// The finders that return the value; each gives what the status form left
+// in its zeroed output when it failed.
+#define KS_EASY_FINDER(Type, Name)                                           \
+	Type BMessage::Find##Name(const char* name, int32 index) const          \
+	{                                                                        \
+		Type value{};                                                        \
+		Find##Name(name, index, &value);                                     \
+		return value;                                                        \
+	}
+
+KS_EASY_FINDER(BRect, Rect)
+KS_EASY_FINDER(BPoint, Point)
+KS_EASY_FINDER(int8, Int8)
+KS_EASY_FINDER(int16, Int16)
+KS_EASY_FINDER(int32, Int32)
+KS_EASY_FINDER(int64, Int64)
+KS_EASY_FINDER(bool, Bool)
+KS_EASY_FINDER(float, Float)
+KS_EASY_FINDER(double, Double)
+
+#undef KS_EASY_FINDER
+
+
+const char*
+BMessage::FindString(const char* name, int32 index) const
+{
+	const char* string = NULL;
+	FindString(name, index, &string);
+	return string;
+}

@@ -4,6 +4,7 @@ target_sources(platform PRIVATE
 	support/AutolockLooper.cpp
 	support/ByteOrder.cpp
 	support/DataIO.cpp
+	support/Flattenable.cpp
 	support/KernelPorts.cpp
 	support/KernelSemaphores.cpp
 	support/KernelThreads.cpp

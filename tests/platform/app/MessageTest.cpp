@@ -776,3 +776,171 @@ TEST(MessageTest, FoundValuesReadInPlace)
 	ASSERT_EQ(message.FindData("m", B_MESSENGER_TYPE, &data, &size), B_OK);
 	EXPECT_TRUE(*(const BMessenger*)data == BMessenger());
 }
+
+
+TEST(MessageTest, OlderFindersReturnTheItemOrZero)
+{
+	BMessage message;
+	message.AddRect("rect", BRect(1, 2, 3, 4));
+	message.AddPoint("point", BPoint(5, 6));
+	message.AddString("string", "zero");
+	message.AddString("string", "one");
+	message.AddInt8("int8", -8);
+	message.AddInt16("int16", -16);
+	message.AddInt32("int32", -32);
+	message.AddInt32("int32", 33);
+	message.AddInt64("int64", -64);
+	message.AddBool("bool", true);
+	message.AddFloat("float", 1.5f);
+	message.AddDouble("double", 2.25);
+
+	EXPECT_EQ(message.FindRect("rect"), BRect(1, 2, 3, 4));
+	EXPECT_EQ(message.FindPoint("point"), BPoint(5, 6));
+	EXPECT_STREQ(message.FindString("string"), "zero");
+	EXPECT_STREQ(message.FindString("string", 1), "one");
+	EXPECT_EQ(message.FindInt8("int8"), -8);
+	EXPECT_EQ(message.FindInt16("int16"), -16);
+	EXPECT_EQ(message.FindInt32("int32"), -32);
+	EXPECT_EQ(message.FindInt32("int32", 1), 33);
+	EXPECT_EQ(message.FindInt64("int64"), -64);
+	EXPECT_TRUE(message.FindBool("bool"));
+	EXPECT_EQ(message.FindFloat("float"), 1.5f);
+	EXPECT_EQ(message.FindDouble("double"), 2.25);
+
+	// Absent, another type, or past the last item.
+	EXPECT_EQ(message.FindString("absent"), nullptr);
+	EXPECT_EQ(message.FindString("int32"), nullptr);
+	EXPECT_EQ(message.FindString("string", 2), nullptr);
+	EXPECT_EQ(message.FindInt32("int32", 2), 0);
+	EXPECT_EQ(message.FindInt32("string"), 0);
+	EXPECT_FALSE(message.FindBool("absent"));
+	EXPECT_EQ(message.FindDouble("float"), 0.0);
+	EXPECT_EQ(message.FindPoint("rect"), BPoint());
+	EXPECT_EQ(message.FindRect("absent"), BRect());
+}
+
+
+TEST(MessageTest, SystemCodesAreAnUnderscoreAndThreeCapitals)
+{
+	struct Case {
+		uint32 what;
+		bool system;
+	};
+	const Case cases[] = {
+		{B_QUIT_REQUESTED, true},
+		{B_KEY_DOWN, true},
+		{B_MOUSE_MOVED, true},
+		{'_abc', false},
+		{'_AB1', false},
+		{'A_BC', false},
+		{B_COPY, false},
+		{0, false},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(BMessage(c.what).IsSystem(), c.system) << std::hex << c.what;
+}
+
+
+namespace {
+
+// A flattenable pair of numbers; its type code and fixed size are set per
+// test, and it also reads an older type.
+class Pair : public BFlattenable {
+public:
+	Pair(int32 first = 0, int32 second = 0, bool fixed = true)
+		: a(first),
+		  b(second),
+		  fixed(fixed)
+	{
+	}
+
+	bool IsFixedSize() const override { return fixed; }
+	type_code TypeCode() const override { return 'PAIR'; }
+	ssize_t FlattenedSize() const override { return 8; }
+
+	status_t
+	Flatten(void* buffer, ssize_t size) const override
+	{
+		if (size < 8)
+			return B_NO_MEMORY;
+		memcpy(buffer, &a, 4);
+		memcpy((char*)buffer + 4, &b, 4);
+		return B_OK;
+	}
+
+	bool
+	AllowsTypeCode(type_code code) const override
+	{
+		return code == 'PAIR' || code == 'OLDP';
+	}
+
+	status_t
+	Unflatten(type_code, const void* buffer, ssize_t size) override
+	{
+		if (size != 8)
+			return B_BAD_VALUE;
+		memcpy(&a, buffer, 4);
+		memcpy(&b, (const char*)buffer + 4, 4);
+		return B_OK;
+	}
+
+	int32 a;
+	int32 b;
+	bool fixed;
+};
+
+} // namespace
+
+
+TEST(MessageTest, FlattenableObjectsGoInAndComeBack)
+{
+	for (bool fixed : {true, false}) {
+		SCOPED_TRACE(fixed ? "fixed size" : "variable size");
+		BMessage message;
+		Pair first(1, 2, fixed);
+		Pair second(3, 4, fixed);
+		ASSERT_EQ(message.AddFlat("pair", &first), B_OK);
+		ASSERT_EQ(message.AddFlat("pair", &second), B_OK);
+		type_code type = 0;
+		bool fixedSize = !fixed;
+		EXPECT_EQ(message.GetInfo("pair", &type, &fixedSize), B_OK);
+		EXPECT_EQ(type, (type_code)'PAIR');
+		EXPECT_EQ(fixedSize, fixed);
+		EXPECT_TRUE(message.HasFlat("pair", 1, &first));
+		EXPECT_FALSE(message.HasFlat("pair", 2, &first));
+
+		Pair found;
+		EXPECT_EQ(message.FindFlat("pair", 1, &found), B_OK);
+		EXPECT_EQ(found.a, 3);
+		EXPECT_EQ(found.b, 4);
+		Pair replacement(5, 6, fixed);
+		EXPECT_EQ(message.ReplaceFlat("pair", 0, &replacement), B_OK);
+		EXPECT_EQ(message.ReplaceFlat("pair", 2, &replacement), B_BAD_INDEX);
+
+		// Through the flattened form and back.
+		std::vector<char> flat(message.FlattenedSize());
+		ASSERT_EQ(message.Flatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		BMessage read;
+		ASSERT_EQ(read.Unflatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		EXPECT_EQ(read.FindFlat("pair", &found), B_OK);
+		EXPECT_EQ(found.a, 5);
+		EXPECT_EQ(found.b, 6);
+
+		EXPECT_EQ(read.FindFlat("absent", &found), B_NAME_NOT_FOUND);
+		EXPECT_EQ(read.FindFlat("pair", 2, &found), B_BAD_INDEX);
+		read.AddInt32("number", 1);
+		EXPECT_EQ(read.FindFlat("number", &found), B_BAD_TYPE);
+		EXPECT_FALSE(read.HasFlat("number", &found));
+		EXPECT_EQ(read.AddFlat("number", &first), B_BAD_TYPE);
+	}
+
+	// An older type the object allows is read as well.
+	BMessage message;
+	int32 old[2] = {7, 8};
+	message.AddData("old", 'OLDP', old, sizeof(old));
+	Pair found;
+	EXPECT_EQ(message.FindFlat("old", &found), B_OK);
+	EXPECT_EQ(found.b, 8);
+	EXPECT_EQ(message.AddFlat("x", nullptr), B_BAD_VALUE);
+	EXPECT_EQ(message.FindFlat("old", nullptr), B_BAD_VALUE);
+}
