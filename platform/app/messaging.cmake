@@ -4,6 +4,7 @@ target_sources(platform PRIVATE
 	app/Application.cpp
 	app/ExclusiveLaunch.cpp
 	app/Handler.cpp
+	app/HandlerObserving.cpp
 	app/Invoker.cpp
 	app/Looper.cpp
 	app/LooperCore.cpp

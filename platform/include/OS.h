@@ -8,6 +8,7 @@
 #include <SupportDefs.h>
 
 typedef int32 area_id;
+typedef int32 image_id;
 typedef int32 port_id;
 typedef int32 sem_id;
 typedef int32 team_id;

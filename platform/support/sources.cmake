@@ -1,5 +1,6 @@
 # Sources of the support kit, listed one by one.
 target_sources(platform PRIVATE
+	support/Archivable.cpp
 	support/Autolock.cpp
 	support/AutolockLooper.cpp
 	support/ByteOrder.cpp

@@ -6,3 +6,9 @@ ks_test(NAME DataIOTest SOURCES platform/support/DataIOTest.cpp
 	LIBS platform)
 ks_test(NAME LockerTest SOURCES platform/support/LockerTest.cpp
 	LIBS platform LABELS unit tsan TIMEOUT 60)
+ks_test(NAME ArchivableTest SOURCES platform/support/ArchivableTest.cpp
+	LIBS platform)
+# The program's own classes are found by name only among exported symbols.
+if(TARGET ArchivableTest)
+	set_target_properties(ArchivableTest PROPERTIES ENABLE_EXPORTS ON)
+endif()
