@@ -78,8 +78,13 @@ public:
 	BString& RemoveFirst(const char* string);
 	BString& RemoveLast(const char* string);
 	BString& RemoveAll(const char* string);
+	BString& RemoveFirst(const BString& string);
+	BString& RemoveLast(const BString& string);
+	BString& RemoveAll(const BString& string);
 	BString& RemoveSet(const char* setOfCharsToRemove);
 	BString& MoveInto(BString& into, int32 from, int32 length);
+	// Copies into a caller's buffer (without a terminator) and removes.
+	void MoveInto(char* into, int32 from, int32 length);
 
 	bool operator<(const BString& string) const;
 	bool operator<=(const BString& string) const;
@@ -142,15 +147,38 @@ public:
 		const char* replaceThis, const char* withThis, int32 fromOffset = 0);
 	BString& Replace(const char* replaceThis, const char* withThis,
 		int32 maxReplaceCount, int32 fromOffset = 0);
+	// The I forms ignore the case of ASCII letters.
+	BString& IReplaceFirst(char replaceThis, char withThis);
+	BString& IReplaceLast(char replaceThis, char withThis);
+	BString& IReplaceAll(char replaceThis, char withThis, int32 fromOffset = 0);
+	BString& IReplace(char replaceThis, char withThis, int32 maxReplaceCount,
+		int32 fromOffset = 0);
 	BString& IReplaceFirst(const char* replaceThis, const char* withThis);
+	BString& IReplaceLast(const char* replaceThis, const char* withThis);
 	BString& IReplaceAll(
 		const char* replaceThis, const char* withThis, int32 fromOffset = 0);
+	BString& IReplace(const char* replaceThis, const char* withThis,
+		int32 maxReplaceCount, int32 fromOffset = 0);
+	// Every byte of the set becomes with (a character or a string).
 	BString& ReplaceSet(const char* setOfChars, char with);
+	BString& ReplaceSet(const char* setOfChars, const char* with);
 
 	// ASCII letters only; other bytes are left alone.
 	BString& ToLower();
 	BString& ToUpper();
 	BString& Capitalize();
+	// Lower case throughout, then the first letter of every run of letters
+	// in upper case.
+	BString& CapitalizeEachWord();
+
+	// Puts escapeWith before every byte of the set: of original (replacing
+	// this string) or of this string.
+	BString& CharacterEscape(
+		const char* original, const char* setOfCharsToEscape, char escapeWith);
+	BString& CharacterEscape(const char* setOfCharsToEscape, char escapeWith);
+	// Drops every escapeChar, keeping the byte after it as it is.
+	BString& CharacterDeescape(const char* original, char escapeChar);
+	BString& CharacterDeescape(char escapeChar);
 
 	// '\0' for an index out of range.
 	char operator[](int32 index) const;

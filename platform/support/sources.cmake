@@ -2,6 +2,7 @@
 target_sources(platform PRIVATE
 	support/Archivable.cpp
 	support/Autolock.cpp
+	support/BlockCache.cpp
 	support/AutolockLooper.cpp
 	support/ByteOrder.cpp
 	support/DataIO.cpp
@@ -12,4 +13,5 @@ target_sources(platform PRIVATE
 	support/List.cpp
 	support/Locker.cpp
 	support/OS.cpp
+	support/StopWatch.cpp
 	support/String.cpp)

@@ -12,3 +12,7 @@ ks_test(NAME ArchivableTest SOURCES platform/support/ArchivableTest.cpp
 if(TARGET ArchivableTest)
 	set_target_properties(ArchivableTest PROPERTIES ENABLE_EXPORTS ON)
 endif()
+ks_test(NAME StopWatchTest SOURCES platform/support/StopWatchTest.cpp
+	LIBS platform)
+ks_test(NAME BlockCacheTest SOURCES platform/support/BlockCacheTest.cpp
+	LIBS platform LABELS unit tsan)
