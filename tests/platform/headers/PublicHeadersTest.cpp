@@ -27,3 +27,27 @@ TEST(PublicHeaders, EachBringsWhatItsCallersExpect)
 	EXPECT_EQ(node_header_type(), 0x43535452u);
 	EXPECT_EQ(messenger_header_code(), (uint32)'abcd');
 }
+
+
+#include <InterfaceDefs.h>
+
+TEST(PublicHeaders, GlyphsAreTheirUtf8Bytes)
+{
+	struct Case {
+		const char* glyph;
+		const char* bytes;
+	};
+	// Each glyph's code point, written out as UTF-8 by hand.
+	const Case cases[] = {
+		{B_UTF8_ELLIPSIS, "\u2026"},
+		{B_UTF8_OPEN_QUOTE, "\u201C"},
+		{B_UTF8_CLOSE_QUOTE, "\u201D"},
+		{B_UTF8_COPYRIGHT, "\u00A9"},
+		{B_UTF8_REGISTERED, "\u00AE"},
+		{B_UTF8_TRADEMARK, "\u2122"},
+		{B_UTF8_SMILING_FACE, "\u263B"},
+		{B_UTF8_HIROSHI, "\u5F18"},
+	};
+	for (const Case& c : cases)
+		EXPECT_STREQ(c.glyph, c.bytes);
+}
