@@ -336,13 +336,7 @@ GtkHost::Init()
 			if (out.kind != GtkKeyboard::kModifiersChanged
 				|| self->data->focused == nullptr)
 				return;
-			BMessage* message = new BMessage(B_MODIFIERS_CHANGED);
-			message->AddInt64("when", system_time());
-			message->AddInt32("modifiers", out.modifiers);
-			message->AddInt32("be:old_modifiers", out.oldModifiers);
-			message->AddData(
-				"states", B_UINT8_TYPE, out.states.data(), out.states.size());
-			self->data->focused->Post(message);
+			self->data->focused->Post(out.Message());
 		}),
 		this);
 
@@ -502,6 +496,14 @@ GtkHost::HandleEvent(GdkEvent* event)
 				// key map only.
 				char keys[32];
 				XQueryKeymap(gdk_x11_display_get_xdisplay(data->display), keys);
+				for (int code = 8; code < 256; code++) {
+					guint keyval = 0;
+					if ((keys[code / 8] & (1 << (code % 8))) != 0
+						&& gdk_keymap_translate_keyboard_state(data->keymap,
+							code, (GdkModifierType)0, 0, &keyval, nullptr,
+							nullptr, nullptr))
+						data->keyboard.SetKeySymbol(code, keyval);
+				}
 				data->keyboard.SetKeysDown((const uint8*)keys);
 			} else {
 				if (data->focused == window)
@@ -710,43 +712,9 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 		memcpy(data->keys.key_states, out.states.data(), out.states.size());
 	}
 
-	uint32 what;
-	switch (out.kind) {
-		case GtkKeyboard::kKeyDown:
-			what = B_KEY_DOWN;
-			break;
-		case GtkKeyboard::kKeyUp:
-			what = B_KEY_UP;
-			break;
-		case GtkKeyboard::kUnmappedKeyDown:
-			what = B_UNMAPPED_KEY_DOWN;
-			break;
-		case GtkKeyboard::kUnmappedKeyUp:
-			what = B_UNMAPPED_KEY_UP;
-			break;
-		case GtkKeyboard::kModifiersChanged:
-			what = B_MODIFIERS_CHANGED;
-			break;
-		default:
-			return;
-	}
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddInt32("modifiers", out.modifiers);
-	message->AddData(
-		"states", B_UINT8_TYPE, out.states.data(), out.states.size());
-	if (what == B_MODIFIERS_CHANGED)
-		message->AddInt32("be:old_modifiers", out.oldModifiers);
-	else
-		message->AddInt32("key", out.key);
-	if (what == B_KEY_DOWN || what == B_KEY_UP) {
-		message->AddInt32("raw_char", out.rawChar);
-		message->AddString("bytes", out.bytes.c_str());
-		for (char c : out.bytes)
-			message->AddInt8("byte", (int8)c);
-	}
-	if (out.repeat > 0 && what != B_KEY_UP && what != B_UNMAPPED_KEY_UP)
-		message->AddInt32("be:key_repeat", out.repeat);
+	BMessage* message = out.Message();
+	if (message == nullptr)
+		return;
 
 	for (GtkHostWindow* other : data->windows) {
 		if (other != window && other->WantsKeyboard()) {
