@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,7 +35,9 @@
 #include "host/GtkKeyboard.h"
 #include "host/GtkMainLoop.h"
 #include "host/GtkMainQueue.h"
+#include "host/GtkTextInput.h"
 #include "host/GtkToolkit.h"
+#include "host/KeyMessages.h"
 
 // Last: the X headers define macros that clash with ordinary names.
 #include <gdk/gdkx.h>
@@ -201,6 +204,9 @@ struct GtkHost::Data {
 
 	// Main thread only.
 	GtkKeyboard keyboard;
+	std::unique_ptr<GtkTextInput> textInput;
+	// Text input asked for before the window was realized.
+	std::map<GtkHostWindow*, std::pair<bool, BRect>> pendingTextInput;
 	std::vector<GtkHostWindow*> windows;
 	GtkHostWindow* focused = nullptr;
 	GdkCursor* cursor = nullptr;
@@ -231,6 +237,10 @@ struct GtkHost::Data {
 GtkHost::GtkHost()
 	: data(new Data)
 {
+	data->textInput = std::make_unique<GtkTextInput>(
+		[this](GdkWindow* window, const std::string& text) {
+			PostCommittedText(window, text);
+		});
 }
 
 
@@ -430,6 +440,12 @@ void
 GtkHost::WindowRealized(GtkHostWindow* window)
 {
 	data->windows.push_back(window);
+	auto pending = data->pendingTextInput.find(window);
+	if (pending != data->pendingTextInput.end()) {
+		std::pair<bool, BRect> wanted = pending->second;
+		data->pendingTextInput.erase(pending);
+		SetTextInput(window, wanted.first, wanted.second);
+	}
 	GdkCursor* cursor = data->cursorHidden ? data->blankCursor : data->cursor;
 	if (cursor != nullptr)
 		window->ApplyCursor(cursor);
@@ -443,6 +459,8 @@ GtkHost::WindowGone(GtkHostWindow* window)
 	list.erase(std::remove(list.begin(), list.end(), window), list.end());
 	if (data->focused == window)
 		data->focused = nullptr;
+	data->textInput->Forget(window->Gdk());
+	data->pendingTextInput.erase(window);
 	data->drag.Forget(window);
 	UpdatePointerWatch();
 }
@@ -510,6 +528,7 @@ GtkHost::HandleEvent(GdkEvent* event)
 					data->focused = nullptr;
 				data->keyboard.FocusLost();
 			}
+			data->textInput->Focus(window->Gdk(), in);
 			BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
 			message->AddBool("active", in);
 			window->Post(message);
@@ -703,13 +722,32 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 		unmodified = event.keyval;
 	input.unmodifiedKeyval = unmodified;
 
-	GtkKeyboard::Output out = event.type == GDK_KEY_PRESS
-		? data->keyboard.Press(input)
-		: data->keyboard.Release(input);
+	// The input method sees the key first when the focus view takes text:
+	// it may keep it (a dead key), or compose text from it.
+	std::string committed;
+	bool taken = data->textInput->Filter(
+		const_cast<GdkEventKey*>(&event), &committed);
+
+	bool press = event.type == GDK_KEY_PRESS;
+	GtkKeyboard::Output out =
+		press ? data->keyboard.Press(input) : data->keyboard.Release(input);
 	{
 		std::lock_guard<std::mutex> guard(data->cacheLock);
 		data->keys.modifiers = out.modifiers;
 		memcpy(data->keys.key_states, out.states.data(), out.states.size());
+	}
+
+	if (press && out.kind != GtkKeyboard::kModifiersChanged) {
+		if (taken) {
+			// What the key typed is what the input method made of it.
+			if (committed.empty())
+				return;
+			out.kind = GtkKeyboard::kKeyDown;
+			out.bytes = committed;
+		} else if (!committed.empty()) {
+			// A composition the key ended, before the key itself.
+			PostCommittedText(window->Gdk(), committed);
+		}
 	}
 
 	BMessage* message = out.Message();
@@ -724,6 +762,42 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 		}
 	}
 	window->Post(message);
+}
+
+
+void
+GtkHost::PostCommittedText(GdkWindow* gdkWindow, const std::string& text)
+{
+	GtkHostWindow* window = nullptr;
+	for (GtkHostWindow* candidate : data->windows) {
+		if (candidate->Gdk() == gdkWindow)
+			window = candidate;
+	}
+	if (window == nullptr || text.empty())
+		return;
+	KeyEvent event;
+	event.kind = KeyEvent::kDown;
+	event.bytes = text;
+	{
+		std::lock_guard<std::mutex> guard(data->cacheLock);
+		event.modifiers = data->keys.modifiers;
+		memcpy(event.states.data(), data->keys.key_states,
+			event.states.size());
+	}
+	window->Post(MakeKeyMessage(event));
+}
+
+
+void
+GtkHost::SetTextInput(GtkHostWindow* window, bool enabled, BRect caret)
+{
+	if (window->Gdk() == nullptr) {
+		data->pendingTextInput[window] = {enabled, caret};
+		return;
+	}
+	GdkRectangle rect = {(int)caret.left, (int)caret.top,
+		(int)(caret.Width() + 1), (int)(caret.Height() + 1)};
+	data->textInput->Set(window->Gdk(), enabled, rect);
 }
 
 

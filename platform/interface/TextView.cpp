@@ -22,8 +22,10 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "host/Host.h"
 #include "interface/ControlLook.h"
 #include "interface/Navigation.h"
+#include "interface/WindowPrivate.h"
 
 
 namespace {
@@ -49,6 +51,28 @@ is_word_byte(uchar byte)
 	return byte >= 0x80 || (byte >= '0' && byte <= '9')
 		|| (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
 		|| byte == '_';
+}
+
+
+// Tells the host whether view takes typed text now, and where its caret is,
+// when that changed: the host's input method composes for it then.
+void
+update_text_input(BView* view, bool wanted, BRect caret, bool* told,
+	BRect* toldCaret)
+{
+	BWindow* window = view->Window();
+	host::HostWindow* hostWindow = window != nullptr
+		? BPrivate::WindowAccess::HostWindowOf(window)
+		: nullptr;
+	if (hostWindow == nullptr) {
+		*told = false;
+		return;
+	}
+	if (wanted == *told && (!wanted || caret == *toldCaret))
+		return;
+	*told = wanted;
+	*toldCaret = caret;
+	hostWindow->SetTextInput(wanted, caret);
 }
 
 
@@ -91,6 +115,10 @@ struct BTextView::Data {
 	int32 clickStart = 0;
 	int32 clickEnd = 0;
 	bool active = true;
+	// What the host was last told: the view takes typed text, with its
+	// caret there (window coordinates).
+	bool textInput = false;
+	BRect textInputCaret;
 
 	int32
 	SelectionStart() const
@@ -160,6 +188,9 @@ void
 BTextView::DetachedFromWindow()
 {
 	data->tracking = false;
+	if (data->textInput)
+		update_text_input(this, false, BRect(), &data->textInput,
+			&data->textInputCaret);
 	BView::DetachedFromWindow();
 }
 
@@ -302,6 +333,9 @@ BTextView::Draw(BRect updateRect)
 		}
 	}
 
+	// The input method's candidate window follows the caret.
+	if (data->textInput)
+		UpdateTextInput();
 	if (IsFocus() && data->editable && selStart == selEnd && data->active) {
 		float height;
 		BPoint caret = PointAt(data->caret, &height);
@@ -573,7 +607,24 @@ void
 BTextView::MakeFocus(bool focus)
 {
 	BView::MakeFocus(focus);
+	UpdateTextInput();
 	Invalidate();
+}
+
+
+void
+BTextView::UpdateTextInput()
+{
+	bool wanted = data->editable && IsFocus();
+	BRect caret;
+	if (wanted && Window() != nullptr) {
+		float height = 0;
+		BPoint point = PointAt(data->caret, &height);
+		caret = Window()->ConvertFromScreen(ConvertToScreen(
+			BRect(point.x, point.y, point.x, point.y + height - 1)));
+	}
+	update_text_input(
+		this, wanted, caret, &data->textInput, &data->textInputCaret);
 }
 
 
@@ -1101,6 +1152,7 @@ void
 BTextView::MakeEditable(bool editable)
 {
 	data->editable = editable;
+	UpdateTextInput();
 	Invalidate();
 }
 
