@@ -11,9 +11,12 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <pango/pango.h>
 
 #include <AppDefs.h>
 #include <Clipboard.h>
@@ -76,6 +79,78 @@ update_text_input(BView* view, bool wanted, BRect caret, bool* told,
 }
 
 
+// Where the caret may stop and where words begin and end, in byte offsets,
+// from the Unicode text boundaries: a letter with its combining accents, a
+// flag, an emoji with its modifiers are one step of the caret.
+struct Boundaries {
+	bool valid = false;
+	// Ascending; 0 and the text's length included.
+	std::vector<int32> cursor;
+	std::vector<int32> wordStarts;
+	std::vector<int32> wordEnds;
+	// Backspace at these offsets takes one code point of the cluster before
+	// (scripts whose clusters are typed a code point at a time).
+	std::vector<int32> backspaceCharacter;
+
+	void
+	Compute(const std::string& text)
+	{
+		cursor.clear();
+		wordStarts.clear();
+		wordEnds.clear();
+		backspaceCharacter.clear();
+		valid = true;
+		int32 length = (int32)text.size();
+		if (!g_utf8_validate(text.data(), length, nullptr)) {
+			// Not UTF-8: code points, as far as they can be told.
+			for (int32 offset = 0; offset <= length; offset++) {
+				if (offset == length || !is_continuation(text[offset]))
+					cursor.push_back(offset);
+			}
+			return;
+		}
+		glong count = g_utf8_strlen(text.data(), length);
+		std::vector<PangoLogAttr> attrs(count + 1);
+		pango_get_log_attrs(text.data(), length, -1,
+			pango_language_from_string("en"), attrs.data(), (int)count + 1);
+		const char* p = text.data();
+		int32 offset = 0;
+		for (glong i = 0; i <= count; i++) {
+			const PangoLogAttr& attr = attrs[i];
+			if (attr.is_cursor_position || i == 0 || i == count)
+				cursor.push_back(offset);
+			if (attr.is_word_start)
+				wordStarts.push_back(offset);
+			if (attr.is_word_end)
+				wordEnds.push_back(offset);
+			if (attr.backspace_deletes_character)
+				backspaceCharacter.push_back(offset);
+			if (i < count) {
+				const char* next = g_utf8_next_char(p);
+				offset += (int32)(next - p);
+				p = next;
+			}
+		}
+	}
+
+	// The last of stops before offset, else 0.
+	static int32
+	Before(const std::vector<int32>& stops, int32 offset)
+	{
+		auto found = std::lower_bound(stops.begin(), stops.end(), offset);
+		return found == stops.begin() ? 0 : *(found - 1);
+	}
+
+	// The first of stops after offset, else end.
+	static int32
+	After(const std::vector<int32>& stops, int32 offset, int32 end)
+	{
+		auto found = std::upper_bound(stops.begin(), stops.end(), offset);
+		return found == stops.end() ? end : *found;
+	}
+};
+
+
 BClipboard*
 system_clipboard(BClipboard* given)
 {
@@ -119,6 +194,16 @@ struct BTextView::Data {
 	// caret there (window coordinates).
 	bool textInput = false;
 	BRect textInputCaret;
+	// Of text; made again after every change.
+	Boundaries boundaries;
+
+	const Boundaries&
+	Bounds()
+	{
+		if (!boundaries.valid)
+			boundaries.Compute(text);
+		return boundaries;
+	}
 
 	int32
 	SelectionStart() const
@@ -499,15 +584,26 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 	int32 start = data->SelectionStart();
 	int32 end = data->SelectionEnd();
 	uchar key = (uchar)bytes[0];
+	// Control (or Option) with an arrow moves by words: to the start of
+	// the word before, to the end of the word after.
+	bool byWord = (modifiers & (B_CONTROL_KEY | B_OPTION_KEY)) != 0;
 	switch (key) {
 		case B_LEFT_ARROW:
-			if (!extend && start != end)
+			if (byWord)
+				MoveCaret(Boundaries::Before(
+							  data->Bounds().wordStarts, data->caret),
+					extend);
+			else if (!extend && start != end)
 				MoveCaret(start, false);
 			else
 				MoveCaret(PreviousCharacter(data->caret), extend);
 			return;
 		case B_RIGHT_ARROW:
-			if (!extend && start != end)
+			if (byWord)
+				MoveCaret(Boundaries::After(data->Bounds().wordEnds,
+							  data->caret, TextLength()),
+					extend);
+			else if (!extend && start != end)
 				MoveCaret(end, false);
 			else
 				MoveCaret(NextCharacter(data->caret), extend);
@@ -545,8 +641,18 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 		case B_BACKSPACE:
 			if (!data->editable)
 				break;
-			if (start == end)
+			if (start == end) {
+				const Boundaries& bounds = data->Bounds();
 				start = PreviousCharacter(start);
+				// Some scripts take back one code point of a cluster.
+				if (std::binary_search(bounds.backspaceCharacter.begin(),
+						bounds.backspaceCharacter.end(), end)) {
+					int32 point = end - 1;
+					while (point > start && is_continuation(data->text[point]))
+						point--;
+					start = point;
+				}
+			}
 			if (start != end) {
 				DeleteText(start, end);
 				Select(start, start);
@@ -743,6 +849,7 @@ BTextView::InsertText(
 	if (length == 0)
 		return;
 	data->text.insert(offset, text, length);
+	data->boundaries.valid = false;
 	// Offsets behind the insertion move with the text.
 	if (data->anchor >= offset)
 		data->anchor += length;
@@ -763,6 +870,7 @@ BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 	if (fromOffset >= toOffset)
 		return;
 	data->text.erase(fromOffset, toOffset - fromOffset);
+	data->boundaries.valid = false;
 	auto adjust = [fromOffset, toOffset](int32& offset) {
 		if (offset >= toOffset)
 			offset -= toOffset - fromOffset;
@@ -1099,10 +1207,7 @@ BTextView::PreviousCharacter(int32 offset) const
 {
 	if (offset <= 0)
 		return 0;
-	offset--;
-	while (offset > 0 && is_continuation(data->text[offset]))
-		offset--;
-	return offset;
+	return Boundaries::Before(data->Bounds().cursor, offset);
 }
 
 
@@ -1112,10 +1217,7 @@ BTextView::NextCharacter(int32 offset) const
 	int32 length = TextLength();
 	if (offset >= length)
 		return length;
-	offset++;
-	while (offset < length && is_continuation(data->text[offset]))
-		offset++;
-	return offset;
+	return Boundaries::After(data->Bounds().cursor, offset, length);
 }
 
 
