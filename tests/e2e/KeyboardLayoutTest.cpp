@@ -440,11 +440,11 @@ TEST_F(KeyboardLayoutTest, HotKeyFieldsCaptureOnUsAndGerman)
 					0x0402 | 0x0101, 0x3c, 'a'},
 				{"Hotkey", {Press(kY)}, 0, 0x2c, 'y'}}},
 		// AltGr is Option; the key numbers are the physical keys', the
-		// characters the layout's.
+		// characters the layout's (ü is U+00FC).
 		{"de",
 			{"-layout", "de"},
 			{{"Next", With(kAltGr, kQ), 0x8040, 0x27, 'q'},
-				{"Previous", With(kLeftControl, kF5), 0x1004, 0x06, 0x10},
+				{"Previous", {Press(kBracketLeft)}, 0, 0x31, 0xfc},
 				{"Hotkey", {Press(kY)}, 0, 0x2c, 'z'}}},
 	};
 
