@@ -1007,8 +1007,12 @@ BTextView::OffsetAt(BPoint point) const
 	int32 end = line.end;
 	if (end > line.start && data->text[end - 1] == '\n')
 		end--;
-	else if (index < CountLines() - 1 && end > line.start)
-		end--;
+	else if (index < CountLines() - 1 && end > line.start) {
+		// A wrapped line: its last character, not its last byte, stays off.
+		end = PreviousCharacter(end);
+		if (end < line.start)
+			end = line.start;
+	}
 	float x = point.x + data->scrollX
 		- line_left(this, data->textRect, line.width, data->align);
 	if (x <= 0)

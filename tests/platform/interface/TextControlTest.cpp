@@ -455,6 +455,18 @@ TEST(BTextView, LinesHeightsAndWidths)
 	EXPECT_FLOAT_EQ(view.LineWidth(0), font.StringWidth("wide line"));
 	EXPECT_FLOAT_EQ(view.LineWidth(1), font.StringWidth("w"));
 
+	// Past the end of a line wrapped inside a word of two-byte letters, a
+	// click lands before the line's last letter, never inside it.
+	view.SetWordWrap(true);
+	view.SetText("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+				 "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+				 "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+	ASSERT_GE(view.CountLines(), 2);
+	int32 past = view.OffsetAt(BPoint(99, line / 2));
+	EXPECT_EQ(past % 2, 0) << past;
+	EXPECT_EQ(view.LineAt(past), 0);
+	EXPECT_EQ(past, view.OffsetAt(1) - 2);
+
 	// A wider text rectangle wraps again.
 	view.SetWordWrap(true);
 	view.SetText("a long line that cannot fit in a hundred pixels");
