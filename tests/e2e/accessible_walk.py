@@ -195,6 +195,43 @@ if save:
     check(description == "Save all changes and update replicant.",
           f"Save's help as description: {description!r}")
 
+# Tab from the keyboard: the focus changes are announced on the bus.
+announced = []
+
+
+def focus_events():
+    from gi.repository import GLib
+
+    def heard(event):
+        if event.detail1 == 1:
+            try:
+                announced.append((event.source.getRoleName(),
+                                  event.source.name))
+            except Exception:  # gone before it was asked
+                pass
+        if ("push button", "Select") in announced:
+            pyatspi.Registry.stop()
+
+    def press():
+        for _ in range(2):
+            subprocess.run(["xdotool", "key", "Tab"], check=False)
+        return False
+
+    pyatspi.Registry.registerEventListener(
+        heard, "object:state-changed:focused")
+    GLib.idle_add(press)
+    GLib.timeout_add_seconds(int(TIMEOUT), lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(
+        heard, "object:state-changed:focused")
+
+
+frame = next(f for f in frames if f.name == "Kestrane Settings")
+wait_for(lambda: state_of(frame, pyatspi.STATE_ACTIVE), "the window active")
+focus_events()
+check(announced[:2] == [("text", "Image path"), ("push button", "Select")],
+      f"Tab announced Image path, then Select: {announced}")
+
 # "click" on a check box toggles it; the exclusive pair follows.
 title = find(nodes, "check box", "Activate on title only")[3]
 corner = find(nodes, "check box", "Activate on corner only")[3]
