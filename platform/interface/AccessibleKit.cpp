@@ -20,6 +20,7 @@
 #include <TextView.h>
 #include <Window.h>
 
+#include "interface/MenuPrivate.h"
 #include "interface/ViewData.h"
 #include "interface/WindowPrivate.h"
 
@@ -369,7 +370,8 @@ BMenuItem::GetAccessibleInfo(accessible_info* info) const
 			info->states |= B_ACCESSIBLE_CHECKED;
 		if (submenu != nullptr)
 			info->states |= B_ACCESSIBLE_HAS_POPUP;
-		else
+		// A menu of a menu bar opens, an item is chosen.
+		if (submenu == nullptr || dynamic_cast<BMenuBar*>(super) != nullptr)
 			info->actions.push_back("click");
 		uint32 modifiers = 0;
 		char key = Shortcut(&modifiers);
@@ -402,8 +404,16 @@ BMenuItem::AccessibleChildAt(int32 index) const
 bool
 BMenuItem::DoAccessibleAction(int32 index)
 {
-	if (index != 0 || separator || submenu != nullptr || !IsEnabled())
+	if (index != 0 || separator || !IsEnabled())
 		return false;
+	if (submenu != nullptr) {
+		BMenuBar* bar = dynamic_cast<BMenuBar*>(super);
+		if (bar == nullptr)
+			return false;
+		// As the keyboard opens it: the first item highlighted.
+		MenuAccess::OpenBarItem(bar, bar->IndexOf(this), true);
+		return true;
+	}
 	// As choosing it in its open menu would.
 	if (super != nullptr && super->IsRadioMode())
 		SetMarked(true);

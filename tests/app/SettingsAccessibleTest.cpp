@@ -322,6 +322,17 @@ TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
 	Host()->PressKey(kEscape);
 	EXPECT_TRUE(kstest::WaitFor([&] { return openMenu() == nullptr; }))
 		<< "the menu stayed open";
+
+	// The menu's "click" opens it too.
+	Perform(B_ACCESSIBLE_MENU, "Help", 0);
+	EXPECT_TRUE(kstest::WaitFor([&] {
+		auto tree = openMenu();
+		return tree != nullptr
+			&& NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Documentation") != nullptr;
+	})) << "the Help menu did not open";
+	Host()->PressKey(kEscape);
+	EXPECT_TRUE(kstest::WaitFor([&] { return openMenu() == nullptr; }))
+		<< "the menu stayed open";
 }
 
 
