@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <math.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/eventfd.h>
@@ -23,6 +24,7 @@
 #include <gdk/gdk.h>
 
 #include <AppDefs.h>
+#include <DisplayLoss.h>
 #include <Message.h>
 #include <OS.h>
 #include <TypeConstants.h>
@@ -53,6 +55,28 @@ const int kDefaultDoubleClickMs = 400;
 // How long a window thread waits for the clipboard's owner to answer.
 const auto kClipboardWait = std::chrono::seconds(3);
 const auto kPointerWait = std::chrono::milliseconds(50);
+
+
+std::atomic<bool> sDisplayLost(false);
+
+
+// The display went away (its server ended, or the connection broke). The
+// toolkit's own handler ends the process at once, losing what the program
+// stores on its way out, and the toolkit cannot go on without the
+// connection. So: say so, let the program store what it must, and end.
+int
+OnDisplayLost(Display* display)
+{
+	if (sDisplayLost.exchange(true))
+		_exit(1);
+	fprintf(stderr,
+		"%s: lost the connection to the display %s; storing the window "
+		"frames and ending\n",
+		program_invocation_short_name, DisplayString(display));
+	BPrivate::RunDisplayLostHook();
+	fflush(NULL);
+	_exit(1);
+}
 
 
 uint32
@@ -314,6 +338,7 @@ GtkHost::Init()
 	data->display = gdk_display_get_default();
 	if (data->display == nullptr)
 		return false;
+	XSetIOErrorHandler(OnDisplayLost);
 	data->queue.Attach(nullptr);
 	data->keymap = gdk_keymap_get_for_display(data->display);
 

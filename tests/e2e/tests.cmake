@@ -52,7 +52,8 @@ function(ks_e2e_test)
 	target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ks_e2e_support
 		ks_test_support GTest::gtest GTest::gtest_main Threads::Threads)
 	add_test(NAME ${T_NAME}
-		COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh
+		COMMAND ${PROJECT_SOURCE_DIR}/tools/test-env.sh
+			${PROJECT_SOURCE_DIR}/tools/e2e-session.sh
 			$<TARGET_FILE:${T_NAME}>)
 	set_tests_properties(${T_NAME} PROPERTIES
 		LABELS e2e TIMEOUT ${T_TIMEOUT}
