@@ -84,6 +84,11 @@ protected:
 	BWindow* parentWindow;
 
 private:
+	// When the display is lost the process ends without its windows
+	// quitting: stores the frames of the open ones, as quitting would, and
+	// writes the frames file.
+	static void StoreFramesOnDisplayLoss();
+
 	void StartHelpPulse();
 	void StopHelpPulse();
 	// Closes the open tip, if any, and cuts its link back to this window.
@@ -111,6 +116,8 @@ public:
 	virtual void MouseMoved(
 		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
+	// A tool tip with its text, for assistive technologies.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
 
 private:
 	friend class IWindow;

@@ -14,6 +14,7 @@
 
 #include <Message.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkHost.h"
 
@@ -68,6 +69,8 @@ struct SharedPixels {
 };
 
 cairo_user_data_key_t kSharedPixelsKey;
+
+const int kMaxSharedSide = 32767;
 
 
 void
@@ -411,6 +414,8 @@ GtkHostWindow::Flush()
 		if (PutShared(region)) {
 			if (fresh)
 				bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+			if (fresh && !popUp)
+				host->Accessible()->FrameDrawn();
 			cairo_region_destroy(region);
 			return;
 		}
@@ -428,6 +433,8 @@ GtkHostWindow::Flush()
 		// What the window thread painted, not only what the buffer held.
 		if (fresh)
 			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+		if (fresh && !popUp)
+			host->Accessible()->FrameDrawn();
 	}
 	cairo_region_destroy(region);
 }
@@ -436,7 +443,8 @@ GtkHostWindow::Flush()
 cairo_surface_t*
 GtkHostWindow::NewSurface(int width, int height)
 {
-	if (share) {
+	// Image requests carry 16-bit sizes: a larger one the server refuses.
+	if (share && width <= kMaxSharedSide && height <= kMaxSharedSide) {
 		if (cairo_surface_t* surface = CreateSharedSurface(width, height))
 			return surface;
 	}
@@ -501,6 +509,10 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	cairo_surface_flush(buffer.surface);
 	Window xid = GDK_WINDOW_XID(gdk);
 	int count = cairo_region_num_rectangles(region);
+	// A server that cannot take the image (one larger than it handles)
+	// refuses it with an error, which must not end the program: the
+	// buffer then goes the ordinary way, now and from then on.
+	gdk_x11_display_error_trap_push(gdkDisplay);
 	for (int i = 0; i < count; i++) {
 		cairo_rectangle_int_t r;
 		cairo_region_get_rectangle(region, i, &r);
@@ -510,6 +522,11 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	// The server has read the pixels once this returns: the window thread
 	// may paint into them again.
 	XSync(display, False);
+	if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
+		pixels->failed = true;
+		share = false;
+		return false;
+	}
 	return true;
 }
 
@@ -631,6 +648,7 @@ GtkHostWindow::Show()
 			return;
 		shown = true;
 		gdk_window_show(gdk);
+		host->Accessible()->WindowShown(this, true);
 		grabTries = 0;
 		UpdateGrab();
 	});
@@ -647,6 +665,7 @@ GtkHostWindow::Hide()
 		mouseGrab = false;
 		UpdateGrab();
 		gdk_window_hide(gdk);
+		host->Accessible()->WindowShown(this, false);
 	});
 }
 
@@ -848,6 +867,15 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 
 
 void
+GtkHostWindow::SetTextInput(bool enabled, BRect caret)
+{
+	PostToMain([this, enabled, caret] {
+		host->SetTextInput(this, enabled, caret);
+	});
+}
+
+
+void
 GtkHostWindow::GrabPointer(bool pointer, bool keyboard)
 {
 	PostToMain([this, pointer, keyboard] {
@@ -871,6 +899,13 @@ void
 GtkHostWindow::StartDrag(DragParams& params)
 {
 	host->StartDrag(this, params);
+}
+
+
+void
+GtkHostWindow::SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree)
+{
+	PostToMain([this, tree] { host->Accessible()->Update(this, tree); });
 }
 
 } // namespace host

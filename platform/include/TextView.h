@@ -109,6 +109,10 @@ public:
 
 	virtual void GetPreferredSize(float* width, float* height) override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual bool SetAccessibleText(const char* text) override;
+
 protected:
 	// Every change of the text passes through these two.
 	virtual void InsertText(const char* text, int32 length, int32 offset,
@@ -124,6 +128,7 @@ private:
 	void InvalidateText();
 	void MoveCaret(int32 offset, bool extend);
 	void ReplaceSelection(const char* text, int32 length, bool byUser);
+	void UpdateTextInput();
 	int32 PreviousCharacter(int32 offset) const;
 	int32 NextCharacter(int32 offset) const;
 	void SelectWordAt(int32 offset);

@@ -8,16 +8,19 @@
 #include <Window.h>
 
 #include <ctype.h>
+#include <float.h>
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 #include <AppDefs.h>
 #include <Application.h>
 #include <Message.h>
 #include <MessageRunner.h>
+#include <MenuBar.h>
 #include <Messenger.h>
 #include <Screen.h>
 #include <View.h>
@@ -25,12 +28,16 @@
 #include "app/AppPrivate.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "interface/AccessibleWindow.h"
 #include "interface/BitmapPrivate.h"
+#include "interface/MenuPrivate.h"
+#include "interface/Navigation.h"
 #include "interface/Painter.h"
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
 
+using BPrivate::AccessibleWindow;
 using BPrivate::LooperAccess;
 using BPrivate::MessageAccess;
 using BPrivate::ViewAccess;
@@ -55,10 +62,61 @@ D(const BView* view)
 }
 
 
+// What a key message types: its "bytes", or nothing for the messages of
+// keys without a character, which have none.
+const char*
+KeyBytes(const BMessage* message)
+{
+	const char* bytes = NULL;
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+		return "";
+	return bytes;
+}
+
+
 float
 Round(float value)
 {
 	return floorf(value + 0.5f);
+}
+
+
+// The largest window, in pixels a side, and the farthest its corner may
+// lie from the screen's origin: what the display's 16-bit coordinates and
+// a back buffer of sensible size allow.
+const float kMaxWindowSide = 16384;
+const float kMaxWindowCoordinate = 16384;
+
+
+float
+Clamp(float value, float low, float high, float fallback)
+{
+	if (!std::isfinite(value))
+		return fallback;
+	return std::max(low, std::min(value, high));
+}
+
+
+// A frame a window can have: finite, whole pixels, its size within the
+// window's limits and the largest window, its corner within reach. Frames
+// read from a file or computed from one may be anything.
+BRect
+SaneFrame(BRect frame, float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	maxWidth = std::min(maxWidth, kMaxWindowSide - 1);
+	maxHeight = std::min(maxHeight, kMaxWindowSide - 1);
+	minWidth = std::min(minWidth, maxWidth);
+	minHeight = std::min(minHeight, maxHeight);
+	float left = Round(Clamp(frame.left, -kMaxWindowCoordinate,
+		kMaxWindowCoordinate, 0));
+	float top = Round(Clamp(frame.top, -kMaxWindowCoordinate,
+		kMaxWindowCoordinate, 0));
+	float width = Round(
+		Clamp(frame.right - frame.left, minWidth, maxWidth, minWidth));
+	float height = Round(
+		Clamp(frame.bottom - frame.top, minHeight, maxHeight, minHeight));
+	return BRect(left, top, left + width, top + height);
 }
 
 
@@ -636,8 +694,11 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	data = new Data;
 	data->window = this;
 	data->looperToken = LooperAccess::TokenOf(this);
-	data->frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
-		Round(frame.bottom));
+	// Tab moves between navigable views of every window, also of one
+	// that holds no control.
+	BPrivate::install_navigation();
+	data->frame = SaneFrame(frame, data->minWidth, data->maxWidth,
+		data->minHeight, data->maxHeight);
 	data->title = title != NULL ? title : "";
 	data->look = look;
 	data->feel = feel;
@@ -737,6 +798,9 @@ BWindow::MessageTarget(BMessage* message, BHandler* target, bool usePreferred)
 			BView* view = FindView(where);
 			return view != NULL ? (BHandler*)view : (BHandler*)this;
 		}
+		case host::kMsgHostPreedit:
+			return data->focus != NULL ? (BHandler*)data->focus
+									   : (BHandler*)this;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 		case B_UNMAPPED_KEY_DOWN:
@@ -761,6 +825,8 @@ BWindow::MessageHandled(bool queueEmpty)
 	if (queueEmpty || system_time() - data->lastPaint > 40000)
 		data->PaintUpdate();
 	data->PresentDirect();
+	if (queueEmpty)
+		AccessibleWindow::Publish(this);
 	if (data->pendingFence >= 0) {
 		int64 fence = data->pendingFence;
 		data->pendingFence = -1;
@@ -796,8 +862,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		{
 			bool interest = false;
 			message->FindBool(host::kInterestField, &interest);
-			const char* bytes = "";
-			message->FindString("bytes", &bytes);
+			const char* bytes = KeyBytes(message);
 			if (!interest && view != NULL && !D(view)->isTopView) {
 				if (message->what == B_KEY_UP)
 					view->KeyUp(bytes, (int32)strlen(bytes));
@@ -848,6 +913,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		case host::kMsgHostDrop:
 			HandleDrop(message);
 			return;
+
+		case host::kMsgHostAccessible:
+			if (target == this) {
+				AccessibleWindow::Handle(this, message);
+				return;
+			}
+			break;
 
 		case host::kMsgHostSync:
 			if (target == this) {
@@ -1070,8 +1142,7 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 {
 	int32 rawChar = 0;
 	message->FindInt32("raw_char", &rawChar);
-	const char* bytes = "";
-	message->FindString("bytes", &bytes);
+	const char* bytes = KeyBytes(message);
 	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
 	if (key < 128)
 		key = tolower((int)key);
@@ -1135,8 +1206,7 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 {
 	bool interest = false;
 	message->FindBool(host::kInterestField, &interest);
-	const char* bytes = "";
-	message->FindString("bytes", &bytes);
+	const char* bytes = KeyBytes(message);
 	int32 length = (int32)strlen(bytes);
 	int32 modifiersValue = 0;
 	message->FindInt32("modifiers", &modifiersValue);
@@ -1146,6 +1216,25 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 	if (!interest) {
 		if ((mods & B_COMMAND_KEY) != 0 && HandleShortcut(message, mods))
 			return;
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_ESCAPE && (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
+			PostMessage(B_QUIT_REQUESTED);
+			return;
+		}
+		// F10 alone opens the key menu bar's first menu, to go on with the
+		// arrow keys.
+		int32 key = 0;
+		message->FindInt32("key", &key);
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY
+			&& (mods & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+						  | B_OPTION_KEY))
+				== 0
+			&& data->keyMenuBar != NULL && !data->keyMenuBar->IsHidden()
+			&& data->keyMenuBar->CountItems() > 0) {
+			BPrivate::MenuAccess::OpenBarItem(data->keyMenuBar, 0, true);
+			return;
+		}
 		if (view != NULL && !D(view)->isTopView) {
 			if (message->what == B_KEY_DOWN)
 				view->KeyDown(bytes, length);
@@ -1199,8 +1288,8 @@ BWindow::HandleDrop(BMessage* message)
 void
 BWindow::ApplyFrame(BRect frame, bool fromHost)
 {
-	frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
-		Round(frame.bottom));
+	frame = SaneFrame(frame, data->minWidth, data->maxWidth, data->minHeight,
+		data->maxHeight);
 	BRect old = data->frame;
 	if (frame == old)
 		return;
@@ -1459,11 +1548,11 @@ BWindow::ResizeTo(float width, float height)
 {
 	if (!Lock())
 		return;
-	width = std::max(data->minWidth, std::min(width, data->maxWidth));
-	height = std::max(data->minHeight, std::min(height, data->maxHeight));
 	BRect frame = data->frame;
-	frame.right = frame.left + Round(width);
-	frame.bottom = frame.top + Round(height);
+	frame.right = frame.left
+		+ Clamp(width, data->minWidth, data->maxWidth, frame.Width());
+	frame.bottom = frame.top
+		+ Clamp(height, data->minHeight, data->maxHeight, frame.Height());
 	ApplyFrame(frame, false);
 	Unlock();
 }
@@ -1475,6 +1564,11 @@ BWindow::SetSizeLimits(
 {
 	if (!Lock())
 		return;
+	// Limits are sizes a window can have.
+	minWidth = Clamp(minWidth, 0, kMaxWindowSide - 1, 0);
+	minHeight = Clamp(minHeight, 0, kMaxWindowSide - 1, 0);
+	maxWidth = Clamp(maxWidth, 0, FLT_MAX, data->maxWidth);
+	maxHeight = Clamp(maxHeight, 0, FLT_MAX, data->maxHeight);
 	if (maxWidth < minWidth)
 		maxWidth = minWidth;
 	if (maxHeight < minHeight)
