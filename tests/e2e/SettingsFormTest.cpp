@@ -244,13 +244,17 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	Tool({"xdotool", "key", "--repeat", "8", "--delay", "20", "BackSpace"});
 	Tool({"xdotool", "type", "--delay", "40", "Desk One"});
 	Tool({"xdotool", "key", "Return"});
-	// Return hands the name to the window in a message of its own. The tip
-	// of Save comes after the window has taken every message queued before
-	// it, that one included; a click on Save before then could store the
-	// old name.
+	// Return hands the name to the window in a message of its own, and a
+	// click on Save before the window has taken it would store the old
+	// name. The tip of Save comes only after the window has taken every
+	// message queued before it, that one included. The click waits for the
+	// tip to go: under load, a click made while the tip showed was lost now
+	// and then.
 	MoveTo(layout.At("Save"));
 	EXPECT_TRUE(WaitForTipAbove(layout.At("Save"), artefacts + "/save-tip.png"))
 		<< "no tip above Save";
+	MoveTo(Point{-20, -20});
+	ASSERT_TRUE(WaitForWindows(settings, alone)) << "the tip stayed";
 	ClickAt(layout.At("Save"));
 
 	formtest::SettingsRecord expected = record;
