@@ -45,10 +45,11 @@ EnvOn(const char* name)
 
 
 struct State {
-	bool firstExit = EnvOn("FIRST_FRAME_EXIT");
-	bool resize = EnvOn("RESIZE_BENCH");
+	bool firstExit = EnvOn("KS_FIRST_FRAME_EXIT");
+	bool resize = EnvOn("KS_RESIZE_BENCH");
 	bool active = firstExit || resize || getenv("KS_EXEC_TIME_US") != nullptr;
-	int xserverPid = getenv("XSERVER_PID") ? atoi(getenv("XSERVER_PID")) : 0;
+	int xserverPid =
+		getenv("KS_XSERVER_PID") ? atoi(getenv("KS_XSERVER_PID")) : 0;
 
 	bool firstDone = false;
 	GdkWindow* window = nullptr;

@@ -3,12 +3,12 @@
  * for through the environment. Main thread only; costs nothing unless one
  * of the switches below is set.
  *
- *   FIRST_FRAME_EXIT=1  after the first painted frame reached the server,
- *                       print "rss-kib <n> hwm-kib <n>" and exit 0
- *   RESIZE_BENCH=1      after the first frame, resize the window through
- *                       200 sizes, print the "resize-*" lines, exit 0
- *   XSERVER_PID=n       the X server, whose CPU time the resize lines add
- *   KS_EXEC_TIME_US=t   the launcher's exec time: "first-frame-us <delta>"
+ *   KS_FIRST_FRAME_EXIT=1  after the first painted frame reached the server,
+ *                          print "rss-kib <n> hwm-kib <n>" and exit 0
+ *   KS_RESIZE_BENCH=1      after the first frame, resize the window through
+ *                          200 sizes, print the "resize-*" lines, exit 0
+ *   KS_XSERVER_PID=n       the X server, whose CPU time the resize lines add
+ *   KS_EXEC_TIME_US=t      the launcher's exec time: "first-frame-us <delta>"
  *
  * Times are CLOCK_MONOTONIC in µs, printed on standard error as
  * "main-entry", "gtk-ready", "first-frame" and "first-frame-synced".

@@ -3,7 +3,8 @@
 if(NOT TARGET KestraneSettings)
 	return()
 endif()
-set(KS_PEER_SOURCE /work/shared/anchors/gtk3-form CACHE PATH
+# The shared documents lie beside the checkout.
+set(KS_PEER_SOURCE ${PROJECT_SOURCE_DIR}/../shared/anchors/gtk3-form CACHE PATH
 	"The native GTK 3 form compared with the program (none: skipped)")
 add_test(NAME e2e_accessible_test
 	COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh sh

@@ -20,7 +20,9 @@ APP_BENCH=${3:-}
 N=${N:-20}
 WARMUP=${WARMUP:-3}
 RESIZE_RUNS=${RESIZE_RUNS:-3}
-PEER_SOURCE=${PEER_SOURCE:-/work/shared/anchors/gtk3-form}
+# The shared documents lie beside the checkout.
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+PEER_SOURCE=${PEER_SOURCE:-$ROOT/../shared/anchors/gtk3-form}
 PEER=$BUILD/peer
 JSON=$BUILD/bench-results.json
 TABLE=$BUILD/bench-results.md
@@ -115,7 +117,8 @@ done
 for i in $(seq 1 $((WARMUP + N))); do
 	for p in "${PROGS[@]}"; do
 		f=$TMP/$p.ff
-		FIRST_FRAME_EXIT=1 run_once "$f" 20000 "$p"
+		# The program reads the KS_ switches, the peer the plain ones.
+		KS_FIRST_FRAME_EXIT=1 FIRST_FRAME_EXIT=1 run_once "$f" 20000 "$p"
 		[[ $i -le $WARMUP ]] && continue
 		keep "$TMP/$p.sync" "$(val "$f" ttff-synced-us)"
 		keep "$TMP/$p.rss" "$(col "$f" rss-kib 2)"
@@ -129,7 +132,8 @@ declare -A BASE
 for r in $(seq 1 "$RESIZE_RUNS"); do
 	for p in "${PROGS[@]}"; do
 		f=$TMP/$p.resize
-		RESIZE_BENCH=1 XSERVER_PID=$XVFB_PID run_once "$f" 120000 "$p"
+		KS_RESIZE_BENCH=1 RESIZE_BENCH=1 KS_XSERVER_PID=$XVFB_PID \
+			XSERVER_PID=$XVFB_PID run_once "$f" 120000 "$p"
 		keep "$TMP/$p.rwall" "$(col "$f" resize-wall-us 3)"
 		keep "$TMP/$p.rcpu" "$(col "$f" resize-cpu-us 3)"
 		keep "$TMP/$p.rconf" "$(col "$f" resize-configure-to-drawn-us 3)"
