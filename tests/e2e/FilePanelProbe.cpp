@@ -35,9 +35,9 @@ const uint32 kHideNow = 'hide';
 
 class Probe : public BApplication {
 public:
-	explicit Probe(const char* folder)
+	explicit Probe(const char* startFolder)
 		: BApplication("application/x-vnd.ks-file-panel-probe"),
-		  folder(folder)
+		  folder(startFolder)
 	{
 	}
 

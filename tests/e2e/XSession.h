@@ -66,8 +66,8 @@ std::string ReadFile(const std::string& path);
 // A log a probe writes one line per event into.
 class LogFile {
 public:
-	explicit LogFile(const std::string& path)
-		: path(path)
+	explicit LogFile(const std::string& file)
+		: path(file)
 	{
 	}
 

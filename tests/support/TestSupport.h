@@ -78,15 +78,15 @@ private:
 // Sets (or unsets, with nullptr) an environment variable for its lifetime.
 class ScopedEnv {
 public:
-	ScopedEnv(const char* name, const char* value)
-		: name(name)
+	ScopedEnv(const char* variable, const char* value)
+		: name(variable)
 	{
-		if (const char* old = std::getenv(name))
+		if (const char* old = std::getenv(variable))
 			previous = old;
 		if (value != nullptr)
-			setenv(name, value, 1);
+			setenv(variable, value, 1);
 		else
-			unsetenv(name);
+			unsetenv(variable);
 	}
 
 	~ScopedEnv()

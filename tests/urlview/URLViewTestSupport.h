@@ -115,8 +115,8 @@ SameColor(rgb_color a, rgb_color b)
 // laid out at frame.
 class LinkWindow {
 public:
-	LinkWindow(URLView* link, BRect frame = BRect(10, 20, 309, 49))
-		: link(link)
+	LinkWindow(URLView* shown, BRect frame = BRect(10, 20, 309, 49))
+		: link(shown)
 	{
 		static int counter = 0;
 		title = "link window " + std::to_string(++counter);
