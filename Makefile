@@ -34,6 +34,15 @@ run: build
 test: test-deps
 	@sh tools/test.sh
 
+# The everyday loop: the plain build and its tests (unit, application and
+# end-to-end); 'make test' adds the sanitizer and fuzz builds.
+.PHONY: check
+check: test-deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_INSTALL_PREFIX=$(PREFIX) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: test-deps
 	@sh tools/bench.sh
 

@@ -15,7 +15,7 @@ test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
 xvfb xauth openbox x11-utils x11-apps x11-xkb-utils xdotool xautomation \
 xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon \
 libxtst-dev libx11-data \
-util-linux thunar at-spi2-core python3-pyatspi"
+util-linux thunar at-spi2-core python3-pyatspi stress"
 newcomer_pkgs="debootstrap"
 
 case "${1:-build}" in
