@@ -203,10 +203,7 @@ private:
 DeferredMainLoop*
 InstallDeferredMainLoop()
 {
-	const char* display = getenv("DISPLAY");
-	const char* choice = getenv("KS_HOST");
-	if (display == nullptr || display[0] == '\0'
-		|| (choice != nullptr && strcmp(choice, "headless") == 0))
+	if (!Host::WantsDisplay())
 		return nullptr;
 	static DeferredMainLoop deferred;
 	if (BPrivate::GetMainLoopHost() == nullptr)

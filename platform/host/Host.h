@@ -243,6 +243,11 @@ public:
 	// Installs a host before the first Get (tests pick the headless one);
 	// false when a host was chosen already and it is another one.
 	static bool Select(Host* host);
+	// Whether the environment asks for the display host: a DISPLAY, and no
+	// KS_HOST=headless. Get decides by it, falling back to the headless host
+	// when no display opens; what prepares for the host before it exists
+	// (the main loop, the fonts) asks it too. Any thread.
+	static bool WantsDisplay();
 
 	virtual ~Host() override = default;
 

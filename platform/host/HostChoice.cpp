@@ -26,22 +26,14 @@ std::atomic<Host*> gHost{nullptr};
 Host*
 Choose()
 {
+	if (Host::WantsDisplay()) {
+		Host* gtk = CreateGtkHost();
+		if (gtk != NULL)
+			return gtk;
+	}
 	const char* choice = getenv("KS_HOST");
-	if (choice != NULL && strcmp(choice, "headless") == 0)
-		return CreateHeadlessHost();
-	if (choice != NULL && strcmp(choice, "gtk") == 0) {
-		Host* gtk = CreateGtkHost();
-		if (gtk != NULL)
-			return gtk;
+	if (choice != NULL && strcmp(choice, "gtk") == 0)
 		fprintf(stderr, "KS_HOST=gtk: no display; running headless\n");
-		return CreateHeadlessHost();
-	}
-	const char* display = getenv("DISPLAY");
-	if (display != NULL && display[0] != '\0') {
-		Host* gtk = CreateGtkHost();
-		if (gtk != NULL)
-			return gtk;
-	}
 	return CreateHeadlessHost();
 }
 
@@ -61,6 +53,17 @@ Host::Get()
 		gHost.store(host, std::memory_order_release);
 	}
 	return host;
+}
+
+
+bool
+Host::WantsDisplay()
+{
+	const char* choice = getenv("KS_HOST");
+	if (choice != NULL && strcmp(choice, "headless") == 0)
+		return false;
+	const char* display = getenv("DISPLAY");
+	return display != NULL && display[0] != '\0';
 }
 
 

@@ -19,6 +19,7 @@
 
 #include <String.h>
 
+#include "host/Host.h"
 #include "interface/FontEngine.h"
 
 using BPrivate::FontEngine;
@@ -430,16 +431,6 @@ struct SystemFonts {
 		gFixedFont.SetSpacing(B_FIXED_SPACING);
 	}
 
-	// A program given a display is about to show text.
-	static bool
-	ShowsWindows()
-	{
-		const char* display = getenv("DISPLAY");
-		const char* host = getenv("KS_HOST");
-		return display != NULL && display[0] != '\0'
-			&& (host == NULL || strcmp(host, "headless") != 0);
-	}
-
 	// Loads the system fonts and renders their common glyphs into the
 	// text engine's caches, while the program's start opens the display:
 	// the first window then measures and draws with fonts that are ready.
@@ -512,7 +503,8 @@ FontEngine::Start()
 	// Making the font map sets pango reading fontconfig's configuration in
 	// a thread of its own.
 	TheEngine();
-	if (SystemFonts::ShowsWindows())
+	// A program given a display is about to show text.
+	if (host::Host::WantsDisplay())
 		std::thread(SystemFonts::WarmUp).detach();
 }
 
