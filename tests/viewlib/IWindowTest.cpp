@@ -544,6 +544,45 @@ TEST_F(HelpTest, TwoLineTipIsSizedToItsLongerLine)
 }
 
 
+TEST_F(HelpTest, TipHasAOnePixelBorder)
+{
+	Open(BPoint(300, 300));
+	MoveTo(BPoint(50, 20));
+	StillPulses(6);
+	std::vector<host::HeadlessHost::WindowInfo> tips = Tips();
+	ASSERT_EQ(tips.size(), 1u);
+	ASSERT_TRUE(headless->Settle());
+	int32 id = tips[0].id;
+	int32 right = (int32)tips[0].frame.Width();
+	int32 bottom = (int32)tips[0].frame.Height();
+
+	auto isBlack = [](rgb_color c) {
+		return c.red == 0 && c.green == 0 && c.blue == 0;
+	};
+	auto isTip = [](rgb_color c) {
+		return c.red == 240 && c.green == 240 && c.blue == 100;
+	};
+	// The ring of edge pixels is the border; the one inside it is the tip's
+	// own colour, all the way round.
+	for (int32 x = 0; x <= right; x++) {
+		EXPECT_TRUE(isBlack(headless->Pixel(id, x, 0))) << x;
+		EXPECT_TRUE(isBlack(headless->Pixel(id, x, bottom))) << x;
+		if (x >= 1 && x < right) {
+			EXPECT_TRUE(isTip(headless->Pixel(id, x, 1))) << x;
+			EXPECT_TRUE(isTip(headless->Pixel(id, x, bottom - 1))) << x;
+		}
+	}
+	for (int32 y = 0; y <= bottom; y++) {
+		EXPECT_TRUE(isBlack(headless->Pixel(id, 0, y))) << y;
+		EXPECT_TRUE(isBlack(headless->Pixel(id, right, y))) << y;
+		if (y >= 1 && y < bottom) {
+			EXPECT_TRUE(isTip(headless->Pixel(id, 1, y))) << y;
+			EXPECT_TRUE(isTip(headless->Pixel(id, right - 1, y))) << y;
+		}
+	}
+}
+
+
 TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 {
 	// The screen is 1280 x 1024: S = (0, 0, 1279, 1023).
