@@ -297,8 +297,13 @@ BTextView::Draw(BRect updateRect)
 		SetHighColor(data->color);
 		SetLowColor(background);
 		if (visible > 0) {
+			// Over the selection's highlight and the view's own colour
+			// alike: the glyphs' edges blend into what is beneath them.
+			drawing_mode mode = DrawingMode();
+			SetDrawingMode(B_OP_OVER);
 			DrawString(text.data() + line.start, visible,
 				BPoint(left, top + data->ascent));
+			SetDrawingMode(mode);
 		}
 	}
 
