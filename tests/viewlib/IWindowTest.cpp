@@ -166,6 +166,15 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		{"off the screen: the position is kept",
 			BRect(-3000, 5000, -2601, 5299), 100, kLayoutUnlimited, 100,
 			kLayoutUnlimited, BRect(-3000, 5000, -2601, 5299)},
+		// A window is whole pixels: never less than the content's minimum,
+		// never more than its maximum, unless the two share a pixel.
+		{"fractional minimum: rounded up", BRect(50, 60, 149, 159), 120.3f,
+			kLayoutUnlimited, 110.5f, kLayoutUnlimited,
+			BRect(50, 60, 170, 170)},
+		{"fractional maximum: rounded down", BRect(50, 60, 549, 459), 100,
+			200.6f, 100, 150.2f, BRect(50, 60, 249, 209)},
+		{"minimum and maximum in one pixel", BRect(50, 60, 549, 459), 150.5f,
+			150.5f, 80.2f, 80.7f, BRect(50, 60, 200, 140)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -177,6 +186,19 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		{
 			BAutolock lock(window);
 			EXPECT_EQ(window->Frame(), c.expected);
+			// The limits hold the window's own size wherever the content
+			// allows only one.
+			BRect limits = window->Limits();
+			EXPECT_GE(limits.left + 1, c.minWidth);
+			EXPECT_GE(limits.top + 1, c.minHeight);
+			EXPECT_EQ(limits.left, ceilf(limits.left));
+			EXPECT_EQ(limits.right, ceilf(limits.right));
+			EXPECT_GE(limits.right, limits.left);
+			EXPECT_GE(limits.bottom, limits.top);
+			EXPECT_TRUE(limits.right + 1 <= c.maxWidth
+				|| limits.right == limits.left);
+			EXPECT_TRUE(limits.bottom + 1 <= c.maxHeight
+				|| limits.bottom == limits.top);
 		}
 		Close(window);
 	}
@@ -266,25 +288,34 @@ TEST_F(IWindowTest, TheLastWindowToGoAsksTheApplicationToQuit)
 
 TEST_F(IWindowTest, AChildWindowIsCentredOverItsParent)
 {
+	// Centred at P.left + (P.width - F.width) * 0.5 and likewise down, where
+	// widths are Width(): 100 + (499 - 199) * 0.5 = 250, and for one pixel
+	// more 249.5, which the window, at whole pixels, takes half up.
+	struct Case {
+		float width;
+		float height;
+		BRect expected;
+	};
+	const Case cases[] = {
+		{200, 100, BRect(250, 250, 449, 349)},
+		{201, 101, BRect(250, 250, 450, 350)},
+	};
 	BWindow* parent = new BWindow(BRect(100, 100, 599, 499), "parent",
 		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
 	parent->Show();
-	// The stored position is overridden by the centring.
-	gWindowFrames->StoreRect("About", BRect(900, 900, 1099, 999));
-	ProbeWindow* child = new ProbeWindow("About", BRect(0, 0, 99, 99), 201,
-		kLayoutUnlimited, 101, kLayoutUnlimited, parent);
-	child->Show();
-	{
-		BAutolock lock(child);
-		// 100 + (499 - 200) / 2 and 100 + (399 - 100) / 2; the window keeps
-		// whole pixels.
-		BRect frame = child->Frame();
-		EXPECT_NEAR(frame.left, 249.5f, 0.5f);
-		EXPECT_NEAR(frame.top, 249.5f, 0.5f);
-		EXPECT_EQ(frame.Width(), 200);
-		EXPECT_EQ(frame.Height(), 100);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.width);
+		// The stored position is overridden by the centring.
+		gWindowFrames->StoreRect("About", BRect(900, 900, 1099, 999));
+		ProbeWindow* child = new ProbeWindow("About", BRect(0, 0, 99, 99),
+			c.width, kLayoutUnlimited, c.height, kLayoutUnlimited, parent);
+		child->Show();
+		{
+			BAutolock lock(child);
+			EXPECT_EQ(child->Frame(), c.expected);
+		}
+		Close(child);
 	}
-	Close(child);
 	Close(parent);
 }
 
