@@ -18,12 +18,11 @@ IWindowPrefs::IWindowPrefs(BPath path)
 	  frames(new BMessage(kFramesWhat)),
 	  framesLock(new BLocker("window frames"))
 {
+	// A damaged file leaves whatever the unflatten left, an empty message;
+	// the store goes on with it and writes a valid file at the end.
 	BFile file(framesPath.Path(), B_READ_ONLY);
-	if (file.InitCheck() == B_OK && frames->Unflatten(&file) != B_OK) {
-		// A damaged file leaves an empty store, which goes on as one
-		// started from scratch.
-		frames->what = kFramesWhat;
-	}
+	if (file.InitCheck() == B_OK)
+		frames->Unflatten(&file);
 }
 
 
