@@ -137,9 +137,9 @@ IWindow::MessageReceived(BMessage* message)
 		stillPulses = 0;
 		lastMouse = where;
 		if (helpShown) {
-			// A movement closes the tip by itself; a button pressed at rest
-			// closes it here.
-			DropHelpWindow();
+			// The tip closes itself on the movement, or on the next one
+			// after a button pressed at rest; the window only lets go.
+			DropHelpWindow(false);
 			helpShown = false;
 		}
 	}
@@ -293,7 +293,7 @@ IWindow::StopHelpPulse()
 
 
 void
-IWindow::DropHelpWindow()
+IWindow::DropHelpWindow(bool close)
 {
 	BMessenger tip;
 	bool open = false;
@@ -312,7 +312,7 @@ IWindow::DropHelpWindow()
 	}
 
 	// Fails harmlessly if the tip closed itself meanwhile.
-	if (open)
+	if (open && close)
 		tip.SendMessage(B_QUIT_REQUESTED);
 }
 

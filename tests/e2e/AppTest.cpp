@@ -360,14 +360,20 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 			{"mousemove", std::to_string(g->x + x), std::to_string(g->y + y)});
 	};
 
-	// Resting on the activation delay field: a tip comes, a move ends it.
+	// Resting on the activation delay field: a tip comes; it notes the
+	// first move and a later one ends it (the unit tests pin which).
 	ASSERT_TRUE(move(195, 131));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no help tip";
 	e2e::Run({"import", "-window", "root",
 		ArtefactDir() + "/settings-help-tip.png"});
-	ASSERT_TRUE(move(200, 140));
-	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
+	int step = 0;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			step++;
+			return move(200 + step, 140) && windows() == alone;
+		},
+		kEventLimit))
 		<< "the tip stayed";
 
 	// The "Project" menu, closed by a click on the bare screen.

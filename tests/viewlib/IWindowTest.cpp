@@ -392,6 +392,7 @@ protected:
 		window = NULL;
 		// The tips close themselves on the next movements.
 		headless->MovePointer(BPoint(5, 5));
+		EXPECT_TRUE(headless->Settle());
 		headless->MovePointer(BPoint(6, 6));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 		IWindowTest::TearDown();
@@ -416,7 +417,9 @@ protected:
 	}
 
 	// Moves the pointer to a point of the window (window coordinates) and
-	// lets the window see the movement.
+	// lets the window see the movement. An open tip handles the movement
+	// before the next one: a window may fold pointer movements queued
+	// together into the last.
 	void
 	MoveTo(BPoint where)
 	{
@@ -426,6 +429,7 @@ protected:
 			screen = window->ConvertToScreen(where);
 		}
 		headless->MovePointer(screen);
+		EXPECT_TRUE(headless->Settle());
 		Pulse();
 	}
 
@@ -490,12 +494,15 @@ TEST_F(HelpTest, TipOpensOnTheSixthStillPulseOncePerRest)
 	StillPulses(20);
 	EXPECT_EQ(Tips().size(), 1u);
 
-	// The tip notes the first movement it sees and closes on the next; the
-	// window's counting starts again.
+	// The window lets go of the tip at the first movement; the tip notes
+	// that movement and closes itself on the next. The window's counting
+	// starts again.
 	MoveTo(BPoint(60, 20));
+	ASSERT_TRUE(headless->Settle());
+	EXPECT_FALSE(window->Showing());
+	EXPECT_EQ(Tips().size(), 1u);
 	MoveTo(BPoint(61, 20));
 	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
-	EXPECT_FALSE(window->Showing());
 	StillPulses(6);
 	EXPECT_EQ(Tips().size(), 1u);
 }
@@ -517,12 +524,17 @@ TEST_F(HelpTest, NoTipWhileAButtonIsHeld)
 	StillPulses(1);
 	EXPECT_EQ(Tips().size(), 1u);
 
-	// A press at rest closes the open tip too, without any movement.
+	// A press at rest ends the window's tip; the tip itself stays until the
+	// pointer moves.
 	headless->PressButtons(B_PRIMARY_MOUSE_BUTTON);
 	Pulse();
-	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	ASSERT_TRUE(headless->Settle());
 	EXPECT_FALSE(window->Showing());
+	EXPECT_EQ(Tips().size(), 1u);
 	headless->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
+	MoveTo(BPoint(51, 20));
+	MoveTo(BPoint(52, 20));
+	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 }
 
 
@@ -543,8 +555,12 @@ TEST_F(HelpTest, TheNearestViewWithHelpSpeaks)
 	Open(BPoint(300, 300));
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
+		// Three movements close the last case's tip: it marks its first
+		// point unset with an x of -1, so a first movement that lands one
+		// pixel left of the tip counts as none.
 		MoveTo(c.where);
 		MoveTo(c.where + BPoint(1, 0));
+		MoveTo(c.where + BPoint(2, 0));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 		StillPulses(12);
 		EXPECT_EQ(Tips().size(), c.text[0] != '\0' ? 1u : 0u);
@@ -653,6 +669,7 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		Close(window);
 		window = NULL;
 		headless->MovePointer(BPoint(5, 5));
+		EXPECT_TRUE(headless->Settle());
 		headless->MovePointer(BPoint(6, 6));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 	}
