@@ -634,6 +634,9 @@ TEST(URLViewLaunch, NoFTPClientWarnsWithItsOwnTexts)
 }
 
 
+// The launch item names the application by its desktop entry's Name, not
+// its executable (here "env"), and names the one a click starts: for a web
+// address the scheme's handler, for an HTML file the viewer of HTML.
 TEST(URLViewMenu, OffersTheLaunchOnlyWithAPreferredApplication)
 {
 	struct Case {
@@ -641,7 +644,13 @@ TEST(URLViewMenu, OffersTheLaunchOnlyWithAPreferredApplication)
 		std::vector<std::string> items;
 	} cases[] = {
 		{kWeb,
-			{"Open this link using fake-browser",
+			{"Open this link using Fake Browser",
+				"Copy this link to the clipboard"}},
+		{"https://www.example.com/",
+			{"Open this link using Fake Browser",
+				"Copy this link to the clipboard"}},
+		{"file:///boot/home/ReadMe.html",
+			{"Open this link using Fake Viewer",
 				"Copy this link to the clipboard"}},
 		{"support@example.com", {"Copy this link to the clipboard"}},
 		{"ftp://ftp.example.com/", {"Copy this link to the clipboard"}},
@@ -810,6 +819,8 @@ TEST(URLViewMenu, ChoosingOpenLaunchesTheBrowser)
 		menu.frame.top + menu.frame.Height() / 4));
 	ASSERT_TRUE(WaitForBrowserLines(before + 1));
 	EXPECT_EQ(LinkEnvironment::BrowserLines()[before], kWeb);
+	// The program the menu named, not the viewer of HTML documents.
+	EXPECT_TRUE(LinkEnvironment::BrowserLines("fake-viewer").empty());
 	shown.MoveTo(BPoint(299, 2));
 }
 
