@@ -362,7 +362,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 
 	// Resting on the activation delay field: a tip comes; it notes the
 	// first move and a later one ends it (the unit tests pin which).
-	ASSERT_TRUE(move(195, 131));
+	ASSERT_TRUE(move(192, 119));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no help tip";
 	e2e::Run({"import", "-window", "root",
@@ -391,7 +391,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 		<< "the menu stayed open";
 
 	// "Activate on title only", then Save (the last button of the row).
-	ASSERT_TRUE(move(238, 124));
+	ASSERT_TRUE(move(303, 116));
 	std::this_thread::sleep_for(Milliseconds(100));
 	ASSERT_TRUE(Xdotool({"click", "1"}));
 	std::this_thread::sleep_for(Milliseconds(300));
@@ -444,14 +444,15 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 		},
 		kEventLimit));
 
-	// Project, then "About..." (the fifth row of the menu).
+	// Project, then "About..." (the sixth row of the menu, after two
+	// separators; settings_layout_probe prints where each row is).
 	Xdotool(
 		{"mousemove", std::to_string(g->x + 29), std::to_string(g->y + 11)});
 	std::this_thread::sleep_for(Milliseconds(100));
 	Xdotool({"click", "1"});
 	std::this_thread::sleep_for(Milliseconds(400));
 	Xdotool(
-		{"mousemove", std::to_string(g->x + 43), std::to_string(g->y + 114)});
+		{"mousemove", std::to_string(g->x + 55), std::to_string(g->y + 92)});
 	std::this_thread::sleep_for(Milliseconds(100));
 	Xdotool({"click", "1"});
 	std::optional<std::string> about =
@@ -478,9 +479,10 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 	ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
 	std::this_thread::sleep_for(Milliseconds(300));
 
-	// The home-page link, centred below the copyright lines.
+	// The home-page link, centred below the copyright lines (about_probe
+	// prints where each link is).
 	int fromX = a->x + a->width / 2;
-	int fromY = a->y + 188;
+	int fromY = a->y + 180;
 	Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
 	std::this_thread::sleep_for(Milliseconds(200));
 	Xdotool({"mousedown", "1"});
