@@ -16,6 +16,7 @@
 #include <Path.h>
 #include <TextView.h>
 
+#include "app/RunnerClock.h"
 #include "IBox.h"
 #include "IHGroup.h"
 #include "IVGroup.h"
@@ -644,6 +645,14 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		{"at the right edge: shifted left", BPoint(1080, 300), BPoint(195, 20)},
 		{"past the bottom: moved up again", BPoint(300, 1000), BPoint(50, 30)},
 	};
+	// The tip's size, measured apart from it: its line's width cut to whole
+	// pixels, the text's height, and the frame around them.
+	BTextView measure(
+		BRect(0, 0, 50, 50), "measure", BRect(2, 2, 48, 48), B_FOLLOW_NONE, 0);
+	measure.SetWordWrap(false);
+	measure.SetText("Help on the probe");
+	float w = truncf(measure.LineWidth(0));
+	float h = measure.TextHeight(0, 0) + 4;
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		Open(c.windowAt, c.what);
@@ -652,8 +661,8 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		std::vector<host::HeadlessHost::WindowInfo> tips = Tips();
 		ASSERT_EQ(tips.size(), 1u);
 		BRect tip = tips[0].frame;
-		float h = tip.Height();
-		float w = tip.Width() - 4;
+		EXPECT_EQ(tip.Width(), w + 4);
+		EXPECT_EQ(tip.Height(), h);
 		BPoint p = c.windowAt + c.pointer;
 
 		float x = p.x;
@@ -692,6 +701,68 @@ TEST_F(HelpTest, TheWindowsOwnPulseOpensATipAfterAMenuCloses)
 	EXPECT_TRUE(kstest::WaitFor(
 		[&] { return Tips().size() == 1; }, std::chrono::milliseconds(5000)));
 	EXPECT_EQ(TipText(), "Help on the probe");
+}
+
+
+// The window's own pulse on a clock that moves only when told: the tip
+// opens 1.2 to 1.4 s after the pointer comes to rest, however the rest
+// falls between two pulses, and not a step earlier.
+TEST_F(HelpTest, TipOpensOneAndAFifthToOneAndTwoFifthsSecondsIntoTheRest)
+{
+	struct ManualClock {
+		ManualClock() { BPrivate::RunnerClock::MakeManual(1000000000); }
+		~ManualClock() { BPrivate::RunnerClock::MakeReal(); }
+	} clock;
+	const bigtime_t kStep = 10000;
+
+	Open(BPoint(300, 300));
+	bigtime_t start = BPrivate::RunnerClock::Now();
+	{
+		BAutolock lock(window);
+		window->MenusEnded();
+	}
+	auto step = [&] {
+		BPrivate::RunnerClock::Advance(kStep);
+		// The pulses that fell due are in the window's queue: once it
+		// answers this, it has handled them.
+		BMessage sync('sync');
+		BMessage reply;
+		BMessenger(window).SendMessage(&sync, &reply);
+		return BPrivate::RunnerClock::Now() - start;
+	};
+
+	// Pulses come at 0.2, 0.4, 0.6 s... after the start. The pointer comes
+	// to rest just after the pulse at 0.4 s, then just before the one at
+	// 1.0 s of a later round.
+	for (bigtime_t restAt : {410000, 2590000}) {
+		SCOPED_TRACE(restAt);
+		bigtime_t now = BPrivate::RunnerClock::Now() - start;
+		while (now < restAt)
+			now = step();
+		BPoint screen;
+		{
+			BAutolock lock(window);
+			screen = window->ConvertToScreen(BPoint(50, 20 + restAt / 1000000));
+		}
+		headless->MovePointer(screen);
+		ASSERT_TRUE(headless->Settle());
+
+		bigtime_t opened = -1;
+		while (now < restAt + 2000000 && opened < 0) {
+			now = step();
+			if (window->Showing())
+				opened = now;
+		}
+		ASSERT_GE(opened, 0) << "no tip";
+		EXPECT_GE(opened - restAt, 1200000);
+		EXPECT_LE(opened - restAt, 1400000);
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().size() == 1; }));
+
+		// Closed by the next two movements; the clock goes on.
+		MoveTo(BPoint(70, 30));
+		MoveTo(BPoint(71, 30));
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	}
 }
 
 
