@@ -48,6 +48,8 @@ public:
 	virtual uint32 ClipboardChangeCount() override;
 
 	virtual void Beep() override;
+	virtual bool TypeIcon(const char* contentType, int32 size,
+		std::vector<uint8>* rgba) override;
 
 	// For the host's windows.
 	void PostToMain(std::function<void()> job);

@@ -49,7 +49,10 @@ namespace host {
 	X(dialog_get_widget_for_response) \
 	X(button_get_type) \
 	X(button_set_use_underline) \
-	X(button_set_label)
+	X(button_set_label) \
+	X(icon_theme_get_default) \
+	X(icon_theme_lookup_by_gicon) \
+	X(icon_info_load_icon)
 
 
 struct GtkToolkit {
