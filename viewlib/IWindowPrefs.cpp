@@ -12,28 +12,45 @@
 
 IWindowPrefs* gWindowFrames = NULL;
 
+// A frame takes some 30 bytes; a program has a few windows.
+static const off_t kMaxFramesFileSize = 64 * 1024;
+
 
 IWindowPrefs::IWindowPrefs(BPath path)
 	: framesPath(path),
 	  frames(new BMessage(kFramesWhat)),
 	  framesLock(new BLocker("window frames"))
 {
-	// A damaged file leaves whatever the unflatten left, an empty message;
-	// the store goes on with it and writes a valid file at the end.
+	// A regular file of the size a few frames take; anything else is no
+	// frames file and leaves the store empty. A damaged file leaves
+	// whatever the unflatten left, an empty message; the store goes on with
+	// it and writes a valid file at the end.
 	BFile file(framesPath.Path(), B_READ_ONLY);
-	if (file.InitCheck() == B_OK)
+	off_t size;
+	if (file.InitCheck() == B_OK && file.GetSize(&size) == B_OK
+		&& size <= kMaxFramesFileSize)
 		frames->Unflatten(&file);
 }
 
 
 IWindowPrefs::~IWindowPrefs()
 {
-	// Written through a temporary file, so that a failed or interrupted
-	// write keeps the frames of the previous run instead of a torn file.
-	if (framesPath.Path() != NULL)
-		i_store_message(framesPath.Path(), *frames);
+	WriteFile();
 	delete frames;
 	delete framesLock;
+}
+
+
+void
+IWindowPrefs::WriteFile()
+{
+	// Written through a temporary file, so that a failed or interrupted
+	// write keeps the frames of the previous run instead of a torn file.
+	if (framesPath.Path() == NULL)
+		return;
+	framesLock->Lock();
+	i_store_message(framesPath.Path(), *frames);
+	framesLock->Unlock();
 }
 
 
