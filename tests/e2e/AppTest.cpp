@@ -395,8 +395,16 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 		<< e2e::ScreenPixel(field.x + 8, field.y - 8);
 	e2e::Run({"import", "-window", "root",
 		e2e::ArtefactDir() + "/settings-help-tip.png"});
-	ASSERT_TRUE(moveTo(e2e::Point{field.x + 6, field.y}));
-	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
+	// The tip notes the first move and a later one ends it (the unit tests
+	// pin which): the pointer moves on until it is gone.
+	int step = 0;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			step++;
+			return moveTo(e2e::Point{field.x + 4 + step % 8, field.y})
+				&& windows() == alone;
+		},
+		kEventLimit))
 		<< "the tip stayed";
 
 	// The "Project" menu, closed by a click on the bare screen.
@@ -442,8 +450,8 @@ TEST_F(AppTest, SettingsProgramStoresItsFramesWhenTheDisplayIsLost)
 	std::string program = Env("KS_SETTINGS_APP");
 	if (program.empty())
 		GTEST_SKIP() << "the program is not built";
-	e2e::Child server({"Xvfb", "-displayfd", "1", "-screen", "0",
-						  "1024x768x24", "-nolisten", "tcp"},
+	e2e::Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
+						  "-nolisten", "tcp"},
 		dir / "xvfb.out");
 	std::string display;
 	ASSERT_TRUE(e2e::Poll(
@@ -471,8 +479,8 @@ TEST_F(AppTest, SettingsProgramStoresItsFramesWhenTheDisplayIsLost)
 			"XDG_CONFIG_HOME=" + xdg / "config"});
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display,
-				"xdotool", "search", "--name", "^Kestrane Settings$"});
+			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display, "xdotool",
+				"search", "--name", "^Kestrane Settings$"});
 			return r.finished && r.status == 0;
 		},
 		kStartLimit))

@@ -28,6 +28,9 @@ public:
 		std::string title;
 		// The types it is the default for.
 		std::vector<std::string> types;
+		// Put before the program in the entry's Exec line, as a wrapper
+		// ("env NAME=value ") is.
+		std::string launcher = "";
 	};
 
 	FakeDesktop(const char* tag, const std::vector<Program>& programs)
@@ -53,7 +56,8 @@ public:
 			WriteBytes(
 				root / ("data/applications/" + program.name + ".desktop"),
 				"[Desktop Entry]\nType=Application\nName=" + program.title
-					+ "\nExec=" + binary + " %u\nMimeType=" + types + "\n",
+					+ "\nExec=" + program.launcher + binary
+					+ " %u\nMimeType=" + types + "\n",
 				0644);
 		}
 		WriteBytes(root / "config/mimeapps.list", defaults, 0644);

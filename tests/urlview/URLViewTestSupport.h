@@ -53,9 +53,15 @@ public:
 	virtual void
 	SetUp() override
 	{
-		// Web only: mail and FTP links find no application.
+		// Web only: mail and FTP links find no application. Web addresses
+		// and HTML documents go to different programs; the browser starts
+		// through a wrapper, as many desktop entries do.
 		desktop = std::make_unique<kstest::FakeDesktop>("urlview-desktop",
-			std::vector<kstest::FakeDesktop::Program>{kstest::kFakeBrowser});
+			std::vector<kstest::FakeDesktop::Program>{
+				{"fake-browser", "Fake Browser",
+					{"x-scheme-handler/http", "x-scheme-handler/https"},
+					"env KS_FAKE=1 "},
+				{"fake-viewer", "Fake Viewer", {"text/html"}}});
 		volume = std::make_unique<kstest::TempDir>("urlview-boot");
 		desktop->Install();
 		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
@@ -76,15 +82,21 @@ public:
 	}
 
 	static std::string
+	Log(const char* program)
+	{
+		return desktop->Log(program);
+	}
+
+	static std::string
 	BrowserLog()
 	{
-		return desktop->Log("fake-browser");
+		return Log("fake-browser");
 	}
 
 	static std::vector<std::string>
-	BrowserLines()
+	BrowserLines(const char* program = "fake-browser")
 	{
-		return desktop->LogLines("fake-browser");
+		return desktop->LogLines(program);
 	}
 
 	static inline BApplication* app = nullptr;
