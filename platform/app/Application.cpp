@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppHost.h"
+#include "host/AppHost.h"
 #include "app/AppPrivate.h"
 #include "app/ExclusiveLaunch.h"
 #include "app/LooperPrivate.h"

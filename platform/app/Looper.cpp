@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppHost.h"
+#include "host/AppHost.h"
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"

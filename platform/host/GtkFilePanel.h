@@ -8,7 +8,7 @@
 #ifndef GTK_FILE_PANEL_H
 #define GTK_FILE_PANEL_H
 
-#include "tracker/FilePanelHost.h"
+#include "host/FilePanelHost.h"
 
 namespace host {
 

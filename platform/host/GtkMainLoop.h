@@ -11,7 +11,7 @@
 
 #include <glib.h>
 
-#include "app/AppHost.h"
+#include "host/AppHost.h"
 
 
 class GtkMainLoop : public BPrivate::MainLoopHost {

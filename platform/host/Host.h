@@ -65,7 +65,7 @@
 #include <Rect.h>
 #include <Region.h>
 
-#include "app/AppHost.h"
+#include "host/AppHost.h"
 
 class BMessage;
 

@@ -22,7 +22,7 @@
 #include <Window.h>
 
 #include "storage/StoragePrivate.h"
-#include "tracker/FilePanelHost.h"
+#include "host/FilePanelHost.h"
 
 using BPrivate::FilePanelProvider;
 using BPrivate::FilePanelRequest;

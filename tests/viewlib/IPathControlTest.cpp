@@ -20,7 +20,7 @@
 #include "host/HeadlessHost.h"
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
-#include "tracker/FilePanelHost.h"
+#include "host/FilePanelHost.h"
 
 using BPrivate::FilePanelRequest;
 

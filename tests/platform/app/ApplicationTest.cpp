@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppHost.h"
+#include "host/AppHost.h"
 #include "app/AppPrivate.h"
 #include "TestSupport.h"
 

@@ -22,7 +22,7 @@
 #include <Window.h>
 
 #include "ControlsTestSupport.h"
-#include "tracker/FilePanelHost.h"
+#include "host/FilePanelHost.h"
 
 using BPrivate::FilePanelRequest;
 using kstest::Recorder;

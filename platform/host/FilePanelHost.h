@@ -7,8 +7,8 @@
  * the headless host's tests find it with file_panel_showing and answer it
  * the same way.
  */
-#ifndef TRACKER_FILE_PANEL_HOST_H
-#define TRACKER_FILE_PANEL_HOST_H
+#ifndef HOST_FILE_PANEL_HOST_H
+#define HOST_FILE_PANEL_HOST_H
 
 #include <string>
 #include <vector>
@@ -65,4 +65,4 @@ bool file_panel_wait_showing(FilePanelRequest* request, bigtime_t timeout);
 
 } // namespace BPrivate
 
-#endif // TRACKER_FILE_PANEL_HOST_H
+#endif // HOST_FILE_PANEL_HOST_H

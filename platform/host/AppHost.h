@@ -10,8 +10,8 @@
  * quit), or QuitMainLoop() was called, RunMainLoop returns and so does Run.
  * Without a host Run is a plain loop in the main thread.
  */
-#ifndef APP_APP_HOST_H
-#define APP_APP_HOST_H
+#ifndef HOST_APP_HOST_H
+#define HOST_APP_HOST_H
 
 class BLooper;
 
@@ -45,4 +45,4 @@ bool LooperDispatchPending(BLooper* looper);
 
 } // namespace BPrivate
 
-#endif // APP_APP_HOST_H
+#endif // HOST_APP_HOST_H

@@ -1,3 +1,0 @@
-# Sources of this kit, listed one by one.
-target_sources(platform PRIVATE
-	deskbar/Deskbar.cpp)
