@@ -34,5 +34,5 @@ foreach(size IN ITEMS 16 32 48 64 128)
 		RENAME kestrane-settings.png)
 endforeach()
 
-include(addons.cmake OPTIONAL)
-include(embedded.cmake OPTIONAL)
+include(addons.cmake)
+include(embedded.cmake)

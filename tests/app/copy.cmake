@@ -1,8 +1,7 @@
-# Tests of entry copying. The test compiles ICopyEntry from source, so that
-# it depends on the platform only.
+# Tests of entry copying.
 ks_test(NAME ICopyEntryTest
-	SOURCES app/ICopyEntryTest.cpp ${PROJECT_SOURCE_DIR}/app/ICopyEntry.cpp
-	LIBS platform
+	SOURCES app/ICopyEntryTest.cpp
+	LIBS app
 	LABELS app)
-target_include_directories(ICopyEntryTest PRIVATE ${PROJECT_SOURCE_DIR}/app
+target_include_directories(ICopyEntryTest PRIVATE
 	${CMAKE_CURRENT_SOURCE_DIR}/platform/storage)

@@ -7,9 +7,6 @@ set(KS_FORM_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/forms)
 
 foreach(form_test IN ITEMS SettingsWindowTest SettingsWindowBadInputTest
 		SettingsAccessibleTest)
-	if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/app/${form_test}.cpp)
-		continue()
-	endif()
 	ks_test(NAME ${form_test}
 		SOURCES app/${form_test}.cpp
 		LIBS app PkgConfig::KS_GRAPHICS
@@ -26,14 +23,6 @@ foreach(form_test IN ITEMS SettingsWindowTest SettingsWindowBadInputTest
 		KS_HOME_PAGE="${KS_HOME_PAGE}"
 		KS_SUPPORT_EMAIL="${KS_SUPPORT_EMAIL}")
 	# The input server of the test volumes.
-	if(TARGET input_server)
-		add_dependencies(${form_test} input_server)
-	endif()
+	add_dependencies(${form_test} input_server)
 endforeach()
 
-# The end-to-end test of the executable needs the helpers that the e2e
-# tests define after this file.
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/settings.cmake)
-	cmake_language(DEFER CALL include
-		${CMAKE_CURRENT_SOURCE_DIR}/e2e/settings.cmake)
-endif()

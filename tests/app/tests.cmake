@@ -1,4 +1,4 @@
-include(app/shell.cmake OPTIONAL)
-include(app/copy.cmake OPTIONAL)
-include(app/form.cmake OPTIONAL)
-include(app/about.cmake OPTIONAL)
+include(app/shell.cmake)
+include(app/copy.cmake)
+include(app/form.cmake)
+include(app/about.cmake)

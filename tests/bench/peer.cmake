@@ -2,7 +2,7 @@
 # Save and the settings file's load. make bench runs it beside the timings
 # of the executable against the native peer (tools/bench.sh).
 find_package(benchmark QUIET)
-if(benchmark_FOUND AND NOT KS_FUZZ AND TARGET app)
+if(benchmark_FOUND AND NOT KS_FUZZ)
 	add_executable(bench_app bench/bench_app.cpp)
 	target_compile_options(bench_app PRIVATE ${KS_WARNINGS})
 	set_target_properties(bench_app PROPERTIES
@@ -12,7 +12,5 @@ if(benchmark_FOUND AND NOT KS_FUZZ AND TARGET app)
 		${PROJECT_SOURCE_DIR}/viewlib ${CMAKE_CURRENT_SOURCE_DIR}/support)
 	target_link_libraries(bench_app PRIVATE app PkgConfig::KS_GRAPHICS
 		benchmark::benchmark Threads::Threads)
-	if(TARGET input_server)
-		add_dependencies(bench_app input_server)
-	endif()
+	add_dependencies(bench_app input_server)
 endif()

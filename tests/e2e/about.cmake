@@ -2,17 +2,11 @@
 # the preferred mail program, its menu copies the bare address to the
 # clipboard other programs read, and the home page link dragged onto a real
 # file manager (Thunar, through XDS) becomes a bookmark file.
-if(KS_SANITIZE OR KS_FUZZ OR NOT TARGET app OR NOT COMMAND ks_e2e_test)
-	return()
-endif()
-
 add_executable(about_probe e2e/AboutProbe.cpp)
 target_compile_options(about_probe PRIVATE ${KS_WARNINGS})
 target_include_directories(about_probe PRIVATE ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(about_probe PRIVATE app)
-if(TARGET resources_embedded)
-	target_link_libraries(about_probe PRIVATE resources_embedded)
-endif()
+target_link_libraries(about_probe PRIVATE resources_embedded)
 
 ks_e2e_test(NAME e2e_about_test
 	SOURCES e2e/AboutTest.cpp

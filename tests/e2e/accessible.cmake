@@ -1,8 +1,5 @@
 # The settings program on a private accessibility bus, walked with pyatspi
 # beside the native GTK 3 form (built from its sources in the build tree).
-if(NOT TARGET KestraneSettings)
-	return()
-endif()
 # The shared documents lie beside the checkout.
 set(KS_PEER_SOURCE ${PROJECT_SOURCE_DIR}/../shared/anchors/gtk3-form CACHE PATH
 	"The native GTK 3 form compared with the program (none: skipped)")

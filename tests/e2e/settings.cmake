@@ -1,10 +1,6 @@
 # The settings program end to end on a real X server: a layout probe (the
 # same form on the headless host) tells the test where the controls are;
-# the test drives the real executable with xdotool. Included from
-# app/form.cmake once the e2e helpers exist; the plain build only.
-if(NOT COMMAND ks_e2e_test OR NOT TARGET KestraneSettings)
-	return()
-endif()
+# the test drives the real executable with xdotool.
 
 add_executable(settings_layout_probe e2e/SettingsLayoutProbe.cpp)
 target_compile_options(settings_layout_probe PRIVATE ${KS_WARNINGS})
@@ -24,11 +20,7 @@ target_include_directories(e2e_settings_form_test PRIVATE
 target_link_libraries(e2e_settings_form_test PRIVATE ks_test_support)
 # The program with its add-ons and the input server of its volumes.
 add_dependencies(e2e_settings_form_test KestraneSettings settings_layout_probe)
-foreach(needed IN ITEMS ks_addons input_server)
-	if(TARGET ${needed})
-		add_dependencies(e2e_settings_form_test ${needed})
-	endif()
-endforeach()
+add_dependencies(e2e_settings_form_test ks_addons input_server)
 
 # Real key presses on the layouts us, us(intl), de, fr, pl and with Compose,
 # compared with a GTK text field; the hot key fields on us and de.
@@ -43,8 +35,4 @@ target_include_directories(e2e_keyboard_layout_test PRIVATE
 	${CMAKE_CURRENT_SOURCE_DIR}/app)
 add_dependencies(e2e_keyboard_layout_test KestraneSettings
 	settings_layout_probe key_peer text_peer)
-foreach(needed IN ITEMS ks_addons input_server)
-	if(TARGET ${needed})
-		add_dependencies(e2e_keyboard_layout_test ${needed})
-	endif()
-endforeach()
+add_dependencies(e2e_keyboard_layout_test ks_addons input_server)

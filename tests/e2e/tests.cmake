@@ -67,29 +67,25 @@ ks_e2e_test(NAME e2e_gtk_host_test
 		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>"
 		"KS_CURSOR_PEEK=$<TARGET_FILE:cursor_peek>")
 
-# The program itself, once its settings form is part of the build.
-set(ks_e2e_settings_app "")
-if(TARGET KestraneSettings
-		AND EXISTS ${PROJECT_SOURCE_DIR}/app/form.cmake)
-	# Where to point comes from the layout probe and the About probe, both
-	# laying out the program's windows on the headless host.
-	set(ks_e2e_settings_app "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
-		"KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>"
-		"KS_ABOUT_PROBE=$<TARGET_FILE:about_probe>")
-endif()
+# The platform through a probe, and the program itself: where to point
+# comes from the layout probe and the About probe, both laying out the
+# program's windows on the headless host.
 ks_e2e_test(NAME e2e_app_test
 	SOURCES e2e/AppTest.cpp
 	LIBS platform
 	ENVIRONMENT "KS_APP_PROBE=$<TARGET_FILE:app_probe>"
-		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>" ${ks_e2e_settings_app})
-if(ks_e2e_settings_app)
-	add_dependencies(e2e_app_test KestraneSettings settings_layout_probe
-		about_probe)
-endif()
+		"KS_DRAG_PEER=$<TARGET_FILE:drag_peer>"
+		"KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
+		"KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>"
+		"KS_ABOUT_PROBE=$<TARGET_FILE:about_probe>")
+add_dependencies(e2e_app_test KestraneSettings settings_layout_probe
+	about_probe)
 
 # The About window and its links.
-include(e2e/about.cmake OPTIONAL)
+include(e2e/about.cmake)
 # The program on the accessibility bus.
-include(e2e/accessible.cmake OPTIONAL)
+include(e2e/accessible.cmake)
+# The settings program driven like a user, with its layout probe.
+include(e2e/settings.cmake)
 # The file chooser behind the path field.
-include(e2e/file_panel.cmake OPTIONAL)
+include(e2e/file_panel.cmake)

@@ -1,7 +1,7 @@
 # Faults from outside: the settings folder turning read-only, a full file
 # system, kills during saves, cut frames files. The save loop is a program
 # of its own so that a test can kill it at any moment.
-if(NOT TARGET app OR KS_FUZZ)
+if(KS_FUZZ)
 	return()
 endif()
 add_executable(fault_save_loop faults/SaveLoop.cpp)
@@ -22,6 +22,4 @@ target_include_directories(FaultTest PRIVATE ${PROJECT_SOURCE_DIR}/app
 target_compile_definitions(FaultTest PRIVATE
 	KS_SAVE_LOOP="$<TARGET_FILE:fault_save_loop>")
 add_dependencies(FaultTest fault_save_loop)
-if(TARGET input_server)
-	add_dependencies(FaultTest input_server)
-endif()
+add_dependencies(FaultTest input_server)

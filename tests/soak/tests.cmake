@@ -11,7 +11,5 @@ if(TARGET SoakTest)
 		RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/soak)
 	target_include_directories(SoakTest PRIVATE ${PROJECT_SOURCE_DIR}/app
 		${PROJECT_SOURCE_DIR}/viewlib ${CMAKE_CURRENT_SOURCE_DIR}/app)
-	if(TARGET input_server)
-		add_dependencies(SoakTest input_server)
-	endif()
+	add_dependencies(SoakTest input_server)
 endif()

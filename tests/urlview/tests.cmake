@@ -10,6 +10,4 @@ ks_test(NAME URLViewDragTest SOURCES urlview/URLViewDragTest.cpp
 	LIBS urlview PkgConfig::KS_GRAPHICS LABELS unit tsan)
 # The program's own icons of the dragged file types: the headless host has
 # no icon theme.
-if(TARGET resources_embedded)
-	target_link_libraries(URLViewDragTest PRIVATE resources_embedded)
-endif()
+target_link_libraries(URLViewDragTest PRIVATE resources_embedded)

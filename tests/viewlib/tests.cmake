@@ -1,2 +1,2 @@
-include(viewlib/core.cmake OPTIONAL)
-include(viewlib/layout.cmake OPTIONAL)
+include(viewlib/core.cmake)
+include(viewlib/layout.cmake)

@@ -1,3 +1,2 @@
-include(platform/app/message.cmake OPTIONAL)
-include(platform/app/messaging.cmake OPTIONAL)
-include(platform/app/screen.cmake OPTIONAL)
+include(platform/app/message.cmake)
+include(platform/app/messaging.cmake)

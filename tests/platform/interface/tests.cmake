@@ -1,2 +1,2 @@
-include(platform/interface/screen.cmake OPTIONAL)
-include(platform/interface/controls.cmake OPTIONAL)
+include(platform/interface/screen.cmake)
+include(platform/interface/controls.cmake)

@@ -18,9 +18,7 @@ ks_test(NAME StorageTest
 # The volume skeleton links the stand-in input server, and the tests run it
 # and look at the add-ons built beside the program.
 add_dependencies(StorageTest input_server)
-if(TARGET ks_addons)
-	add_dependencies(StorageTest ks_addons)
-endif()
+add_dependencies(StorageTest ks_addons)
 
 ks_test(NAME DeskbarTest
 	SOURCES platform/storage/DeskbarTest.cpp

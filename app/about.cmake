@@ -1,2 +1,0 @@
-# The About window.
-list(APPEND KS_APP_SOURCES AboutWindow.cpp)

@@ -1,2 +1,0 @@
-# Copying entries with their attributes.
-list(APPEND KS_APP_SOURCES ICopyEntry.cpp)

@@ -1,2 +1,0 @@
-# The settings window.
-list(APPEND KS_APP_SOURCES SettingsForm.cpp SettingsWindow.cpp)

@@ -1,2 +1,0 @@
-# The hyperlink view.
-list(APPEND KS_URLVIEW_SOURCES URLView.cpp)
