@@ -2,6 +2,7 @@
 # runners, filters, invokers, the application and the roster.
 target_sources(platform PRIVATE
 	app/Application.cpp
+	app/DisplayLoss.cpp
 	app/ExclusiveLaunch.cpp
 	app/Handler.cpp
 	app/HandlerObserving.cpp

@@ -17,6 +17,7 @@ target_sources(platform PRIVATE
 	storage/NodeInfo.cpp
 	storage/Path.cpp
 	storage/PathFlattening.cpp
+	storage/SafeFile.cpp
 	storage/Statable.cpp
 	storage/SymLink.cpp
 	storage/Volume.cpp)

@@ -12,6 +12,7 @@ ks_test(NAME StorageTest
 		platform/storage/NodeTest.cpp
 		platform/storage/NodeAttributeTest.cpp
 		platform/storage/PathTest.cpp
+		platform/storage/SafeFileTest.cpp
 	LIBS platform
 	LABELS unit)
 # The volume skeleton links the stand-in input server, and the tests run it
