@@ -29,6 +29,7 @@
 #include <OS.h>
 #include <TypeConstants.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
 #include "host/GtkDrag.h"
@@ -225,6 +226,7 @@ struct GtkHost::Data {
 	GtkMainLoop loop;
 	GtkDrag drag;
 	std::unique_ptr<GtkFilePanel> filePanel;
+	std::unique_ptr<AccessibleBridge> accessible;
 
 	// Main thread only.
 	GtkKeyboard keyboard;
@@ -264,6 +266,9 @@ GtkHost::GtkHost()
 	data->textInput = std::make_unique<GtkTextInput>(
 		[this](GdkWindow* window, const std::string& text) {
 			PostCommittedText(window, text);
+		},
+		[this](GdkWindow* window, const std::string& text, int cursor) {
+			PostPreedit(window, text, cursor);
 		});
 }
 
@@ -378,6 +383,10 @@ GtkHost::Init()
 	gdk_event_handler_set(OnEvent, this, nullptr);
 	GtkToolkit::KeepEventHandler(OnEvent, this);
 	data->filePanel = std::make_unique<GtkFilePanel>(this);
+	data->accessible = std::make_unique<AccessibleBridge>(this);
+	GtkToolkit::AfterLoad(
+		[](void* self) { static_cast<GtkHost*>(self)->Accessible()->GtkLoaded(); },
+		this);
 	BPrivate::set_file_panel_provider(data->filePanel.get());
 	if (sDeferredMainLoop != nullptr
 		&& BPrivate::GetMainLoopHost() == sDeferredMainLoop)
@@ -480,6 +489,7 @@ GtkHost::WindowRealized(GtkHostWindow* window)
 void
 GtkHost::WindowGone(GtkHostWindow* window)
 {
+	data->accessible->WindowGone(window);
 	auto& list = data->windows;
 	list.erase(std::remove(list.begin(), list.end(), window), list.end());
 	if (data->focused == window)
@@ -810,6 +820,21 @@ GtkHost::PostCommittedText(GdkWindow* gdkWindow, const std::string& text)
 			event.states.size());
 	}
 	window->Post(MakeKeyMessage(event));
+}
+
+
+void
+GtkHost::PostPreedit(GdkWindow* gdkWindow, const std::string& text, int cursor)
+{
+	for (GtkHostWindow* window : data->windows) {
+		if (window->Gdk() != gdkWindow)
+			continue;
+		BMessage* message = new BMessage(kMsgHostPreedit);
+		message->AddString("text", text.c_str());
+		message->AddInt32("cursor", cursor);
+		window->Post(message);
+		return;
+	}
 }
 
 
@@ -1165,6 +1190,30 @@ GtkHost::StartDrag(GtkHostWindow* source, DragParams& params)
 		taken->message = nullptr;
 		taken->image = nullptr;
 	});
+}
+
+// #pragma mark - accessibility
+
+
+bool
+GtkHost::AccessibilityActive()
+{
+	return data->accessible != nullptr && data->accessible->Active();
+}
+
+
+AccessibleBridge*
+GtkHost::Accessible() const
+{
+	return data->accessible.get();
+}
+
+
+void
+GtkHost::RequestAccessibleTrees()
+{
+	for (GtkHostWindow* window : data->windows)
+		window->Post(new BMessage(kMsgHostAccessible));
 }
 
 } // namespace host
