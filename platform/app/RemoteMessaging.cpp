@@ -340,6 +340,7 @@ RemoteListener::Serve(int fd)
 		delete message;
 		return false;
 	}
+	MessageAccess::SetSourceRemote(message, true);
 
 	// A full queue holds the listener up for a while, never for ever: the
 	// application may be quitting.

@@ -84,6 +84,7 @@ TEST_F(RemoteMessengerTest, FindsTheApplicationAndGetsItsReplies)
 	EXPECT_TRUE(reply.IsReply());
 	EXPECT_STREQ(reply.FindString("text"), "across");
 	EXPECT_EQ(reply.FindInt32("notes"), 3);
+	EXPECT_TRUE(reply.FindBool("remote"));
 
 	// Unanswered, the sender hears B_NO_REPLY.
 	ASSERT_EQ(messenger.SendMessage('mute', &reply), B_OK);

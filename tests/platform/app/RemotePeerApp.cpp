@@ -1,8 +1,9 @@
 /*
  * An application for the messaging tests to reach from another process.
  * It answers:
- *   'ping' with 'pong', the "text" it was sent and "notes", the number of
- *          'note' messages that reached it before;
+ *   'ping' with 'pong', the "text" it was sent, "notes", the number of
+ *          'note' messages that reached it before, and "remote", whether
+ *          the ping says it came from another process;
  *   'slow' not before a 'free' arrives (then with 'late');
  *   'mute' never (the message is dropped unanswered);
  * and quits on B_QUIT_REQUESTED, or after 60 s.
@@ -47,6 +48,7 @@ public:
 				BMessage pong('pong');
 				pong.AddString("text", message->FindString("text"));
 				pong.AddInt32("notes", notes);
+				pong.AddBool("remote", message->IsSourceRemote());
 				message->SendReply(&pong);
 				break;
 			}
