@@ -20,6 +20,7 @@
 
 #include "Desktop.h"
 #include "SettingsFile.h"
+#include "storage/BootVolume.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ WatchSettings(std::string* leaf)
 	int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 	if (fd < 0)
 		return -1;
-	if (inotify_add_watch(fd, folder.Path(),
+	std::string host = BPrivate::HostPathFor(folder.Path());
+	if (inotify_add_watch(fd, host.c_str(),
 			IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE)
 		< 0) {
 		close(fd);
