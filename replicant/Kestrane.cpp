@@ -66,7 +66,10 @@ LoadPicture(const std::string& image)
 				return picture;
 		}
 	}
-	GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+	// Named, not sniffed: sniffing needs the shared MIME database.
+	GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+	if (loader == nullptr)
+		return nullptr;
 	GdkPixbuf* picture = nullptr;
 	if (gdk_pixbuf_loader_write(loader, kKestraneIcon, kKestraneIconSize, nullptr)
 		&& gdk_pixbuf_loader_close(loader, nullptr)) {
@@ -121,10 +124,11 @@ public:
 	{
 		lines = newLines;
 		markedLine = marked;
+		textLeft = marked >= 0 ? kMenuPadding + 14 : kMenuPadding;
 		highlighted = -1;
 		int width = 40;
 		for (const std::string& line : lines)
-			width = std::max(width, TextWidth(line) + 2 * kMenuPadding + 18);
+			width = std::max(width, TextWidth(line) + textLeft + kMenuPadding);
 		int height = kMenuItemHeight * (int)lines.size();
 		int screenWidth = DisplayWidth(display, DefaultScreen(display));
 		int screenHeight = DisplayHeight(display, DefaultScreen(display));
@@ -202,7 +206,7 @@ public:
 				pango_cairo_show_layout(cr, layout);
 			}
 			pango_layout_set_text(layout, lines[i].c_str(), -1);
-			cairo_move_to(cr, kMenuPadding + 14, top + 3);
+			cairo_move_to(cr, textLeft, top + 3);
 			pango_cairo_show_layout(cr, layout);
 		}
 		pango_font_description_free(font);
@@ -236,6 +240,7 @@ private:
 	Window window;
 	std::vector<std::string> lines;
 	int markedLine = -1;
+	int textLeft = kMenuPadding;
 	int highlighted = -1;
 	bool shown = false;
 	std::pair<int, int> size{10, 10};

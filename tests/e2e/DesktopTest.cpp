@@ -313,6 +313,9 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	record.primaryButton = 0;
 	record.secondaryButton = 1;
 	record.tertiaryButton = 2;
+	// A tip with the new name, for two seconds.
+	record.switchMode = 2;
+	record.switchDelay = 20;
 	{
 		std::ofstream(SettingsFolder() + "/KestraneSettings",
 			std::ios::binary | std::ios::trunc)
@@ -358,13 +361,42 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 		},
 		kLimit))
 		<< "the hot-key service does not run";
-	Tool({"import", "-window", "root", artefacts + "/desktop-installed.png"});
+
+	// The icon, drawn: some pixel of it differs from the tray's background.
+	{
+		std::optional<std::string> icon = DockedIcon();
+		ASSERT_TRUE(icon);
+		std::string shot = artefacts + "/desktop-icon.png";
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				e2e::Run({"import", "-window", *icon, shot});
+				e2e::RunResult colours = e2e::Run({"convert", shot, "-format",
+					"%k", "info:-"});
+				return atoi(colours.output.c_str()) > 8;
+			},
+			kLimit))
+			<< "the icon shows no picture; see " << shot;
+	}
 
 	// The buttons: primary next, secondary previous (wrapping to the last),
 	// tertiary the menu.
 	ASSERT_EQ(CurrentDesktop(), 0);
 	ASSERT_TRUE(ClickIcon(1));
 	EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
+	std::optional<std::string> tip = e2e::FindWindow("^Kestrane tip$", kLimit);
+	ASSERT_TRUE(tip) << "no tip after the switch";
+	EXPECT_NE(e2e::Run({"xprop", "-id", *tip, "_KESTRANE_ITEMS"})
+				  .output.find("= \"Work\"\n"),
+		std::string::npos);
+	Tool({"import", "-window", "root", artefacts + "/desktop-tip.png"});
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+							   "^Kestrane tip$"})
+					   .output.empty();
+		},
+		kLimit))
+		<< "the tip stays";
 	ASSERT_TRUE(ClickIcon(3));
 	EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
 	ASSERT_TRUE(ClickIcon(3));
