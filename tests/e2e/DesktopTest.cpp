@@ -472,3 +472,49 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 }
 
 } // namespace
+
+
+namespace {
+
+// The replicant started with no tray on the screen says so once, docks
+// when a tray starts, docks again in the next one after that tray is gone,
+// and ends with status 0 on SIGTERM.
+TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
+
+	std::string log = work / "replicant.out";
+	e2e::Child icon({replicant}, log, Environment());
+	const std::string waiting
+		= "Kestrane: no system tray on this screen; waiting for one\n";
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return e2e::ReadFile(log).find(waiting) != std::string::npos; },
+		kLimit))
+		<< e2e::ReadFile(log);
+
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+							"--widthtype", "request", "--height", "24"},
+			work / "trayer.out");
+		EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+			<< e2e::ReadFile(log);
+		tray.Stop();
+		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+	}
+	EXPECT_TRUE(icon.Running());
+	// Said once, however long it waited.
+	std::string said = e2e::ReadFile(log);
+	EXPECT_EQ(said.find(waiting), said.rfind(waiting)) << said;
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status) << "SIGTERM did not end it";
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace

@@ -11,6 +11,7 @@ ks_e2e_test(NAME e2e_desktop_test
 	ENVIRONMENT "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
 		"KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>"
 		"KS_KEY_PEER=$<TARGET_FILE:key_peer>"
+		"KS_REPLICANT=${PROJECT_BINARY_DIR}/app/add-ons/Kestrane"
 	TIMEOUT 300)
 target_include_directories(e2e_desktop_test PRIVATE
 	${CMAKE_CURRENT_SOURCE_DIR}/app)
