@@ -25,7 +25,10 @@
 #include <gdk/gdk.h>
 #include <pango/pangocairo.h>
 
+#include <glib-unix.h>
+
 #include "Desktop.h"
+#include "StatusNotifier.h"
 #include "storage/BootVolume.h"
 
 extern const unsigned char kKestraneIcon[];
@@ -291,7 +294,6 @@ public:
 
 		XSelectInput(display, root, StructureNotifyMask | PropertyChangeMask);
 		SetDesktopNames(display, settings.names);
-		Dock();
 	}
 
 	~Replicant()
@@ -325,13 +327,14 @@ public:
 					// The tray went: wait for the next one.
 					tray = None;
 					XUnmapWindow(display, icon);
-					Dock();
+					if (useXEmbed)
+						Dock();
 				}
 				break;
 			case ClientMessage:
 				if (event.xclient.message_type == manager
 					&& (Atom)event.xclient.data.l[1] == traySelection
-					&& tray == None)
+					&& tray == None && useXEmbed)
 					Dock();
 				break;
 			case PropertyNotify:
@@ -359,6 +362,52 @@ public:
 					CloseMenu();
 				break;
 		}
+	}
+
+	// Whether the icon goes into an X11 tray: not while the item is on the
+	// session bus.
+	void
+	UseXEmbed(bool use)
+	{
+		useXEmbed = use;
+		if (use) {
+			Dock();
+			return;
+		}
+		if (tray != None) {
+			XSelectInput(display, tray, NoEventMask);
+			XUnmapWindow(display, icon);
+			XReparentWindow(display, icon, root, 0, 0);
+			tray = None;
+			XFlush(display);
+		}
+	}
+
+	// Does what the settings give the button (0 primary, 1 secondary, 2
+	// tertiary); a menu opens at x, y.
+	void
+	Act(int index, int x, int y, Time when)
+	{
+		int32 count = DesktopCount(display);
+		int32 current = CurrentDesktop(display);
+		switch (settings.buttons[index]) {
+			case kActionNext:
+				SwitchTo(Step(current, count, 1), when);
+				break;
+			case kActionPrevious:
+				SwitchTo(Step(current, count, -1), when);
+				break;
+			case kActionMenu:
+				OpenMenu(x, y, when);
+				break;
+		}
+	}
+
+	void
+	Scrolled(int steps)
+	{
+		SwitchTo(Step(CurrentDesktop(display), DesktopCount(display), steps),
+			CurrentTime);
 	}
 
 	// Milliseconds until the tip goes, -1 for none.
@@ -452,19 +501,7 @@ private:
 			case Button2: index = 2; break;
 			default: return;
 		}
-		int32 count = DesktopCount(display);
-		int32 current = CurrentDesktop(display);
-		switch (settings.buttons[index]) {
-			case kActionNext:
-				SwitchTo(Step(current, count, 1), event.time);
-				break;
-			case kActionPrevious:
-				SwitchTo(Step(current, count, -1), event.time);
-				break;
-			case kActionMenu:
-				OpenMenu(event);
-				break;
-		}
+		Act(index, event.x_root, event.y_root, event.time);
 	}
 
 	void
@@ -473,10 +510,19 @@ private:
 		SwitchDesktop(display, index, when);
 		if (settings.switchMode != kModeShowTip || settings.switchDelay <= 0)
 			return;
-		// Beside the icon, below it when there is room.
+		// Beside the icon, below it when there is room; at the pointer when
+		// the icon is a bus item's.
 		Window child;
 		int x = 0, y = 0;
-		XTranslateCoordinates(display, icon, root, 0, 0, &x, &y, &child);
+		if (tray != None)
+			XTranslateCoordinates(display, icon, root, 0, 0, &x, &y, &child);
+		else {
+			int wx, wy;
+			unsigned mask;
+			Window pointerRoot;
+			XQueryPointer(display, root, &pointerRoot, &child, &x, &y, &wx,
+				&wy, &mask);
+		}
 		std::string name = index < (int32)settings.names.size()
 			? settings.names[index] : std::to_string(index + 1);
 		tip.Show({name}, -1, x, y + iconHeight + 2);
@@ -484,7 +530,7 @@ private:
 	}
 
 	void
-	OpenMenu(const XButtonEvent& event)
+	OpenMenu(int x, int y, Time when)
 	{
 		int32 count = DesktopCount(display);
 		std::vector<std::string> lines;
@@ -492,14 +538,15 @@ private:
 			lines.push_back(i < (int32)settings.names.size()
 				? settings.names[i] : std::to_string(i + 1));
 		}
-		menu.Show(lines, CurrentDesktop(display), event.x_root + 1,
-			event.y_root + 1);
-		releasesToIgnore = 1;
+		menu.Show(lines, CurrentDesktop(display), x + 1, y + 1);
+		// The release of a click that opened the menu chooses nothing; a
+		// host's call comes after its click.
+		releasesToIgnore = when != CurrentTime ? 1 : 0;
 		XGrabPointer(display, menu.Id(), True,
 			ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-			GrabModeAsync, GrabModeAsync, None, None, event.time);
+			GrabModeAsync, GrabModeAsync, None, None, when);
 		XGrabKeyboard(display, menu.Id(), True, GrabModeAsync, GrabModeAsync,
-			event.time);
+			when);
 		XFlush(display);
 	}
 
@@ -551,11 +598,62 @@ private:
 	int iconWidth = kDefaultIconSize;
 	int iconHeight = kDefaultIconSize;
 	bool saidNoTray = false;
+	bool useXEmbed = false;
 	TextWindow menu;
 	TextWindow tip;
 	int64 tipUntil = 0;
 	int releasesToIgnore = 0;
 };
+
+// X events through GLib's main loop: ready when the connection has queued
+// events or readable bytes; the prepare step also sets the tip's timeout.
+struct XSource {
+	GSource source;
+	Display* display;
+	Replicant* replicant;
+	GPollFD fd;
+};
+
+
+gboolean
+PrepareX(GSource* source, gint* timeout)
+{
+	XSource* x = (XSource*)source;
+	*timeout = x->replicant->Timeout();
+	return XPending(x->display) > 0;
+}
+
+
+gboolean
+CheckX(GSource* source)
+{
+	XSource* x = (XSource*)source;
+	return (x->fd.revents & G_IO_IN) != 0 || XPending(x->display) > 0;
+}
+
+
+gboolean
+DispatchX(GSource* source, GSourceFunc, gpointer)
+{
+	XSource* x = (XSource*)source;
+	while (XPending(x->display) > 0) {
+		XEvent event;
+		XNextEvent(x->display, &event);
+		x->replicant->Handle(event);
+	}
+	return G_SOURCE_CONTINUE;
+}
+
+
+GSourceFuncs sXFuncs = {PrepareX, CheckX, DispatchX, nullptr, nullptr, nullptr};
+
+
+gboolean
+OnSignalPipe(gint, GIOCondition, gpointer loop)
+{
+	g_main_loop_quit((GMainLoop*)loop);
+	return G_SOURCE_REMOVE;
+}
 
 } // namespace
 
@@ -572,22 +670,43 @@ main()
 
 	DesktopSettings settings;
 	settings.Load();
+	GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
 	{
 		Replicant replicant(display, settings);
-		for (;;) {
-			while (XPending(display) > 0) {
-				XEvent event;
-				XNextEvent(display, &event);
-				replicant.Handle(event);
-			}
-			struct pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0},
-				{signals, POLLIN, 0}};
-			if (poll(fds, 2, replicant.Timeout()) < 0 && errno != EINTR)
-				break;
-			if (fds[1].revents != 0)
-				break;
-		}
+		XSource* x = (XSource*)g_source_new(&sXFuncs, sizeof(XSource));
+		x->display = display;
+		x->replicant = &replicant;
+		x->fd.fd = ConnectionNumber(display);
+		x->fd.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+		g_source_add_poll(&x->source, &x->fd);
+		g_source_attach(&x->source, nullptr);
+		g_unix_fd_add(signals, G_IO_IN, OnSignalPipe, loop);
+
+		// On the session bus while a watcher is there, else in the X11 tray.
+		StatusNotifier::Hooks hooks;
+		hooks.clicked = [&](StatusNotifier::Button button, int px, int py) {
+			replicant.Act(button, px, py, CurrentTime);
+			XFlush(display);
+		};
+		hooks.scrolled = [&](int steps) {
+			replicant.Scrolled(steps);
+			XFlush(display);
+		};
+		hooks.watcherPresent = [&](bool present) {
+			replicant.UseXEmbed(!present);
+		};
+		GdkPixbuf* picture = LoadPicture(settings.image);
+		StatusNotifier item(hooks, picture);
+		if (picture != nullptr)
+			g_object_unref(picture);
+		if (!item.Start())
+			replicant.UseXEmbed(true);
+
+		g_main_loop_run(loop);
+		g_source_destroy(&x->source);
+		g_source_unref(&x->source);
 	}
+	g_main_loop_unref(loop);
 	XCloseDisplay(display);
 	return 0;
 }
