@@ -518,3 +518,122 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 }
 
 } // namespace
+
+
+namespace {
+
+// Where a StatusNotifierWatcher is on the session bus (here a small one of
+// the test's own, on a private bus), the replicant registers an item
+// there instead of docking, and the host's calls do what the buttons do.
+TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	std::string watcherProgram = Env("KS_SNI_WATCHER");
+	if (replicant.empty() || watcherProgram.empty())
+		GTEST_SKIP() << "the replicant or the watcher is not built";
+	if (!e2e::Run({"sh", "-c", "command -v dbus-daemon"}).output.size())
+		GTEST_SKIP() << "dbus-daemon is missing";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+
+	std::string socket = work / "bus";
+	std::string address = "unix:path=" + socket;
+	e2e::Child bus({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+					   "--address=" + address},
+		work / "bus.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return std::filesystem::exists(socket); }, kLimit))
+		<< e2e::ReadFile(work / "bus.out");
+	std::vector<std::string> environment = Environment();
+	environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+
+	e2e::LogFile watcherLog(work / "watcher.out");
+	e2e::Child watcher({watcherProgram}, watcherLog.Path(), environment);
+	ASSERT_TRUE(watcherLog.WaitForLine({"ready"}, nullptr, 0, kLimit))
+		<< watcherLog.Text();
+
+	// The item's buttons: left next, right previous, middle the menu.
+	formtest::SettingsRecord record;
+	record.names[0] = "North";
+	record.names[1] = "East";
+	record.names[2] = "South";
+	record.names[3] = "West";
+	{
+		std::ofstream(SettingsFolder() + "/KestraneSettings",
+			std::ios::binary | std::ios::trunc)
+			<< record.Bytes();
+	}
+	// A tray too: the item on the bus is preferred.
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+	e2e::Child icon({replicant}, work / "replicant.out", environment);
+	std::string service = "org.kde.StatusNotifierItem-"
+		+ std::to_string(icon.Pid()) + "-1";
+	ASSERT_TRUE(watcherLog.WaitForLine({"registered " + service}, nullptr, 0,
+		kLimit))
+		<< watcherLog.Text() << e2e::ReadFile(work / "replicant.out");
+	EXPECT_TRUE(WaitForNames("\"North\", \"East\", \"South\", \"West\"\n"));
+
+	auto call = [&](const std::string& method,
+					const std::vector<std::string>& arguments) {
+		std::vector<std::string> argv{"env",
+			"DBUS_SESSION_BUS_ADDRESS=" + address, "gdbus", "call",
+			"--session", "--dest", service, "--object-path",
+			"/StatusNotifierItem", "--method", method};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		return e2e::Run(argv);
+	};
+	e2e::RunResult pixmap = call("org.freedesktop.DBus.Properties.Get",
+		{"org.kde.StatusNotifierItem", "IconPixmap"});
+	ASSERT_TRUE(pixmap.finished && pixmap.status == 0) << pixmap.output;
+	// Three sizes of the program's icon, 22 pixels the smallest.
+	EXPECT_NE(pixmap.output.find("(22, 22, [byte 0x"), std::string::npos)
+		<< pixmap.output.substr(0, 200);
+
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.Activate", {"10", "10"}).status,
+		0);
+	EXPECT_TRUE(WaitForDesktop(1));
+	EXPECT_EQ(
+		call("org.kde.StatusNotifierItem.ContextMenu", {"10", "10"}).status, 0);
+	EXPECT_TRUE(WaitForDesktop(0));
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.Scroll", {"--", "-1",
+				  "vertical"})
+				  .status,
+		0);
+	EXPECT_TRUE(WaitForDesktop(3));
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.SecondaryActivate",
+				  {"200", "200"})
+				  .status,
+		0);
+	std::optional<std::string> menu
+		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+	ASSERT_TRUE(menu) << "no workspaces menu";
+	EXPECT_NE(e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"})
+				  .output.find("\"North\", \"East\", \"South\", \"West\"\n"),
+		std::string::npos);
+	Tool({"xdotool", "key", "Escape"});
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+							   "^Kestrane workspaces$"})
+					   .output.empty();
+		},
+		kLimit));
+	// Not in the X11 tray meanwhile.
+	EXPECT_FALSE(DockedIcon().has_value());
+
+	// The watcher goes: the icon moves to the X11 tray.
+	watcher.Stop();
+	EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status);
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
