@@ -446,10 +446,12 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 				return true;
 			e2e::Run({keyPeer, std::string("+") + kLeftControl, kF5,
 				std::string("-") + kLeftControl});
+			// Long enough that a press is never taken for lost while the
+			// service still handles it.
 			return e2e::Poll(
-				[] { return CurrentDesktop() != 2; }, Milliseconds(500));
+				[] { return CurrentDesktop() != 2; }, Milliseconds(3000));
 		},
-		kLimit));
+		Milliseconds(60000)));
 	EXPECT_EQ(CurrentDesktop(), 3);
 
 	// Uninstall (the same button): icon, entry and hot key go.
@@ -634,6 +636,73 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 	std::optional<int> status = icon.Wait(kLimit);
 	ASSERT_TRUE(status);
 	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
+
+
+namespace {
+
+// A hot key another program holds is reported once on standard error; the
+// service keeps running. Here the other program is a first service.
+TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
+{
+	std::string filter = Env("KS_FILTER");
+	std::string keyPeer = Env("KS_KEY_PEER");
+	if (filter.empty() || keyPeer.empty())
+		GTEST_SKIP() << "the filter or the key peer is not built";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+
+	// "Next" is Control F5, "Previous" is unset.
+	formtest::SettingsRecord record;
+	record.hotKeys[0][0] = 0x1004;
+	record.hotKeys[0][1] = 0x06;
+	record.hotKeys[0][2] = 0x10;
+	std::string file = SettingsFolder() + "/KestraneSettings";
+	std::ofstream(file, std::ios::binary | std::ios::trunc) << record.Bytes();
+
+	e2e::Child first({filter}, work / "first.out", Environment());
+	// Pressed until the first service has its grab.
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			e2e::Run({keyPeer, std::string("+") + kLeftControl, kF5,
+				std::string("-") + kLeftControl});
+			return e2e::Poll(
+				[] { return CurrentDesktop() != 0; }, Milliseconds(3000));
+		},
+		Milliseconds(60000)))
+		<< e2e::ReadFile(work / "first.out");
+	ASSERT_EQ(CurrentDesktop(), 1);
+
+	e2e::Child second({filter}, work / "second.out", Environment());
+	const std::string taken = "KSServerFilter: the \"Next\" hot key (X key "
+							  "71, modifiers 0x4) is taken by another program\n";
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::ReadFile(work / "second.out").find(taken)
+				!= std::string::npos;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "second.out");
+	EXPECT_TRUE(second.Running());
+
+	// The first one still switches.
+	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl}));
+	EXPECT_TRUE(WaitForDesktop(2));
+	std::string said = e2e::ReadFile(work / "second.out");
+	EXPECT_EQ(said.find(taken), said.rfind(taken)) << said;
+	EXPECT_EQ(e2e::ReadFile(work / "first.out"), "");
+
+	for (e2e::Child* service : {&second, &first}) {
+		ASSERT_EQ(kill(service->Pid(), SIGTERM), 0);
+		std::optional<int> status = service->Wait(kLimit);
+		ASSERT_TRUE(status);
+		EXPECT_EQ(*status, 0);
+	}
 }
 
 } // namespace

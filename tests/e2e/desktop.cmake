@@ -18,6 +18,7 @@ ks_e2e_test(NAME e2e_desktop_test
 		"KS_KEY_PEER=$<TARGET_FILE:key_peer>"
 		"KS_REPLICANT=${PROJECT_BINARY_DIR}/app/add-ons/Kestrane"
 		"KS_SNI_WATCHER=$<TARGET_FILE:sni_watcher>"
+		"KS_FILTER=${PROJECT_BINARY_DIR}/app/add-ons/KSServerFilter"
 	TIMEOUT 300)
 target_include_directories(e2e_desktop_test PRIVATE
 	${CMAKE_CURRENT_SOURCE_DIR}/app)
