@@ -20,6 +20,7 @@
 
 #include "Desktop.h"
 #include "SettingsFile.h"
+#include "deskbar/ServiceProcess.h"
 #include "storage/BootVolume.h"
 
 namespace {
@@ -170,6 +171,10 @@ main()
 		return 1;
 	}
 	XSetErrorHandler(OnError);
+	if (!BPrivate::HoldServiceLock("input_server", "KSServerFilter")) {
+		XCloseDisplay(display);
+		return 0;
+	}
 
 	DesktopSettings settings;
 	settings.Load();

@@ -29,6 +29,7 @@
 
 #include "Desktop.h"
 #include "StatusNotifier.h"
+#include "deskbar/ServiceProcess.h"
 #include "storage/BootVolume.h"
 
 extern const unsigned char kKestraneIcon[];
@@ -666,6 +667,12 @@ main()
 	if (display == nullptr) {
 		fprintf(stderr, "Kestrane: cannot open the display\n");
 		return 1;
+	}
+
+	// One replicant per volume, however it was started.
+	if (!BPrivate::HoldServiceLock("deskbar", "Kestrane")) {
+		XCloseDisplay(display);
+		return 0;
 	}
 
 	DesktopSettings settings;

@@ -246,6 +246,33 @@ StopService(const char* group, const std::string& name)
 }
 
 
+bool
+HoldServiceLock(const char* group, const std::string& name)
+{
+	int fd = OpenLock(group, name);
+	if (fd < 0)
+		return true;
+	struct stat given, lock;
+	if (fstat(kLockDescriptor, &given) == 0 && fstat(fd, &lock) == 0
+		&& given.st_dev == lock.st_dev && given.st_ino == lock.st_ino) {
+		close(fd);
+		return true;
+	}
+	if (!TryLock(fd)) {
+		close(fd);
+		return false;
+	}
+	std::string pid = std::to_string(getpid()) + "\n";
+	if (ftruncate(fd, 0) != 0
+		|| pwrite(fd, pid.data(), pid.size(), 0) != (ssize_t)pid.size()) {
+		close(fd);
+		return true;
+	}
+	// Kept open, and so locked, until the process ends.
+	return true;
+}
+
+
 std::vector<std::string>
 RunningServices(const char* group)
 {

@@ -33,6 +33,12 @@ bool StartService(const char* group, const std::string& name,
 // when none runs afterwards.
 bool StopService(const char* group, const std::string& name);
 
+// For the program itself: makes sure it holds its lock. A program the
+// stand-in started holds it already (descriptor 3); one started otherwise
+// (at login, by hand) takes it now and records its id. False when another
+// one of that group and name runs: then this one should end.
+bool HoldServiceLock(const char* group, const std::string& name);
+
 // The names of the running ones of a group.
 std::vector<std::string> RunningServices(const char* group);
 

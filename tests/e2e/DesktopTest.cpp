@@ -497,6 +497,8 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 		[&] { return e2e::ReadFile(log).find(waiting) != std::string::npos; },
 		kLimit))
 		<< e2e::ReadFile(log);
+	// Started as at login, it holds the lock the Deskbar stops it by.
+	EXPECT_EQ(LockedPid(volume / "var/run/deskbar/Kestrane.lock"), icon.Pid());
 
 	for (int round = 0; round < 2; round++) {
 		SCOPED_TRACE(round);
@@ -644,7 +646,8 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 namespace {
 
 // A hot key another program holds is reported once on standard error; the
-// service keeps running. Here the other program is a first service.
+// service keeps running. Here the other program is the service of another
+// volume. A second service of the same volume ends at once.
 TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 {
 	std::string filter = Env("KS_FILTER");
@@ -677,7 +680,16 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 		<< e2e::ReadFile(work / "first.out");
 	ASSERT_EQ(CurrentDesktop(), 1);
 
-	e2e::Child second({filter}, work / "second.out", Environment());
+	// One service per volume: the other program is the service of
+	// another volume.
+	kstest::TempDir otherVolume("ks-e2e-desk-other");
+	std::filesystem::create_directories(otherVolume / "home/config/settings");
+	std::ofstream(otherVolume / "home/config/settings/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	std::vector<std::string> otherEnvironment = Environment();
+	otherEnvironment[0] = "BEOS_BOOT_VOLUME=" + otherVolume.Path();
+	e2e::Child second({filter}, work / "second.out", otherEnvironment);
 	const std::string taken = "KSServerFilter: the \"Next\" hot key (X key "
 							  "71, modifiers 0x4) is taken by another program\n";
 	ASSERT_TRUE(e2e::Poll(
@@ -688,6 +700,10 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 		kLimit))
 		<< e2e::ReadFile(work / "second.out");
 	EXPECT_TRUE(second.Running());
+	e2e::Child again({filter}, work / "again.out", Environment());
+	std::optional<int> ended = again.Wait(kLimit);
+	ASSERT_TRUE(ended) << "a second service of the volume runs";
+	EXPECT_EQ(*ended, 0);
 
 	// The first one still switches.
 	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
