@@ -87,5 +87,7 @@ include(e2e/about.cmake)
 include(e2e/accessible.cmake)
 # The settings program driven like a user, with its layout probe.
 include(e2e/settings.cmake)
+# The replicant and the hot-key service on a real desktop.
+include(e2e/desktop.cmake)
 # The file chooser behind the path field.
 include(e2e/file_panel.cmake)
