@@ -43,7 +43,7 @@
 #include <unistd.h>
 
 #define BURST_MS 25
-#define SETTLE_MS 150
+#define SETTLE_MS 100
 #define TIMEOUT_MS 10000
 
 static Display *dpy;
@@ -187,6 +187,20 @@ static void pointer_to(Window w, int x, int y)
     XSync(dpy, False);
 }
 
+/* A pop-up menu opens over the field that was clicked, or just below it;
+ * a help tip that happens to appear meanwhile is beside the pointer. */
+static int covers_pointer(Window w)
+{
+    Window r, c;
+    int px, py, wx, wy;
+    unsigned int mask;
+    XWindowAttributes a;
+    if (!XQueryPointer(dpy, root, &r, &c, &px, &py, &wx, &wy, &mask)
+        || !XGetWindowAttributes(dpy, w, &a))
+        return 0;
+    return px >= a.x && px < a.x + a.width && py >= a.y - 40 && py < a.y + a.height;
+}
+
 static void key(KeySym sym, int press)
 {
     XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), press, CurrentTime);
@@ -279,7 +293,7 @@ static int run_events(const char *mode, int count, int x, int y, char **argv)
             while (menu == None) {
                 if (next(child_pidfd, 2000, &s) != 1)
                     die("no menu window mapped");
-                if (s.mapped)
+                if (s.mapped && covers_pointer(s.mapped))
                     menu = s.mapped;
             }
             XDamageCreate(dpy, menu, XDamageReportNonEmpty);
