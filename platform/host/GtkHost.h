@@ -49,6 +49,8 @@ public:
 	virtual uint32 ClipboardChangeCount() override;
 
 	virtual void Beep() override;
+	virtual bool TypeIcon(const char* contentType, int32 size,
+		std::vector<uint8>* rgba) override;
 	virtual bool AccessibilityActive() override;
 
 	// For the host's windows.

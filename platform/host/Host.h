@@ -55,6 +55,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -273,6 +274,18 @@ public:
 	virtual uint32 ClipboardChangeCount() = 0;
 
 	virtual void Beep() = 0;
+
+	// The desktop's icon for a freedesktop content type, size × size
+	// pixels of R, G, B, A bytes (not premultiplied) in *rgba; false when
+	// the desktop has none. Any thread; may wait for the main thread.
+	virtual bool
+	TypeIcon(const char* contentType, int32 size, std::vector<uint8>* rgba)
+	{
+		(void)contentType;
+		(void)size;
+		(void)rgba;
+		return false;
+	}
 
 	// Whether an assistive technology may listen: windows publish their
 	// accessible trees only then. Any thread.
