@@ -10,7 +10,10 @@
 #     key press in a text field, a click on a check box, a click on a
 #     pop-up field until its menu is drawn, and QUIT_N quits by the
 #     keyboard until the window is gone and the process has exited.
-# Prints one table (program, peer, ratio, target) and writes it as JSON.
+# The floors of a self-drawn form (FLOOR_SOURCE: the same form drawn on a
+# bare GDK toplevel and on plain Xlib) run the first frames and the
+# resizes in the same turns. Prints one table (program, peer, ratio,
+# target), one against the floors, and writes them as JSON.
 #
 #   tools/bench/measure.sh BUILD_DIR PROGRAM [APP_BENCH]
 #   N=20 WARMUP=3 RESIZE_RUNS=3 LAT_N=100 QUIT_N=100 PEER_SOURCE=dir
@@ -30,7 +33,9 @@ QUIT_N=${QUIT_N:-100}
 # Events are sent in this many turns per program, interleaved.
 LAT_TURNS=4
 PEER_SOURCE=${PEER_SOURCE:-/work/shared/anchors/gtk3-form}
+FLOOR_SOURCE=${FLOOR_SOURCE:-/work/shared/anchors/gdk-floor}
 PEER=$BUILD/peer
+FLOOR=$BUILD/floor
 JSON=$BUILD/bench-results.json
 TABLE=$BUILD/bench-results.md
 LOG=$BUILD/bench-results.log
@@ -42,6 +47,11 @@ chmod -R u+w "$PEER"
 rm -rf "$PEER/build" "$PEER/results"
 make -s -C "$PEER" build/form build/launch
 LAUNCH=$PEER/build/launch
+rm -rf "$FLOOR"
+cp -r "$FLOOR_SOURCE" "$FLOOR"
+chmod -R u+w "$FLOOR"
+rm -rf "$FLOOR/build" "$FLOOR/results"
+make -s -C "$FLOOR" build/gdkwin build/xlib
 LATENCY=$BUILD/latency
 here=$(cd "$(dirname "$0")" && pwd)
 cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" -lX11 -lXtst -lXdamage
@@ -95,13 +105,22 @@ mkdir -p "$TMP/config/gtk-3.0"
 printf '[Settings]\ngtk-cursor-blink = false\n' >"$TMP/config/gtk-3.0/settings.ini"
 
 PROGS=(ours peer)
+# The first frames and the resizes are also timed on the floors.
+ALL=(ours peer gdk xlib)
 # Where the fields are, in each window at its first size: the image path
 # text field, the "Always on top" check box and the "Switch" pop-up.
-declare -A KEY_AT=([ours]="280 64" [peer]="400 80")
-declare -A CHECK_AT=([ours]="238 147" [peer]="457 176")
-declare -A POPUP_AT=([ours]="90 228" [peer]="115 277")
+# They follow the layout and its fonts: a click that draws nothing ends
+# the run with "drew nothing". OURS_AT="KX KY CX CY PX PY" overrides ours.
+declare -A KEY_AT=([ours]="250 56" [peer]="400 80")
+declare -A CHECK_AT=([ours]="236 133" [peer]="457 176")
+declare -A POPUP_AT=([ours]="88 211" [peer]="115 277")
+if [[ -n ${OURS_AT:-} ]]; then
+	read -r kx ky cx cy px py <<<"$OURS_AT"
+	KEY_AT[ours]="$kx $ky" CHECK_AT[ours]="$cx $cy" POPUP_AT[ours]="$px $py"
+fi
 declare -A QUIT_MOD=([ours]=alt [peer]=ctrl)
-declare -A PATH_OF=([ours]=$PROGRAM [peer]=$PEER/build/form)
+declare -A PATH_OF=([ours]=$PROGRAM [peer]=$PEER/build/form
+	[gdk]=$FLOOR/build/gdkwin [xlib]=$FLOOR/build/xlib)
 {
 	echo "# date $(date -Is) nproc $(nproc) loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
 	echo "# N $N warmup $WARMUP resize-runs $RESIZE_RUNS display :$DISP"
@@ -129,14 +148,14 @@ run_once() {   # OUT TIMEOUT_MS PROG
 	sed "s/^/$3 /" "$1" >>"$LOG"
 }
 
-for p in "${PROGS[@]}"; do
+for p in "${ALL[@]}"; do
 	for k in sync draw rss hwm exec init build show; do : >"$TMP/$p.$k"; done
 	for k in rwall rcpu rconf rconfp99 rx rsum; do : >"$TMP/$p.$k"; done
 	for k in key click popup qgone qexit; do : >"$TMP/$p.$k"; done
 done
 
 for i in $(seq 1 $((WARMUP + N))); do
-	for p in "${PROGS[@]}"; do
+	for p in "${ALL[@]}"; do
 		f=$TMP/$p.ff
 		FIRST_FRAME_EXIT=1 run_once "$f" 20000 "$p"
 		[[ $i -le $WARMUP ]] && continue
@@ -152,7 +171,7 @@ declare -A BASE
 # A program whose resize run fails is reported as such, and not run again.
 declare -A RESIZE_FAILED
 for r in $(seq 1 "$RESIZE_RUNS"); do
-	for p in "${PROGS[@]}"; do
+	for p in "${ALL[@]}"; do
 		[[ -n ${RESIZE_FAILED[$p]:-} ]] && continue
 		f=$TMP/$p.resize
 		if ! RESIZE_BENCH=1 XSERVER_PID=$XVFB_PID "$LAUNCH" 120000 "${PATH_OF[$p]}" \
@@ -255,6 +274,20 @@ row quit_gone_p99_ms "quit key -> window gone, p99" ms qgone 1000 4 =20
 row quit_exit_median_ms "quit key -> process exited, median" ms qexit 1000 1 =20
 row quit_exit_p99_ms "quit key -> process exited, p99" ms qexit 1000 4 ""
 
+FLOOR_ROWS=()   # "key|title|unit|ours|gdk|xlib|target"
+floor_row() {   # KEY TITLE UNIT FILE DIV WHICH TARGET
+	local o g x
+	o=$(stats "$TMP/ours.$4" "$5" | cut -d' ' -f"$6")
+	g=$(stats "$TMP/gdk.$4" "$5" | cut -d' ' -f"$6")
+	x=$(stats "$TMP/xlib.$4" "$5" | cut -d' ' -f"$6")
+	FLOOR_ROWS+=("$1|$2|$3|$o|$g|$x|$7")
+}
+floor_row floor_first_frame_median_ms "first frame, median" ms sync 1000 1 0.95
+floor_row floor_exec_to_main_ms "  of which exec -> main (median)" ms exec 1000 1 ""
+floor_row floor_vmrss_kib "VmRSS after the first frame, median" KiB rss 1 1 1.05
+floor_row floor_vmhwm_kib "VmHWM after the first frame, median" KiB hwm 1 1 ""
+floor_row floor_resize_conf_mean_us "resize: ConfigureNotify -> drawn, mean (median of runs), each from its own base" us rconf 1 1 ""
+
 # The program alone, on the headless host.
 APP_ROWS=()
 if [[ -n $APP_BENCH && -x $APP_BENCH ]]; then
@@ -289,7 +322,7 @@ shown() {   # TARGET UNIT
 	echo
 	echo "Run $(date -Is), nproc $(nproc), loadavg $(cut -d' ' -f1-3 /proc/loadavg); $N starts each after $WARMUP warm-ups, interleaved; $RESIZE_RUNS resize runs of 200 sizes each."
 	echo "Resize base: program ${BASE[ours]:-?}, peer ${BASE[peer]:-?} (each its own minimum, +300x200)."
-	for p in "${PROGS[@]}"; do
+	for p in "${ALL[@]}"; do
 		[[ -n ${RESIZE_FAILED[$p]:-} ]] && echo "The resize run of $p FAILED (${RESIZE_FAILED[$p]}): its resize figures are null."
 	done
 	echo "Input: $LAT_N events each in $LAT_TURNS interleaved turns, $QUIT_N quits each (program Alt+Q, peer Ctrl+Q), timed from outside on one clock."
@@ -305,6 +338,18 @@ shown() {   # TARGET UNIT
 	for r in "${APP_ROWS[@]}"; do
 		IFS='|' read -r key title unit value <<<"$r"
 		echo "| $title, headless ($unit) | $value | - | - | |"
+	done
+	echo
+	echo "Against the floors (resize bases: GDK ${BASE[gdk]:-?}, Xlib ${BASE[xlib]:-?}, the program its own, above); targets are ratios to the GDK floor."
+	echo
+	echo "| figure | program | GDK floor | Xlib floor | ratio to GDK | ratio to Xlib | target |"
+	echo "|---|---|---|---|---|---|---|"
+	for r in "${FLOOR_ROWS[@]}"; do
+		IFS='|' read -r key title unit o g x t <<<"$r"
+		rg=$(ratio "$o" "$g")
+		rx=$(ratio "$o" "$x")
+		v=$(verdict "$rg" "$o" "$t")
+		echo "| $title ($unit) | $o | $g | $x | $rg | $rx | $(shown "$t" "$unit")${t:+ $v} |"
 	done
 } | tee "$TABLE"
 
@@ -326,6 +371,11 @@ shown() {   # TARGET UNIT
 	for r in "${APP_ROWS[@]}"; do
 		IFS='|' read -r key title unit value <<<"$r"
 		printf '%s    "%s": {"unit": "%s", "program": %s}' "$sep" "$key" "$unit" "$value"
+	done
+	for r in "${FLOOR_ROWS[@]}"; do
+		IFS='|' read -r key title unit o g x t <<<"$r"
+		printf '%s    "%s": {"unit": "%s", "program": %s, "gdk_floor": %s, "xlib_floor": %s, "ratio_gdk": %s, "ratio_xlib": %s, "target": %s}' \
+			"$sep" "$key" "$unit" "$o" "$g" "$x" "$(ratio "$o" "$g")" "$(ratio "$o" "$x")" "${t:-null}"
 	done
 	echo
 	echo "  }"
