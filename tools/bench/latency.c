@@ -22,7 +22,8 @@
  *                        "popup-us" is click -> its menu window mapped and
  *                        drawn; Escape then closes it, untimed.
  *
- * Prints "<name> <us>" for each event, then "exit <status>" of the child.
+ * Prints "<name> <us>" for each event ("<name>-missed" for an event that
+ * drew nothing, or opened no menu, within 2 s), then "exit <status>" of the child.
  * Coordinates are in the toplevel. Needs XTest and XDamage; no window
  * manager on the display. */
 #define _GNU_SOURCE
@@ -274,27 +275,36 @@ static int run_events(const char *mode, int count, int x, int y, char **argv)
             t0 = now_us();
             long long end = burst_end(child_pidfd, 2000, -1);
             if (end < 0)
-                die("a key press drew nothing");
-            printf("key-us %lld\n", end - t0);
+                printf("key-missed\n");
+            else
+                printf("key-us %lld\n", end - t0);
         } else if (strcmp(mode, "click") == 0) {
             click();
             XFlush(dpy);
             t0 = now_us();
             long long end = burst_end(child_pidfd, 2000, -1);
             if (end < 0)
-                die("a click drew nothing");
-            printf("click-us %lld\n", end - t0);
+                printf("click-missed\n");
+            else
+                printf("click-us %lld\n", end - t0);
         } else {
             click();
             XFlush(dpy);
             t0 = now_us();
             struct seen s;
             Window menu = None;
-            while (menu == None) {
-                if (next(child_pidfd, 2000, &s) != 1)
-                    die("no menu window mapped");
-                if (s.mapped && covers_pointer(s.mapped))
+            int r = 1;
+            while (menu == None && r == 1) {
+                r = next(child_pidfd, 2000, &s);
+                if (r == 1 && s.mapped && covers_pointer(s.mapped))
                     menu = s.mapped;
+            }
+            if (r == -1)
+                die("the program ended");
+            if (menu == None) {
+                printf("popup-missed\n");
+                settle(child_pidfd);
+                continue;
             }
             XDamageCreate(dpy, menu, XDamageReportNonEmpty);
             XSync(dpy, False);

@@ -151,7 +151,7 @@ run_once() {   # OUT TIMEOUT_MS PROG
 for p in "${ALL[@]}"; do
 	for k in sync draw rss hwm exec init build show; do : >"$TMP/$p.$k"; done
 	for k in rwall rcpu rconf rconfp99 rx rsum; do : >"$TMP/$p.$k"; done
-	for k in key click popup qgone qexit; do : >"$TMP/$p.$k"; done
+	for k in key click popup qgone qexit missed; do : >"$TMP/$p.$k"; done
 done
 
 for i in $(seq 1 $((WARMUP + N))); do
@@ -212,12 +212,15 @@ for _ in $(seq 1 $LAT_TURNS); do
 		# shellcheck disable=SC2086
 		lat_once "$f" "$p" key ${KEY_AT[$p]} "$per_turn"
 		awk '$1 == "key-us" { print $2 }' "$f" >>"$TMP/$p.key"
+		grep -c '^key-missed' "$f" >>"$TMP/$p.missed" || true
 		# shellcheck disable=SC2086
 		lat_once "$f" "$p" click ${CHECK_AT[$p]} "$per_turn"
 		awk '$1 == "click-us" { print $2 }' "$f" >>"$TMP/$p.click"
+		grep -c '^click-missed' "$f" >>"$TMP/$p.missed" || true
 		# shellcheck disable=SC2086
 		lat_once "$f" "$p" popup ${POPUP_AT[$p]} "$per_turn"
 		awk '$1 == "popup-us" { print $2 }' "$f" >>"$TMP/$p.popup"
+		grep -c '^popup-missed' "$f" >>"$TMP/$p.missed" || true
 	done
 done
 for _ in $(seq 1 "$QUIT_N"); do
@@ -324,6 +327,10 @@ shown() {   # TARGET UNIT
 	echo "Resize base: program ${BASE[ours]:-?}, peer ${BASE[peer]:-?} (each its own minimum, +300x200)."
 	for p in "${ALL[@]}"; do
 		[[ -n ${RESIZE_FAILED[$p]:-} ]] && echo "The resize run of $p FAILED (${RESIZE_FAILED[$p]}): its resize figures are null."
+	done
+	for p in "${PROGS[@]}"; do
+		m=$(awk '{ s += $1 } END { print s + 0 }' "$TMP/$p.missed")
+		[[ $m != 0 ]] && echo "$p: $m key presses or clicks drew nothing (or opened no menu) within 2 s; they are left out of the figures."
 	done
 	echo "Input: $LAT_N events each in $LAT_TURNS interleaved turns, $QUIT_N quits each (program Alt+Q, peer Ctrl+Q), timed from outside on one clock."
 	echo
