@@ -113,9 +113,13 @@ item_rule(type_code type)
 {
 	switch (type) {
 		case B_INT8_TYPE:
-		case B_UINT8_TYPE:
 		case B_BOOL_TYPE:
 			return {1, 0};
+		case B_UINT8_TYPE:
+			// Also a byte array: the 16 bytes of a key message's "states".
+			// Nothing to swap whatever its length; FindUInt8 reads only
+			// items of one byte.
+			return {0, 0};
 		case B_INT16_TYPE:
 		case B_UINT16_TYPE:
 			return {2, 2};

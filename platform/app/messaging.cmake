@@ -5,6 +5,7 @@ target_sources(platform PRIVATE
 	app/DisplayLoss.cpp
 	app/ExclusiveLaunch.cpp
 	app/Handler.cpp
+	app/HandlerObserving.cpp
 	app/Invoker.cpp
 	app/Looper.cpp
 	app/LooperCore.cpp

@@ -860,6 +860,15 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 
 
 void
+GtkHostWindow::SetTextInput(bool enabled, BRect caret)
+{
+	PostToMain([this, enabled, caret] {
+		host->SetTextInput(this, enabled, caret);
+	});
+}
+
+
+void
 GtkHostWindow::GrabPointer(bool pointer, bool keyboard)
 {
 	PostToMain([this, pointer, keyboard] {

@@ -57,6 +57,18 @@ D(const BView* view)
 }
 
 
+// What a key message types: its "bytes", or nothing for the messages of
+// keys without a character, which have none.
+const char*
+KeyBytes(const BMessage* message)
+{
+	const char* bytes = NULL;
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+		return "";
+	return bytes;
+}
+
+
 float
 Round(float value)
 {
@@ -778,6 +790,9 @@ BWindow::MessageTarget(BMessage* message, BHandler* target, bool usePreferred)
 			BView* view = FindView(where);
 			return view != NULL ? (BHandler*)view : (BHandler*)this;
 		}
+		case host::kMsgHostPreedit:
+			return data->focus != NULL ? (BHandler*)data->focus
+									   : (BHandler*)this;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 		case B_UNMAPPED_KEY_DOWN:
@@ -837,8 +852,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		{
 			bool interest = false;
 			message->FindBool(host::kInterestField, &interest);
-			const char* bytes = "";
-			message->FindString("bytes", &bytes);
+			const char* bytes = KeyBytes(message);
 			if (!interest && view != NULL && !D(view)->isTopView) {
 				if (message->what == B_KEY_UP)
 					view->KeyUp(bytes, (int32)strlen(bytes));
@@ -1111,8 +1125,7 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 {
 	int32 rawChar = 0;
 	message->FindInt32("raw_char", &rawChar);
-	const char* bytes = "";
-	message->FindString("bytes", &bytes);
+	const char* bytes = KeyBytes(message);
 	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
 	if (key < 128)
 		key = tolower((int)key);
@@ -1176,8 +1189,7 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 {
 	bool interest = false;
 	message->FindBool(host::kInterestField, &interest);
-	const char* bytes = "";
-	message->FindString("bytes", &bytes);
+	const char* bytes = KeyBytes(message);
 	int32 length = (int32)strlen(bytes);
 	int32 modifiersValue = 0;
 	message->FindInt32("modifiers", &modifiersValue);

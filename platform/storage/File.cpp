@@ -197,7 +197,7 @@ ssize_t
 BFile::Read(void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	ssize_t result;
 	do
 		result = read(data->fd, buffer, size);
@@ -210,7 +210,7 @@ ssize_t
 BFile::ReadAt(off_t location, void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (location < 0)
 		return B_BAD_VALUE;
 	ssize_t result;
@@ -227,7 +227,7 @@ ssize_t
 BFile::Write(const void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	const char* bytes = static_cast<const char*>(buffer);
 	size_t done = 0;
 	while (done < size) {
@@ -248,7 +248,7 @@ ssize_t
 BFile::WriteAt(off_t location, const void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (location < 0)
 		return B_BAD_VALUE;
 	const char* bytes = static_cast<const char*>(buffer);
@@ -272,7 +272,7 @@ off_t
 BFile::Seek(off_t offset, uint32 seekMode)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (seekMode != SEEK_SET && seekMode != SEEK_CUR && seekMode != SEEK_END)
 		return B_BAD_VALUE;
 	off_t result = lseek(data->fd, offset, seekMode);
@@ -284,7 +284,7 @@ off_t
 BFile::Position() const
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	off_t result = lseek(data->fd, 0, SEEK_CUR);
 	return result >= 0 ? result : StatusFromErrno(errno);
 }
@@ -294,7 +294,7 @@ status_t
 BFile::SetSize(off_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (size < 0)
 		return B_BAD_VALUE;
 	int result;

@@ -9,6 +9,7 @@ ks_test(NAME StorageTest
 		platform/storage/EntryTest.cpp
 		platform/storage/FileTest.cpp
 		platform/storage/MimeTypeTest.cpp
+		platform/storage/NodeTest.cpp
 		platform/storage/NodeAttributeTest.cpp
 		platform/storage/PathTest.cpp
 		platform/storage/SafeFileTest.cpp
