@@ -4,6 +4,7 @@
  */
 #include <Application.h>
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
@@ -22,6 +23,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -41,6 +43,11 @@ using BPrivate::LooperAccess;
 BApplication* be_app = NULL;
 
 namespace {
+
+// How long a quit waits for a busy window's lock before it asks by
+// message, and for all windows together.
+const bigtime_t kQuitLockWait = 100000;
+const bigtime_t kQuitPatience = 800000;
 
 struct WindowEntry {
 	BWindow* window;
@@ -403,33 +410,60 @@ bool
 BApplication::QuitRequested()
 {
 	// Ask the windows one at a time, in the order they were made; each
-	// that agrees quits before the next is asked.
+	// that agrees quits before the next is asked. A window whose lock does
+	// not come in time is busy in a loop of its own (an alert's Go in its
+	// thread): it is asked by message instead, which it handles when that
+	// loop ends, and looked at again in the next round. The quit never
+	// waits for windows longer than kQuitPatience; those left then go with
+	// the application.
+	const bigtime_t deadline = system_time() + kQuitPatience;
+	std::vector<int32> asked;
 	for (;;) {
 		std::vector<WindowEntry> windows;
 		{
 			std::lock_guard<std::mutex> guard(Windows().mutex);
 			windows = Windows().windows;
 		}
+		if (windows.empty())
+			return true;
 		bool progress = false;
+		bool waiting = false;
 		for (const WindowEntry& entry : windows) {
 			BLooper* looper = NULL;
-			if (LooperAccess::LockByToken(
-					entry.token, B_INFINITE_TIMEOUT, &looper)
-				!= B_OK)
+			status_t locked = LooperAccess::LockByToken(
+				entry.token, kQuitLockWait, &looper);
+			if (locked == B_TIMED_OUT || locked == B_WOULD_BLOCK) {
+				waiting = true;
+				if (std::find(asked.begin(), asked.end(), entry.token)
+					== asked.end()) {
+					asked.push_back(entry.token);
+					LooperAccess::Post(entry.token, entry.token,
+						new BMessage(B_QUIT_REQUESTED), BMessenger(), 0, true);
+				}
+				continue;
+			}
+			if (locked != B_OK)
 				continue;
 			if (!looper->QuitRequested()) {
 				looper->Unlock();
+				// An alert asked while its Go waits answers -1 and
+				// closes itself: no refusal.
+				if (dynamic_cast<BAlert*>(looper) != NULL) {
+					waiting = true;
+					continue;
+				}
 				return false;
 			}
 			looper->Quit();
 			progress = true;
 		}
 		// Windows that appeared meanwhile are asked as well.
+		if (!progress && !waiting)
+			return true;
+		if (system_time() >= deadline)
+			return true;
 		if (!progress)
-			return true;
-		std::lock_guard<std::mutex> guard(Windows().mutex);
-		if (Windows().windows.empty())
-			return true;
+			snooze(kQuitLockWait / 10);
 	}
 }
 

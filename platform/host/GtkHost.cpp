@@ -295,11 +295,15 @@ GtkHost::Init()
 	// The text engine's font map exists from the application's start, so
 	// fontconfig is already reading its configuration in pango's thread
 	// while the display opens.
+	// X11 only, also in a Wayland session (through XWayland there): the
+	// host speaks to the X server for shared-memory frames, the key map,
+	// selections and window properties. Before the display opens.
+	gdk_set_allowed_backends("x11");
 	if (!gdk_init_check(nullptr, nullptr))
 		return false;
 	bench::Mark("gtk-ready");
 	data->display = gdk_display_get_default();
-	if (data->display == nullptr)
+	if (data->display == nullptr || !GDK_IS_X11_DISPLAY(data->display))
 		return false;
 	data->queue.Attach(nullptr);
 	data->keymap = gdk_keymap_get_for_display(data->display);

@@ -71,3 +71,5 @@ ks_e2e_test(NAME e2e_app_test
 include(e2e/about.cmake OPTIONAL)
 # The file chooser behind the path field.
 include(e2e/file_panel.cmake OPTIONAL)
+# Other desktops: Wayland, HiDPI, the X11 conventions, quitting.
+include(e2e/desktop.cmake OPTIONAL)

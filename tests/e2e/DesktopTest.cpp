@@ -1,0 +1,284 @@
+/*
+ * The program on desktops unlike the bare test session: a Wayland session
+ * (through XWayland), no display at all, a quit while an alert is open.
+ * Runs inside tools/e2e-session.sh, driving the program itself.
+ */
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <Message.h>
+#include <Rect.h>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kStartLimit(15000);
+const Milliseconds kEventLimit(5000);
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+std::string
+ArtefactDir()
+{
+	std::string dir = Env("KS_BUILD_DIR");
+	if (dir.empty())
+		dir = ".";
+	dir += "/artefacts";
+	mkdir(dir.c_str(), 0755);
+	dir += "/e2e";
+	mkdir(dir.c_str(), 0755);
+	return dir;
+}
+
+
+bool
+Xdotool(std::vector<std::string> arguments)
+{
+	arguments.insert(arguments.begin(), "xdotool");
+	e2e::RunResult r = e2e::Run(arguments);
+	return r.finished && r.status == 0;
+}
+
+
+void
+Pause(int ms)
+{
+	std::this_thread::sleep_for(Milliseconds(ms));
+}
+
+
+// A listening Unix socket that never accepts: a Wayland compositor that
+// hangs, the worst a client that tries it can meet.
+class DeafSocket {
+public:
+	explicit DeafSocket(const std::string& path)
+		: path(path)
+	{
+		fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		struct sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+			path.c_str());
+		if (fd < 0 || bind(fd, (struct sockaddr*)&address, sizeof(address)) != 0
+			|| listen(fd, 4) != 0) {
+			if (fd >= 0)
+				close(fd);
+			fd = -1;
+		}
+	}
+
+	~DeafSocket()
+	{
+		if (fd >= 0)
+			close(fd);
+		unlink(path.c_str());
+	}
+
+	bool
+	Ready() const
+	{
+		return fd >= 0;
+	}
+
+private:
+	std::string path;
+	int fd = -1;
+};
+
+
+class DesktopTest : public testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		program = Env("KS_SETTINGS_APP");
+		if (Env("DISPLAY").empty() || program.empty())
+			GTEST_SKIP() << "needs the private X session and the program";
+		mkdir(xdg.Path().c_str(), 0700);
+	}
+
+	// The user's environment of a plain desktop: no file handlers, the
+	// volume and run-time folder of this test.
+	std::vector<std::string>
+	Environment() const
+	{
+		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
+			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+	}
+
+	// Starts the program with the command in front (e.g. env -u ...), and
+	// waits for the settings window.
+	std::unique_ptr<e2e::Child>
+	Start(std::vector<std::string> prefix = {},
+		std::vector<std::string> extra = {})
+	{
+		prefix.push_back(program);
+		std::vector<std::string> environment = Environment();
+		environment.insert(environment.end(), extra.begin(), extra.end());
+		auto child = std::make_unique<e2e::Child>(
+			prefix, dir / "settings.out", environment);
+		window = e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+		if (window) {
+			e2e::Poll(
+				[&] {
+					geometry = e2e::WindowGeometry(*window);
+					return geometry && geometry->x == 200 && geometry->y == 100;
+				},
+				kEventLimit);
+		}
+		return child;
+	}
+
+	bool
+	ClickAt(int x, int y)
+	{
+		if (!Xdotool({"mousemove", std::to_string(x), std::to_string(y)}))
+			return false;
+		Pause(150);
+		return Xdotool({"click", "1"});
+	}
+
+	std::string
+	Output() const
+	{
+		return e2e::ReadFile(dir / "settings.out");
+	}
+
+	std::string
+	SettingsFolder() const
+	{
+		return volume / "home/config/settings";
+	}
+
+	std::string program;
+	kstest::TempDir dir{"ks-e2e-desktop"};
+	kstest::TempDir volume{"ks-e2e-desktop-volume"};
+	kstest::TempDir xdg{"ks-e2e-desktop-xdg"};
+	std::optional<std::string> window;
+	std::optional<e2e::Geometry> geometry;
+};
+
+
+// A Wayland session names its compositor in WAYLAND_DISPLAY; GDK would
+// take that over X11. The program stays on X11 (XWayland on a real
+// desktop): its window appears although the compositor never answers.
+TEST_F(DesktopTest, WaylandSessionRunsOnTheXDisplay)
+{
+	DeafSocket compositor(dir / "wayland-0");
+	ASSERT_TRUE(compositor.Ready());
+	auto settings = Start({"env", "-u", "GDK_BACKEND",
+		"WAYLAND_DISPLAY=" + dir / "wayland-0", "XDG_SESSION_TYPE=wayland"});
+	ASSERT_TRUE(window) << Output();
+	EXPECT_TRUE(settings->Running()) << Output();
+	// Even when the user asks for Wayland by name.
+	settings.reset();
+	auto asked = Start({"env", "GDK_BACKEND=wayland,x11",
+		"WAYLAND_DISPLAY=" + dir / "wayland-0"});
+	EXPECT_TRUE(window) << Output();
+}
+
+
+// Without an X display the program says why on its standard error and
+// ends with status 1, whatever else the session names.
+TEST_F(DesktopTest, NoXDisplayEndsWithAMessageAndStatusOne)
+{
+	DeafSocket compositor(dir / "wayland-0");
+	ASSERT_TRUE(compositor.Ready());
+	struct Case {
+		const char* what;
+		std::vector<std::string> env;
+		const char* message;
+	} cases[] = {
+		{"no display", {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"},
+			"DISPLAY is not set"},
+		{"Wayland only",
+			{"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=" + dir / "wayland-0"},
+			"XWayland"},
+		{"display that does not answer", {"env", "DISPLAY=:4095"},
+			"cannot open the X11 display \":4095\""},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::vector<std::string> argv = c.env;
+		argv.push_back("BEOS_BOOT_VOLUME=" + volume.Path());
+		argv.push_back("XDG_RUNTIME_DIR=" + xdg.Path());
+		argv.push_back(program);
+		auto child = std::make_unique<e2e::Child>(argv, dir / "nodisplay.out");
+		std::optional<int> status = child->Wait(kStartLimit);
+		std::string said = e2e::ReadFile(dir / "nodisplay.out");
+		ASSERT_TRUE(status) << said;
+		EXPECT_EQ(1, *status) << said;
+		EXPECT_NE(std::string::npos, said.find(c.message)) << said;
+		EXPECT_NE(std::string::npos, said.find("xvfb-run")) << said;
+	}
+}
+
+
+// The About window's support link without a mail program opens a warning
+// that runs its own loop in the About window's thread. A quit signal then
+// still ends the program, promptly, with both frames stored.
+TEST_F(DesktopTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
+{
+	auto settings = Start();
+	ASSERT_TRUE(window && geometry) << Output();
+	// "About…" in the "Project" menu.
+	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
+	Pause(300);
+	ASSERT_TRUE(ClickAt(geometry->x + 42, geometry->y + 114));
+	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
+	ASSERT_TRUE(about) << Output();
+	std::optional<e2e::Geometry> a;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			a = e2e::WindowGeometry(*about);
+			return a && a->height > 200;
+		},
+		kEventLimit));
+	// The support link, the last line of the window.
+	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
+	std::optional<std::string> alert =
+		e2e::FindWindow("E-mail Warning", kStartLimit);
+	ASSERT_TRUE(alert) << Output();
+	e2e::Run({"import", "-window", "root", ArtefactDir() + "/quit-alert.png"});
+
+	auto asked = std::chrono::steady_clock::now();
+	kill(settings->Pid(), SIGTERM);
+	std::optional<int> status = settings->Wait(kEventLimit);
+	auto took = std::chrono::duration_cast<Milliseconds>(
+		std::chrono::steady_clock::now() - asked);
+	ASSERT_TRUE(status) << "still running after the quit signal\n" << Output();
+	EXPECT_EQ(0, *status) << Output();
+	std::cout << "ended " << took.count() << " ms after the quit signal\n";
+
+	std::string bytes = e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
+	BMessage frames;
+	ASSERT_EQ(B_OK, frames.Unflatten(bytes.data(), bytes.size()))
+		<< bytes.size() << " bytes";
+	BRect stored;
+	EXPECT_EQ(B_OK, frames.FindRect("Settings", &stored));
+	EXPECT_EQ(B_OK, frames.FindRect("About", &stored));
+}
+
+} // namespace
