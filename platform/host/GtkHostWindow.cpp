@@ -167,6 +167,7 @@ GtkHostWindow::GtkHostWindow(
 	  presentedWidth(0),
 	  presentedHeight(0),
 	  frame(params.frame),
+	  scale(1),
 	  share(false),
 	  gdk(nullptr),
 	  gc(nullptr),
@@ -251,6 +252,7 @@ GtkHostWindow::Realize()
 	}
 	gdk = gdk_window_new(nullptr, &attr, mask);
 	g_object_set_data(G_OBJECT(gdk), "ks-host-window", this);
+	scale = std::max(1, gdk_window_get_scale_factor(gdk));
 
 	if (!popUp) {
 		if (avoidFocus) {
@@ -356,6 +358,15 @@ GtkHostWindow::HandleConfigure(const GdkEventConfigure& event)
 		frame = now;
 	}
 	bench::Configured(gdk, event.width, event.height);
+	// A new window scale (the desktop's setting changed): the window thread
+	// makes its next buffer at it and paints everything again.
+	int newScale = gdk != nullptr ? gdk_window_get_scale_factor(gdk) : 1;
+	if (newScale >= 1 && newScale != scale) {
+		scale = newScale;
+		BMessage* exposed = new BMessage(kMsgHostExposed);
+		exposed->AddRect("rect", BRect(0, 0, now.Width(), now.Height()));
+		Post(exposed);
+	}
 	// Nothing to copy on a resize: the server keeps what the window showed
 	// (north-west bit gravity) and exposes what it lost or added, and the
 	// window thread repaints the whole window at the new size.
@@ -436,20 +447,33 @@ GtkHostWindow::Flush()
 cairo_surface_t*
 GtkHostWindow::NewSurface(int width, int height)
 {
-	if (share) {
-		if (cairo_surface_t* surface = CreateSharedSurface(width, height))
-			return surface;
-	}
-	if (host->IsMainThread() && gdk != nullptr) {
-		cairo_surface_t* surface = gdk_window_create_similar_image_surface(
-			gdk, CAIRO_FORMAT_ARGB32, width, height, 1);
+	int factor = scale;
+	cairo_surface_t* surface = nullptr;
+	if (share)
+		surface = CreateSharedSurface(width * factor, height * factor);
+	if (surface == nullptr && host->IsMainThread() && gdk != nullptr) {
+		surface = gdk_window_create_similar_image_surface(
+			gdk, CAIRO_FORMAT_ARGB32, width * factor, height * factor, 1);
 		cairo_surface_set_user_data(
 			surface, &kDisplaySurfaceKey, this, nullptr);
-		return surface;
 	}
 	// Window threads may not touch the display: a plain image, which cairo
 	// copies to the server itself.
-	return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+	if (surface == nullptr) {
+		surface = cairo_image_surface_create(
+			CAIRO_FORMAT_ARGB32, width * factor, height * factor);
+	}
+	cairo_surface_set_device_scale(surface, factor, factor);
+	return surface;
+}
+
+
+int
+GtkHostWindow::ScaleOf(cairo_surface_t* surface)
+{
+	double x = 1, y = 1;
+	cairo_surface_get_device_scale(surface, &x, &y);
+	return std::max(1, (int)lround(x));
 }
 
 
@@ -501,11 +525,15 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	cairo_surface_flush(buffer.surface);
 	Window xid = GDK_WINDOW_XID(gdk);
 	int count = cairo_region_num_rectangles(region);
+	// The region is in window pixels, the image and the X window in
+	// device pixels.
+	int factor = ScaleOf(buffer.surface);
 	for (int i = 0; i < count; i++) {
 		cairo_rectangle_int_t r;
 		cairo_region_get_rectangle(region, i, &r);
-		XShmPutImage(display, xid, gc, pixels->image, r.x, r.y, r.x, r.y,
-			r.width, r.height, False);
+		XShmPutImage(display, xid, gc, pixels->image, r.x * factor,
+			r.y * factor, r.x * factor, r.y * factor, r.width * factor,
+			r.height * factor, False);
 	}
 	// The server has read the pixels once this returns: the window thread
 	// may paint into them again.
@@ -759,10 +787,12 @@ GtkHostWindow::Buffer(int32 width, int32 height)
 	cairo_surface_t* old = nullptr;
 	{
 		std::lock_guard<std::mutex> guard(buffer.lock);
+		// In window pixels; a buffer of another scale holds none of them.
 		int capacityW = 0, capacityH = 0;
-		if (buffer.surface != nullptr) {
-			capacityW = cairo_image_surface_get_width(buffer.surface);
-			capacityH = cairo_image_surface_get_height(buffer.surface);
+		if (buffer.surface != nullptr && ScaleOf(buffer.surface) == scale) {
+			int factor = ScaleOf(buffer.surface);
+			capacityW = cairo_image_surface_get_width(buffer.surface) / factor;
+			capacityH = cairo_image_surface_get_height(buffer.surface) / factor;
 		}
 		if (width > capacityW || height > capacityH) {
 			// Grow by half again, so that a resize by the user does not

@@ -82,6 +82,18 @@ ClipTo(cairo_t* cr, const BRegion& region)
 }
 
 
+// Whether a buffer's pixels are the window's own: not one of a scaled
+// display (HiDPI), whose device scale cairo applies and pixel writes
+// would not.
+bool
+OnePixelPerPoint(cairo_surface_t* surface)
+{
+	double x = 1, y = 1;
+	cairo_surface_get_device_scale(surface, &x, &y);
+	return x == 1 && y == 1;
+}
+
+
 // Paints region (whole pixels of an ARGB32 image) in the opaque colour c,
 // the pixels a clipped SOURCE paint gives, without the clip; false, and
 // nothing painted, when the region or surface is of another kind.
@@ -89,7 +101,8 @@ bool
 FillOpaque(cairo_surface_t* surface, const BRegion& region, rgb_color c)
 {
 	if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
-		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32
+		|| !OnePixelPerPoint(surface))
 		return false;
 	int32 count = region.CountRects();
 	for (int32 i = 0; i < count; i++) {
@@ -117,7 +130,8 @@ MakeTarget(cairo_surface_t* surface, const BRegion* clip, BPoint offset,
 {
 	if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
 		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32
-		|| offset.x != floorf(offset.x) || offset.y != floorf(offset.y))
+		|| !OnePixelPerPoint(surface) || offset.x != floorf(offset.x)
+		|| offset.y != floorf(offset.y))
 		return false;
 	for (int32 i = 0; i < clip->CountRects(); i++) {
 		BRect r = clip->RectAt(i);

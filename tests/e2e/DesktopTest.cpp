@@ -1,7 +1,9 @@
 /*
  * The program on desktops unlike the bare test session: a Wayland session
- * (through XWayland), no display at all, a quit while an alert is open.
- * Runs inside tools/e2e-session.sh, driving the program itself.
+ * (through XWayland), no display at all, a HiDPI scale and desktop font
+ * settings, a quit while an alert is open. Runs inside tools/e2e-session.sh
+ * on a screen large enough for a window at twice the size, driving the
+ * program itself.
  */
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -160,6 +162,28 @@ protected:
 		return Xdotool({"click", "1"});
 	}
 
+	// The window's content as the X server shows it.
+	std::string
+	Shot(const std::string& name)
+	{
+		std::string path = ArtefactDir() + "/" + name;
+		e2e::Run({"import", "-window", *window, path});
+		return path;
+	}
+
+	BRect
+	StoredFrame(const char* key) const
+	{
+		std::string bytes =
+			e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
+		BMessage frames;
+		BRect frame;
+		if (frames.Unflatten(bytes.data(), bytes.size()) != B_OK
+			|| frames.FindRect(key, &frame) != B_OK)
+			return BRect();
+		return frame;
+	}
+
 	std::string
 	Output() const
 	{
@@ -279,6 +303,118 @@ TEST_F(DesktopTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 	BRect stored;
 	EXPECT_EQ(B_OK, frames.FindRect("Settings", &stored));
 	EXPECT_EQ(B_OK, frames.FindRect("About", &stored));
+}
+
+
+// ImageMagick's answer to a -format expression over two images' difference.
+double
+Difference(const std::string& a, const std::string& b, const char* expression)
+{
+	e2e::RunResult r = e2e::Run({"convert", a, b, "-compose", "difference",
+		"-composite", "-format", expression, "info:"});
+	if (!r.finished || r.status != 0 || r.output.empty())
+		return -1;
+	return std::stod(r.output);
+}
+
+
+// With GDK_SCALE=2 the window has twice the pixels, drawn at that
+// resolution: a copy scaled down to half is the 1x window, the text is
+// sharper than the 1x window blown up, clicks land on what is drawn, and
+// the stored frame stays in the program's own (logical) pixels.
+TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
+{
+	// The pointer out of the way: a tip would cover part of the window.
+	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
+	auto plain = Start();
+	ASSERT_TRUE(window && geometry) << Output();
+	e2e::Geometry one = *geometry;
+	Pause(500);
+	std::string oneShot = Shot("scale-1.png");
+	plain.reset();
+	BRect frameAtOne = StoredFrame("Settings");
+	ASSERT_TRUE(frameAtOne.IsValid());
+
+	auto scaled = Start({"env", "GDK_SCALE=2"});
+	ASSERT_TRUE(window) << Output();
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			geometry = e2e::WindowGeometry(*window);
+			return geometry && geometry->x == 400 && geometry->y == 200
+				&& geometry->width == 2 * one.width
+				&& geometry->height == 2 * one.height;
+		},
+		kEventLimit))
+		<< one.width << "x" << one.height << " at 1x";
+	Pause(500);
+	std::string twoShot = Shot("scale-2.png");
+	std::string halved = dir / "halved.png";
+	std::string doubled = dir / "doubled.png";
+	ASSERT_EQ(0,
+		e2e::Run({"convert", twoShot, "-filter", "box", "-resize", "50%",
+					 halved})
+			.status);
+	ASSERT_EQ(0,
+		e2e::Run({"convert", oneShot, "-scale", "200%", doubled}).status);
+	// Same controls, same places: the halved copy differs from the 1x
+	// window only in the antialiasing of edges and text (measured about
+	// 0.0004 of full scale on average).
+	double fromOne = Difference(oneShot, halved, "%[fx:mean]");
+	EXPECT_GE(fromOne, 0);
+	EXPECT_LT(fromOne, 0.01);
+	// Not the 1x pixels blown up (that would be 0; measured about 0.008).
+	double fromDoubled = Difference(doubled, twoShot, "%[fx:mean]");
+	EXPECT_GT(fromDoubled, 0.002);
+
+	// "Activate on title only", then Save, at their drawn places.
+	ASSERT_TRUE(ClickAt(geometry->x + 2 * 238, geometry->y + 2 * 124));
+	Pause(300);
+	ASSERT_TRUE(ClickAt(geometry->x + geometry->width - 2 * 72,
+		geometry->y + geometry->height - 2 * 26));
+	std::string file = SettingsFolder() + "/KestraneSettings";
+	bool titleOnly = false;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			std::string bytes = e2e::ReadFile(file);
+			BMessage stored;
+			return !bytes.empty()
+				&& stored.Unflatten(bytes.data(), bytes.size()) == B_OK
+				&& stored.FindBool("ks_titleonly", &titleOnly) == B_OK
+				&& titleOnly;
+		},
+		kEventLimit))
+		<< "the clicks did not reach the check box and Save";
+	scaled.reset();
+	EXPECT_EQ(frameAtOne, StoredFrame("Settings"));
+}
+
+
+// The desktop's font resolution (Xft.dpi in the X resources) and
+// GDK_DPI_SCALE resize the text of GTK programs. The BeOS look has its
+// fonts at fixed pixel sizes that the layout's rows are made for: the
+// window is the same, pixel for pixel.
+TEST_F(DesktopTest, DesktopFontResolutionLeavesTheWindowAsItIs)
+{
+	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
+	auto plain = Start();
+	ASSERT_TRUE(window && geometry) << Output();
+	e2e::Geometry one = *geometry;
+	Pause(500);
+	std::string oneShot = Shot("dpi-96.png");
+	plain.reset();
+
+	ASSERT_EQ(0,
+		e2e::Run({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+					 "RESOURCE_MANAGER", "Xft.dpi:\t192\n"})
+			.status);
+	auto large = Start({"env", "GDK_DPI_SCALE=2"});
+	e2e::Run({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
+	ASSERT_TRUE(window && geometry) << Output();
+	EXPECT_EQ(one.width, geometry->width);
+	EXPECT_EQ(one.height, geometry->height);
+	Pause(500);
+	std::string largeShot = Shot("dpi-192.png");
+	EXPECT_EQ(0, Difference(oneShot, largeShot, "%[fx:maxima]"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 # The program on other desktops than the bare test session: a Wayland
-# session, no display, HiDPI scales, the X11 conventions (window classes,
-# types, transient links, startup notification), the primary selection, and
-# quitting with an alert open. The plain build only.
+# session, no display, HiDPI scales and font resolutions, the X11
+# conventions (window classes, types, transient links, startup
+# notification), the primary selection, and quitting with an alert open.
+# Its session's screen has room for the window at twice the size. The
+# plain build only.
 if(KS_SANITIZE OR KS_FUZZ OR NOT COMMAND ks_e2e_test)
 	return()
 endif()
@@ -10,11 +12,17 @@ function(ks_e2e_desktop_test)
 	if(NOT TARGET KestraneSettings)
 		return()
 	endif()
-	ks_e2e_test(NAME e2e_desktop_test
-		SOURCES e2e/DesktopTest.cpp
-		LIBS platform
-		ENVIRONMENT "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
-		TIMEOUT 300)
+	add_executable(e2e_desktop_test e2e/DesktopTest.cpp)
+	target_compile_options(e2e_desktop_test PRIVATE ${KS_WARNINGS})
+	target_link_libraries(e2e_desktop_test PRIVATE platform X11::X11
+		ks_e2e_support ks_test_support GTest::gtest GTest::gtest_main
+		Threads::Threads)
+	add_test(NAME e2e_desktop_test
+		COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh -s 2560x2048
+			$<TARGET_FILE:e2e_desktop_test>)
+	set_tests_properties(e2e_desktop_test PROPERTIES
+		LABELS e2e TIMEOUT 300
+		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>")
 	add_dependencies(e2e_desktop_test KestraneSettings)
 endfunction()
 cmake_language(DEFER CALL ks_e2e_desktop_test)
