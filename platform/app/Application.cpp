@@ -77,6 +77,8 @@ std::atomic<BPrivate::SetCursorHook> sCursorHook(NULL);
 std::atomic<BPrivate::HideCursorHook> sHideCursorHook(NULL);
 std::atomic<BPrivate::MainLoopHost*> sMainLoopHost(NULL);
 
+thread_local bool sInAboutRequest = false;
+
 std::mutex sSignatureLock;
 std::string sSignature;
 
@@ -515,8 +517,10 @@ BApplication::MessageReceived(BMessage* message)
 		// A second launch asked for this instance: show its first window.
 		BPrivate::ActivateWindowHook hook = sActivateHook.load();
 		BWindow* window = WindowAt(0);
+		const char* startupId = NULL;
+		message->FindString("be:desktop_startup_id", &startupId);
 		if (hook != NULL && window != NULL)
-			hook(window);
+			hook(window, startupId);
 		return;
 	}
 	BLooper::MessageReceived(message);
@@ -538,7 +542,9 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 			}
 			break;
 		case B_ABOUT_REQUESTED:
+			sInAboutRequest = true;
 			AboutRequested();
+			sInAboutRequest = false;
 			break;
 		case B_ARGV_RECEIVED:
 		{
@@ -768,6 +774,13 @@ void
 SetMainLoopHost(MainLoopHost* host)
 {
 	sMainLoopHost = host;
+}
+
+
+bool
+InAboutRequest()
+{
+	return sInAboutRequest;
 }
 
 

@@ -28,6 +28,7 @@
 
 #include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
+#include "host/GtkDesktopHints.h"
 #include "host/GtkDrag.h"
 #include "host/GtkFilePanel.h"
 #include "host/GtkHostWindow.h"
@@ -299,6 +300,7 @@ GtkHost::Init()
 	// host speaks to the X server for shared-memory frames, the key map,
 	// selections and window properties. Before the display opens.
 	gdk_set_allowed_backends("x11");
+	PrepareDesktopHints();
 	if (!gdk_init_check(nullptr, nullptr))
 		return false;
 	bench::Mark("gtk-ready");
@@ -443,6 +445,19 @@ GtkHost::WindowRealized(GtkHostWindow* window)
 	GdkCursor* cursor = data->cursorHidden ? data->blankCursor : data->cursor;
 	if (cursor != nullptr)
 		window->ApplyCursor(cursor);
+}
+
+
+GtkHostWindow*
+GtkHost::WindowOfClient(const HostWindowClient* client) const
+{
+	if (client == nullptr)
+		return nullptr;
+	for (GtkHostWindow* window : data->windows) {
+		if (window->IsFor(client))
+			return window;
+	}
+	return nullptr;
 }
 
 
@@ -1065,6 +1080,14 @@ void
 GtkHost::Beep()
 {
 	PostToMain([this] { gdk_display_beep(data->display); });
+}
+
+
+void
+GtkHost::CompleteStartup(const std::string& startupId)
+{
+	// After the activation the caller posted before.
+	PostToMain([startupId] { host::CompleteStartup(startupId); });
 }
 
 

@@ -9,6 +9,7 @@
 #define GTK_HOST_H
 
 #include <functional>
+#include <string>
 
 #include <gdk/gdk.h>
 
@@ -48,6 +49,7 @@ public:
 	virtual uint32 ClipboardChangeCount() override;
 
 	virtual void Beep() override;
+	virtual void CompleteStartup(const std::string& startupId) override;
 
 	// For the host's windows.
 	void PostToMain(std::function<void()> job);
@@ -56,6 +58,8 @@ public:
 	// Main thread.
 	void WindowRealized(GtkHostWindow* window);
 	void WindowGone(GtkHostWindow* window);
+	// The live window made for client, or NULL.
+	GtkHostWindow* WindowOfClient(const HostWindowClient* client) const;
 	GdkCursor* CurrentCursor() const;
 	void UpdatePointerWatch();
 	void StartDrag(GtkHostWindow* source, DragParams& params);

@@ -15,6 +15,7 @@
 #include <Message.h>
 
 #include "host/GtkBench.h"
+#include "host/GtkDesktopHints.h"
 #include "host/GtkHost.h"
 
 // Last: the X headers define macros that clash with ordinary names.
@@ -157,6 +158,9 @@ GtkHostWindow::GtkHostWindow(
 	GtkHost* owner, const WindowParams& params, HostWindowClient* windowClient)
 	: host(owner),
 	  popUp(params.popUp),
+	  popUpKind(params.popUpKind),
+	  transientFor(params.transientFor),
+	  identity(windowClient),
 	  offscreen(params.offscreen),
 	  avoidFocus((params.flags & B_AVOID_FOCUS) != 0),
 	  client(windowClient),
@@ -236,10 +240,11 @@ GtkHostWindow::Realize()
 	attr.height = height > 0 ? height : 1;
 	attr.wclass = GDK_INPUT_OUTPUT;
 	gint mask = GDK_WA_TITLE | GDK_WA_X | GDK_WA_Y;
+	AddWindowClass(&attr, &mask);
 	if (popUp) {
 		attr.window_type = GDK_WINDOW_TEMP;
 		attr.override_redirect = TRUE;
-		attr.type_hint = GDK_WINDOW_TYPE_HINT_TOOLTIP;
+		attr.type_hint = PopUpTypeHint(popUpKind);
 		mask |= GDK_WA_NOREDIR | GDK_WA_TYPE_HINT;
 	} else {
 		attr.window_type = GDK_WINDOW_TOPLEVEL;
@@ -264,8 +269,13 @@ GtkHostWindow::Realize()
 		else if (look == B_BORDERED_WINDOW_LOOK)
 			gdk_window_set_decorations(gdk, GDK_DECOR_BORDER);
 		ApplyHints();
+		SetWindowIcons(gdk);
 		// Drops from other programs and from our own drags.
 		gdk_window_register_dnd(gdk);
+	}
+	if (GtkHostWindow* owner = host->WindowOfClient(transientFor)) {
+		if (owner->Gdk() != nullptr)
+			gdk_window_set_transient_for(gdk, owner->Gdk());
 	}
 
 	// The first buffer is one the server can read, at the window's size, so
@@ -659,6 +669,8 @@ GtkHostWindow::Show()
 			return;
 		shown = true;
 		gdk_window_show(gdk);
+		if (!popUp)
+			WindowShown();
 		grabTries = 0;
 		UpdateGrab();
 	});

@@ -70,6 +70,11 @@ public:
 		return popUp;
 	}
 	bool
+	IsFor(const HostWindowClient* someClient) const
+	{
+		return someClient != nullptr && someClient == identity;
+	}
+	bool
 	IsOffscreen() const
 	{
 		return offscreen;
@@ -125,6 +130,11 @@ private:
 
 	GtkHost* host;
 	bool popUp;
+	WindowParams::PopUpKind popUpKind;
+	const HostWindowClient* transientFor;
+	// The client the window was made for, compared only (client itself
+	// goes at Detach).
+	const HostWindowClient* identity;
 	bool offscreen;
 	bool avoidFocus;
 

@@ -121,6 +121,13 @@ struct WindowParams {
 	bool popUp = false;
 	// Private offscreen windows of bitmaps: never shown, no events.
 	bool offscreen = false;
+	// What a pop-up is, for the desktop (compositors, screen readers).
+	enum PopUpKind { kToolTip, kPopUpMenu, kDropDownMenu };
+	PopUpKind popUpKind = kToolTip;
+	// The window this one belongs to (an About window to the main window,
+	// an alert to the window that opened it): its client, compared only,
+	// never called. NULL: none.
+	const HostWindowClient* transientFor = nullptr;
 };
 
 
@@ -233,6 +240,15 @@ public:
 	virtual uint32 ClipboardChangeCount() = 0;
 
 	virtual void Beep() = 0;
+
+	// Ends the desktop's launch feedback for a second launch that brought
+	// the running program forward (its startup id). Hosts without such
+	// feedback ignore it.
+	virtual void
+	CompleteStartup(const std::string& startupId)
+	{
+		(void)startupId;
+	}
 };
 
 } // namespace host

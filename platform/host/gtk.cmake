@@ -3,6 +3,7 @@
 target_sources(platform PRIVATE
 	host/GtkBench.cpp
 	host/GtkCursorImage.cpp
+	host/GtkDesktopHints.cpp
 	host/GtkDirectSave.cpp
 	host/GtkDrag.cpp
 	host/GtkFilePanel.cpp

@@ -147,6 +147,29 @@ MakeTarget(cairo_surface_t* surface, const BRegion* clip, BPoint offset,
 }
 
 
+// The window a new one belongs to, for the desktop: a modal window's is
+// the window whose thread opens it; one made for an About request belongs
+// to the application's first window. NULL: none.
+const host::HostWindowClient*
+OwnerOf(window_feel feel)
+{
+	BWindow* owner = NULL;
+	if (feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
+		|| feel == B_MODAL_ALL_WINDOW_FEEL)
+		owner = dynamic_cast<BWindow*>(
+			BLooper::LooperForThread(find_thread(NULL)));
+	if (owner == NULL && BPrivate::InAboutRequest() && be_app != NULL) {
+		for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
+			if (!WindowAccess::DataOf(window)->popUp) {
+				owner = window;
+				break;
+			}
+		}
+	}
+	return owner != NULL ? WindowAccess::DataOf(owner) : NULL;
+}
+
+
 void
 CollectViews(BView* view, std::vector<BView*>& out)
 {
@@ -174,12 +197,14 @@ FindDeepest(BView* view, BPoint point)
 }
 
 void
-ActivateFromApplication(BWindow* window)
+ActivateFromApplication(BWindow* window, const char* startupId)
 {
 	if (window != NULL && window->Lock()) {
 		window->Activate();
 		window->Unlock();
 	}
+	if (startupId != NULL && startupId[0] != '\0')
+		host::Host::Get()->CompleteStartup(startupId);
 }
 
 
@@ -244,6 +269,17 @@ WindowAccess::SetPopUp(BWindow* window, bool popUp)
 }
 
 
+void
+WindowAccess::SetMenuPopUp(BWindow* window, bool dropDown)
+{
+	if (window != NULL) {
+		window->data->popUpKind = dropDown
+			? host::WindowParams::kDropDownMenu
+			: host::WindowParams::kPopUpMenu;
+	}
+}
+
+
 BView*
 WindowAccess::TopView(BWindow* window)
 {
@@ -280,6 +316,8 @@ BWindow::Data::Host()
 	params.feel = feel;
 	params.flags = flags;
 	params.popUp = popUp;
+	params.popUpKind = popUpKind;
+	params.transientFor = transientFor;
 	hostWindow = host::Host::Get()->CreateWindow(params, this);
 	if (hostWindow != NULL)
 		hostWindow->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
@@ -661,6 +699,8 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	// Tool tips and menus: borderless and never the keyboard's target.
 	data->popUp = (flags & B_AVOID_FOCUS) != 0
 		&& (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK);
+	if (!data->offscreen)
+		data->transientFor = OwnerOf(feel);
 
 	data->top = new BView(Bounds(), "top view", B_FOLLOW_ALL_SIDES, 0);
 	auto* topData = D(data->top);

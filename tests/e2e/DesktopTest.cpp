@@ -11,9 +11,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <Message.h>
@@ -415,6 +417,164 @@ TEST_F(DesktopTest, DesktopFontResolutionLeavesTheWindowAsItIs)
 	Pause(500);
 	std::string largeShot = Shot("dpi-192.png");
 	EXPECT_EQ(0, Difference(oneShot, largeShot, "%[fx:maxima]"));
+}
+
+
+std::string
+Prop(const std::string& window, const char* name)
+{
+	return e2e::Run({"xprop", "-id", window, name}).output;
+}
+
+
+// "0x400010" for the decimal id xdotool prints.
+std::string
+Hex(const std::string& window)
+{
+	std::ostringstream out;
+	out << "0x" << std::hex << std::stoul(window);
+	return out.str();
+}
+
+
+// The types of the shown override-redirect windows (menus, tips) of the
+// client that made window.
+std::vector<std::string>
+ShownPopUpTypes(const std::string& window)
+{
+	// X gives each client its own range of ids.
+	unsigned long client = std::stoul(window) >> 21;
+	std::vector<std::string> types;
+	std::istringstream children(
+		e2e::Run({"xwininfo", "-root", "-children"}).output);
+	std::string word;
+	while (children >> word) {
+		if (word.rfind("0x", 0) != 0
+			|| std::stoul(word, nullptr, 16) >> 21 != client)
+			continue;
+		std::string info = e2e::Run({"xwininfo", "-id", word}).output;
+		if (info.find("IsViewable") == std::string::npos
+			|| info.find("Override Redirect State: yes") == std::string::npos)
+			continue;
+		std::string type = Prop(word, "_NET_WM_WINDOW_TYPE");
+		size_t at = type.find("_NET_WM_WINDOW_TYPE_");
+		if (at != std::string::npos)
+			types.push_back(type.substr(at + 20, type.find('\n', at) - at - 20));
+	}
+	return types;
+}
+
+
+bool
+PopUpShown(const std::string& window, const std::string& type)
+{
+	return e2e::Poll(
+		[&] {
+			std::vector<std::string> shown = ShownPopUpTypes(window);
+			return std::find(shown.begin(), shown.end(), type) != shown.end();
+		},
+		kEventLimit);
+}
+
+
+// What taskbars, window managers and compositors read: the class that
+// matches the desktop entry, the icons, the pop-ups' types, and which
+// window an About window and an alert belong to.
+TEST_F(DesktopTest, WindowsCarryTheDesktopConventions)
+{
+	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
+	auto settings = Start();
+	ASSERT_TRUE(window && geometry) << Output();
+
+	std::string entry = e2e::ReadFile(Env("KS_DESKTOP_ENTRY"));
+	size_t at = entry.find("StartupWMClass=");
+	ASSERT_NE(std::string::npos, at) << entry;
+	std::string wmClass = entry.substr(at + 15, entry.find('\n', at) - at - 15);
+	EXPECT_EQ("KestraneSettings", wmClass);
+	EXPECT_NE(std::string::npos,
+		Prop(*window, "WM_CLASS")
+			.find("\"KestraneSettings\", \"" + wmClass + "\""))
+		<< Prop(*window, "WM_CLASS");
+	// Both icon resources, 16 and 32 pixels.
+	std::string icons = Prop(*window, "_NET_WM_ICON");
+	EXPECT_NE(std::string::npos, icons.find("Icon (16 x 16)"));
+	EXPECT_NE(std::string::npos, icons.find("Icon (32 x 32)"));
+
+	// A resting pointer's help tip.
+	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(geometry->x + 195),
+		std::to_string(geometry->y + 131)}));
+	EXPECT_TRUE(PopUpShown(*window, "TOOLTIP"));
+	// The menu bar's menu drops down; it closes with a click on the screen.
+	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
+	EXPECT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
+	e2e::Run({"import", "-window", "root", ArtefactDir() + "/desktop-menu.png"});
+	// "About…" belongs to the settings window.
+	ASSERT_TRUE(ClickAt(geometry->x + 42, geometry->y + 114));
+	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
+	ASSERT_TRUE(about) << Output();
+	EXPECT_NE(std::string::npos,
+		Prop(*about, "WM_TRANSIENT_FOR").find("# " + Hex(*window)))
+		<< Prop(*about, "WM_TRANSIENT_FOR");
+	EXPECT_NE(std::string::npos, Prop(*about, "WM_CLASS").find(wmClass));
+
+	// A link's context menu pops up.
+	std::optional<e2e::Geometry> a;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			a = e2e::WindowGeometry(*about);
+			return a && a->height > 200;
+		},
+		kEventLimit));
+	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
+		std::to_string(a->y + a->height - 25)}));
+	Pause(150);
+	ASSERT_TRUE(Xdotool({"click", "3"}));
+	EXPECT_TRUE(PopUpShown(*window, "POPUP_MENU"));
+	ASSERT_TRUE(Xdotool({"key", "Escape"}));
+	EXPECT_TRUE(e2e::Poll(
+		[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit));
+
+	// The warning of a link without a mail program belongs to the About
+	// window.
+	Pause(500);
+	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
+	std::optional<std::string> alert =
+		e2e::FindWindow("E-mail Warning", kStartLimit);
+	ASSERT_TRUE(alert) << Output();
+	EXPECT_NE(std::string::npos,
+		Prop(*alert, "WM_TRANSIENT_FOR").find("# " + Hex(*about)))
+		<< Prop(*alert, "WM_TRANSIENT_FOR");
+	EXPECT_NE(std::string::npos,
+		Prop(*alert, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"));
+}
+
+
+// A launcher that gave the program a startup id sees the launch end
+// ("remove") once the window shows, for the first launch and for a second
+// one that only brings the running program forward.
+TEST_F(DesktopTest, StartupNotificationEndsWhenTheWindowShows)
+{
+	e2e::LogFile heard(dir / "startup.log");
+	e2e::Child listener({Env("KS_STARTUP_LISTENER")}, heard.Path());
+	ASSERT_TRUE(heard.WaitForLine({"LISTENING"}, nullptr, 0, kStartLimit));
+
+	auto settings = Start({"env", "DESKTOP_STARTUP_ID=ks-first-launch_TIME0"});
+	ASSERT_TRUE(window) << Output();
+	EXPECT_TRUE(heard.WaitForLine({"remove: ID=", "ks-first-launch_TIME0"}))
+		<< heard.Text();
+
+	std::vector<std::string> argv = {"env",
+		"DESKTOP_STARTUP_ID=ks-second-launch_TIME0"};
+	for (const std::string& e : Environment())
+		argv.push_back(e);
+	argv.push_back(program);
+	e2e::Child second(argv, dir / "second.out");
+	std::optional<int> status = second.Wait(kStartLimit);
+	ASSERT_TRUE(status) << e2e::ReadFile(dir / "second.out");
+	EXPECT_EQ(0, *status);
+	EXPECT_TRUE(heard.WaitForLine({"remove: ID=", "ks-second-launch_TIME0"}))
+		<< heard.Text();
+	EXPECT_TRUE(settings->Running());
 }
 
 } // namespace

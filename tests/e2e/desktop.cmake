@@ -12,6 +12,11 @@ function(ks_e2e_desktop_test)
 	if(NOT TARGET KestraneSettings)
 		return()
 	endif()
+	# A launcher's side of startup notification: prints the messages.
+	add_executable(startup_listener e2e/StartupListener.cpp)
+	target_compile_options(startup_listener PRIVATE ${KS_WARNINGS})
+	target_link_libraries(startup_listener PRIVATE X11::X11)
+
 	add_executable(e2e_desktop_test e2e/DesktopTest.cpp)
 	target_compile_options(e2e_desktop_test PRIVATE ${KS_WARNINGS})
 	target_link_libraries(e2e_desktop_test PRIVATE platform X11::X11
@@ -22,7 +27,7 @@ function(ks_e2e_desktop_test)
 			$<TARGET_FILE:e2e_desktop_test>)
 	set_tests_properties(e2e_desktop_test PROPERTIES
 		LABELS e2e TIMEOUT 300
-		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>")
-	add_dependencies(e2e_desktop_test KestraneSettings)
+		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>;KS_STARTUP_LISTENER=$<TARGET_FILE:startup_listener>;KS_DESKTOP_ENTRY=${PROJECT_BINARY_DIR}/resources/kestrane-settings.desktop")
+	add_dependencies(e2e_desktop_test KestraneSettings startup_listener)
 endfunction()
 cmake_language(DEFER CALL ks_e2e_desktop_test)

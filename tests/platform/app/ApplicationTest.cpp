@@ -227,16 +227,22 @@ TEST(Application, QuitRequestedAsksEveryWindow)
 
 
 BWindow* sActivated = NULL;
+std::string sStartupId;
 
 
+// The relaunch names the second launch's startup id: the hook gets it, so
+// that the launch feedback of that launch ends too.
 TEST(Application, SilentRelaunchActivatesTheFirstWindow)
 {
 	std::vector<std::string> asked;
 	std::mutex askedLock;
 	std::atomic<int> gone(0);
 	sActivated = NULL;
-	BPrivate::SetActivateWindowHook(
-		[](BWindow* window) { sActivated = window; });
+	sStartupId = "<none>";
+	BPrivate::SetActivateWindowHook([](BWindow* window, const char* id) {
+		sActivated = window;
+		sStartupId = id != NULL ? id : "<null>";
+	});
 
 	TestApp app;
 	FakeWindow* window = new FakeWindow("only", asked, askedLock, gone);
@@ -245,12 +251,15 @@ TEST(Application, SilentRelaunchActivatesTheFirstWindow)
 	EXPECT_EQ(key, app.WindowAt(0));
 	EXPECT_EQ(NULL, app.WindowAt(1));
 	app.onReady = [](TestApp* self) {
-		self->PostMessage(B_SILENT_RELAUNCH);
+		BMessage relaunch(B_SILENT_RELAUNCH);
+		relaunch.AddString("be:desktop_startup_id", "launcher-7_TIME42");
+		self->PostMessage(&relaunch);
 		self->PostMessage(B_QUIT_REQUESTED);
 	};
 	app.Run();
 	BPrivate::SetActivateWindowHook(NULL);
 	EXPECT_EQ(key, sActivated);
+	EXPECT_EQ("launcher-7_TIME42", sStartupId);
 	EXPECT_EQ(1, gone.load());
 }
 
