@@ -224,6 +224,7 @@ struct GtkHost::Data {
 	key_info keys = {};
 	BRect screen;
 	std::string clipboardText;
+	std::string primaryText;
 
 	std::atomic<uint32> clipboardChanges{0};
 };
@@ -960,11 +961,12 @@ namespace {
 
 // Main thread: NULL when GTK cannot be loaded.
 GtkClipboard*
-SystemClipboard(const GtkToolkit* gtk, GdkDisplay* display)
+SystemClipboard(
+	const GtkToolkit* gtk, GdkDisplay* display, GdkAtom selection)
 {
 	if (gtk == nullptr)
 		return nullptr;
-	return gtk->clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+	return gtk->clipboard_get_for_display(display, selection);
 }
 
 } // namespace
@@ -989,15 +991,7 @@ GtkHost::ClipboardChangeCount()
 void
 GtkHost::SetClipboardText(const std::string& text)
 {
-	PostToMain([this, text] {
-		{
-			std::lock_guard<std::mutex> guard(data->cacheLock);
-			data->clipboardText = text;
-		}
-		const GtkToolkit* gtk = GtkToolkit::Load();
-		if (GtkClipboard* clipboard = SystemClipboard(gtk, data->display))
-			gtk->clipboard_set_text(clipboard, text.data(), text.size());
-	});
+	SetSelectionText(GDK_SELECTION_CLIPBOARD, text, &data->clipboardText);
 	ClipboardChangeCount();
 }
 
@@ -1005,15 +999,53 @@ GtkHost::SetClipboardText(const std::string& text)
 bool
 GtkHost::GetClipboardText(std::string* text)
 {
+	return GetSelectionText(GDK_SELECTION_CLIPBOARD, &data->clipboardText, text);
+}
+
+
+void
+GtkHost::SetPrimaryText(const std::string& text)
+{
+	SetSelectionText(GDK_SELECTION_PRIMARY, text, &data->primaryText);
+}
+
+
+bool
+GtkHost::GetPrimaryText(std::string* text)
+{
+	return GetSelectionText(GDK_SELECTION_PRIMARY, &data->primaryText, text);
+}
+
+
+void
+GtkHost::SetSelectionText(
+	GdkAtom selection, const std::string& text, std::string* cached)
+{
+	PostToMain([this, selection, text, cached] {
+		{
+			std::lock_guard<std::mutex> guard(data->cacheLock);
+			*cached = text;
+		}
+		const GtkToolkit* gtk = GtkToolkit::Load();
+		if (GtkClipboard* clipboard =
+				SystemClipboard(gtk, data->display, selection))
+			gtk->clipboard_set_text(clipboard, text.data(), text.size());
+	});
+}
+
+
+bool
+GtkHost::GetSelectionText(
+	GdkAtom selection, const std::string* cached, std::string* text)
+{
 	if (text == nullptr)
 		return false;
 	if (IsMainThread()) {
-		GdkAtom selection = GDK_SELECTION_CLIPBOARD;
 		// Ours: what we set, without asking the server.
 		if (gdk_selection_owner_get_for_display(data->display, selection)
 			!= nullptr) {
 			std::lock_guard<std::mutex> guard(data->cacheLock);
-			*text = data->clipboardText;
+			*text = *cached;
 			return true;
 		}
 		::Display* x = gdk_x11_display_get_xdisplay(data->display);
@@ -1025,7 +1057,7 @@ GtkHost::GetClipboardText(std::string* text)
 		// application's queue waits meanwhile, so that no handler runs
 		// inside the one asking.
 		const GtkToolkit* gtk = GtkToolkit::Load();
-		GtkClipboard* clipboard = SystemClipboard(gtk, data->display);
+		GtkClipboard* clipboard = SystemClipboard(gtk, data->display, selection);
 		if (clipboard == nullptr)
 			return false;
 		data->loop.SuspendDispatch();
@@ -1042,9 +1074,9 @@ GtkHost::GetClipboardText(std::string* text)
 	// The promise outlives a wait that gave up.
 	auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
 	std::future<std::optional<std::string>> future = answer->get_future();
-	PostToMain([this, answer] {
+	PostToMain([this, answer, selection] {
 		const GtkToolkit* gtk = GtkToolkit::Load();
-		GtkClipboard* clipboard = SystemClipboard(gtk, data->display);
+		GtkClipboard* clipboard = SystemClipboard(gtk, data->display, selection);
 		if (clipboard == nullptr) {
 			answer->set_value(std::nullopt);
 			return;

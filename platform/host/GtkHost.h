@@ -47,6 +47,8 @@ public:
 	virtual bool GetClipboardText(std::string* text) override;
 	virtual void SetClipboardText(const std::string& text) override;
 	virtual uint32 ClipboardChangeCount() override;
+	virtual void SetPrimaryText(const std::string& text) override;
+	virtual bool GetPrimaryText(std::string* text) override;
 
 	virtual void Beep() override;
 	virtual void CompleteStartup(const std::string& startupId) override;
@@ -81,6 +83,12 @@ private:
 		GtkHostWindow* except, BMessage* message, BPoint screenWhere);
 	void SetPointerCache(BPoint where, uint32 buttons);
 	uint32 CurrentModifiers(uint32 state) const;
+	// Sets or reads the text of a selection (CLIPBOARD, PRIMARY); what we
+	// own comes from cached, without asking the server. Any thread.
+	void SetSelectionText(GdkAtom selection, const std::string& text,
+		std::string* cached);
+	bool GetSelectionText(
+		GdkAtom selection, const std::string* cached, std::string* text);
 	static gboolean OnPointerWatch(gpointer self);
 
 	Data* data;

@@ -239,6 +239,21 @@ public:
 	// Counts commits of the host clipboard made by anyone.
 	virtual uint32 ClipboardChangeCount() = 0;
 
+	// The primary selection (X11's PRIMARY): the text last selected in any
+	// program, pasted with the middle button. UTF-8; Get is false when
+	// there is none. Hosts without one keep nothing.
+	virtual void
+	SetPrimaryText(const std::string& text)
+	{
+		(void)text;
+	}
+	virtual bool
+	GetPrimaryText(std::string* text)
+	{
+		(void)text;
+		return false;
+	}
+
 	virtual void Beep() = 0;
 
 	// Ends the desktop's launch feedback for a second launch that brought

@@ -577,4 +577,56 @@ TEST_F(DesktopTest, StartupNotificationEndsWhenTheWindowShows)
 	EXPECT_TRUE(settings->Running());
 }
 
+
+// A selection in a text field is the primary selection other programs
+// paste, and a middle click pastes theirs at the pointer.
+TEST_F(DesktopTest, PrimarySelectionGoesBothWays)
+{
+	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
+	auto settings = Start();
+	ASSERT_TRUE(window && geometry) << Output();
+	// The workspace name field, near its right end and at its left edge.
+	std::string y = std::to_string(geometry->y + 407);
+	std::string inField = std::to_string(geometry->x + 400);
+	std::string leftEdge = std::to_string(geometry->x + 176);
+	auto selectAll = [&] {
+		return Xdotool({"mousemove", inField, y}) && (Pause(150), true)
+			&& Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
+	};
+	auto primary = [] {
+		e2e::RunResult r = e2e::Run(
+			{"xclip", "-o", "-selection", "primary"}, Milliseconds(3000));
+		return r.finished && r.status == 0 ? r.output : "<none>";
+	};
+
+	ASSERT_TRUE(selectAll());
+	ASSERT_TRUE(Xdotool({"type", "--delay", "30", "Hello World"}));
+	Pause(300);
+	// Typing replaced the selection and selected nothing.
+	ASSERT_TRUE(selectAll());
+	EXPECT_TRUE(e2e::Poll(
+		[&] { return primary() == "Hello World"; }, kEventLimit))
+		<< primary();
+
+	// Another program's primary selection, pasted at the field's start.
+	ASSERT_EQ(0,
+		e2e::Run({"sh", "-c",
+					 "printf %s 'from xclip ' | xclip -i -selection primary "
+					 "-loops 4 >/dev/null 2>&1"})
+			.status);
+	ASSERT_TRUE(e2e::Poll([&] { return primary() == "from xclip "; },
+		kEventLimit));
+	Pause(300);
+	ASSERT_TRUE(Xdotool({"mousemove", leftEdge, y}));
+	Pause(150);
+	ASSERT_TRUE(Xdotool({"click", "2"}));
+	Pause(500);
+	e2e::Run({"import", "-window", *window,
+		ArtefactDir() + "/primary-pasted.png"});
+	ASSERT_TRUE(selectAll());
+	EXPECT_TRUE(e2e::Poll(
+		[&] { return primary() == "from xclip Hello World"; }, kEventLimit))
+		<< primary();
+}
+
 } // namespace
