@@ -226,6 +226,50 @@ TEST_F(DesktopTest, WaylandSessionRunsOnTheXDisplay)
 }
 
 
+// A real Wayland session: weston's headless compositor with its XWayland.
+// The program finds both and shows its window on XWayland's display.
+TEST_F(DesktopTest, RunsInAWestonSessionThroughXWayland)
+{
+	if (e2e::Run({"sh", "-c", "command -v weston && command -v Xwayland"})
+			.status
+		!= 0)
+		GTEST_SKIP() << "weston and Xwayland are not installed";
+	kstest::TempDir runtime("ks-e2e-weston");
+	chmod(runtime.Path().c_str(), 0700);
+	e2e::LogFile log(runtime / "weston.log");
+	e2e::Child weston({"env", "XDG_RUNTIME_DIR=" + runtime.Path(), "weston",
+						  "--backend=headless-backend.so", "--xwayland",
+						  "--socket=ks-wayland", "--idle-time=0", "--no-config"},
+		log.Path());
+	size_t line = 0;
+	ASSERT_TRUE(log.WaitForLine(
+		{"xserver listening on display :"}, &line, 0, kStartLimit))
+		<< log.Text();
+	std::string text = log.Text();
+	size_t at = text.find("xserver listening on display :");
+	std::string display = text.substr(at + 29);
+	display = display.substr(0, display.find_first_not_of(":0123456789"));
+
+	std::vector<std::string> argv = {"env", "-u", "GDK_BACKEND",
+		"XDG_RUNTIME_DIR=" + runtime.Path(), "WAYLAND_DISPLAY=ks-wayland",
+		"XDG_SESSION_TYPE=wayland", "DISPLAY=" + display};
+	for (const std::string& e : Environment())
+		argv.push_back(e);
+	argv.push_back(program);
+	e2e::Child settings(argv, dir / "settings.out");
+	bool shown = e2e::Poll(
+		[&] {
+			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display,
+				"xdotool", "search", "--onlyvisible", "--name",
+				"^Kestrane Settings$"});
+			return r.finished && r.status == 0 && !r.output.empty();
+		},
+		kStartLimit);
+	EXPECT_TRUE(shown) << Output() << log.Text();
+	EXPECT_TRUE(settings.Running()) << Output();
+}
+
+
 // Without an X display the program says why on its standard error and
 // ends with status 1, whatever else the session names.
 TEST_F(DesktopTest, NoXDisplayEndsWithAMessageAndStatusOne)
