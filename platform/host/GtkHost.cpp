@@ -215,6 +215,8 @@ struct GtkHost::Data {
 	uint32 lastPressButton = 0;
 	int32 clicks = 0;
 	int doubleClickMs = kDefaultDoubleClickMs;
+	// Device pixels per point on the main screen.
+	int screenScale = 1;
 	bool clipboardWatched = false;
 
 	// Read by window threads.
@@ -318,6 +320,7 @@ GtkHost::Init()
 		GdkRectangle area;
 		gdk_monitor_get_geometry(monitor, &area);
 		data->screen = BRect(0, 0, area.width - 1, area.height - 1);
+		data->screenScale = gdk_monitor_get_scale_factor(monitor);
 	}
 
 	GValue value = G_VALUE_INIT;
@@ -915,18 +918,25 @@ GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
 			GtkCursorImage image;
 			if (!image.SetTo(bytes.data()))
 				return;
+			// On a scaled screen each cursor pixel becomes a square of
+			// device pixels, so that the cursor keeps its size in points.
+			int scale = std::max(1, data->screenScale);
+			int side = GtkCursorImage::kSize * scale;
 			cairo_surface_t* surface =
-				cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-					GtkCursorImage::kSize, GtkCursorImage::kSize);
+				cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
 			cairo_surface_flush(surface);
 			uint8* pixels = cairo_image_surface_get_data(surface);
 			int stride = cairo_image_surface_get_stride(surface);
-			for (int y = 0; y < GtkCursorImage::kSize; y++) {
-				memcpy(pixels + y * stride,
-					image.Pixels().data() + y * GtkCursorImage::kSize,
-					GtkCursorImage::kSize * 4);
+			const uint32* from = (const uint32*)image.Pixels().data();
+			for (int y = 0; y < side; y++) {
+				uint32* row = (uint32*)(pixels + y * stride);
+				for (int x = 0; x < side; x++) {
+					row[x] = from[(y / scale) * GtkCursorImage::kSize
+						+ x / scale];
+				}
 			}
 			cairo_surface_mark_dirty(surface);
+			cairo_surface_set_device_scale(surface, scale, scale);
 			cursor = gdk_cursor_new_from_surface(
 				data->display, surface, image.HotX(), image.HotY());
 			cairo_surface_destroy(surface);

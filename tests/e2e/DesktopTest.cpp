@@ -430,6 +430,31 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 		},
 		kEventLimit))
 		<< "the clicks did not reach the check box and Save";
+
+	// The link pointer of the About window keeps its size in points: its
+	// 16 × 16 pixels become 32 × 32 on the screen.
+	ASSERT_TRUE(ClickAt(geometry->x + 2 * 29, geometry->y + 2 * 11));
+	Pause(300);
+	ASSERT_TRUE(ClickAt(geometry->x + 2 * 42, geometry->y + 2 * 114));
+	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
+	ASSERT_TRUE(about) << Output();
+	std::optional<e2e::Geometry> a;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			a = e2e::WindowGeometry(*about);
+			return a && a->height > 400;
+		},
+		kEventLimit));
+	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
+		std::to_string(a->y + a->height - 2 * 25)}));
+	std::string peeked;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			peeked = e2e::Run({Env("KS_CURSOR_PEEK")}).output;
+			return peeked.find("SIZE 32 32") != std::string::npos;
+		},
+		kEventLimit))
+		<< peeked;
 	scaled.reset();
 	EXPECT_EQ(frameAtOne, StoredFrame("Settings"));
 }

@@ -27,7 +27,8 @@ function(ks_e2e_desktop_test)
 			$<TARGET_FILE:e2e_desktop_test>)
 	set_tests_properties(e2e_desktop_test PROPERTIES
 		LABELS e2e TIMEOUT 300
-		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>;KS_STARTUP_LISTENER=$<TARGET_FILE:startup_listener>;KS_DESKTOP_ENTRY=${PROJECT_BINARY_DIR}/resources/kestrane-settings.desktop")
-	add_dependencies(e2e_desktop_test KestraneSettings startup_listener)
+		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>;KS_STARTUP_LISTENER=$<TARGET_FILE:startup_listener>;KS_CURSOR_PEEK=$<TARGET_FILE:cursor_peek>;KS_DESKTOP_ENTRY=${PROJECT_BINARY_DIR}/resources/kestrane-settings.desktop")
+	add_dependencies(e2e_desktop_test KestraneSettings startup_listener
+		cursor_peek)
 endfunction()
 cmake_language(DEFER CALL ks_e2e_desktop_test)
