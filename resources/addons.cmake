@@ -33,6 +33,8 @@ foreach(addon IN LISTS KS_ADDONS)
 		\"${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon}\"
 		\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KS_INSTALL_APP_DIR}/add-ons/${addon}\"
 		\"${CMAKE_CURRENT_SOURCE_DIR}/addons/${addon}.attributes\"
-		COMMAND_ERROR_IS_FATAL ANY)")
+		COMMAND_ERROR_IS_FATAL ANY)
+	list(APPEND CMAKE_INSTALL_MANIFEST_FILES
+		\"\${CMAKE_INSTALL_PREFIX}/${KS_INSTALL_APP_DIR}/add-ons/${addon}\")")
 endforeach()
 add_custom_target(ks_addons ALL DEPENDS ${KS_ADDON_OUTPUTS})

@@ -4,6 +4,7 @@
 #   install-deps.sh test    the above, plus what the tests drive: GoogleTest,
 #                           clang (fuzzing, sanitizers), Xvfb, a window
 #                           manager, xdotool, xclip, attr, GIO's tools
+#   install-deps.sh newcomer  debootstrap, for tools/newcomer-check.sh
 # apt-get runs as root, or through sudo otherwise.
 set -eu
 
@@ -12,13 +13,16 @@ fonts-noto-core fonts-dejavu-core shared-mime-info"
 test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
 xvfb xauth openbox x11-utils x11-apps x11-xkb-utils xdotool xautomation \
 xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon \
+libxtst-dev libx11-data \
 util-linux thunar \
 weston xwayland"
+newcomer_pkgs="debootstrap"
 
 case "${1:-build}" in
 	build) wanted="$build_pkgs" ;;
 	test|bench) wanted="$build_pkgs $test_pkgs" ;;
-	*) echo "usage: $0 build|test" >&2; exit 2 ;;
+	newcomer) wanted="$newcomer_pkgs" ;;
+	*) echo "usage: $0 build|test|newcomer" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -31,17 +35,20 @@ done
 [ -z "$missing" ] && exit 0
 
 echo "Installing Debian packages:$missing"
+# sudo resets the environment: the frontend is passed through env, so that
+# debconf never stops to ask a question.
 if [ "$(id -u)" = 0 ]; then
-	sudo=""
+	sudo="env"
 elif command -v sudo >/dev/null 2>&1; then
-	sudo="sudo"
+	sudo="sudo env"
 else
 	echo "These packages are missing and neither root nor sudo is available:$missing" >&2
 	exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
+apt="$sudo DEBIAN_FRONTEND=noninteractive apt-get"
+$apt update -qq
 # With their recommended packages (GTK's icon and image loaders, the file
 # manager's helpers): the tests were made on machines that have them.
 # shellcheck disable=SC2086
-$sudo apt-get install -y -qq $missing
+$apt install -y -qq -o Dpkg::Options::=--force-confdef \
+	-o Dpkg::Options::=--force-confold $missing

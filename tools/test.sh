@@ -1,43 +1,125 @@
 #!/bin/sh
-# Builds the project three ways and runs every test:
+# Builds the project four ways and runs every test:
 #   build/       plain build: unit, application and end-to-end tests
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: unit and
 #                application tests
 #   build-tsan/  ThreadSanitizer: the tests of the threaded parts
-#   build-fuzz/  clang + libFuzzer: every fuzz target for a bounded time
-set -eu
-jobs=$(nproc 2>/dev/null || echo 2)
+#   build-fuzz/  clang + libFuzzer: every fuzz target, from the committed
+#                corpus, for a bounded time with a fixed seed
+#
+# Every stage runs even when one before it failed; the failures are listed
+# at the end and make the exit status non-zero.
+#
+#   JOBS             parallel build and test jobs (default: the CPUs)
+#   KS_FUZZ_SECONDS  time per fuzz target (default 30)
+#   KS_FUZZ_SEED     libFuzzer's seed (default 1)
+#
+# Nothing is left outside the build folders: the builds' TMPDIR is a folder
+# under build/, and every test program gets a home, XDG folders and a
+# TMPDIR of its own (tools/test-env.sh) in a short-named folder of the run
+# under /tmp (the tests bind sockets there, whose paths must stay short);
+# both folders are removed at the end.
+set -u
+top=$(pwd)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+case "$jobs" in
+	''|*[!0-9]*|0) echo "test.sh: JOBS must be a positive number" >&2; exit 2 ;;
+esac
 fuzz_seconds=${KS_FUZZ_SECONDS:-30}
-export KS_TMP="${KS_TMP:-$(pwd)/build/tmp}"
-mkdir -p "$KS_TMP"
+export KS_FUZZ_SEED="${KS_FUZZ_SEED:-1}"
+
+mkdir -p "$top/build"
+run_tmp=$(mktemp -d "$top/build/test-run-XXXXXX") || exit 1
+test_tmp=$(mktemp -d /tmp/ks-run-XXXXXX) || exit 1
+chmod 0755 "$test_tmp"
+cleanup() {
+	chmod -R u+w "$run_tmp" "$test_tmp" 2>/dev/null
+	rm -rf "$run_tmp" "$test_tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP PIPE
+export TMPDIR="$run_tmp" KS_TEST_TMP="$test_tmp"
+# Anything that still looks at the user's folders finds these instead.
+export HOME="$run_tmp/home" XDG_CONFIG_HOME="$run_tmp/home/.config" \
+	XDG_DATA_HOME="$run_tmp/home/.local/share" \
+	XDG_CACHE_HOME="$run_tmp/home/.cache" \
+	XDG_STATE_HOME="$run_tmp/home/.local/state"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" \
+	"$XDG_STATE_HOME"
+unset DISPLAY WAYLAND_DISPLAY
 
 started=$(date +%s)
+stage_started=$started
+stage_name=
+failures=
+timings=
+
+elapsed() { echo $(( $(date +%s) - $1 )); }
 stage() {
-	echo "== $1 (at $(( $(date +%s) - started )) s)"
+	[ -n "$stage_name" ] \
+		&& timings="$timings
+    $stage_name: $(elapsed "$stage_started") s"
+	stage_name=$1
+	stage_started=$(date +%s)
+	echo "== $1 (at $(elapsed "$started") s)"
+}
+failed() {
+	echo "== FAILED: $1"
+	failures="$failures
+    $1"
 }
 
 configure() {
 	dir=$1; shift
-	cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+	cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" \
+		>"$run_tmp/configure.log" 2>&1 || {
+		cat "$run_tmp/configure.log"
+		return 1
+	}
 	cmake --build "$dir" -j "$jobs"
 }
 
 stage "plain build"
-configure build
-(cd build && ctest --output-on-failure -j "$jobs")
+if configure build -DBUILD_TESTING=ON; then
+	(cd build && ctest --output-on-failure -j "$jobs") \
+		|| failed "plain build: tests"
+else
+	failed "plain build: build"
+fi
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-configure build-asan -DKS_SANITIZE=address,undefined
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --output-on-failure -j "$jobs" -L 'unit|app')
+if configure build-asan -DBUILD_TESTING=ON -DKS_SANITIZE=address,undefined
+then
+	(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j "$jobs" -L 'unit|app') \
+		|| failed "AddressSanitizer + UndefinedBehaviorSanitizer: tests"
+else
+	failed "AddressSanitizer + UndefinedBehaviorSanitizer: build"
+fi
 
 stage "ThreadSanitizer"
-configure build-tsan -DKS_SANITIZE=thread
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	ctest --output-on-failure -j "$jobs" -L tsan)
+if configure build-tsan -DBUILD_TESTING=ON -DKS_SANITIZE=thread; then
+	(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+		ctest --output-on-failure -j "$jobs" -L tsan) \
+		|| failed "ThreadSanitizer: tests"
+else
+	failed "ThreadSanitizer: build"
+fi
 
-stage "fuzzing, ${fuzz_seconds}s per target"
-CC=clang CXX=clang++ configure build-fuzz -DKS_FUZZ=ON -DBUILD_TESTING=ON
-sh tools/fuzz.sh build-fuzz "$fuzz_seconds"
+stage "fuzzing, ${fuzz_seconds} s per target"
+if CC=clang CXX=clang++ configure build-fuzz -DKS_FUZZ=ON -DBUILD_TESTING=ON
+then
+	sh tools/fuzz.sh build-fuzz "$fuzz_seconds" || failed "fuzzing"
+else
+	failed "fuzzing: build"
+fi
 stage "done"
+
+echo "Stage times:$timings"
+echo "Total: $(elapsed "$started") s"
+if [ -n "$failures" ]; then
+	echo "make test FAILED:$failures"
+	exit 1
+fi
+echo "make test: every stage passed"

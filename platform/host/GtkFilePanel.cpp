@@ -5,6 +5,9 @@
  */
 #include "host/GtkFilePanel.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,9 +164,20 @@ GtkFilePanel::Show(const FilePanelRequest& request)
 		gtk->button_set_use_underline(button, FALSE);
 		gtk->button_set_label(button, request.buttonLabel.c_str());
 	}
-	// Without a folder the chooser stays where it was last.
-	if (!request.directory.empty())
-		gtk->file_chooser_set_current_folder(chooser, request.directory.c_str());
+	// Every showing names its folder: a chooser shown again without one
+	// opens on its "Recent" list, not where it was, and in a dialog
+	// shared by several panels "where it was" is another panel's folder.
+	// A panel that was given none shows the current directory.
+	std::string folder = request.directory;
+	if (folder.empty()) {
+		char* current = getcwd(nullptr, 0);
+		if (current != nullptr) {
+			folder = current;
+			free(current);
+		}
+	}
+	if (!folder.empty())
+		gtk->file_chooser_set_current_folder(chooser, folder.c_str());
 
 	dialog->id = request.id;
 	gtk->widget_show(dialog->widget);

@@ -70,6 +70,8 @@ struct SharedPixels {
 
 cairo_user_data_key_t kSharedPixelsKey;
 
+const int kMaxSharedSide = 32767;
+
 
 void
 FreeSharedPixels(void* data)
@@ -459,7 +461,9 @@ GtkHostWindow::NewSurface(int width, int height)
 {
 	int factor = scale;
 	cairo_surface_t* surface = nullptr;
-	if (share)
+	// Image requests carry 16-bit sizes: a larger one the server refuses.
+	if (share && width * factor <= kMaxSharedSide
+		&& height * factor <= kMaxSharedSide)
 		surface = CreateSharedSurface(width * factor, height * factor);
 	if (surface == nullptr && host->IsMainThread() && gdk != nullptr) {
 		surface = gdk_window_create_similar_image_surface(
@@ -538,6 +542,10 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	// The region is in window pixels, the image and the X window in
 	// device pixels.
 	int factor = ScaleOf(buffer.surface);
+	// A server that cannot take the image (one larger than it handles)
+	// refuses it with an error, which must not end the program: the
+	// buffer then goes the ordinary way, now and from then on.
+	gdk_x11_display_error_trap_push(gdkDisplay);
 	for (int i = 0; i < count; i++) {
 		cairo_rectangle_int_t r;
 		cairo_region_get_rectangle(region, i, &r);
@@ -548,6 +556,11 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	// The server has read the pixels once this returns: the window thread
 	// may paint into them again.
 	XSync(display, False);
+	if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
+		pixels->failed = true;
+		share = false;
+		return false;
+	}
 	return true;
 }
 
@@ -885,6 +898,15 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 		host->UpdatePointerWatch();
 		grabTries = 0;
 		UpdateGrab();
+	});
+}
+
+
+void
+GtkHostWindow::SetTextInput(bool enabled, BRect caret)
+{
+	PostToMain([this, enabled, caret] {
+		host->SetTextInput(this, enabled, caret);
 	});
 }
 

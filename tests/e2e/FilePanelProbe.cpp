@@ -3,14 +3,16 @@
  * comes back, one line each: "chosen <path>" for a choice, "hidden" when a
  * panel hides, "done" at the end.
  *
- *   file_panel_probe FOLDER
+ *   file_panel_probe FOLDER WORKING-FOLDER
  *
  * First a folder panel titled "Pick folder" with the button "Use", starting
  * in FOLDER; after it hides, a file panel titled "Pick file" with the button
- * "Take"; after that hides, the folder panel once more, which the program
- * hides by itself 3 seconds later.
+ * "Take", given no folder, so that it starts in the current directory,
+ * WORKING-FOLDER; after that hides, the folder panel once more, which the
+ * program hides by itself 3 seconds later.
  */
 #include <stdio.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -149,8 +151,12 @@ private:
 int
 main(int argc, char** argv)
 {
-	if (argc != 2) {
-		fprintf(stderr, "usage: file_panel_probe FOLDER\n");
+	if (argc != 3) {
+		fprintf(stderr, "usage: file_panel_probe FOLDER WORKING-FOLDER\n");
+		return 2;
+	}
+	if (chdir(argv[2]) != 0) {
+		perror(argv[2]);
 		return 2;
 	}
 	Probe* probe = new Probe(argv[1]);

@@ -363,8 +363,10 @@ TEST_F(FilePanelTest, EscapeChangesNothingAndTheNextShowingStartsAtTheFile)
 
 
 // Folder and file panels share the dialog: each showing brings its own
-// kind, title and button; a panel hidden by its program takes the dialog
-// down without an answer.
+// kind, title, button and folder (the file panel has none of its own, so
+// it starts in the program's current directory, not in the folder panel's
+// folder nor on the chooser's list of recent files); a panel hidden by its
+// program takes the dialog down without an answer.
 TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 {
 	std::string probe = Env("KS_FILE_PANEL_PROBE");
@@ -374,13 +376,17 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 	kstest::TempDir xdg("ks-e2e-kinds-xdg");
 	kstest::TempDir top("ks-e2e-kinds-top");
 	std::filesystem::create_directories(top / "albums/summer");
-	std::string file = top / "albums/summer/beach.png";
+	std::filesystem::create_directories(top / "work");
+	// The same name in the folder panel's folder and in the current
+	// directory: the one chosen tells where the file panel started.
+	WriteBytes(top / "albums/summer/beach.png", "");
+	std::string file = top / "work/beach.png";
 	WriteBytes(file, "");
 	for (const char* dir : {"data", "config", "cache"})
 		std::filesystem::create_directories(xdg / dir);
 
 	e2e::LogFile log(xdg / "probe.out");
-	e2e::Child child({probe, top.Path()}, log.Path(),
+	e2e::Child child({probe, top.Path(), top / "work"}, log.Path(),
 		{"BEOS_BOOT_VOLUME=" + volume.Path(), "HOME=" + home.Path(),
 			"XDG_DATA_HOME=" + xdg / "data",
 			"XDG_CONFIG_HOME=" + xdg / "config",
@@ -415,7 +421,8 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 	EXPECT_TRUE(log.WaitForLine({"hidden"}, &hiddenLine)) << log.Text();
 	EXPECT_GT(hiddenLine, chosenLine);
 
-	ASSERT_NO_FATAL_FAILURE(answer("^Pick file$", file));
+	// A bare name, taken in the folder the panel starts in.
+	ASSERT_NO_FATAL_FAILURE(answer("^Pick file$", "beach.png"));
 	EXPECT_TRUE(log.WaitForLine({"chosen " + file}, nullptr, hiddenLine))
 		<< log.Text();
 

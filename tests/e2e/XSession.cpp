@@ -134,9 +134,20 @@ Run(const std::vector<std::string>& argv, Milliseconds limit)
 Child::Child(const std::vector<std::string>& argv, const std::string& logPath,
 	const std::vector<std::string>& environment)
 {
+	// The given variables replace inherited ones of the same name: with
+	// both in the block, getenv() would find the inherited one first.
+	auto nameOf = [](const std::string& entry) {
+		return entry.substr(0, entry.find('='));
+	};
 	std::vector<std::string> env;
-	for (char** e = environ; *e != nullptr; e++)
-		env.push_back(*e);
+	for (char** e = environ; *e != nullptr; e++) {
+		std::string entry = *e;
+		bool replaced = false;
+		for (const std::string& given : environment)
+			replaced = replaced || nameOf(given) == nameOf(entry);
+		if (!replaced)
+			env.push_back(entry);
+	}
 	for (const std::string& e : environment)
 		env.push_back(e);
 

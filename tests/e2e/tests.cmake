@@ -31,6 +31,16 @@ add_executable(cursor_peek e2e/CursorPeek.cpp)
 target_compile_options(cursor_peek PRIVATE ${KS_WARNINGS})
 target_link_libraries(cursor_peek PRIVATE X11::X11 X11::Xfixes)
 
+# Presses keys by X keycode through XTest, as a keyboard does.
+add_executable(key_peer e2e/KeyPeer.cpp)
+target_compile_options(key_peer PRIVATE ${KS_WARNINGS})
+target_link_libraries(key_peer PRIVATE X11::X11 X11::Xtst)
+
+# A plain GTK 3 text field: what the same keys type in a GTK program.
+add_executable(text_peer e2e/TextPeer.cpp)
+target_compile_options(text_peer PRIVATE ${KS_WARNINGS})
+target_link_libraries(text_peer PRIVATE PkgConfig::KS_GTK)
+
 # ks_e2e_test(NAME n SOURCES s... [LIBS l...] [ENVIRONMENT e...] [TIMEOUT sec])
 function(ks_e2e_test)
 	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT;LIBS" ${ARGN})
@@ -42,7 +52,8 @@ function(ks_e2e_test)
 	target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ks_e2e_support
 		ks_test_support GTest::gtest GTest::gtest_main Threads::Threads)
 	add_test(NAME ${T_NAME}
-		COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh
+		COMMAND ${PROJECT_SOURCE_DIR}/tools/test-env.sh
+			${PROJECT_SOURCE_DIR}/tools/e2e-session.sh
 			$<TARGET_FILE:${T_NAME}>)
 	set_tests_properties(${T_NAME} PROPERTIES
 		LABELS e2e TIMEOUT ${T_TIMEOUT}

@@ -18,6 +18,7 @@
 
 #include <Node.h>
 
+#include "FuzzScratch.h"
 #include "storage/Attributes.h"
 
 
@@ -32,13 +33,7 @@ check(bool condition)
 static const std::string&
 File()
 {
-	static std::string path = [] {
-		char pattern[] = "/tmp/fuzz-attributes-XXXXXX";
-		int fd = mkstemp(pattern);
-		check(fd >= 0);
-		close(fd);
-		return std::string(pattern);
-	}();
+	static std::string path = fuzz::ScratchFolder("fuzz-attributes") + "/file";
 	return path;
 }
 

@@ -15,6 +15,8 @@
 #include <Deskbar.h>
 #include <Entry.h>
 
+#include "FuzzScratch.h"
+
 
 static void
 check(bool condition)
@@ -30,9 +32,7 @@ static std::string gVolume;
 extern "C" int
 LLVMFuzzerInitialize(int*, char***)
 {
-	char pattern[] = "/tmp/fuzz-deskbar-XXXXXX";
-	check(mkdtemp(pattern) != nullptr);
-	gVolume = pattern;
+	gVolume = fuzz::ScratchFolder("fuzz-deskbar");
 	setenv("BEOS_BOOT_VOLUME", gVolume.c_str(), 1);
 	std::filesystem::create_directories(gVolume + "/home/config/settings");
 	FILE* addOn = fopen((gVolume + "/FuzzItem").c_str(), "w");

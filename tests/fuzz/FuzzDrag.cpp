@@ -21,6 +21,7 @@
 #include <Entry.h>
 #include <Message.h>
 
+#include "FuzzScratch.h"
 #include "URLView.h"
 
 
@@ -79,21 +80,10 @@ has_attributes(const std::string& path)
 }
 
 
-static void
-remove_scratch()
-{
-	std::error_code ignored;
-	std::filesystem::remove_all(sRoot, ignored);
-}
-
-
 extern "C" int
 LLVMFuzzerInitialize(int*, char***)
 {
-	char pattern[] = "/tmp/fuzz-drag-XXXXXX";
-	check(mkdtemp(pattern) != NULL);
-	sRoot = pattern;
-	atexit(remove_scratch);
+	sRoot = fuzz::ScratchFolder("fuzz-drag");
 	sFolder = sRoot + "/folder";
 	sOutside = sRoot + "/outside";
 	mkdir(sFolder.c_str(), 0755);

@@ -13,6 +13,7 @@
 
 #include <Path.h>
 
+#include "FuzzScratch.h"
 #include "IWindowPrefs.h"
 
 namespace {
@@ -22,19 +23,12 @@ const char* const kKeys[] = {"Settings", "About", "a", "KestraneWindows"};
 const int kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 
 
-// A private folder for the file, in memory when the machine has one.
+// The file, in a private folder.
 const std::string&
 FramesPath()
 {
-	static std::string path;
-	if (path.empty()) {
-		std::string pattern = access("/dev/shm", W_OK) == 0
-			? "/dev/shm/fuzz-frames-XXXXXX"
-			: "/tmp/fuzz-frames-XXXXXX";
-		if (mkdtemp(pattern.data()) == NULL)
-			abort();
-		path = pattern + "/KestraneWindows";
-	}
+	static std::string path =
+		fuzz::ScratchFolder("fuzz-frames") + "/KestraneWindows";
 	return path;
 }
 
