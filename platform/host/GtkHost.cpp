@@ -268,6 +268,9 @@ GtkHost::GtkHost()
 	data->textInput = std::make_unique<GtkTextInput>(
 		[this](GdkWindow* window, const std::string& text) {
 			PostCommittedText(window, text);
+		},
+		[this](GdkWindow* window, const std::string& text, int cursor) {
+			PostPreedit(window, text, cursor);
 		});
 }
 
@@ -833,6 +836,21 @@ GtkHost::PostCommittedText(GdkWindow* gdkWindow, const std::string& text)
 			event.states.size());
 	}
 	window->Post(MakeKeyMessage(event));
+}
+
+
+void
+GtkHost::PostPreedit(GdkWindow* gdkWindow, const std::string& text, int cursor)
+{
+	for (GtkHostWindow* window : data->windows) {
+		if (window->Gdk() != gdkWindow)
+			continue;
+		BMessage* message = new BMessage(kMsgHostPreedit);
+		message->AddString("text", text.c_str());
+		message->AddInt32("cursor", cursor);
+		window->Post(message);
+		return;
+	}
 }
 
 

@@ -78,6 +78,7 @@ private:
 	void HandleEvent(GdkEvent* event);
 	void HandleKey(GtkHostWindow* window, const GdkEventKey& event);
 	void PostCommittedText(GdkWindow* window, const std::string& text);
+	void PostPreedit(GdkWindow* window, const std::string& text, int cursor);
 	void HandleButton(GtkHostWindow* window, const GdkEventButton& event);
 	void HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 		double rootY, uint32 state, guint32 time);

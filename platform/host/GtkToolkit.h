@@ -54,6 +54,7 @@ namespace host {
 	X(im_context_set_client_window) \
 	X(im_context_set_use_preedit) \
 	X(im_context_set_cursor_location) \
+	X(im_context_get_preedit_string) \
 	X(im_context_filter_keypress) \
 	X(im_context_focus_in) \
 	X(im_context_focus_out) \

@@ -47,6 +47,7 @@
  *    kReplyToField messenger (the drag's replyTo, for our own drags).
  *  - kMsgHostExposed: "rect" rect: the host lost the pixels there and
  *    wants them painted again (never for a kept back buffer).
+ *  - kMsgHostPreedit: what the input method is composing (below).
  */
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
@@ -72,6 +73,11 @@ enum {
 	kMsgHostFrame = '_hFR',
 	kMsgHostDrop = '_hDR',
 	kMsgHostExposed = '_hEX',
+	// The input method's text being composed for the focus view: "text"
+	// string (empty once the composition ended or was dropped), "cursor"
+	// int32 (a byte offset into it). The focus view shows it at its caret
+	// until it is replaced; it is not part of the view's text.
+	kMsgHostPreedit = '_hPE',
 	// "fence" int64: the window answers with HostWindow::Fenced once it has
 	// handled the message and painted.
 	kMsgHostSync = '_hSY'

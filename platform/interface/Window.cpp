@@ -844,6 +844,9 @@ BWindow::MessageTarget(BMessage* message, BHandler* target, bool usePreferred)
 			BView* view = FindView(where);
 			return view != NULL ? (BHandler*)view : (BHandler*)this;
 		}
+		case host::kMsgHostPreedit:
+			return data->focus != NULL ? (BHandler*)data->focus
+									   : (BHandler*)this;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 		case B_UNMAPPED_KEY_DOWN:
