@@ -76,6 +76,17 @@ INumericControl::AllAttached()
 }
 
 
+void
+INumericControl::GetAccessibleInfo(accessible_info* info) const
+{
+	ITextControl::GetAccessibleInfo(info);
+	info->hasValue = true;
+	info->value = Value();
+	info->minimum = min;
+	info->maximum = max;
+}
+
+
 INumericFilter::INumericFilter(INumericControl* numeric)
 	: BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE, B_KEY_DOWN),
 	  control(numeric)

@@ -460,6 +460,14 @@ ToolTipView::MouseMoved(BPoint where, uint32, const BMessage*)
 
 
 void
+ToolTipView::GetAccessibleInfo(accessible_info* info) const
+{
+	BTextView::GetAccessibleInfo(info);
+	info->role = B_ACCESSIBLE_TOOL_TIP;
+	info->name = Text();
+}
+
+void
 ToolTipView::KeyDown(const char*, int32)
 {
 	CloseTip();

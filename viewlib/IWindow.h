@@ -116,6 +116,8 @@ public:
 	virtual void MouseMoved(
 		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
+	// A tool tip with its text, for assistive technologies.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
 
 private:
 	friend class IWindow;

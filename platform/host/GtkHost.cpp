@@ -29,6 +29,7 @@
 #include <OS.h>
 #include <TypeConstants.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
 #include "host/GtkDesktopHints.h"
@@ -226,6 +227,7 @@ struct GtkHost::Data {
 	GtkMainLoop loop;
 	GtkDrag drag;
 	std::unique_ptr<GtkFilePanel> filePanel;
+	std::unique_ptr<AccessibleBridge> accessible;
 
 	// Main thread only.
 	GtkKeyboard keyboard;
@@ -391,6 +393,10 @@ GtkHost::Init()
 	gdk_event_handler_set(OnEvent, this, nullptr);
 	GtkToolkit::KeepEventHandler(OnEvent, this);
 	data->filePanel = std::make_unique<GtkFilePanel>(this);
+	data->accessible = std::make_unique<AccessibleBridge>(this);
+	GtkToolkit::AfterLoad(
+		[](void* self) { static_cast<GtkHost*>(self)->Accessible()->GtkLoaded(); },
+		this);
 	BPrivate::set_file_panel_provider(data->filePanel.get());
 	if (sDeferredMainLoop != nullptr
 		&& BPrivate::GetMainLoopHost() == sDeferredMainLoop)
@@ -506,6 +512,7 @@ GtkHost::WindowOfClient(const HostWindowClient* client) const
 void
 GtkHost::WindowGone(GtkHostWindow* window)
 {
+	data->accessible->WindowGone(window);
 	auto& list = data->windows;
 	list.erase(std::remove(list.begin(), list.end(), window), list.end());
 	if (data->focused == window)
@@ -1252,6 +1259,30 @@ GtkHost::StartDrag(GtkHostWindow* source, DragParams& params)
 		taken->message = nullptr;
 		taken->image = nullptr;
 	});
+}
+
+// #pragma mark - accessibility
+
+
+bool
+GtkHost::AccessibilityActive()
+{
+	return data->accessible != nullptr && data->accessible->Active();
+}
+
+
+AccessibleBridge*
+GtkHost::Accessible() const
+{
+	return data->accessible.get();
+}
+
+
+void
+GtkHost::RequestAccessibleTrees()
+{
+	for (GtkHostWindow* window : data->windows)
+		window->Post(new BMessage(kMsgHostAccessible));
 }
 
 } // namespace host

@@ -19,6 +19,7 @@ class GtkKeyboard;
 
 namespace host {
 
+class AccessibleBridge;
 class GtkHostWindow;
 
 
@@ -52,6 +53,7 @@ public:
 
 	virtual void Beep() override;
 	virtual void CompleteStartup(const std::string& startupId) override;
+	virtual bool AccessibilityActive() override;
 
 	// For the host's windows.
 	void PostToMain(std::function<void()> job);
@@ -65,6 +67,10 @@ public:
 	GdkCursor* CurrentCursor() const;
 	void UpdatePointerWatch();
 	void StartDrag(GtkHostWindow* source, DragParams& params);
+	// Main thread: the windows on the accessibility bus; every window asked
+	// to publish its accessible tree.
+	AccessibleBridge* Accessible() const;
+	void RequestAccessibleTrees();
 	// Main thread: window's focus view takes text (HostWindow::SetTextInput).
 	void SetTextInput(GtkHostWindow* window, bool enabled, BRect caret);
 

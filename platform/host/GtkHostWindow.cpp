@@ -14,6 +14,7 @@
 
 #include <Message.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkDesktopHints.h"
 #include "host/GtkHost.h"
@@ -434,6 +435,8 @@ GtkHostWindow::Flush()
 		if (PutShared(region)) {
 			if (fresh)
 				bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+			if (fresh && !popUp)
+				host->Accessible()->FrameDrawn();
 			cairo_region_destroy(region);
 			return;
 		}
@@ -451,6 +454,8 @@ GtkHostWindow::Flush()
 		// What the window thread painted, not only what the buffer held.
 		if (fresh)
 			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+		if (fresh && !popUp)
+			host->Accessible()->FrameDrawn();
 	}
 	cairo_region_destroy(region);
 }
@@ -684,6 +689,7 @@ GtkHostWindow::Show()
 		gdk_window_show(gdk);
 		if (!popUp)
 			WindowShown();
+		host->Accessible()->WindowShown(this, true);
 		grabTries = 0;
 		UpdateGrab();
 	});
@@ -700,6 +706,7 @@ GtkHostWindow::Hide()
 		mouseGrab = false;
 		UpdateGrab();
 		gdk_window_hide(gdk);
+		host->Accessible()->WindowShown(this, false);
 	});
 }
 
@@ -935,6 +942,13 @@ void
 GtkHostWindow::StartDrag(DragParams& params)
 {
 	host->StartDrag(this, params);
+}
+
+
+void
+GtkHostWindow::SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree)
+{
+	PostToMain([this, tree] { host->Accessible()->Update(this, tree); });
 }
 
 } // namespace host

@@ -75,6 +75,9 @@ struct GtkToolkit {
 	// The GDK event handler that GTK's initialisation would replace: set
 	// again right after it. Main thread, before the first Load.
 	static void KeepEventHandler(GdkEventFunc handler, gpointer data);
+	// Called on the main thread right after GTK started. Main thread,
+	// before the first Load.
+	static void AfterLoad(void (*hook)(void* data), void* data);
 };
 
 } // namespace host

@@ -52,6 +52,7 @@
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -69,6 +70,8 @@ class BMessage;
 
 namespace host {
 
+struct AccessibleTree;
+
 enum {
 	kMsgHostFrame = '_hFR',
 	kMsgHostDrop = '_hDR',
@@ -80,7 +83,17 @@ enum {
 	kMsgHostPreedit = '_hPE',
 	// "fence" int64: the window answers with HostWindow::Fenced once it has
 	// handled the message and painted.
-	kMsgHostSync = '_hSY'
+	kMsgHostSync = '_hSY',
+	// From an assistive technology: "id" int64 (an AccessibleNode's id) and
+	// "action" int32, an action index or one of the kAccessible* below
+	// ("text" string for kAccessibleSetText). Without "id": publish the
+	// accessible tree again.
+	kMsgHostAccessible = '_hAX'
+};
+
+enum {
+	kAccessibleSetText = -1,
+	kAccessibleFocus = -2
 };
 
 // Field of B_MOUSE_MOVED that carries the dragged message during a drag.
@@ -219,6 +232,14 @@ public:
 		(void)fence;
 		(void)queueEmpty;
 	}
+
+	// The window's accessible tree changed (AccessibleTree.h); only called
+	// while the host's AccessibilityActive says true. Window thread.
+	virtual void
+	SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree)
+	{
+		(void)tree;
+	}
 };
 
 
@@ -282,6 +303,14 @@ public:
 	CompleteStartup(const std::string& startupId)
 	{
 		(void)startupId;
+	}
+
+	// Whether an assistive technology may listen: windows publish their
+	// accessible trees only then. Any thread.
+	virtual bool
+	AccessibilityActive()
+	{
+		return false;
 	}
 };
 

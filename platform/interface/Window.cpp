@@ -20,6 +20,7 @@
 #include <Application.h>
 #include <Message.h>
 #include <MessageRunner.h>
+#include <MenuBar.h>
 #include <Messenger.h>
 #include <Screen.h>
 #include <View.h>
@@ -27,12 +28,16 @@
 #include "app/AppPrivate.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "interface/AccessibleWindow.h"
 #include "interface/BitmapPrivate.h"
+#include "interface/MenuPrivate.h"
+#include "interface/Navigation.h"
 #include "interface/Painter.h"
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
 
+using BPrivate::AccessibleWindow;
 using BPrivate::LooperAccess;
 using BPrivate::MessageAccess;
 using BPrivate::ViewAccess;
@@ -741,6 +746,9 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	data = new Data;
 	data->window = this;
 	data->looperToken = LooperAccess::TokenOf(this);
+	// Tab moves between navigable views of every window, also of one
+	// that holds no control.
+	BPrivate::install_navigation();
 	data->frame = SaneFrame(frame, data->minWidth, data->maxWidth,
 		data->minHeight, data->maxHeight);
 	data->title = title != NULL ? title : "";
@@ -871,6 +879,8 @@ BWindow::MessageHandled(bool queueEmpty)
 	if (queueEmpty || system_time() - data->lastPaint > 40000)
 		data->PaintUpdate();
 	data->PresentDirect();
+	if (queueEmpty)
+		AccessibleWindow::Publish(this);
 	if (data->pendingFence >= 0) {
 		int64 fence = data->pendingFence;
 		data->pendingFence = -1;
@@ -957,6 +967,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		case host::kMsgHostDrop:
 			HandleDrop(message);
 			return;
+
+		case host::kMsgHostAccessible:
+			if (target == this) {
+				AccessibleWindow::Handle(this, message);
+				return;
+			}
+			break;
 
 		case host::kMsgHostSync:
 			if (target == this) {
@@ -1253,6 +1270,25 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 	if (!interest) {
 		if ((mods & B_COMMAND_KEY) != 0 && HandleShortcut(message, mods))
 			return;
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_ESCAPE && (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
+			PostMessage(B_QUIT_REQUESTED);
+			return;
+		}
+		// F10 alone opens the key menu bar's first menu, to go on with the
+		// arrow keys.
+		int32 key = 0;
+		message->FindInt32("key", &key);
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY
+			&& (mods & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+						  | B_OPTION_KEY))
+				== 0
+			&& data->keyMenuBar != NULL && !data->keyMenuBar->IsHidden()
+			&& data->keyMenuBar->CountItems() > 0) {
+			BPrivate::MenuAccess::OpenBarItem(data->keyMenuBar, 0, true);
+			return;
+		}
 		if (view != NULL && !D(view)->isTopView) {
 			if (message->what == B_KEY_DOWN)
 				view->KeyDown(bytes, length);
