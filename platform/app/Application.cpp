@@ -442,8 +442,8 @@ BApplication::QuitRequested()
 		bool waiting = false;
 		for (const WindowEntry& entry : windows) {
 			BLooper* looper = NULL;
-			status_t locked = LooperAccess::LockByToken(
-				entry.token, kQuitLockWait, &looper);
+			status_t locked =
+				LooperAccess::LockByToken(entry.token, kQuitLockWait, &looper);
 			if (locked == B_TIMED_OUT || locked == B_WOULD_BLOCK) {
 				waiting = true;
 				if (std::find(asked.begin(), asked.end(), entry.token)

@@ -110,7 +110,8 @@ ProgramWindowClass()
 		if (result.name.empty())
 			result.name = result.className;
 		if (!result.className.empty())
-			result.className[0] = (char)toupper((unsigned char)result.className[0]);
+			result.className[0] =
+				(char)toupper((unsigned char)result.className[0]);
 		return result;
 	}();
 	return names;

@@ -1023,8 +1023,8 @@ GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
 			for (int y = 0; y < side; y++) {
 				uint32* row = (uint32*)(pixels + y * stride);
 				for (int x = 0; x < side; x++) {
-					row[x] = from[(y / scale) * GtkCursorImage::kSize
-						+ x / scale];
+					row[x] =
+						from[(y / scale) * GtkCursorImage::kSize + x / scale];
 				}
 			}
 			cairo_surface_mark_dirty(surface);
@@ -1063,8 +1063,7 @@ namespace {
 
 // Main thread: NULL when GTK cannot be loaded.
 GtkClipboard*
-SystemClipboard(
-	const GtkToolkit* gtk, GdkDisplay* display, GdkAtom selection)
+SystemClipboard(const GtkToolkit* gtk, GdkDisplay* display, GdkAtom selection)
 {
 	if (gtk == nullptr)
 		return nullptr;
@@ -1101,7 +1100,8 @@ GtkHost::SetClipboardText(const std::string& text)
 bool
 GtkHost::GetClipboardText(std::string* text)
 {
-	return GetSelectionText(GDK_SELECTION_CLIPBOARD, &data->clipboardText, text);
+	return GetSelectionText(
+		GDK_SELECTION_CLIPBOARD, &data->clipboardText, text);
 }
 
 
@@ -1159,7 +1159,8 @@ GtkHost::GetSelectionText(
 		// application's queue waits meanwhile, so that no handler runs
 		// inside the one asking.
 		const GtkToolkit* gtk = GtkToolkit::Load();
-		GtkClipboard* clipboard = SystemClipboard(gtk, data->display, selection);
+		GtkClipboard* clipboard =
+			SystemClipboard(gtk, data->display, selection);
 		if (clipboard == nullptr)
 			return false;
 		data->loop.SuspendDispatch();
@@ -1178,7 +1179,8 @@ GtkHost::GetSelectionText(
 	std::future<std::optional<std::string>> future = answer->get_future();
 	PostToMain([this, answer, selection] {
 		const GtkToolkit* gtk = GtkToolkit::Load();
-		GtkClipboard* clipboard = SystemClipboard(gtk, data->display, selection);
+		GtkClipboard* clipboard =
+			SystemClipboard(gtk, data->display, selection);
 		if (clipboard == nullptr) {
 			answer->set_value(std::nullopt);
 			return;

@@ -95,8 +95,8 @@ private:
 	uint32 CurrentModifiers(uint32 state) const;
 	// Sets or reads the text of a selection (CLIPBOARD, PRIMARY); what we
 	// own comes from cached, without asking the server. Any thread.
-	void SetSelectionText(GdkAtom selection, const std::string& text,
-		std::string* cached);
+	void SetSelectionText(
+		GdkAtom selection, const std::string& text, std::string* cached);
 	bool GetSelectionText(
 		GdkAtom selection, const std::string* cached, std::string* text);
 	static gboolean OnPointerWatch(gpointer self);

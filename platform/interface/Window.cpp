@@ -214,8 +214,8 @@ OwnerOf(window_feel feel)
 	BWindow* owner = NULL;
 	if (feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
 		|| feel == B_MODAL_ALL_WINDOW_FEEL)
-		owner = dynamic_cast<BWindow*>(
-			BLooper::LooperForThread(find_thread(NULL)));
+		owner =
+			dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
 	if (owner == NULL && BPrivate::InAboutRequest() && be_app != NULL) {
 		for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
 			if (!WindowAccess::DataOf(window)->popUp) {
@@ -331,9 +331,8 @@ void
 WindowAccess::SetMenuPopUp(BWindow* window, bool dropDown)
 {
 	if (window != NULL) {
-		window->data->popUpKind = dropDown
-			? host::WindowParams::kDropDownMenu
-			: host::WindowParams::kPopUpMenu;
+		window->data->popUpKind = dropDown ? host::WindowParams::kDropDownMenu
+										   : host::WindowParams::kPopUpMenu;
 	}
 }
 

@@ -5,10 +5,10 @@
  * on a screen large enough for a window at twice the size, driving the
  * program itself.
  */
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,8 +82,8 @@ public:
 		fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 		struct sockaddr_un address = {};
 		address.sun_family = AF_UNIX;
-		snprintf(address.sun_path, sizeof(address.sun_path), "%s",
-			path.c_str());
+		snprintf(
+			address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
 		if (fd < 0 || bind(fd, (struct sockaddr*)&address, sizeof(address)) != 0
 			|| listen(fd, 4) != 0) {
 			if (fd >= 0)
@@ -128,8 +128,9 @@ protected:
 	Environment() const
 	{
 		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
-			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+			"XDG_DATA_HOME=" + xdg / "data",
+			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
+			"XDG_CONFIG_DIRS=" + xdg / "etc"};
 	}
 
 	// Starts the program with the command in front (e.g. env -u ...), and
@@ -237,9 +238,10 @@ TEST_F(DesktopTest, RunsInAWestonSessionThroughXWayland)
 	kstest::TempDir runtime("ks-e2e-weston");
 	chmod(runtime.Path().c_str(), 0700);
 	e2e::LogFile log(runtime / "weston.log");
-	e2e::Child weston({"env", "XDG_RUNTIME_DIR=" + runtime.Path(), "weston",
-						  "--backend=headless-backend.so", "--xwayland",
-						  "--socket=ks-wayland", "--idle-time=0", "--no-config"},
+	e2e::Child weston(
+		{"env", "XDG_RUNTIME_DIR=" + runtime.Path(), "weston",
+			"--backend=headless-backend.so", "--xwayland",
+			"--socket=ks-wayland", "--idle-time=0", "--no-config"},
 		log.Path());
 	size_t line = 0;
 	ASSERT_TRUE(log.WaitForLine(
@@ -259,9 +261,8 @@ TEST_F(DesktopTest, RunsInAWestonSessionThroughXWayland)
 	e2e::Child settings(argv, dir / "settings.out");
 	bool shown = e2e::Poll(
 		[&] {
-			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display,
-				"xdotool", "search", "--onlyvisible", "--name",
-				"^Kestrane Settings$"});
+			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display, "xdotool",
+				"search", "--onlyvisible", "--name", "^Kestrane Settings$"});
 			return r.finished && r.status == 0 && !r.output.empty();
 		},
 		kStartLimit);
@@ -397,11 +398,11 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 	std::string halved = dir / "halved.png";
 	std::string doubled = dir / "doubled.png";
 	ASSERT_EQ(0,
-		e2e::Run({"convert", twoShot, "-filter", "box", "-resize", "50%",
-					 halved})
+		e2e::Run(
+			{"convert", twoShot, "-filter", "box", "-resize", "50%", halved})
 			.status);
-	ASSERT_EQ(0,
-		e2e::Run({"convert", oneShot, "-scale", "200%", doubled}).status);
+	ASSERT_EQ(
+		0, e2e::Run({"convert", oneShot, "-scale", "200%", doubled}).status);
 	// Same controls, same places: the halved copy differs from the 1x
 	// window only in the antialiasing of edges and text (measured about
 	// 0.0004 of full scale on average).
@@ -528,7 +529,8 @@ ShownPopUpTypes(const std::string& window)
 		std::string type = Prop(word, "_NET_WM_WINDOW_TYPE");
 		size_t at = type.find("_NET_WM_WINDOW_TYPE_");
 		if (at != std::string::npos)
-			types.push_back(type.substr(at + 20, type.find('\n', at) - at - 20));
+			types.push_back(
+				type.substr(at + 20, type.find('\n', at) - at - 20));
 	}
 	return types;
 }
@@ -576,7 +578,8 @@ TEST_F(DesktopTest, WindowsCarryTheDesktopConventions)
 	// The menu bar's menu drops down; it closes with a click on the screen.
 	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
 	EXPECT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	e2e::Run({"import", "-window", "root", ArtefactDir() + "/desktop-menu.png"});
+	e2e::Run(
+		{"import", "-window", "root", ArtefactDir() + "/desktop-menu.png"});
 	// "About…" belongs to the settings window.
 	ASSERT_TRUE(ClickAt(geometry->x + 42, geometry->y + 114));
 	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
@@ -632,8 +635,8 @@ TEST_F(DesktopTest, StartupNotificationEndsWhenTheWindowShows)
 	EXPECT_TRUE(heard.WaitForLine({"remove: ID=", "ks-first-launch_TIME0"}))
 		<< heard.Text();
 
-	std::vector<std::string> argv = {"env",
-		"DESKTOP_STARTUP_ID=ks-second-launch_TIME0"};
+	std::vector<std::string> argv = {
+		"env", "DESKTOP_STARTUP_ID=ks-second-launch_TIME0"};
 	for (const std::string& e : Environment())
 		argv.push_back(e);
 	argv.push_back(program);
@@ -673,8 +676,8 @@ TEST_F(DesktopTest, PrimarySelectionGoesBothWays)
 	Pause(300);
 	// Typing replaced the selection and selected nothing.
 	ASSERT_TRUE(selectAll());
-	EXPECT_TRUE(e2e::Poll(
-		[&] { return primary() == "Hello World"; }, kEventLimit))
+	EXPECT_TRUE(
+		e2e::Poll([&] { return primary() == "Hello World"; }, kEventLimit))
 		<< primary();
 
 	// Another program's primary selection, pasted at the field's start.
@@ -683,15 +686,15 @@ TEST_F(DesktopTest, PrimarySelectionGoesBothWays)
 					 "printf %s 'from xclip ' | xclip -i -selection primary "
 					 "-loops 4 >/dev/null 2>&1"})
 			.status);
-	ASSERT_TRUE(e2e::Poll([&] { return primary() == "from xclip "; },
-		kEventLimit));
+	ASSERT_TRUE(
+		e2e::Poll([&] { return primary() == "from xclip "; }, kEventLimit));
 	Pause(300);
 	ASSERT_TRUE(Xdotool({"mousemove", leftEdge, y}));
 	Pause(150);
 	ASSERT_TRUE(Xdotool({"click", "2"}));
 	Pause(500);
-	e2e::Run({"import", "-window", *window,
-		ArtefactDir() + "/primary-pasted.png"});
+	e2e::Run(
+		{"import", "-window", *window, ArtefactDir() + "/primary-pasted.png"});
 	ASSERT_TRUE(selectAll());
 	EXPECT_TRUE(e2e::Poll(
 		[&] { return primary() == "from xclip Hello World"; }, kEventLimit))

@@ -268,8 +268,8 @@ TEST(Application, QuitAsksABusyWindowByMessageAndDoesNotWaitForIt)
 	window->PostMessage(kBusy);
 	{
 		std::unique_lock<std::mutex> guard(window->lock);
-		ASSERT_TRUE(window->changed.wait_for(guard, std::chrono::seconds(10),
-			[&] { return window->busy; }));
+		ASSERT_TRUE(window->changed.wait_for(
+			guard, std::chrono::seconds(10), [&] { return window->busy; }));
 	}
 	app.onReady = [](TestApp* self) { self->PostMessage(B_QUIT_REQUESTED); };
 	app.Run();
