@@ -111,6 +111,76 @@ private:
 };
 
 
+// ImageMagick's answer to a -format expression over two images' difference.
+double
+Difference(const std::string& a, const std::string& b, const char* expression)
+{
+	e2e::RunResult r = e2e::Run({"convert", a, b, "-compose", "difference",
+		"-composite", "-format", expression, "info:"});
+	if (!r.finished || r.status != 0 || r.output.empty())
+		return -1;
+	return std::stod(r.output);
+}
+
+
+std::string
+Prop(const std::string& window, const char* name)
+{
+	return e2e::Run({"xprop", "-id", window, name}).output;
+}
+
+
+// "0x400010" for the decimal id xdotool prints.
+std::string
+Hex(const std::string& window)
+{
+	std::ostringstream out;
+	out << "0x" << std::hex << std::stoul(window);
+	return out.str();
+}
+
+
+// The types of the shown override-redirect windows (menus, tips) of the
+// client that made window.
+std::vector<std::string>
+ShownPopUpTypes(const std::string& window)
+{
+	// X gives each client its own range of ids.
+	unsigned long client = std::stoul(window) >> 21;
+	std::vector<std::string> types;
+	std::istringstream children(
+		e2e::Run({"xwininfo", "-root", "-children"}).output);
+	std::string word;
+	while (children >> word) {
+		if (word.rfind("0x", 0) != 0
+			|| std::stoul(word, nullptr, 16) >> 21 != client)
+			continue;
+		std::string info = e2e::Run({"xwininfo", "-id", word}).output;
+		if (info.find("IsViewable") == std::string::npos
+			|| info.find("Override Redirect State: yes") == std::string::npos)
+			continue;
+		std::string type = Prop(word, "_NET_WM_WINDOW_TYPE");
+		size_t at = type.find("_NET_WM_WINDOW_TYPE_");
+		if (at != std::string::npos)
+			types.push_back(
+				type.substr(at + 20, type.find('\n', at) - at - 20));
+	}
+	return types;
+}
+
+
+bool
+PopUpShown(const std::string& window, const std::string& type)
+{
+	return e2e::Poll(
+		[&] {
+			std::vector<std::string> shown = ShownPopUpTypes(window);
+			return std::find(shown.begin(), shown.end(), type) != shown.end();
+		},
+		kEventLimit);
+}
+
+
 class DesktopTest : public testing::Test {
 protected:
 	void
@@ -165,12 +235,23 @@ protected:
 		return Xdotool({"click", "1"});
 	}
 
-	// The window's content as the X server shows it.
+	// The window's content as the X server shows it, once painting has
+	// settled: two shots in a row alike.
 	std::string
 	Shot(const std::string& name)
 	{
 		std::string path = ArtefactDir() + "/" + name;
-		e2e::Run({"import", "-window", *window, path});
+		std::string before = dir / ("before-" + name);
+		e2e::Run({"import", "-window", *window, before});
+		e2e::Poll(
+			[&] {
+				e2e::Run({"import", "-window", *window, path});
+				bool same = Difference(before, path, "%[fx:maxima]") == 0;
+				if (!same)
+					e2e::Run({"cp", path, before});
+				return same;
+			},
+			kEventLimit);
 		return path;
 	}
 
@@ -316,7 +397,7 @@ TEST_F(DesktopTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 	ASSERT_TRUE(window && geometry) << Output();
 	// "About…" in the "Project" menu.
 	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
-	Pause(300);
+	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
 	ASSERT_TRUE(ClickAt(geometry->x + 42, geometry->y + 114));
 	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
 	ASSERT_TRUE(about) << Output();
@@ -353,18 +434,6 @@ TEST_F(DesktopTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 }
 
 
-// ImageMagick's answer to a -format expression over two images' difference.
-double
-Difference(const std::string& a, const std::string& b, const char* expression)
-{
-	e2e::RunResult r = e2e::Run({"convert", a, b, "-compose", "difference",
-		"-composite", "-format", expression, "info:"});
-	if (!r.finished || r.status != 0 || r.output.empty())
-		return -1;
-	return std::stod(r.output);
-}
-
-
 // With GDK_SCALE=2 the window has twice the pixels, drawn at that
 // resolution: a copy scaled down to half is the 1x window, the text is
 // sharper than the 1x window blown up, clicks land on what is drawn, and
@@ -376,7 +445,6 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 	auto plain = Start();
 	ASSERT_TRUE(window && geometry) << Output();
 	e2e::Geometry one = *geometry;
-	Pause(500);
 	std::string oneShot = Shot("scale-1.png");
 	plain.reset();
 	BRect frameAtOne = StoredFrame("Settings");
@@ -393,7 +461,6 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 		},
 		kEventLimit))
 		<< one.width << "x" << one.height << " at 1x";
-	Pause(500);
 	std::string twoShot = Shot("scale-2.png");
 	std::string halved = dir / "halved.png";
 	std::string doubled = dir / "doubled.png";
@@ -435,7 +502,7 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 	// The link pointer of the About window keeps its size in points: its
 	// 16 × 16 pixels become 32 × 32 on the screen.
 	ASSERT_TRUE(ClickAt(geometry->x + 2 * 29, geometry->y + 2 * 11));
-	Pause(300);
+	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
 	ASSERT_TRUE(ClickAt(geometry->x + 2 * 42, geometry->y + 2 * 114));
 	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
 	ASSERT_TRUE(about) << Output();
@@ -471,7 +538,6 @@ TEST_F(DesktopTest, DesktopFontResolutionLeavesTheWindowAsItIs)
 	auto plain = Start();
 	ASSERT_TRUE(window && geometry) << Output();
 	e2e::Geometry one = *geometry;
-	Pause(500);
 	std::string oneShot = Shot("dpi-96.png");
 	plain.reset();
 
@@ -484,67 +550,8 @@ TEST_F(DesktopTest, DesktopFontResolutionLeavesTheWindowAsItIs)
 	ASSERT_TRUE(window && geometry) << Output();
 	EXPECT_EQ(one.width, geometry->width);
 	EXPECT_EQ(one.height, geometry->height);
-	Pause(500);
 	std::string largeShot = Shot("dpi-192.png");
 	EXPECT_EQ(0, Difference(oneShot, largeShot, "%[fx:maxima]"));
-}
-
-
-std::string
-Prop(const std::string& window, const char* name)
-{
-	return e2e::Run({"xprop", "-id", window, name}).output;
-}
-
-
-// "0x400010" for the decimal id xdotool prints.
-std::string
-Hex(const std::string& window)
-{
-	std::ostringstream out;
-	out << "0x" << std::hex << std::stoul(window);
-	return out.str();
-}
-
-
-// The types of the shown override-redirect windows (menus, tips) of the
-// client that made window.
-std::vector<std::string>
-ShownPopUpTypes(const std::string& window)
-{
-	// X gives each client its own range of ids.
-	unsigned long client = std::stoul(window) >> 21;
-	std::vector<std::string> types;
-	std::istringstream children(
-		e2e::Run({"xwininfo", "-root", "-children"}).output);
-	std::string word;
-	while (children >> word) {
-		if (word.rfind("0x", 0) != 0
-			|| std::stoul(word, nullptr, 16) >> 21 != client)
-			continue;
-		std::string info = e2e::Run({"xwininfo", "-id", word}).output;
-		if (info.find("IsViewable") == std::string::npos
-			|| info.find("Override Redirect State: yes") == std::string::npos)
-			continue;
-		std::string type = Prop(word, "_NET_WM_WINDOW_TYPE");
-		size_t at = type.find("_NET_WM_WINDOW_TYPE_");
-		if (at != std::string::npos)
-			types.push_back(
-				type.substr(at + 20, type.find('\n', at) - at - 20));
-	}
-	return types;
-}
-
-
-bool
-PopUpShown(const std::string& window, const std::string& type)
-{
-	return e2e::Poll(
-		[&] {
-			std::vector<std::string> shown = ShownPopUpTypes(window);
-			return std::find(shown.begin(), shown.end(), type) != shown.end();
-		},
-		kEventLimit);
 }
 
 
@@ -575,7 +582,7 @@ TEST_F(DesktopTest, WindowsCarryTheDesktopConventions)
 	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(geometry->x + 195),
 		std::to_string(geometry->y + 131)}));
 	EXPECT_TRUE(PopUpShown(*window, "TOOLTIP"));
-	// The menu bar's menu drops down; it closes with a click on the screen.
+	// The menu bar's menu drops down.
 	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
 	EXPECT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
 	e2e::Run(
