@@ -806,6 +806,16 @@ URLView::CreatePopupMenu()
 		launchText = "Open this link using ";
 	}
 
+	// A web address opens with the application the system prefers for its
+	// scheme (LaunchURL's text/html launch of it goes there): that one is
+	// named, not the viewer of HTML documents, which may be another.
+	BString urlType;
+	if (begins_with(url, "http://") || begins_with(url, "https://")) {
+		urlType = "application/x-vnd.Be.URL.";
+		urlType.Append(url, strchr(url, ':') - url);
+		type = urlType.String();
+	}
+
 	entry_ref ref;
 	if (be_roster->FindApp(type, &ref) == B_OK) {
 		// The name of the application's file itself, not of what a link

@@ -102,6 +102,14 @@ INumericFilter::~INumericFilter()
 filter_result
 INumericFilter::Filter(BMessage* message, BHandler**)
 {
+	// The filter keeps letters out of a number, not the window's shortcuts:
+	// a key pressed with the command key goes on to the window, which
+	// carries out its shortcut (Quit, Copy, Paste, ...).
+	int32 modifiers = 0;
+	if (message->FindInt32("modifiers", &modifiers) == B_OK
+		&& (modifiers & B_COMMAND_KEY) != 0)
+		return B_DISPATCH_MESSAGE;
+
 	const char* bytes = NULL;
 	if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL) {
 		switch (bytes[0]) {

@@ -91,8 +91,10 @@ private:
 
 	void StartHelpPulse();
 	void StopHelpPulse();
-	// Closes the open tip, if any, and cuts its link back to this window.
-	void DropHelpWindow();
+	// Cuts the link between the open tip, if any, and this window; close
+	// also makes the tip quit, otherwise it closes itself on the next
+	// movement or key.
+	void DropHelpWindow(bool close = true);
 
 	// The view inside helpWindow and a messenger to it; valid while
 	// helpWindow is not NULL, under the tip lock.

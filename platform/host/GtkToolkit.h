@@ -58,7 +58,10 @@ namespace host {
 	X(im_context_filter_keypress) \
 	X(im_context_focus_in) \
 	X(im_context_focus_out) \
-	X(im_context_reset)
+	X(im_context_reset) \
+	X(icon_theme_get_default) \
+	X(icon_theme_lookup_by_gicon) \
+	X(icon_info_load_icon)
 
 
 struct GtkToolkit {

@@ -55,6 +55,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -303,6 +304,18 @@ public:
 	CompleteStartup(const std::string& startupId)
 	{
 		(void)startupId;
+	}
+
+	// The desktop's icon for a freedesktop content type, size × size
+	// pixels of R, G, B, A bytes (not premultiplied) in *rgba; false when
+	// the desktop has none. Any thread; may wait for the main thread.
+	virtual bool
+	TypeIcon(const char* contentType, int32 size, std::vector<uint8>* rgba)
+	{
+		(void)contentType;
+		(void)size;
+		(void)rgba;
+		return false;
 	}
 
 	// Whether an assistive technology may listen: windows publish their

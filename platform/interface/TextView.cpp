@@ -444,6 +444,10 @@ BTextView::Draw(BRect updateRect)
 
 		SetHighColor(data->color);
 		SetLowColor(background);
+		// Over the selection's highlight and the view's own colour alike:
+		// the glyphs' edges blend into what is beneath them.
+		drawing_mode mode = DrawingMode();
+		SetDrawingMode(B_OP_OVER);
 		if (i == composeLine) {
 			int32 before = data->caret - line.start;
 			float x = left + StringWidth(text.data() + line.start, before);
@@ -462,6 +466,7 @@ BTextView::Draw(BRect updateRect)
 			DrawString(text.data() + line.start, visible,
 				BPoint(left, top + data->ascent));
 		}
+		SetDrawingMode(mode);
 	}
 
 	// The input method's candidate window follows the caret.

@@ -493,6 +493,8 @@ BWindow::Data::PaintUpdate()
 		Painter painter{this, cr, region};
 		painter.Paint(top);
 		paintRegion = NULL;
+		if (look == B_BORDERED_WINDOW_LOOK && popUp)
+			PaintBorder(cr, region);
 
 		inUpdate = false;
 		updateContext = NULL;
@@ -501,6 +503,23 @@ BWindow::Data::PaintUpdate()
 	}
 	directDirty.Include(&region);
 	lastPaint = system_time();
+}
+
+
+void
+BWindow::Data::PaintBorder(cairo_t* cr, const BRegion& region)
+{
+	// A bordered window has a one-pixel frame. No window manager draws one
+	// around a pop-up, so it is drawn here, over the content's outermost
+	// pixels, after the views.
+	cairo_save(cr);
+	ClipTo(cr, region);
+	cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+	cairo_set_source_rgb(cr, 0, 0, 0);
+	cairo_set_line_width(cr, 1);
+	cairo_rectangle(cr, 0.5, 0.5, frame.Width(), frame.Height());
+	cairo_stroke(cr);
+	cairo_restore(cr);
 }
 
 

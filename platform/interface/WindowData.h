@@ -147,6 +147,7 @@ struct BWindow::Data : public host::HostWindowClient {
 	// Painting.
 	void Invalidate(BRect windowRect);
 	void PaintUpdate();
+	void PaintBorder(cairo_t* cr, const BRegion& region);
 	void PresentDirect();
 	// A cairo context for drawing by view outside an update: clipped to
 	// where the view may paint, translated to its coordinates; NULL when
