@@ -181,14 +181,77 @@ PopUpShown(const std::string& window, const std::string& type)
 }
 
 
+struct Point {
+	int x = 0;
+	int y = 0;
+};
+
+
+// Where the settings form puts what the tests click, in window points:
+// from its headless twin (the layout probe), read once.
+class FormLayout {
+public:
+	static const FormLayout&
+	Get()
+	{
+		static const FormLayout layout;
+		return layout;
+	}
+
+	bool
+	Valid() const
+	{
+		return !points.empty();
+	}
+
+	// A labelled control's centre, a menu title, or "Project|<index>" for
+	// an item of the "Project" menu.
+	Point
+	At(const std::string& name) const
+	{
+		auto found = points.find(name);
+		return found != points.end() ? found->second : Point{-1000, -1000};
+	}
+
+private:
+	FormLayout()
+	{
+		kstest::TempDir volume("ks-e2e-desktop-probe");
+		e2e::RunResult r =
+			e2e::Run({"env", "BEOS_BOOT_VOLUME=" + volume.Path(),
+						 "KS_HOST=headless", Env("KS_SETTINGS_LAYOUT_PROBE")},
+				Milliseconds(30000));
+		std::istringstream in(r.finished && r.status == 0 ? r.output : "");
+		std::string line;
+		while (std::getline(in, line)) {
+			std::istringstream words(line);
+			std::string kind, name;
+			Point p;
+			words >> kind >> p.x >> p.y;
+			std::getline(words >> std::ws, name);
+			if (kind == "view" || kind == "item")
+				points[name] = p;
+		}
+	}
+
+	std::map<std::string, Point> points;
+};
+
+// The "About…" item of the "Project" menu.
+const char* kAboutItem = "Project|5";
+
+
 class DesktopTest : public testing::Test {
 protected:
 	void
 	SetUp() override
 	{
 		program = Env("KS_SETTINGS_APP");
-		if (Env("DISPLAY").empty() || program.empty())
-			GTEST_SKIP() << "needs the private X session and the program";
+		if (Env("DISPLAY").empty() || program.empty()
+			|| Env("KS_SETTINGS_LAYOUT_PROBE").empty())
+			GTEST_SKIP() << "needs the private X session, the program and "
+							"its layout probe";
+		ASSERT_TRUE(FormLayout::Get().Valid()) << "the layout probe failed";
 		mkdir(xdg.Path().c_str(), 0700);
 	}
 
@@ -224,6 +287,15 @@ protected:
 				kEventLimit);
 		}
 		return child;
+	}
+
+	// A click on the form at a control the layout names, scale points per
+	// window point.
+	bool
+	ClickOn(const std::string& name, int scale = 1)
+	{
+		Point p = FormLayout::Get().At(name);
+		return ClickAt(geometry->x + scale * p.x, geometry->y + scale * p.y);
 	}
 
 	bool
@@ -396,9 +468,9 @@ TEST_F(DesktopTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 	auto settings = Start();
 	ASSERT_TRUE(window && geometry) << Output();
 	// "About…" in the "Project" menu.
-	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
+	ASSERT_TRUE(ClickOn("Project"));
 	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickAt(geometry->x + 42, geometry->y + 114));
+	ASSERT_TRUE(ClickOn(kAboutItem));
 	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
 	ASSERT_TRUE(about) << Output();
 	std::optional<e2e::Geometry> a;
@@ -481,10 +553,9 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 	EXPECT_GT(fromDoubled, 0.002);
 
 	// "Activate on title only", then Save, at their drawn places.
-	ASSERT_TRUE(ClickAt(geometry->x + 2 * 238, geometry->y + 2 * 124));
+	ASSERT_TRUE(ClickOn("Activate on title only", 2));
 	Pause(300);
-	ASSERT_TRUE(ClickAt(geometry->x + geometry->width - 2 * 72,
-		geometry->y + geometry->height - 2 * 26));
+	ASSERT_TRUE(ClickOn("Save", 2));
 	std::string file = SettingsFolder() + "/KestraneSettings";
 	bool titleOnly = false;
 	EXPECT_TRUE(e2e::Poll(
@@ -501,9 +572,9 @@ TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 
 	// The link pointer of the About window keeps its size in points: its
 	// 16 × 16 pixels become 32 × 32 on the screen.
-	ASSERT_TRUE(ClickAt(geometry->x + 2 * 29, geometry->y + 2 * 11));
+	ASSERT_TRUE(ClickOn("Project", 2));
 	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickAt(geometry->x + 2 * 42, geometry->y + 2 * 114));
+	ASSERT_TRUE(ClickOn(kAboutItem, 2));
 	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
 	ASSERT_TRUE(about) << Output();
 	std::optional<e2e::Geometry> a;
@@ -579,16 +650,17 @@ TEST_F(DesktopTest, WindowsCarryTheDesktopConventions)
 	EXPECT_NE(std::string::npos, icons.find("Icon (32 x 32)"));
 
 	// A resting pointer's help tip.
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(geometry->x + 195),
-		std::to_string(geometry->y + 131)}));
+	Point field = FormLayout::Get().At("Activation delay (10th/sec)");
+	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(geometry->x + field.x),
+		std::to_string(geometry->y + field.y)}));
 	EXPECT_TRUE(PopUpShown(*window, "TOOLTIP"));
 	// The menu bar's menu drops down.
-	ASSERT_TRUE(ClickAt(geometry->x + 29, geometry->y + 11));
+	ASSERT_TRUE(ClickOn("Project"));
 	EXPECT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
 	e2e::Run(
 		{"import", "-window", "root", ArtefactDir() + "/desktop-menu.png"});
 	// "About…" belongs to the settings window.
-	ASSERT_TRUE(ClickAt(geometry->x + 42, geometry->y + 114));
+	ASSERT_TRUE(ClickOn(kAboutItem));
 	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
 	ASSERT_TRUE(about) << Output();
 	EXPECT_NE(std::string::npos,
@@ -664,12 +736,23 @@ TEST_F(DesktopTest, PrimarySelectionGoesBothWays)
 	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
 	auto settings = Start();
 	ASSERT_TRUE(window && geometry) << Output();
-	// The workspace name field, near its right end and at its left edge.
-	std::string y = std::to_string(geometry->y + 407);
-	std::string inField = std::to_string(geometry->x + 400);
-	std::string leftEdge = std::to_string(geometry->x + 176);
+	// The workspace name field, in its middle: beyond the end of its text.
+	Point name = FormLayout::Get().At("Name");
+	std::string y = std::to_string(geometry->y + name.y);
+	// Each click comes right after the pointer arrives, as a user's does,
+	// with no help tip open: a tip that opened while the test waited is
+	// gone first, and the pointer comes back to another spot, so that the
+	// window sees it move and does not count on its rest.
+	int arrivals = 0;
+	auto arrive = [&] {
+		std::string x = std::to_string(geometry->x + name.x + arrivals++ % 4);
+		return Xdotool({"mousemove", "2550", "2040"})
+			&& e2e::Poll(
+				[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit)
+			&& Xdotool({"mousemove", x, y}) && (Pause(150), true);
+	};
 	auto selectAll = [&] {
-		return Xdotool({"mousemove", inField, y}) && (Pause(150), true)
+		return arrive()
 			&& Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
 	};
 	auto primary = [] {
@@ -687,24 +770,23 @@ TEST_F(DesktopTest, PrimarySelectionGoesBothWays)
 		e2e::Poll([&] { return primary() == "Hello World"; }, kEventLimit))
 		<< primary();
 
-	// Another program's primary selection, pasted at the field's start.
+	// Another program's primary selection, pasted where the pointer is
+	// (the end of the text), not over the selection.
 	ASSERT_EQ(0,
 		e2e::Run({"sh", "-c",
-					 "printf %s 'from xclip ' | xclip -i -selection primary "
+					 "printf %s ' from xclip' | xclip -i -selection primary "
 					 "-loops 4 >/dev/null 2>&1"})
 			.status);
 	ASSERT_TRUE(
-		e2e::Poll([&] { return primary() == "from xclip "; }, kEventLimit));
-	Pause(300);
-	ASSERT_TRUE(Xdotool({"mousemove", leftEdge, y}));
-	Pause(150);
+		e2e::Poll([&] { return primary() == " from xclip"; }, kEventLimit));
+	ASSERT_TRUE(arrive());
 	ASSERT_TRUE(Xdotool({"click", "2"}));
 	Pause(500);
 	e2e::Run(
 		{"import", "-window", *window, ArtefactDir() + "/primary-pasted.png"});
 	ASSERT_TRUE(selectAll());
 	EXPECT_TRUE(e2e::Poll(
-		[&] { return primary() == "from xclip Hello World"; }, kEventLimit))
+		[&] { return primary() == "Hello World from xclip"; }, kEventLimit))
 		<< primary();
 }
 

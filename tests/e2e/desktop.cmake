@@ -9,7 +9,7 @@ if(KS_SANITIZE OR KS_FUZZ OR NOT COMMAND ks_e2e_test)
 endif()
 
 function(ks_e2e_desktop_test)
-	if(NOT TARGET KestraneSettings)
+	if(NOT TARGET KestraneSettings OR NOT TARGET settings_layout_probe)
 		return()
 	endif()
 	# A launcher's side of startup notification: prints the messages.
@@ -27,8 +27,8 @@ function(ks_e2e_desktop_test)
 			$<TARGET_FILE:e2e_desktop_test>)
 	set_tests_properties(e2e_desktop_test PROPERTIES
 		LABELS e2e TIMEOUT 300
-		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>;KS_STARTUP_LISTENER=$<TARGET_FILE:startup_listener>;KS_CURSOR_PEEK=$<TARGET_FILE:cursor_peek>;KS_DESKTOP_ENTRY=${PROJECT_BINARY_DIR}/resources/kestrane-settings.desktop")
+		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>;KS_STARTUP_LISTENER=$<TARGET_FILE:startup_listener>;KS_CURSOR_PEEK=$<TARGET_FILE:cursor_peek>;KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>;KS_DESKTOP_ENTRY=${PROJECT_BINARY_DIR}/resources/kestrane-settings.desktop")
 	add_dependencies(e2e_desktop_test KestraneSettings startup_listener
-		cursor_peek)
+		cursor_peek settings_layout_probe)
 endfunction()
 cmake_language(DEFER CALL ks_e2e_desktop_test)
