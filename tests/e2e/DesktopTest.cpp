@@ -1,28 +1,31 @@
 /*
- * The program on desktops unlike the bare test session: a Wayland session
- * (through XWayland), no display at all, a HiDPI scale and desktop font
- * settings, a quit while an alert is open. Runs inside tools/e2e-session.sh
- * on a screen large enough for a window at twice the size, driving the
- * program itself.
+ * Kestrane on an X11 desktop, end to end: the settings program installs
+ * the replicant and the filter, and the desktop follows. With openbox at
+ * four workspaces and trayer as the system tray: the icon docks, the
+ * autostart entry appears, the workspaces take the names of the settings;
+ * each mouse button on the icon does its configured action, the menu lists
+ * the workspaces and switches to the one chosen; the "Next" hot key set in
+ * the form switches when pressed as a real key; Save with a new name
+ * restarts the replicant, which names the workspace anew; Uninstall takes
+ * the icon, the entry and the hot key away.
  */
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
 #include <thread>
-
-#include <Message.h>
-#include <Rect.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SettingsRecordBytes.h"
 #include "TestSupport.h"
 #include "XSession.h"
 
@@ -30,764 +33,692 @@ namespace {
 
 using e2e::Milliseconds;
 
-const Milliseconds kStartLimit(15000);
-const Milliseconds kEventLimit(5000);
+const Milliseconds kLimit(20000);
+// X keycodes of a PC keyboard.
+const char* const kLeftControl = "37";
+const char* const kF5 = "71";
 
 
 std::string
 Env(const char* name)
 {
-	const char* value = std::getenv(name);
+	const char* value = getenv(name);
 	return value != nullptr ? value : "";
 }
 
 
-std::string
-ArtefactDir()
-{
-	std::string dir = Env("KS_BUILD_DIR");
-	if (dir.empty())
-		dir = ".";
-	dir += "/artefacts";
-	mkdir(dir.c_str(), 0755);
-	dir += "/e2e";
-	mkdir(dir.c_str(), 0755);
-	return dir;
-}
-
-
-bool
-Xdotool(std::vector<std::string> arguments)
-{
-	arguments.insert(arguments.begin(), "xdotool");
-	e2e::RunResult r = e2e::Run(arguments);
-	return r.finished && r.status == 0;
-}
-
-
-void
-Pause(int ms)
-{
-	std::this_thread::sleep_for(Milliseconds(ms));
-}
-
-
-// A listening Unix socket that never accepts: a Wayland compositor that
-// hangs, the worst a client that tries it can meet.
-class DeafSocket {
-public:
-	explicit DeafSocket(const std::string& path)
-		: path(path)
-	{
-		fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		struct sockaddr_un address = {};
-		address.sun_family = AF_UNIX;
-		snprintf(
-			address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-		if (fd < 0 || bind(fd, (struct sockaddr*)&address, sizeof(address)) != 0
-			|| listen(fd, 4) != 0) {
-			if (fd >= 0)
-				close(fd);
-			fd = -1;
-		}
-	}
-
-	~DeafSocket()
-	{
-		if (fd >= 0)
-			close(fd);
-		unlink(path.c_str());
-	}
-
-	bool
-	Ready() const
-	{
-		return fd >= 0;
-	}
-
-private:
-	std::string path;
-	int fd = -1;
-};
-
-
-// ImageMagick's answer to a -format expression over two images' difference.
-double
-Difference(const std::string& a, const std::string& b, const char* expression)
-{
-	e2e::RunResult r = e2e::Run({"convert", a, b, "-compose", "difference",
-		"-composite", "-format", expression, "info:"});
-	if (!r.finished || r.status != 0 || r.output.empty())
-		return -1;
-	return std::stod(r.output);
-}
-
-
-std::string
-Prop(const std::string& window, const char* name)
-{
-	return e2e::Run({"xprop", "-id", window, name}).output;
-}
-
-
-// "0x400010" for the decimal id xdotool prints.
-std::string
-Hex(const std::string& window)
-{
-	std::ostringstream out;
-	out << "0x" << std::hex << std::stoul(window);
-	return out.str();
-}
-
-
-// The types of the shown override-redirect windows (menus, tips) of the
-// client that made window.
-std::vector<std::string>
-ShownPopUpTypes(const std::string& window)
-{
-	// X gives each client its own range of ids.
-	unsigned long client = std::stoul(window) >> 21;
-	std::vector<std::string> types;
-	std::istringstream children(
-		e2e::Run({"xwininfo", "-root", "-children"}).output);
-	std::string word;
-	while (children >> word) {
-		if (word.rfind("0x", 0) != 0
-			|| std::stoul(word, nullptr, 16) >> 21 != client)
-			continue;
-		std::string info = e2e::Run({"xwininfo", "-id", word}).output;
-		if (info.find("IsViewable") == std::string::npos
-			|| info.find("Override Redirect State: yes") == std::string::npos)
-			continue;
-		std::string type = Prop(word, "_NET_WM_WINDOW_TYPE");
-		size_t at = type.find("_NET_WM_WINDOW_TYPE_");
-		if (at != std::string::npos)
-			types.push_back(
-				type.substr(at + 20, type.find('\n', at) - at - 20));
-	}
-	return types;
-}
-
-
-bool
-PopUpShown(const std::string& window, const std::string& type)
-{
-	return e2e::Poll(
-		[&] {
-			std::vector<std::string> shown = ShownPopUpTypes(window);
-			return std::find(shown.begin(), shown.end(), type) != shown.end();
-		},
-		kEventLimit);
-}
-
-
 struct Point {
-	int x = 0;
-	int y = 0;
+	int x = -1;
+	int y = -1;
 };
 
 
-// Where the settings form puts what the tests click, in window points:
-// from its headless twin (the layout probe), read once.
-class FormLayout {
-public:
-	static const FormLayout&
-	Get()
-	{
-		static const FormLayout layout;
-		return layout;
-	}
+// The layout probe's "view x y label" lines.
+struct Layout {
+	std::map<std::string, Point> points;
 
 	bool
-	Valid() const
+	Parse(const std::string& text)
 	{
+		std::istringstream in(text);
+		std::string line;
+		while (std::getline(in, line)) {
+			std::istringstream words(line);
+			std::string kind;
+			Point p;
+			words >> kind >> p.x >> p.y;
+			std::string name;
+			std::getline(words >> std::ws, name);
+			if (kind == "view")
+				points[name] = p;
+		}
 		return !points.empty();
 	}
 
-	// A labelled control's centre, a menu title, or "Project|<index>" for
-	// an item of the "Project" menu.
 	Point
 	At(const std::string& name) const
 	{
 		auto found = points.find(name);
-		return found != points.end() ? found->second : Point{-1000, -1000};
+		EXPECT_NE(found, points.end()) << "the probe did not list " << name;
+		return found != points.end() ? found->second : Point();
 	}
-
-private:
-	FormLayout()
-	{
-		kstest::TempDir volume("ks-e2e-desktop-probe");
-		e2e::RunResult r =
-			e2e::Run({"env", "BEOS_BOOT_VOLUME=" + volume.Path(),
-						 "KS_HOST=headless", Env("KS_SETTINGS_LAYOUT_PROBE")},
-				Milliseconds(30000));
-		std::istringstream in(r.finished && r.status == 0 ? r.output : "");
-		std::string line;
-		while (std::getline(in, line)) {
-			std::istringstream words(line);
-			std::string kind, name;
-			Point p;
-			words >> kind >> p.x >> p.y;
-			std::getline(words >> std::ws, name);
-			if (kind == "view" || kind == "item")
-				points[name] = p;
-		}
-	}
-
-	std::map<std::string, Point> points;
 };
 
-// The "About…" item of the "Project" menu.
-const char* kAboutItem = "Project|5";
+
+std::string
+RootProperty(const char* name)
+{
+	return e2e::Run({"xprop", "-root", name}).output;
+}
 
 
-class DesktopTest : public testing::Test {
+int
+CurrentDesktop()
+{
+	std::string text = RootProperty("_NET_CURRENT_DESKTOP");
+	size_t equals = text.find("= ");
+	return equals == std::string::npos ? -1 : atoi(text.c_str() + equals + 2);
+}
+
+
+// Our icon's window, when it sits in a tray (its parent is not the root).
+std::optional<std::string>
+DockedIcon()
+{
+	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
+	std::istringstream in(tree);
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")")
+			== std::string::npos)
+			continue;
+		std::istringstream words(line);
+		std::string id;
+		words >> id;
+		std::string info = e2e::Run({"xwininfo", "-children", "-id", id}).output;
+		auto idAfter = [&](const std::string& label) {
+			size_t at = info.find(label);
+			if (at == std::string::npos)
+				return std::string();
+			std::istringstream rest(info.substr(at + label.size()));
+			std::string value;
+			rest >> value;
+			return value;
+		};
+		std::string root = idAfter("Root window id:");
+		std::string parent = idAfter("Parent window id:");
+		if (!parent.empty() && parent != root)
+			return id;
+	}
+	return std::nullopt;
+}
+
+
+// The window's process id as the lock of its stand-in records it; 0 when
+// none is written.
+pid_t
+LockedPid(const std::string& lock)
+{
+	std::string text = e2e::ReadFile(lock);
+	return text.empty() ? 0 : (pid_t)atol(text.c_str());
+}
+
+
+bool
+Alive(pid_t pid)
+{
+	return pid > 0 && kill(pid, 0) == 0
+		&& std::filesystem::exists("/proc/" + std::to_string(pid) + "/exe");
+}
+
+
+class DesktopTest : public ::testing::Test {
 protected:
 	void
 	SetUp() override
 	{
-		program = Env("KS_SETTINGS_APP");
-		if (Env("DISPLAY").empty() || program.empty()
-			|| Env("KS_SETTINGS_LAYOUT_PROBE").empty())
-			GTEST_SKIP() << "needs the private X session, the program and "
-							"its layout probe";
-		ASSERT_TRUE(FormLayout::Get().Valid()) << "the layout probe failed";
-		mkdir(xdg.Path().c_str(), 0700);
+		for (const char* dir : {"data", "config", "sys", "etc"})
+			std::filesystem::create_directories(xdg / dir);
+		std::filesystem::create_directories(SettingsFolder());
+		artefacts = Env("KS_BUILD_DIR") + "/artefacts";
+		std::filesystem::create_directories(artefacts);
 	}
 
-	// The user's environment of a plain desktop: no file handlers, the
-	// volume and run-time folder of this test.
+	// Whatever the test left running of ours is stopped.
+	void
+	TearDown() override
+	{
+		for (const char* lock : {"var/run/deskbar/Kestrane.lock",
+				 "var/run/input_server/KSServerFilter.lock"}) {
+			pid_t pid = LockedPid(volume / lock);
+			if (!Alive(pid))
+				continue;
+			std::error_code error;
+			std::string exe = std::filesystem::read_symlink(
+				"/proc/" + std::to_string(pid) + "/exe", error);
+			if (exe.find("/add-ons/") != std::string::npos) {
+				ADD_FAILURE() << lock << ": pid " << pid << " still runs";
+				kill(pid, SIGKILL);
+			}
+		}
+	}
+
+	std::string SettingsFolder() { return volume / "home/config/settings"; }
+	std::string Autostart() { return xdg / "config/autostart/Kestrane.desktop"; }
+
 	std::vector<std::string>
-	Environment() const
+	Environment()
 	{
 		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data",
-			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
-			"XDG_CONFIG_DIRS=" + xdg / "etc"};
-	}
-
-	// Starts the program with the command in front (e.g. env -u ...), and
-	// waits for the settings window.
-	std::unique_ptr<e2e::Child>
-	Start(std::vector<std::string> prefix = {},
-		std::vector<std::string> extra = {})
-	{
-		prefix.push_back(program);
-		std::vector<std::string> environment = Environment();
-		environment.insert(environment.end(), extra.begin(), extra.end());
-		auto child = std::make_unique<e2e::Child>(
-			prefix, dir / "settings.out", environment);
-		window = e2e::FindWindow("^Kestrane Settings$", kStartLimit);
-		if (window) {
-			e2e::Poll(
-				[&] {
-					geometry = e2e::WindowGeometry(*window);
-					return geometry && geometry->x == 200 && geometry->y == 100;
-				},
-				kEventLimit);
-		}
-		return child;
-	}
-
-	// A click on the form at a control the layout names, scale points per
-	// window point.
-	bool
-	ClickOn(const std::string& name, int scale = 1)
-	{
-		Point p = FormLayout::Get().At(name);
-		return ClickAt(geometry->x + scale * p.x, geometry->y + scale * p.y);
+			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
 	}
 
 	bool
-	ClickAt(int x, int y)
+	Tool(const std::vector<std::string>& argv)
 	{
-		if (!Xdotool({"mousemove", std::to_string(x), std::to_string(y)}))
-			return false;
-		Pause(150);
-		return Xdotool({"click", "1"});
+		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
+		EXPECT_TRUE(r.finished && r.status == 0)
+			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
+			<< r.status << " " << r.output;
+		return r.finished && r.status == 0;
 	}
 
-	// The window's content as the X server shows it, once painting has
-	// settled: two shots in a row alike.
-	std::string
-	Shot(const std::string& name)
+	// Clicks well apart in time, so that none of them counts as a double
+	// click.
+	void
+	ClickAtScreen(int x, int y, int button = 1)
 	{
-		std::string path = ArtefactDir() + "/" + name;
-		std::string before = dir / ("before-" + name);
-		e2e::Run({"import", "-window", *window, before});
-		e2e::Poll(
+		Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+		std::this_thread::sleep_for(Milliseconds(150));
+		Tool({"xdotool", "click", std::to_string(button)});
+		std::this_thread::sleep_for(Milliseconds(450));
+	}
+
+	void
+	ClickAt(Point p)
+	{
+		ClickAtScreen(origin.x + p.x, origin.y + p.y);
+	}
+
+	bool
+	WaitForDesktop(int index)
+	{
+		return e2e::Poll([&] { return CurrentDesktop() == index; }, kLimit);
+	}
+
+	bool
+	WaitForNames(const std::string& names)
+	{
+		return e2e::Poll(
 			[&] {
-				e2e::Run({"import", "-window", *window, path});
-				bool same = Difference(before, path, "%[fx:maxima]") == 0;
-				if (!same)
-					e2e::Run({"cp", path, before});
-				return same;
+				return RootProperty("_NET_DESKTOP_NAMES").find(names)
+					!= std::string::npos;
 			},
-			kEventLimit);
-		return path;
+			kLimit);
 	}
 
-	BRect
-	StoredFrame(const char* key) const
+	// Clicks the icon with a button; false when it is not docked.
+	bool
+	ClickIcon(int button)
 	{
-		std::string bytes =
-			e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
-		BMessage frames;
-		BRect frame;
-		if (frames.Unflatten(bytes.data(), bytes.size()) != B_OK
-			|| frames.FindRect(key, &frame) != B_OK)
-			return BRect();
-		return frame;
+		std::optional<std::string> icon = DockedIcon();
+		if (!icon)
+			return false;
+		std::optional<e2e::Geometry> g = e2e::WindowGeometry(*icon);
+		if (!g)
+			return false;
+		ClickAtScreen(g->x + g->width / 2, g->y + g->height / 2, button);
+		return true;
 	}
 
-	std::string
-	Output() const
-	{
-		return e2e::ReadFile(dir / "settings.out");
-	}
-
-	std::string
-	SettingsFolder() const
-	{
-		return volume / "home/config/settings";
-	}
-
-	std::string program;
-	kstest::TempDir dir{"ks-e2e-desktop"};
-	kstest::TempDir volume{"ks-e2e-desktop-volume"};
-	kstest::TempDir xdg{"ks-e2e-desktop-xdg"};
-	std::optional<std::string> window;
-	std::optional<e2e::Geometry> geometry;
+	kstest::TempDir volume{"ks-e2e-desk"};
+	kstest::TempDir xdg{"ks-e2e-desk-xdg"};
+	kstest::TempDir work{"ks-e2e-desk-work"};
+	std::string artefacts;
+	Point origin;
 };
 
 
-// A Wayland session names its compositor in WAYLAND_DISPLAY; GDK would
-// take that over X11. The program stays on X11 (XWayland on a real
-// desktop): its window appears although the compositor never answers.
-TEST_F(DesktopTest, WaylandSessionRunsOnTheXDisplay)
+TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 {
-	DeafSocket compositor(dir / "wayland-0");
-	ASSERT_TRUE(compositor.Ready());
-	auto settings = Start({"env", "-u", "GDK_BACKEND",
-		"WAYLAND_DISPLAY=" + dir / "wayland-0", "XDG_SESSION_TYPE=wayland"});
-	ASSERT_TRUE(window) << Output();
-	EXPECT_TRUE(settings->Running()) << Output();
-	// Even when the user asks for Wayland by name.
-	settings.reset();
-	auto asked = Start({"env", "GDK_BACKEND=wayland,x11",
-		"WAYLAND_DISPLAY=" + dir / "wayland-0"});
-	EXPECT_TRUE(window) << Output();
-}
+	std::string program = Env("KS_SETTINGS_APP");
+	std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
+	std::string keyPeer = Env("KS_KEY_PEER");
+	if (program.empty() || probe.empty() || keyPeer.empty())
+		GTEST_SKIP() << "the program, its layout probe or the key peer is "
+						"not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
 
+	kstest::TempDir probeVolume("ks-e2e-desk-probe");
+	e2e::RunResult layoutRun = e2e::Run({"env",
+		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
+		Milliseconds(30000));
+	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
+		<< layoutRun.output;
+	Layout layout;
+	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
 
-// A real Wayland session: weston's headless compositor with its XWayland.
-// The program finds both and shows its window on XWayland's display.
-TEST_F(DesktopTest, RunsInAWestonSessionThroughXWayland)
-{
-	if (e2e::Run({"sh", "-c", "command -v weston && command -v Xwayland"})
-			.status
-		!= 0)
-		GTEST_SKIP() << "weston and Xwayland are not installed";
-	kstest::TempDir runtime("ks-e2e-weston");
-	chmod(runtime.Path().c_str(), 0700);
-	e2e::LogFile log(runtime / "weston.log");
-	e2e::Child weston(
-		{"env", "XDG_RUNTIME_DIR=" + runtime.Path(), "weston",
-			"--backend=headless-backend.so", "--xwayland",
-			"--socket=ks-wayland", "--idle-time=0", "--no-config"},
-		log.Path());
-	size_t line = 0;
-	ASSERT_TRUE(log.WaitForLine(
-		{"xserver listening on display :"}, &line, 0, kStartLimit))
-		<< log.Text();
-	std::string text = log.Text();
-	size_t at = text.find("xserver listening on display :");
-	std::string display = text.substr(at + 29);
-	display = display.substr(0, display.find_first_not_of(":0123456789"));
-
-	std::vector<std::string> argv = {"env", "-u", "GDK_BACKEND",
-		"XDG_RUNTIME_DIR=" + runtime.Path(), "WAYLAND_DISPLAY=ks-wayland",
-		"XDG_SESSION_TYPE=wayland", "DISPLAY=" + display};
-	for (const std::string& e : Environment())
-		argv.push_back(e);
-	argv.push_back(program);
-	e2e::Child settings(argv, dir / "settings.out");
-	bool shown = e2e::Poll(
-		[&] {
-			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display, "xdotool",
-				"search", "--onlyvisible", "--name", "^Kestrane Settings$"});
-			return r.finished && r.status == 0 && !r.output.empty();
+	// Four workspaces and a tray.
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
+				!= std::string::npos;
 		},
-		kStartLimit);
-	EXPECT_TRUE(shown) << Output() << log.Text();
-	EXPECT_TRUE(settings.Running()) << Output();
-}
+		kLimit));
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return e2e::Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+					   .finished
+				&& e2e::Run({"sh", "-c",
+							   "xwininfo -root -tree | grep -q panel"})
+						   .status
+				== 0;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "trayer.out");
 
-
-// Without an X display the program says why on its standard error and
-// ends with status 1, whatever else the session names.
-TEST_F(DesktopTest, NoXDisplayEndsWithAMessageAndStatusOne)
-{
-	DeafSocket compositor(dir / "wayland-0");
-	ASSERT_TRUE(compositor.Ready());
-	struct Case {
-		const char* what;
-		std::vector<std::string> env;
-		const char* message;
-	} cases[] = {
-		{"no display", {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"},
-			"DISPLAY is not set"},
-		{"Wayland only",
-			{"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=" + dir / "wayland-0"},
-			"XWayland"},
-		{"display that does not answer", {"env", "DISPLAY=:4095"},
-			"cannot open the X11 display \":4095\""},
-	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.what);
-		std::vector<std::string> argv = c.env;
-		argv.push_back("BEOS_BOOT_VOLUME=" + volume.Path());
-		argv.push_back("XDG_RUNTIME_DIR=" + xdg.Path());
-		argv.push_back(program);
-		auto child = std::make_unique<e2e::Child>(argv, dir / "nodisplay.out");
-		std::optional<int> status = child->Wait(kStartLimit);
-		std::string said = e2e::ReadFile(dir / "nodisplay.out");
-		ASSERT_TRUE(status) << said;
-		EXPECT_EQ(1, *status) << said;
-		EXPECT_NE(std::string::npos, said.find(c.message)) << said;
-		EXPECT_NE(std::string::npos, said.find("xvfb-run")) << said;
+	// Left steps forward, right back, middle opens the menu.
+	formtest::SettingsRecord record;
+	record.names[0] = "Home";
+	record.names[1] = "Work";
+	record.names[2] = "Play";
+	record.names[3] = "Mail";
+	record.names[4] = "Fifth";
+	record.primaryButton = 0;
+	record.secondaryButton = 1;
+	record.tertiaryButton = 2;
+	// A tip with the new name, for two seconds.
+	record.switchMode = 2;
+	record.switchDelay = 20;
+	{
+		std::ofstream(SettingsFolder() + "/KestraneSettings",
+			std::ios::binary | std::ios::trunc)
+			<< record.Bytes();
 	}
-}
 
-
-// The About window's support link without a mail program opens a warning
-// that runs its own loop in the About window's thread. A quit signal then
-// still ends the program, promptly, with both frames stored.
-TEST_F(DesktopTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
-{
-	auto settings = Start();
-	ASSERT_TRUE(window && geometry) << Output();
-	// "About…" in the "Project" menu.
-	ASSERT_TRUE(ClickOn("Project"));
-	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickOn(kAboutItem));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	std::optional<e2e::Geometry> a;
+	e2e::Child settings({program}, work / "settings.out", Environment());
+	std::optional<std::string> window
+		= e2e::FindWindow("^Kestrane Settings$", kLimit);
+	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return (g = e2e::WindowGeometry(*window)).has_value(); },
+		Milliseconds(5000)));
+	origin = Point{g->x, g->y};
+	// The form stays in view on every workspace.
+	Tool({"xdotool", "set_desktop_for_window", *window, "-1"});
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 200;
+			return e2e::Run({"xprop", "-id", *window, "_NET_WM_DESKTOP"})
+					   .output.find("4294967295")
+				!= std::string::npos;
 		},
-		kEventLimit));
-	// The support link, the last line of the window.
-	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
-	std::optional<std::string> alert =
-		e2e::FindWindow("E-mail Warning", kStartLimit);
-	ASSERT_TRUE(alert) << Output();
-	e2e::Run({"import", "-window", "root", ArtefactDir() + "/quit-alert.png"});
+		kLimit));
+	Tool({"xdotool", "windowactivate", "--sync", *window});
+	std::this_thread::sleep_for(Milliseconds(300));
 
-	auto asked = std::chrono::steady_clock::now();
-	kill(settings->Pid(), SIGTERM);
-	std::optional<int> status = settings->Wait(kEventLimit);
-	auto took = std::chrono::duration_cast<Milliseconds>(
-		std::chrono::steady_clock::now() - asked);
-	ASSERT_TRUE(status) << "still running after the quit signal\n" << Output();
-	EXPECT_EQ(0, *status) << Output();
-	std::cout << "ended " << took.count() << " ms after the quit signal\n";
-
-	std::string bytes = e2e::ReadFile(SettingsFolder() + "/KestraneWindows");
-	BMessage frames;
-	ASSERT_EQ(B_OK, frames.Unflatten(bytes.data(), bytes.size()))
-		<< bytes.size() << " bytes";
-	BRect stored;
-	EXPECT_EQ(B_OK, frames.FindRect("Settings", &stored));
-	EXPECT_EQ(B_OK, frames.FindRect("About", &stored));
-}
-
-
-// With GDK_SCALE=2 the window has twice the pixels, drawn at that
-// resolution: a copy scaled down to half is the 1x window, the text is
-// sharper than the 1x window blown up, clicks land on what is drawn, and
-// the stored frame stays in the program's own (logical) pixels.
-TEST_F(DesktopTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
-{
-	// The pointer out of the way: a tip would cover part of the window.
-	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
-	auto plain = Start();
-	ASSERT_TRUE(window && geometry) << Output();
-	e2e::Geometry one = *geometry;
-	std::string oneShot = Shot("scale-1.png");
-	plain.reset();
-	BRect frameAtOne = StoredFrame("Settings");
-	ASSERT_TRUE(frameAtOne.IsValid());
-
-	auto scaled = Start({"env", "GDK_SCALE=2"});
-	ASSERT_TRUE(window) << Output();
+	// Install.
+	ClickAt(layout.At("Install"));
+	ASSERT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+		<< "no icon of ours in the tray\n" << e2e::ReadFile(work / "settings.out");
+	EXPECT_TRUE(WaitForNames("\"Home\", \"Work\", \"Play\", \"Mail\"\n"))
+		<< RootProperty("_NET_DESKTOP_NAMES");
+	std::string entry = e2e::ReadFile(Autostart());
+	EXPECT_NE(entry.find("Exec="), std::string::npos) << Autostart();
+	EXPECT_NE(entry.find("/add-ons/Kestrane\""), std::string::npos) << entry;
+	pid_t firstReplicant = LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+	EXPECT_TRUE(Alive(firstReplicant));
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			geometry = e2e::WindowGeometry(*window);
-			return geometry && geometry->x == 400 && geometry->y == 200
-				&& geometry->width == 2 * one.width
-				&& geometry->height == 2 * one.height;
+			return Alive(LockedPid(
+				volume / "var/run/input_server/KSServerFilter.lock"));
 		},
-		kEventLimit))
-		<< one.width << "x" << one.height << " at 1x";
-	std::string twoShot = Shot("scale-2.png");
-	std::string halved = dir / "halved.png";
-	std::string doubled = dir / "doubled.png";
-	ASSERT_EQ(0,
-		e2e::Run(
-			{"convert", twoShot, "-filter", "box", "-resize", "50%", halved})
-			.status);
-	ASSERT_EQ(
-		0, e2e::Run({"convert", oneShot, "-scale", "200%", doubled}).status);
-	// Same controls, same places: the halved copy differs from the 1x
-	// window only in the antialiasing of edges and text (measured about
-	// 0.0004 of full scale on average).
-	double fromOne = Difference(oneShot, halved, "%[fx:mean]");
-	EXPECT_GE(fromOne, 0);
-	EXPECT_LT(fromOne, 0.01);
-	// Not the 1x pixels blown up (that would be 0; measured about 0.008).
-	double fromDoubled = Difference(doubled, twoShot, "%[fx:mean]");
-	EXPECT_GT(fromDoubled, 0.002);
+		kLimit))
+		<< "the hot-key service does not run";
 
-	// "Activate on title only", then Save, at their drawn places.
-	ASSERT_TRUE(ClickOn("Activate on title only", 2));
-	Pause(300);
-	ASSERT_TRUE(ClickOn("Save", 2));
-	std::string file = SettingsFolder() + "/KestraneSettings";
-	bool titleOnly = false;
+	// The icon, drawn: some pixel of it differs from the tray's background.
+	{
+		std::optional<std::string> icon = DockedIcon();
+		ASSERT_TRUE(icon);
+		std::string shot = artefacts + "/desktop-icon.png";
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				e2e::Run({"import", "-window", *icon, shot});
+				e2e::RunResult colours = e2e::Run({"convert", shot, "-format",
+					"%k", "info:-"});
+				return atoi(colours.output.c_str()) > 8;
+			},
+			kLimit))
+			<< "the icon shows no picture; see " << shot;
+	}
+
+	// The buttons: primary next, secondary previous (wrapping to the last),
+	// tertiary the menu.
+	ASSERT_EQ(CurrentDesktop(), 0);
+	ASSERT_TRUE(ClickIcon(1));
+	EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
+	std::optional<std::string> tip = e2e::FindWindow("^Kestrane tip$", kLimit);
+	ASSERT_TRUE(tip) << "no tip after the switch";
+	EXPECT_NE(e2e::Run({"xprop", "-id", *tip, "_KESTRANE_ITEMS"})
+				  .output.find("= \"Work\"\n"),
+		std::string::npos);
+	Tool({"import", "-window", "root", artefacts + "/desktop-tip.png"});
 	EXPECT_TRUE(e2e::Poll(
 		[&] {
-			std::string bytes = e2e::ReadFile(file);
-			BMessage stored;
-			return !bytes.empty()
-				&& stored.Unflatten(bytes.data(), bytes.size()) == B_OK
-				&& stored.FindBool("ks_titleonly", &titleOnly) == B_OK
-				&& titleOnly;
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+							   "^Kestrane tip$"})
+					   .output.empty();
 		},
-		kEventLimit))
-		<< "the clicks did not reach the check box and Save";
+		kLimit))
+		<< "the tip stays";
+	ASSERT_TRUE(ClickIcon(3));
+	EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
+	ASSERT_TRUE(ClickIcon(3));
+	EXPECT_TRUE(WaitForDesktop(3)) << CurrentDesktop();
 
-	// The link pointer of the About window keeps its size in points: its
-	// 16 × 16 pixels become 32 × 32 on the screen.
-	ASSERT_TRUE(ClickOn("Project", 2));
-	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickOn(kAboutItem, 2));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	std::optional<e2e::Geometry> a;
+	ASSERT_TRUE(ClickIcon(2));
+	std::optional<std::string> menu
+		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+	ASSERT_TRUE(menu) << "no workspaces menu";
+	std::string items
+		= e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"}).output;
+	EXPECT_NE(items.find("\"Home\", \"Work\", \"Play\", \"Mail\"\n"),
+		std::string::npos)
+		<< items;
+	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
+	std::optional<e2e::Geometry> m = e2e::WindowGeometry(*menu);
+	ASSERT_TRUE(m);
+	// The third of four equal rows.
+	ClickAtScreen(m->x + m->width / 2, m->y + m->height * 5 / 8);
+	EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
+
+	// A new first name and a "Next" hot key (Control F5) through the form,
+	// then Save.
+	ClickAt(layout.At("Name"));
+	Tool({"xdotool", "key", "End"});
+	Tool({"xdotool", "key", "--repeat", "8", "--delay", "20", "BackSpace"});
+	Tool({"xdotool", "type", "--delay", "40", "Desk One"});
+	Tool({"xdotool", "key", "Return"});
+	ClickAt(layout.At("Next"));
+	Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl});
+	std::this_thread::sleep_for(Milliseconds(300));
+	ClickAt(layout.At("Save"));
+	EXPECT_TRUE(WaitForNames("\"Desk One\", \"Work\", \"Play\", \"Mail\"\n"))
+		<< RootProperty("_NET_DESKTOP_NAMES");
+	pid_t secondReplicant
+		= LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+	EXPECT_NE(secondReplicant, firstReplicant) << "the replicant was not restarted";
+	EXPECT_TRUE(Alive(secondReplicant));
+	EXPECT_FALSE(Alive(firstReplicant));
+
+	// The hot key, pressed as a keyboard does, after the service has read
+	// the new settings: the key switches from the third to the fourth.
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 400;
+			if (CurrentDesktop() != 2)
+				return true;
+			e2e::Run({keyPeer, std::string("+") + kLeftControl, kF5,
+				std::string("-") + kLeftControl});
+			// Long enough that a press is never taken for lost while the
+			// service still handles it.
+			return e2e::Poll(
+				[] { return CurrentDesktop() != 2; }, Milliseconds(3000));
 		},
-		kEventLimit));
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
-		std::to_string(a->y + a->height - 2 * 25)}));
-	std::string peeked;
+		Milliseconds(60000)));
+	EXPECT_EQ(CurrentDesktop(), 3);
+
+	// Uninstall (the same button): icon, entry and hot key go.
+	ClickAt(layout.At("Install"));
+	EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit))
+		<< "the icon stayed";
 	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			peeked = e2e::Run({Env("KS_CURSOR_PEEK")}).output;
-			return peeked.find("SIZE 32 32") != std::string::npos;
-		},
-		kEventLimit))
-		<< peeked;
-	scaled.reset();
-	EXPECT_EQ(frameAtOne, StoredFrame("Settings"));
-}
-
-
-// The desktop's font resolution (Xft.dpi in the X resources) and
-// GDK_DPI_SCALE resize the text of GTK programs. The BeOS look has its
-// fonts at fixed pixel sizes that the layout's rows are made for: the
-// window is the same, pixel for pixel.
-TEST_F(DesktopTest, DesktopFontResolutionLeavesTheWindowAsItIs)
-{
-	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
-	auto plain = Start();
-	ASSERT_TRUE(window && geometry) << Output();
-	e2e::Geometry one = *geometry;
-	std::string oneShot = Shot("dpi-96.png");
-	plain.reset();
-
-	ASSERT_EQ(0,
-		e2e::Run({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
-					 "RESOURCE_MANAGER", "Xft.dpi:\t192\n"})
-			.status);
-	auto large = Start({"env", "GDK_DPI_SCALE=2"});
-	e2e::Run({"xprop", "-root", "-remove", "RESOURCE_MANAGER"});
-	ASSERT_TRUE(window && geometry) << Output();
-	EXPECT_EQ(one.width, geometry->width);
-	EXPECT_EQ(one.height, geometry->height);
-	std::string largeShot = Shot("dpi-192.png");
-	EXPECT_EQ(0, Difference(oneShot, largeShot, "%[fx:maxima]"));
-}
-
-
-// What taskbars, window managers and compositors read: the class that
-// matches the desktop entry, the icons, the pop-ups' types, and which
-// window an About window and an alert belong to.
-TEST_F(DesktopTest, WindowsCarryTheDesktopConventions)
-{
-	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
-	auto settings = Start();
-	ASSERT_TRUE(window && geometry) << Output();
-
-	std::string entry = e2e::ReadFile(Env("KS_DESKTOP_ENTRY"));
-	size_t at = entry.find("StartupWMClass=");
-	ASSERT_NE(std::string::npos, at) << entry;
-	std::string wmClass = entry.substr(at + 15, entry.find('\n', at) - at - 15);
-	EXPECT_EQ("KestraneSettings", wmClass);
-	EXPECT_NE(std::string::npos,
-		Prop(*window, "WM_CLASS")
-			.find("\"KestraneSettings\", \"" + wmClass + "\""))
-		<< Prop(*window, "WM_CLASS");
-	// Both icon resources, 16 and 32 pixels.
-	std::string icons = Prop(*window, "_NET_WM_ICON");
-	EXPECT_NE(std::string::npos, icons.find("Icon (16 x 16)"));
-	EXPECT_NE(std::string::npos, icons.find("Icon (32 x 32)"));
-
-	// A resting pointer's help tip.
-	Point field = FormLayout::Get().At("Activation delay (10th/sec)");
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(geometry->x + field.x),
-		std::to_string(geometry->y + field.y)}));
-	EXPECT_TRUE(PopUpShown(*window, "TOOLTIP"));
-	// The menu bar's menu drops down.
-	ASSERT_TRUE(ClickOn("Project"));
-	EXPECT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	e2e::Run(
-		{"import", "-window", "root", ArtefactDir() + "/desktop-menu.png"});
-	// "About…" belongs to the settings window.
-	ASSERT_TRUE(ClickOn(kAboutItem));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	EXPECT_NE(std::string::npos,
-		Prop(*about, "WM_TRANSIENT_FOR").find("# " + Hex(*window)))
-		<< Prop(*about, "WM_TRANSIENT_FOR");
-	EXPECT_NE(std::string::npos, Prop(*about, "WM_CLASS").find(wmClass));
-
-	// A link's context menu pops up.
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 200;
-		},
-		kEventLimit));
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
-		std::to_string(a->y + a->height - 25)}));
-	Pause(150);
-	ASSERT_TRUE(Xdotool({"click", "3"}));
-	EXPECT_TRUE(PopUpShown(*window, "POPUP_MENU"));
-	ASSERT_TRUE(Xdotool({"key", "Escape"}));
-	EXPECT_TRUE(e2e::Poll(
-		[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit));
-
-	// The warning of a link without a mail program belongs to the About
-	// window.
-	Pause(500);
-	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
-	std::optional<std::string> alert =
-		e2e::FindWindow("E-mail Warning", kStartLimit);
-	ASSERT_TRUE(alert) << Output();
-	EXPECT_NE(std::string::npos,
-		Prop(*alert, "WM_TRANSIENT_FOR").find("# " + Hex(*about)))
-		<< Prop(*alert, "WM_TRANSIENT_FOR");
-	EXPECT_NE(std::string::npos,
-		Prop(*alert, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"));
-}
-
-
-// A launcher that gave the program a startup id sees the launch end
-// ("remove") once the window shows, for the first launch and for a second
-// one that only brings the running program forward.
-TEST_F(DesktopTest, StartupNotificationEndsWhenTheWindowShows)
-{
-	e2e::LogFile heard(dir / "startup.log");
-	e2e::Child listener({Env("KS_STARTUP_LISTENER")}, heard.Path());
-	ASSERT_TRUE(heard.WaitForLine({"LISTENING"}, nullptr, 0, kStartLimit));
-
-	auto settings = Start({"env", "DESKTOP_STARTUP_ID=ks-first-launch_TIME0"});
-	ASSERT_TRUE(window) << Output();
-	EXPECT_TRUE(heard.WaitForLine({"remove: ID=", "ks-first-launch_TIME0"}))
-		<< heard.Text();
-
-	std::vector<std::string> argv = {
-		"env", "DESKTOP_STARTUP_ID=ks-second-launch_TIME0"};
-	for (const std::string& e : Environment())
-		argv.push_back(e);
-	argv.push_back(program);
-	e2e::Child second(argv, dir / "second.out");
-	std::optional<int> status = second.Wait(kStartLimit);
-	ASSERT_TRUE(status) << e2e::ReadFile(dir / "second.out");
-	EXPECT_EQ(0, *status);
-	EXPECT_TRUE(heard.WaitForLine({"remove: ID=", "ks-second-launch_TIME0"}))
-		<< heard.Text();
-	EXPECT_TRUE(settings->Running());
-}
-
-
-// A selection in a text field is the primary selection other programs
-// paste, and a middle click pastes theirs at the pointer.
-TEST_F(DesktopTest, PrimarySelectionGoesBothWays)
-{
-	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));
-	auto settings = Start();
-	ASSERT_TRUE(window && geometry) << Output();
-	// The workspace name field, in its middle: beyond the end of its text.
-	Point name = FormLayout::Get().At("Name");
-	std::string y = std::to_string(geometry->y + name.y);
-	// Each click comes right after the pointer arrives, as a user's does,
-	// with no help tip open: a tip that opened while the test waited is
-	// gone first, and the pointer comes back to another spot, so that the
-	// window sees it move and does not count on its rest.
-	int arrivals = 0;
-	auto arrive = [&] {
-		std::string x = std::to_string(geometry->x + name.x + arrivals++ % 4);
-		return Xdotool({"mousemove", "2550", "2040"})
-			&& e2e::Poll(
-				[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit)
-			&& Xdotool({"mousemove", x, y}) && (Pause(150), true);
-	};
-	auto selectAll = [&] {
-		return arrive()
-			&& Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
-	};
-	auto primary = [] {
-		e2e::RunResult r = e2e::Run(
-			{"xclip", "-o", "-selection", "primary"}, Milliseconds(3000));
-		return r.finished && r.status == 0 ? r.output : "<none>";
-	};
-
-	ASSERT_TRUE(selectAll());
-	ASSERT_TRUE(Xdotool({"type", "--delay", "30", "Hello World"}));
-	Pause(300);
-	// Typing replaced the selection and selected nothing.
-	ASSERT_TRUE(selectAll());
+		[&] { return !std::filesystem::exists(Autostart()); }, kLimit));
+	pid_t filter
+		= LockedPid(volume / "var/run/input_server/KSServerFilter.lock");
+	EXPECT_TRUE(e2e::Poll([&] { return !Alive(filter); }, kLimit))
+		<< "the hot-key service still runs";
 	EXPECT_TRUE(
-		e2e::Poll([&] { return primary() == "Hello World"; }, kEventLimit))
-		<< primary();
+		e2e::Poll([&] { return !Alive(secondReplicant); }, kLimit));
+	// Nobody holds the grab any more: the key reaches the focused window.
+	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl}));
+	EXPECT_EQ(CurrentDesktop(), 3);
+	Tool({"import", "-window", "root", artefacts + "/desktop-uninstalled.png"});
+}
 
-	// Another program's primary selection, pasted where the pointer is
-	// (the end of the text), not over the selection.
-	ASSERT_EQ(0,
-		e2e::Run({"sh", "-c",
-					 "printf %s ' from xclip' | xclip -i -selection primary "
-					 "-loops 4 >/dev/null 2>&1"})
-			.status);
-	ASSERT_TRUE(
-		e2e::Poll([&] { return primary() == " from xclip"; }, kEventLimit));
-	ASSERT_TRUE(arrive());
-	ASSERT_TRUE(Xdotool({"click", "2"}));
-	Pause(500);
-	e2e::Run(
-		{"import", "-window", *window, ArtefactDir() + "/primary-pasted.png"});
-	ASSERT_TRUE(selectAll());
+} // namespace
+
+
+namespace {
+
+// The replicant started with no tray on the screen says so once, docks
+// when a tray starts, docks again in the next one after that tray is gone,
+// and ends with status 0 on SIGTERM.
+TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
+
+	std::string log = work / "replicant.out";
+	e2e::Child icon({replicant}, log, Environment());
+	const std::string waiting
+		= "Kestrane: no system tray on this screen; waiting for one\n";
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return e2e::ReadFile(log).find(waiting) != std::string::npos; },
+		kLimit))
+		<< e2e::ReadFile(log);
+	// Started as at login, it holds the lock the Deskbar stops it by.
+	EXPECT_EQ(LockedPid(volume / "var/run/deskbar/Kestrane.lock"), icon.Pid());
+
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+							"--widthtype", "request", "--height", "24"},
+			work / "trayer.out");
+		EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+			<< e2e::ReadFile(log);
+		tray.Stop();
+		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+	}
+	EXPECT_TRUE(icon.Running());
+	// Said once, however long it waited.
+	std::string said = e2e::ReadFile(log);
+	EXPECT_EQ(said.find(waiting), said.rfind(waiting)) << said;
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status) << "SIGTERM did not end it";
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
+
+
+namespace {
+
+// Where a StatusNotifierWatcher is on the session bus (here a small one of
+// the test's own, on a private bus), the replicant registers an item
+// there instead of docking, and the host's calls do what the buttons do.
+TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	std::string watcherProgram = Env("KS_SNI_WATCHER");
+	if (replicant.empty() || watcherProgram.empty())
+		GTEST_SKIP() << "the replicant or the watcher is not built";
+	if (!e2e::Run({"sh", "-c", "command -v dbus-daemon"}).output.size())
+		GTEST_SKIP() << "dbus-daemon is missing";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+
+	std::string socket = work / "bus";
+	std::string address = "unix:path=" + socket;
+	e2e::Child bus({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+					   "--address=" + address},
+		work / "bus.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return std::filesystem::exists(socket); }, kLimit))
+		<< e2e::ReadFile(work / "bus.out");
+	std::vector<std::string> environment = Environment();
+	environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+
+	e2e::LogFile watcherLog(work / "watcher.out");
+	e2e::Child watcher({watcherProgram}, watcherLog.Path(), environment);
+	ASSERT_TRUE(watcherLog.WaitForLine({"ready"}, nullptr, 0, kLimit))
+		<< watcherLog.Text();
+
+	// The item's buttons: left next, right previous, middle the menu.
+	formtest::SettingsRecord record;
+	record.names[0] = "North";
+	record.names[1] = "East";
+	record.names[2] = "South";
+	record.names[3] = "West";
+	{
+		std::ofstream(SettingsFolder() + "/KestraneSettings",
+			std::ios::binary | std::ios::trunc)
+			<< record.Bytes();
+	}
+	// A tray too: the item on the bus is preferred.
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+	e2e::Child icon({replicant}, work / "replicant.out", environment);
+	std::string service = "org.kde.StatusNotifierItem-"
+		+ std::to_string(icon.Pid()) + "-1";
+	ASSERT_TRUE(watcherLog.WaitForLine({"registered " + service}, nullptr, 0,
+		kLimit))
+		<< watcherLog.Text() << e2e::ReadFile(work / "replicant.out");
+	EXPECT_TRUE(WaitForNames("\"North\", \"East\", \"South\", \"West\"\n"));
+
+	auto call = [&](const std::string& method,
+					const std::vector<std::string>& arguments) {
+		std::vector<std::string> argv{"env",
+			"DBUS_SESSION_BUS_ADDRESS=" + address, "gdbus", "call",
+			"--session", "--dest", service, "--object-path",
+			"/StatusNotifierItem", "--method", method};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		return e2e::Run(argv);
+	};
+	e2e::RunResult pixmap = call("org.freedesktop.DBus.Properties.Get",
+		{"org.kde.StatusNotifierItem", "IconPixmap"});
+	ASSERT_TRUE(pixmap.finished && pixmap.status == 0) << pixmap.output;
+	// Three sizes of the program's icon, 22 pixels the smallest.
+	EXPECT_NE(pixmap.output.find("(22, 22, [byte 0x"), std::string::npos)
+		<< pixmap.output.substr(0, 200);
+
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.Activate", {"10", "10"}).status,
+		0);
+	EXPECT_TRUE(WaitForDesktop(1));
+	EXPECT_EQ(
+		call("org.kde.StatusNotifierItem.ContextMenu", {"10", "10"}).status, 0);
+	EXPECT_TRUE(WaitForDesktop(0));
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.Scroll", {"--", "-1",
+				  "vertical"})
+				  .status,
+		0);
+	EXPECT_TRUE(WaitForDesktop(3));
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.SecondaryActivate",
+				  {"200", "200"})
+				  .status,
+		0);
+	std::optional<std::string> menu
+		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+	ASSERT_TRUE(menu) << "no workspaces menu";
+	EXPECT_NE(e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"})
+				  .output.find("\"North\", \"East\", \"South\", \"West\"\n"),
+		std::string::npos);
+	Tool({"xdotool", "key", "Escape"});
 	EXPECT_TRUE(e2e::Poll(
-		[&] { return primary() == "Hello World from xclip"; }, kEventLimit))
-		<< primary();
+		[&] {
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+							   "^Kestrane workspaces$"})
+					   .output.empty();
+		},
+		kLimit));
+	// Not in the X11 tray meanwhile.
+	EXPECT_FALSE(DockedIcon().has_value());
+
+	// The watcher goes: the icon moves to the X11 tray.
+	watcher.Stop();
+	EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status);
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
+
+
+namespace {
+
+// A hot key another program holds is reported once on standard error; the
+// service keeps running. Here the other program is the service of another
+// volume. A second service of the same volume ends at once.
+TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
+{
+	std::string filter = Env("KS_FILTER");
+	std::string keyPeer = Env("KS_KEY_PEER");
+	if (filter.empty() || keyPeer.empty())
+		GTEST_SKIP() << "the filter or the key peer is not built";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+
+	// "Next" is Control F5, "Previous" is unset.
+	formtest::SettingsRecord record;
+	record.hotKeys[0][0] = 0x1004;
+	record.hotKeys[0][1] = 0x06;
+	record.hotKeys[0][2] = 0x10;
+	std::string file = SettingsFolder() + "/KestraneSettings";
+	std::ofstream(file, std::ios::binary | std::ios::trunc) << record.Bytes();
+
+	e2e::Child first({filter}, work / "first.out", Environment());
+	// Pressed until the first service has its grab.
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			e2e::Run({keyPeer, std::string("+") + kLeftControl, kF5,
+				std::string("-") + kLeftControl});
+			return e2e::Poll(
+				[] { return CurrentDesktop() != 0; }, Milliseconds(3000));
+		},
+		Milliseconds(60000)))
+		<< e2e::ReadFile(work / "first.out");
+	ASSERT_EQ(CurrentDesktop(), 1);
+
+	// One service per volume: the other program is the service of
+	// another volume.
+	kstest::TempDir otherVolume("ks-e2e-desk-other");
+	std::filesystem::create_directories(otherVolume / "home/config/settings");
+	std::ofstream(otherVolume / "home/config/settings/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	std::vector<std::string> otherEnvironment = Environment();
+	otherEnvironment[0] = "BEOS_BOOT_VOLUME=" + otherVolume.Path();
+	e2e::Child second({filter}, work / "second.out", otherEnvironment);
+	const std::string taken = "KSServerFilter: the \"Next\" hot key (X key "
+							  "71, modifiers 0x4) is taken by another program\n";
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::ReadFile(work / "second.out").find(taken)
+				!= std::string::npos;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "second.out");
+	EXPECT_TRUE(second.Running());
+	e2e::Child again({filter}, work / "again.out", Environment());
+	std::optional<int> ended = again.Wait(kLimit);
+	ASSERT_TRUE(ended) << "a second service of the volume runs";
+	EXPECT_EQ(*ended, 0);
+
+	// The first one still switches.
+	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl}));
+	EXPECT_TRUE(WaitForDesktop(2));
+	std::string said = e2e::ReadFile(work / "second.out");
+	EXPECT_EQ(said.find(taken), said.rfind(taken)) << said;
+	EXPECT_EQ(e2e::ReadFile(work / "first.out"), "");
+
+	for (e2e::Child* service : {&second, &first}) {
+		ASSERT_EQ(kill(service->Pid(), SIGTERM), 0);
+		std::optional<int> status = service->Wait(kLimit);
+		ASSERT_TRUE(status);
+		EXPECT_EQ(*status, 0);
+	}
 }
 
 } // namespace

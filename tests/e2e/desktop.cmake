@@ -1,34 +1,26 @@
-# The program on other desktops than the bare test session: a Wayland
-# session, no display, HiDPI scales and font resolutions, the X11
-# conventions (window classes, types, transient links, startup
-# notification), the primary selection, and quitting with an alert open.
-# Its session's screen has room for the window at twice the size. The
-# plain build only.
-if(KS_SANITIZE OR KS_FUZZ OR NOT COMMAND ks_e2e_test)
+# The replicant and the hot-key service on a real desktop, driven through
+# the settings program. Included from tests/app/form.cmake once the e2e
+# helpers exist; the plain build only.
+if(NOT COMMAND ks_e2e_test OR NOT TARGET KestraneSettings
+		OR NOT TARGET ks_replicant)
 	return()
 endif()
 
-function(ks_e2e_desktop_test)
-	if(NOT TARGET KestraneSettings OR NOT TARGET settings_layout_probe)
-		return()
-	endif()
-	# A launcher's side of startup notification: prints the messages.
-	add_executable(startup_listener e2e/StartupListener.cpp)
-	target_compile_options(startup_listener PRIVATE ${KS_WARNINGS})
-	target_link_libraries(startup_listener PRIVATE X11::X11)
+# A StatusNotifierWatcher of the test's own.
+add_executable(sni_watcher e2e/SniWatcher.cpp)
+target_compile_options(sni_watcher PRIVATE ${KS_WARNINGS})
+target_link_libraries(sni_watcher PRIVATE PkgConfig::KS_GRAPHICS)
 
-	add_executable(e2e_desktop_test e2e/DesktopTest.cpp)
-	target_compile_options(e2e_desktop_test PRIVATE ${KS_WARNINGS})
-	target_link_libraries(e2e_desktop_test PRIVATE platform X11::X11
-		ks_e2e_support ks_test_support GTest::gtest GTest::gtest_main
-		Threads::Threads)
-	add_test(NAME e2e_desktop_test
-		COMMAND ${PROJECT_SOURCE_DIR}/tools/e2e-session.sh -s 2560x2048
-			$<TARGET_FILE:e2e_desktop_test>)
-	set_tests_properties(e2e_desktop_test PROPERTIES
-		LABELS e2e TIMEOUT 300
-		ENVIRONMENT "KS_BUILD_DIR=${PROJECT_BINARY_DIR};KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>;KS_STARTUP_LISTENER=$<TARGET_FILE:startup_listener>;KS_CURSOR_PEEK=$<TARGET_FILE:cursor_peek>;KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>;KS_DESKTOP_ENTRY=${PROJECT_BINARY_DIR}/resources/kestrane-settings.desktop")
-	add_dependencies(e2e_desktop_test KestraneSettings startup_listener
-		cursor_peek settings_layout_probe)
-endfunction()
-cmake_language(DEFER CALL ks_e2e_desktop_test)
+ks_e2e_test(NAME e2e_desktop_test
+	SOURCES e2e/DesktopTest.cpp
+	ENVIRONMENT "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
+		"KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>"
+		"KS_KEY_PEER=$<TARGET_FILE:key_peer>"
+		"KS_REPLICANT=${PROJECT_BINARY_DIR}/app/add-ons/Kestrane"
+		"KS_SNI_WATCHER=$<TARGET_FILE:sni_watcher>"
+		"KS_FILTER=${PROJECT_BINARY_DIR}/app/add-ons/KSServerFilter"
+	TIMEOUT 300)
+target_include_directories(e2e_desktop_test PRIVATE
+	${CMAKE_CURRENT_SOURCE_DIR}/app)
+add_dependencies(e2e_desktop_test KestraneSettings settings_layout_probe
+	key_peer ks_addons input_server sni_watcher)
