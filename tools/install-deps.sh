@@ -15,7 +15,8 @@ test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
 xvfb xauth openbox trayer x11-utils x11-apps x11-xkb-utils xdotool xautomation \
 xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon \
 libxtst-dev libxdamage-dev libx11-data \
-util-linux thunar at-spi2-core python3-pyatspi"
+util-linux thunar at-spi2-core python3-pyatspi \
+weston xwayland"
 newcomer_pkgs="debootstrap"
 
 case "${1:-build}" in

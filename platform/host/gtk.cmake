@@ -4,6 +4,7 @@ target_sources(platform PRIVATE
 	host/AccessibleBridge.cpp
 	host/GtkBench.cpp
 	host/GtkCursorImage.cpp
+	host/GtkDesktopHints.cpp
 	host/GtkDirectSave.cpp
 	host/GtkDrag.cpp
 	host/GtkFilePanel.cpp

@@ -84,3 +84,5 @@ include(e2e/about.cmake OPTIONAL)
 include(e2e/accessible.cmake OPTIONAL)
 # The file chooser behind the path field.
 include(e2e/file_panel.cmake OPTIONAL)
+# Other desktops: Wayland, HiDPI, the X11 conventions, quitting.
+include(e2e/desktop_session.cmake OPTIONAL)
