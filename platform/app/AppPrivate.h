@@ -25,8 +25,9 @@ void UnregisterWindow(BWindow* window);
 BLooper* WindowLooperAt(int32 index);
 
 // Brings a window to the front and activates it (the window kit sets it);
-// called from the application's thread for B_SILENT_RELAUNCH.
-typedef void (*ActivateWindowHook)(BWindow* window);
+// called from the application's thread for B_SILENT_RELAUNCH, with the
+// second launch's startup id (may be NULL), whose launch feedback it ends.
+typedef void (*ActivateWindowHook)(BWindow* window, const char* startupId);
 void SetActivateWindowHook(ActivateWindowHook hook);
 
 // Shows a cursor: either raw 68-byte cursor data or a BCursor (the other
@@ -35,6 +36,10 @@ void SetActivateWindowHook(ActivateWindowHook hook);
 typedef void (*SetCursorHook)(
 	const void* data, const BCursor* cursor, bool sync);
 void SetSetCursorHook(SetCursorHook hook);
+
+// True in the application's thread while it answers B_ABOUT_REQUESTED:
+// windows made then belong to the application's main window.
+bool InAboutRequest();
 
 // Whether signature is be_app's (compared without regard to case); false
 // when there is no application.

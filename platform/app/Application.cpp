@@ -4,6 +4,7 @@
  */
 #include <Application.h>
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
@@ -23,6 +24,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -43,6 +45,11 @@ using BPrivate::LooperAccess;
 BApplication* be_app = NULL;
 
 namespace {
+
+// How long a quit waits for a busy window's lock before it asks by
+// message, and for all windows together.
+const bigtime_t kQuitLockWait = 100000;
+const bigtime_t kQuitPatience = 800000;
 
 struct WindowEntry {
 	BWindow* window;
@@ -71,6 +78,8 @@ std::atomic<BPrivate::ActivateWindowHook> sActivateHook(NULL);
 std::atomic<BPrivate::SetCursorHook> sCursorHook(NULL);
 std::atomic<BPrivate::HideCursorHook> sHideCursorHook(NULL);
 std::atomic<BPrivate::MainLoopHost*> sMainLoopHost(NULL);
+
+thread_local bool sInAboutRequest = false;
 
 std::mutex sSignatureLock;
 std::string sSignature;
@@ -420,33 +429,60 @@ bool
 BApplication::QuitRequested()
 {
 	// Ask the windows one at a time, in the order they were made; each
-	// that agrees quits before the next is asked.
+	// that agrees quits before the next is asked. A window whose lock does
+	// not come in time is busy in a loop of its own (an alert's Go in its
+	// thread): it is asked by message instead, which it handles when that
+	// loop ends, and looked at again in the next round. The quit never
+	// waits for windows longer than kQuitPatience; those left then go with
+	// the application.
+	const bigtime_t deadline = system_time() + kQuitPatience;
+	std::vector<int32> asked;
 	for (;;) {
 		std::vector<WindowEntry> windows;
 		{
 			std::lock_guard<std::mutex> guard(Windows().mutex);
 			windows = Windows().windows;
 		}
+		if (windows.empty())
+			return true;
 		bool progress = false;
+		bool waiting = false;
 		for (const WindowEntry& entry : windows) {
 			BLooper* looper = NULL;
-			if (LooperAccess::LockByToken(
-					entry.token, B_INFINITE_TIMEOUT, &looper)
-				!= B_OK)
+			status_t locked =
+				LooperAccess::LockByToken(entry.token, kQuitLockWait, &looper);
+			if (locked == B_TIMED_OUT || locked == B_WOULD_BLOCK) {
+				waiting = true;
+				if (std::find(asked.begin(), asked.end(), entry.token)
+					== asked.end()) {
+					asked.push_back(entry.token);
+					LooperAccess::Post(entry.token, entry.token,
+						new BMessage(B_QUIT_REQUESTED), BMessenger(), 0, true);
+				}
+				continue;
+			}
+			if (locked != B_OK)
 				continue;
 			if (!looper->QuitRequested()) {
 				looper->Unlock();
+				// An alert asked while its Go waits answers -1 and
+				// closes itself: no refusal.
+				if (dynamic_cast<BAlert*>(looper) != NULL) {
+					waiting = true;
+					continue;
+				}
 				return false;
 			}
 			looper->Quit();
 			progress = true;
 		}
 		// Windows that appeared meanwhile are asked as well.
+		if (!progress && !waiting)
+			return true;
+		if (system_time() >= deadline)
+			return true;
 		if (!progress)
-			return true;
-		std::lock_guard<std::mutex> guard(Windows().mutex);
-		if (Windows().windows.empty())
-			return true;
+			snooze(kQuitLockWait / 10);
 	}
 }
 
@@ -498,8 +534,10 @@ BApplication::MessageReceived(BMessage* message)
 		// A second launch asked for this instance: show its first window.
 		BPrivate::ActivateWindowHook hook = sActivateHook.load();
 		BWindow* window = WindowAt(0);
+		const char* startupId = NULL;
+		message->FindString("be:desktop_startup_id", &startupId);
 		if (hook != NULL && window != NULL)
-			hook(window);
+			hook(window, startupId);
 		return;
 	}
 	BLooper::MessageReceived(message);
@@ -521,7 +559,9 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 			}
 			break;
 		case B_ABOUT_REQUESTED:
+			sInAboutRequest = true;
 			AboutRequested();
+			sInAboutRequest = false;
 			break;
 		case B_ARGV_RECEIVED:
 		{
@@ -751,6 +791,13 @@ void
 SetMainLoopHost(MainLoopHost* host)
 {
 	sMainLoopHost = host;
+}
+
+
+bool
+InAboutRequest()
+{
+	return sInAboutRequest;
 }
 
 

@@ -32,6 +32,7 @@
 #include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
+#include "host/GtkDesktopHints.h"
 #include "host/GtkDrag.h"
 #include "host/GtkFilePanel.h"
 #include "host/GtkHostWindow.h"
@@ -243,6 +244,8 @@ struct GtkHost::Data {
 	uint32 lastPressButton = 0;
 	int32 clicks = 0;
 	int doubleClickMs = kDefaultDoubleClickMs;
+	// Device pixels per point on the main screen.
+	int screenScale = 1;
 	bool clipboardWatched = false;
 
 	// Read by window threads.
@@ -252,6 +255,7 @@ struct GtkHost::Data {
 	key_info keys = {};
 	BRect screen;
 	std::string clipboardText;
+	std::string primaryText;
 
 	std::atomic<uint32> clipboardChanges{0};
 };
@@ -331,11 +335,16 @@ GtkHost::Init()
 	// The text engine's font map exists from the application's start, so
 	// fontconfig is already reading its configuration in pango's thread
 	// while the display opens.
+	// X11 only, also in a Wayland session (through XWayland there): the
+	// host speaks to the X server for shared-memory frames, the key map,
+	// selections and window properties. Before the display opens.
+	gdk_set_allowed_backends("x11");
+	PrepareDesktopHints();
 	if (!gdk_init_check(nullptr, nullptr))
 		return false;
 	bench::Mark("gtk-ready");
 	data->display = gdk_display_get_default();
-	if (data->display == nullptr)
+	if (data->display == nullptr || !GDK_IS_X11_DISPLAY(data->display))
 		return false;
 	XSetIOErrorHandler(OnDisplayLost);
 	data->queue.Attach(nullptr);
@@ -348,6 +357,7 @@ GtkHost::Init()
 		GdkRectangle area;
 		gdk_monitor_get_geometry(monitor, &area);
 		data->screen = BRect(0, 0, area.width - 1, area.height - 1);
+		data->screenScale = gdk_monitor_get_scale_factor(monitor);
 	}
 
 	GValue value = G_VALUE_INIT;
@@ -405,6 +415,12 @@ void
 GtkHost::RunMainLoop(BLooper* app)
 {
 	data->loop.RunMainLoop(app);
+	// The windows that quit with the application left their destruction
+	// queued: done and sent now, they leave the screen at once rather than
+	// when the process ends, after the application has stored its files.
+	data->queue.RunPending();
+	if (GdkDisplay* display = Display())
+		gdk_display_flush(display);
 }
 
 
@@ -480,6 +496,19 @@ GtkHost::WindowRealized(GtkHostWindow* window)
 	GdkCursor* cursor = data->cursorHidden ? data->blankCursor : data->cursor;
 	if (cursor != nullptr)
 		window->ApplyCursor(cursor);
+}
+
+
+GtkHostWindow*
+GtkHost::WindowOfClient(const HostWindowClient* client) const
+{
+	if (client == nullptr)
+		return nullptr;
+	for (GtkHostWindow* window : data->windows) {
+		if (window->IsFor(client))
+			return window;
+	}
+	return nullptr;
 }
 
 
@@ -984,18 +1013,25 @@ GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
 			GtkCursorImage image;
 			if (!image.SetTo(bytes.data()))
 				return;
+			// On a scaled screen each cursor pixel becomes a square of
+			// device pixels, so that the cursor keeps its size in points.
+			int scale = std::max(1, data->screenScale);
+			int side = GtkCursorImage::kSize * scale;
 			cairo_surface_t* surface =
-				cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-					GtkCursorImage::kSize, GtkCursorImage::kSize);
+				cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
 			cairo_surface_flush(surface);
 			uint8* pixels = cairo_image_surface_get_data(surface);
 			int stride = cairo_image_surface_get_stride(surface);
-			for (int y = 0; y < GtkCursorImage::kSize; y++) {
-				memcpy(pixels + y * stride,
-					image.Pixels().data() + y * GtkCursorImage::kSize,
-					GtkCursorImage::kSize * 4);
+			const uint32* from = (const uint32*)image.Pixels().data();
+			for (int y = 0; y < side; y++) {
+				uint32* row = (uint32*)(pixels + y * stride);
+				for (int x = 0; x < side; x++) {
+					row[x] =
+						from[(y / scale) * GtkCursorImage::kSize + x / scale];
+				}
 			}
 			cairo_surface_mark_dirty(surface);
+			cairo_surface_set_device_scale(surface, scale, scale);
 			cursor = gdk_cursor_new_from_surface(
 				data->display, surface, image.HotX(), image.HotY());
 			cairo_surface_destroy(surface);
@@ -1030,11 +1066,11 @@ namespace {
 
 // Main thread: NULL when GTK cannot be loaded.
 GtkClipboard*
-SystemClipboard(const GtkToolkit* gtk, GdkDisplay* display)
+SystemClipboard(const GtkToolkit* gtk, GdkDisplay* display, GdkAtom selection)
 {
 	if (gtk == nullptr)
 		return nullptr;
-	return gtk->clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+	return gtk->clipboard_get_for_display(display, selection);
 }
 
 } // namespace
@@ -1059,15 +1095,7 @@ GtkHost::ClipboardChangeCount()
 void
 GtkHost::SetClipboardText(const std::string& text)
 {
-	PostToMain([this, text] {
-		{
-			std::lock_guard<std::mutex> guard(data->cacheLock);
-			data->clipboardText = text;
-		}
-		const GtkToolkit* gtk = GtkToolkit::Load();
-		if (GtkClipboard* clipboard = SystemClipboard(gtk, data->display))
-			gtk->clipboard_set_text(clipboard, text.data(), text.size());
-	});
+	SetSelectionText(GDK_SELECTION_CLIPBOARD, text, &data->clipboardText);
 	ClipboardChangeCount();
 }
 
@@ -1162,15 +1190,54 @@ GtkHost::TypeIcon(const char* contentType, int32 size, std::vector<uint8>* rgba)
 bool
 GtkHost::GetClipboardText(std::string* text)
 {
+	return GetSelectionText(
+		GDK_SELECTION_CLIPBOARD, &data->clipboardText, text);
+}
+
+
+void
+GtkHost::SetPrimaryText(const std::string& text)
+{
+	SetSelectionText(GDK_SELECTION_PRIMARY, text, &data->primaryText);
+}
+
+
+bool
+GtkHost::GetPrimaryText(std::string* text)
+{
+	return GetSelectionText(GDK_SELECTION_PRIMARY, &data->primaryText, text);
+}
+
+
+void
+GtkHost::SetSelectionText(
+	GdkAtom selection, const std::string& text, std::string* cached)
+{
+	PostToMain([this, selection, text, cached] {
+		{
+			std::lock_guard<std::mutex> guard(data->cacheLock);
+			*cached = text;
+		}
+		const GtkToolkit* gtk = GtkToolkit::Load();
+		if (GtkClipboard* clipboard =
+				SystemClipboard(gtk, data->display, selection))
+			gtk->clipboard_set_text(clipboard, text.data(), text.size());
+	});
+}
+
+
+bool
+GtkHost::GetSelectionText(
+	GdkAtom selection, const std::string* cached, std::string* text)
+{
 	if (text == nullptr)
 		return false;
 	if (IsMainThread()) {
-		GdkAtom selection = GDK_SELECTION_CLIPBOARD;
 		// Ours: what we set, without asking the server.
 		if (gdk_selection_owner_get_for_display(data->display, selection)
 			!= nullptr) {
 			std::lock_guard<std::mutex> guard(data->cacheLock);
-			*text = data->clipboardText;
+			*text = *cached;
 			return true;
 		}
 		::Display* x = gdk_x11_display_get_xdisplay(data->display);
@@ -1182,7 +1249,8 @@ GtkHost::GetClipboardText(std::string* text)
 		// application's queue waits meanwhile, so that no handler runs
 		// inside the one asking.
 		const GtkToolkit* gtk = GtkToolkit::Load();
-		GtkClipboard* clipboard = SystemClipboard(gtk, data->display);
+		GtkClipboard* clipboard =
+			SystemClipboard(gtk, data->display, selection);
 		if (clipboard == nullptr)
 			return false;
 		data->loop.SuspendDispatch();
@@ -1199,9 +1267,10 @@ GtkHost::GetClipboardText(std::string* text)
 	// The promise outlives a wait that gave up.
 	auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
 	std::future<std::optional<std::string>> future = answer->get_future();
-	PostToMain([this, answer] {
+	PostToMain([this, answer, selection] {
 		const GtkToolkit* gtk = GtkToolkit::Load();
-		GtkClipboard* clipboard = SystemClipboard(gtk, data->display);
+		GtkClipboard* clipboard =
+			SystemClipboard(gtk, data->display, selection);
 		if (clipboard == nullptr) {
 			answer->set_value(std::nullopt);
 			return;
@@ -1237,6 +1306,14 @@ void
 GtkHost::Beep()
 {
 	PostToMain([this] { gdk_display_beep(data->display); });
+}
+
+
+void
+GtkHost::CompleteStartup(const std::string& startupId)
+{
+	// After the activation the caller posted before.
+	PostToMain([startupId] { host::CompleteStartup(startupId); });
 }
 
 

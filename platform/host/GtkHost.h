@@ -9,6 +9,7 @@
 #define GTK_HOST_H
 
 #include <functional>
+#include <string>
 
 #include <gdk/gdk.h>
 
@@ -47,8 +48,11 @@ public:
 	virtual bool GetClipboardText(std::string* text) override;
 	virtual void SetClipboardText(const std::string& text) override;
 	virtual uint32 ClipboardChangeCount() override;
+	virtual void SetPrimaryText(const std::string& text) override;
+	virtual bool GetPrimaryText(std::string* text) override;
 
 	virtual void Beep() override;
+	virtual void CompleteStartup(const std::string& startupId) override;
 	virtual bool TypeIcon(const char* contentType, int32 size,
 		std::vector<uint8>* rgba) override;
 	virtual bool AccessibilityActive() override;
@@ -60,6 +64,8 @@ public:
 	// Main thread.
 	void WindowRealized(GtkHostWindow* window);
 	void WindowGone(GtkHostWindow* window);
+	// The live window made for client, or NULL.
+	GtkHostWindow* WindowOfClient(const HostWindowClient* client) const;
 	GdkCursor* CurrentCursor() const;
 	void UpdatePointerWatch();
 	void StartDrag(GtkHostWindow* source, DragParams& params);
@@ -89,6 +95,12 @@ private:
 		GtkHostWindow* except, BMessage* message, BPoint screenWhere);
 	void SetPointerCache(BPoint where, uint32 buttons);
 	uint32 CurrentModifiers(uint32 state) const;
+	// Sets or reads the text of a selection (CLIPBOARD, PRIMARY); what we
+	// own comes from cached, without asking the server. Any thread.
+	void SetSelectionText(
+		GdkAtom selection, const std::string& text, std::string* cached);
+	bool GetSelectionText(
+		GdkAtom selection, const std::string* cached, std::string* text);
 	static gboolean OnPointerWatch(gpointer self);
 
 	Data* data;

@@ -16,6 +16,7 @@
 
 #include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
+#include "host/GtkDesktopHints.h"
 #include "host/GtkHost.h"
 
 // Last: the X headers define macros that clash with ordinary names.
@@ -160,6 +161,9 @@ GtkHostWindow::GtkHostWindow(
 	GtkHost* owner, const WindowParams& params, HostWindowClient* windowClient)
 	: host(owner),
 	  popUp(params.popUp),
+	  popUpKind(params.popUpKind),
+	  transientFor(params.transientFor),
+	  identity(windowClient),
 	  offscreen(params.offscreen),
 	  avoidFocus((params.flags & B_AVOID_FOCUS) != 0),
 	  client(windowClient),
@@ -170,6 +174,7 @@ GtkHostWindow::GtkHostWindow(
 	  presentedWidth(0),
 	  presentedHeight(0),
 	  frame(params.frame),
+	  scale(1),
 	  share(false),
 	  gdk(nullptr),
 	  gc(nullptr),
@@ -238,10 +243,11 @@ GtkHostWindow::Realize()
 	attr.height = height > 0 ? height : 1;
 	attr.wclass = GDK_INPUT_OUTPUT;
 	gint mask = GDK_WA_TITLE | GDK_WA_X | GDK_WA_Y;
+	AddWindowClass(&attr, &mask);
 	if (popUp) {
 		attr.window_type = GDK_WINDOW_TEMP;
 		attr.override_redirect = TRUE;
-		attr.type_hint = GDK_WINDOW_TYPE_HINT_TOOLTIP;
+		attr.type_hint = PopUpTypeHint(popUpKind);
 		mask |= GDK_WA_NOREDIR | GDK_WA_TYPE_HINT;
 	} else {
 		attr.window_type = GDK_WINDOW_TOPLEVEL;
@@ -254,6 +260,7 @@ GtkHostWindow::Realize()
 	}
 	gdk = gdk_window_new(nullptr, &attr, mask);
 	g_object_set_data(G_OBJECT(gdk), "ks-host-window", this);
+	scale = std::max(1, gdk_window_get_scale_factor(gdk));
 
 	if (!popUp) {
 		if (avoidFocus) {
@@ -265,8 +272,13 @@ GtkHostWindow::Realize()
 		else if (look == B_BORDERED_WINDOW_LOOK)
 			gdk_window_set_decorations(gdk, GDK_DECOR_BORDER);
 		ApplyHints();
+		SetWindowIcons(gdk);
 		// Drops from other programs and from our own drags.
 		gdk_window_register_dnd(gdk);
+	}
+	if (GtkHostWindow* owner = host->WindowOfClient(transientFor)) {
+		if (owner->Gdk() != nullptr)
+			gdk_window_set_transient_for(gdk, owner->Gdk());
 	}
 
 	// The first buffer is one the server can read, at the window's size, so
@@ -359,6 +371,15 @@ GtkHostWindow::HandleConfigure(const GdkEventConfigure& event)
 		frame = now;
 	}
 	bench::Configured(gdk, event.width, event.height);
+	// A new window scale (the desktop's setting changed): the window thread
+	// makes its next buffer at it and paints everything again.
+	int newScale = gdk != nullptr ? gdk_window_get_scale_factor(gdk) : 1;
+	if (newScale >= 1 && newScale != scale) {
+		scale = newScale;
+		BMessage* exposed = new BMessage(kMsgHostExposed);
+		exposed->AddRect("rect", BRect(0, 0, now.Width(), now.Height()));
+		Post(exposed);
+	}
 	// Nothing to copy on a resize: the server keeps what the window showed
 	// (north-west bit gravity) and exposes what it lost or added, and the
 	// window thread repaints the whole window at the new size.
@@ -443,21 +464,35 @@ GtkHostWindow::Flush()
 cairo_surface_t*
 GtkHostWindow::NewSurface(int width, int height)
 {
+	int factor = scale;
+	cairo_surface_t* surface = nullptr;
 	// Image requests carry 16-bit sizes: a larger one the server refuses.
-	if (share && width <= kMaxSharedSide && height <= kMaxSharedSide) {
-		if (cairo_surface_t* surface = CreateSharedSurface(width, height))
-			return surface;
-	}
-	if (host->IsMainThread() && gdk != nullptr) {
-		cairo_surface_t* surface = gdk_window_create_similar_image_surface(
-			gdk, CAIRO_FORMAT_ARGB32, width, height, 1);
+	if (share && width * factor <= kMaxSharedSide
+		&& height * factor <= kMaxSharedSide)
+		surface = CreateSharedSurface(width * factor, height * factor);
+	if (surface == nullptr && host->IsMainThread() && gdk != nullptr) {
+		surface = gdk_window_create_similar_image_surface(
+			gdk, CAIRO_FORMAT_ARGB32, width * factor, height * factor, 1);
 		cairo_surface_set_user_data(
 			surface, &kDisplaySurfaceKey, this, nullptr);
-		return surface;
 	}
 	// Window threads may not touch the display: a plain image, which cairo
 	// copies to the server itself.
-	return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+	if (surface == nullptr) {
+		surface = cairo_image_surface_create(
+			CAIRO_FORMAT_ARGB32, width * factor, height * factor);
+	}
+	cairo_surface_set_device_scale(surface, factor, factor);
+	return surface;
+}
+
+
+int
+GtkHostWindow::ScaleOf(cairo_surface_t* surface)
+{
+	double x = 1, y = 1;
+	cairo_surface_get_device_scale(surface, &x, &y);
+	return std::max(1, (int)lround(x));
 }
 
 
@@ -509,6 +544,9 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	cairo_surface_flush(buffer.surface);
 	Window xid = GDK_WINDOW_XID(gdk);
 	int count = cairo_region_num_rectangles(region);
+	// The region is in window pixels, the image and the X window in
+	// device pixels.
+	int factor = ScaleOf(buffer.surface);
 	// A server that cannot take the image (one larger than it handles)
 	// refuses it with an error, which must not end the program: the
 	// buffer then goes the ordinary way, now and from then on.
@@ -516,8 +554,9 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	for (int i = 0; i < count; i++) {
 		cairo_rectangle_int_t r;
 		cairo_region_get_rectangle(region, i, &r);
-		XShmPutImage(display, xid, gc, pixels->image, r.x, r.y, r.x, r.y,
-			r.width, r.height, False);
+		XShmPutImage(display, xid, gc, pixels->image, r.x * factor,
+			r.y * factor, r.x * factor, r.y * factor, r.width * factor,
+			r.height * factor, False);
 	}
 	// The server has read the pixels once this returns: the window thread
 	// may paint into them again.
@@ -648,6 +687,8 @@ GtkHostWindow::Show()
 			return;
 		shown = true;
 		gdk_window_show(gdk);
+		if (!popUp)
+			WindowShown();
 		host->Accessible()->WindowShown(this, true);
 		grabTries = 0;
 		UpdateGrab();
@@ -778,10 +819,12 @@ GtkHostWindow::Buffer(int32 width, int32 height)
 	cairo_surface_t* old = nullptr;
 	{
 		std::lock_guard<std::mutex> guard(buffer.lock);
+		// In window pixels; a buffer of another scale holds none of them.
 		int capacityW = 0, capacityH = 0;
-		if (buffer.surface != nullptr) {
-			capacityW = cairo_image_surface_get_width(buffer.surface);
-			capacityH = cairo_image_surface_get_height(buffer.surface);
+		if (buffer.surface != nullptr && ScaleOf(buffer.surface) == scale) {
+			int factor = ScaleOf(buffer.surface);
+			capacityW = cairo_image_surface_get_width(buffer.surface) / factor;
+			capacityH = cairo_image_surface_get_height(buffer.surface) / factor;
 		}
 		if (width > capacityW || height > capacityH) {
 			// Grow by half again, so that a resize by the user does not

@@ -73,6 +73,11 @@ public:
 		return popUp;
 	}
 	bool
+	IsFor(const HostWindowClient* someClient) const
+	{
+		return someClient != nullptr && someClient == identity;
+	}
+	bool
 	IsOffscreen() const
 	{
 		return offscreen;
@@ -112,8 +117,13 @@ private:
 	void PostToMain(std::function<void()> job);
 	void ApplyHints();
 	void Flush();
-	// A back buffer of width × height pixels (the caller holds the lock).
+	// A back buffer of width × height window pixels at the window's scale:
+	// that many device pixels per window pixel, with cairo's device scale
+	// set so that drawing stays in window coordinates (the caller holds the
+	// lock).
 	cairo_surface_t* NewSurface(int width, int height);
+	// The scale a buffer was made at.
+	static int ScaleOf(cairo_surface_t* surface);
 	// Shows region of a shared-memory buffer; false if it is none.
 	bool PutShared(const cairo_region_t* region);
 	static gboolean RetryFlush(gpointer self);
@@ -123,6 +133,11 @@ private:
 
 	GtkHost* host;
 	bool popUp;
+	WindowParams::PopUpKind popUpKind;
+	const HostWindowClient* transientFor;
+	// The client the window was made for, compared only (client itself
+	// goes at Detach).
+	const HostWindowClient* identity;
 	bool offscreen;
 	bool avoidFocus;
 
@@ -142,6 +157,10 @@ private:
 	BRect frame;
 
 	BackBuffer buffer;
+	// Device pixels per window pixel (GDK_SCALE, the X settings' window
+	// scale): set on the main thread when the window is made or the scale
+	// changes, read by the window thread for its buffer.
+	std::atomic<int> scale;
 	// New buffers go in shared memory: set once the window is realized,
 	// cleared if the server refuses a segment.
 	std::atomic<bool> share;

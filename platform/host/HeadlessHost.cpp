@@ -83,6 +83,8 @@ struct HeadlessHost::Data {
 	std::string clipboard;
 	bool hasClipboard = false;
 	uint32 clipboardCount = 0;
+	std::string primary;
+	bool hasPrimary = false;
 
 	int32 beeps = 0;
 	std::atomic<bool> accessibility{false};
@@ -1364,6 +1366,34 @@ HeadlessHost::SetClipboardText(const std::string& text)
 	data->clipboard = text;
 	data->hasClipboard = true;
 	data->clipboardCount++;
+}
+
+
+void
+HeadlessHost::SetPrimaryText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(data->lock);
+	data->primary = text;
+	data->hasPrimary = true;
+}
+
+
+bool
+HeadlessHost::GetPrimaryText(std::string* text)
+{
+	std::lock_guard<std::mutex> guard(data->lock);
+	if (!data->hasPrimary)
+		return false;
+	*text = data->primary;
+	return true;
+}
+
+
+std::string
+HeadlessHost::PrimaryText()
+{
+	std::lock_guard<std::mutex> guard(data->lock);
+	return data->primary;
 }
 
 

@@ -100,6 +100,8 @@ public:
 	bool HasClipboardText();
 	// As if another program copied text.
 	void SetClipboardTextFromOutside(const std::string& text);
+	// The primary selection; empty when none was set.
+	std::string PrimaryText();
 
 	int32 BeepCount();
 
@@ -152,6 +154,8 @@ public:
 	virtual bool GetClipboardText(std::string* text) override;
 	virtual void SetClipboardText(const std::string& text) override;
 	virtual uint32 ClipboardChangeCount() override;
+	virtual void SetPrimaryText(const std::string& text) override;
+	virtual bool GetPrimaryText(std::string* text) override;
 	virtual void Beep() override;
 	virtual void RunMainLoop(BLooper* app) override;
 	virtual void QuitMainLoop() override;

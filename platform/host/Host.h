@@ -141,6 +141,13 @@ struct WindowParams {
 	bool popUp = false;
 	// Private offscreen windows of bitmaps: never shown, no events.
 	bool offscreen = false;
+	// What a pop-up is, for the desktop (compositors, screen readers).
+	enum PopUpKind { kToolTip, kPopUpMenu, kDropDownMenu };
+	PopUpKind popUpKind = kToolTip;
+	// The window this one belongs to (an About window to the main window,
+	// an alert to the window that opened it): its client, compared only,
+	// never called. NULL: none.
+	const HostWindowClient* transientFor = nullptr;
 };
 
 
@@ -278,7 +285,31 @@ public:
 	// Counts commits of the host clipboard made by anyone.
 	virtual uint32 ClipboardChangeCount() = 0;
 
+	// The primary selection (X11's PRIMARY): the text last selected in any
+	// program, pasted with the middle button. UTF-8; Get is false when
+	// there is none. Hosts without one keep nothing.
+	virtual void
+	SetPrimaryText(const std::string& text)
+	{
+		(void)text;
+	}
+	virtual bool
+	GetPrimaryText(std::string* text)
+	{
+		(void)text;
+		return false;
+	}
+
 	virtual void Beep() = 0;
+
+	// Ends the desktop's launch feedback for a second launch that brought
+	// the running program forward (its startup id). Hosts without such
+	// feedback ignore it.
+	virtual void
+	CompleteStartup(const std::string& startupId)
+	{
+		(void)startupId;
+	}
 
 	// The desktop's icon for a freedesktop content type, size × size
 	// pixels of R, G, B, A bytes (not premultiplied) in *rgba; false when

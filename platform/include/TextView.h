@@ -132,6 +132,8 @@ private:
 	int32 PreviousCharacter(int32 offset) const;
 	int32 NextCharacter(int32 offset) const;
 	void SelectWordAt(int32 offset);
+	// A middle click: the primary selection inserted at the pointer.
+	void PastePrimaryAt(BPoint where);
 
 	Data* data;
 };

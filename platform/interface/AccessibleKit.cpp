@@ -360,7 +360,10 @@ BMenuItem::GetAccessibleInfo(accessible_info* info) const
 		if (IsEnabled())
 			info->states |= B_ACCESSIBLE_ENABLED;
 		info->states |= B_ACCESSIBLE_SELECTABLE;
-		if (IsSelected())
+		// A menu bar's title is selected while its menu is open.
+		if (IsSelected()
+			|| (super != nullptr && super->Highlighted() >= 0
+				&& super->ItemAt(super->Highlighted()) == this))
 			info->states |= B_ACCESSIBLE_SELECTED;
 		if (super != nullptr && super->IsRadioMode()) {
 			info->role = B_ACCESSIBLE_CHECK_MENU_ITEM;

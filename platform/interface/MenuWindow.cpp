@@ -179,7 +179,7 @@ private:
 
 class MenuWindow : public BWindow {
 public:
-	MenuWindow(BRect frame, MenuView* content)
+	MenuWindow(BRect frame, MenuView* content, bool dropDown)
 		: BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK,
 			B_FLOATING_ALL_WINDOW_FEEL,
 			B_NOT_MOVABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS
@@ -187,6 +187,7 @@ public:
 		  view(content)
 	{
 		WindowAccess::SetPopUp(this, true);
+		WindowAccess::SetMenuPopUp(this, dropDown);
 		view->ResizeTo(frame.Width(), frame.Height());
 		AddChild(view);
 	}
@@ -351,7 +352,8 @@ private:
 			if (frame.top < screen.top)
 				frame.OffsetBy(0, screen.top - frame.top);
 		}
-		MenuWindow* window = new MenuWindow(frame, view);
+		// A menu bar's menus drop down; sub-menus and the rest pop up.
+		MenuWindow* window = new MenuWindow(frame, view, bar && levels.empty());
 		levels.push_back(Level{menu, window, frame, -1});
 		window->Show();
 		std::lock_guard<std::mutex> guard(sOpenLock);

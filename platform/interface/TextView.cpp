@@ -162,6 +162,26 @@ system_clipboard(BClipboard* given)
 	return fallback;
 }
 
+
+// The desktop's primary selection: what the user selected last, in any
+// program, pasted with the middle button.
+void
+claim_primary(const std::string& text)
+{
+	host::Host::Get()->SetPrimaryText(text);
+}
+
+
+bool
+primary_text(std::string* text)
+{
+	if (!host::Host::Get()->GetPrimaryText(text))
+		return false;
+	// A zero byte ends text, as on the clipboard.
+	text->resize(strnlen(text->c_str(), text->size()));
+	return !text->empty();
+}
+
 } // namespace
 
 
@@ -472,16 +492,22 @@ BTextView::MouseDown(BPoint where)
 		BView::MouseDown(where);
 		return;
 	}
-	if (!IsFocus())
-		MakeFocus(true);
-
 	int32 clicks = 1;
 	int32 modifiers = 0;
+	int32 buttons = B_PRIMARY_MOUSE_BUTTON;
 	if (Window() != nullptr && Window()->CurrentMessage() != nullptr) {
 		BMessage* message = Window()->CurrentMessage();
 		message->FindInt32("clicks", &clicks);
 		message->FindInt32("modifiers", &modifiers);
+		message->FindInt32("buttons", &buttons);
 	}
+	if (buttons == B_TERTIARY_MOUSE_BUTTON) {
+		PastePrimaryAt(where);
+		return;
+	}
+	if (!IsFocus())
+		MakeFocus(true);
+
 	int32 offset = OffsetAt(where);
 	data->clickMode = clicks >= 3 ? 3 : clicks == 2 ? 2 : 1;
 	if (data->clickMode == 2) {
@@ -554,6 +580,30 @@ BTextView::MouseUp(BPoint where)
 		return;
 	}
 	data->tracking = false;
+	// A selection the user made is the desktop's primary selection.
+	int32 start = data->SelectionStart();
+	int32 end = data->SelectionEnd();
+	if (start != end)
+		claim_primary(data->text.substr(start, end - start));
+}
+
+
+void
+BTextView::PastePrimaryAt(BPoint where)
+{
+	if (!data->editable)
+		return;
+	// Read first: focusing may select, and a selection of ours would
+	// replace what is to be pasted.
+	std::string text;
+	bool got = primary_text(&text);
+	if (!IsFocus())
+		MakeFocus(true);
+	if (!got)
+		return;
+	int32 offset = OffsetAt(where);
+	Select(offset, offset);
+	ReplaceSelection(text.data(), (int32)text.size(), true);
 }
 
 

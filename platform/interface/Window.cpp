@@ -140,6 +140,18 @@ ClipTo(cairo_t* cr, const BRegion& region)
 }
 
 
+// Whether a buffer's pixels are the window's own: not one of a scaled
+// display (HiDPI), whose device scale cairo applies and pixel writes
+// would not.
+bool
+OnePixelPerPoint(cairo_surface_t* surface)
+{
+	double x = 1, y = 1;
+	cairo_surface_get_device_scale(surface, &x, &y);
+	return x == 1 && y == 1;
+}
+
+
 // Paints region (whole pixels of an ARGB32 image) in the opaque colour c,
 // the pixels a clipped SOURCE paint gives, without the clip; false, and
 // nothing painted, when the region or surface is of another kind.
@@ -147,7 +159,8 @@ bool
 FillOpaque(cairo_surface_t* surface, const BRegion& region, rgb_color c)
 {
 	if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
-		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32
+		|| !OnePixelPerPoint(surface))
 		return false;
 	int32 count = region.CountRects();
 	for (int32 i = 0; i < count; i++) {
@@ -175,7 +188,8 @@ MakeTarget(cairo_surface_t* surface, const BRegion* clip, BPoint offset,
 {
 	if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
 		|| cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32
-		|| offset.x != floorf(offset.x) || offset.y != floorf(offset.y))
+		|| !OnePixelPerPoint(surface) || offset.x != floorf(offset.x)
+		|| offset.y != floorf(offset.y))
 		return false;
 	for (int32 i = 0; i < clip->CountRects(); i++) {
 		BRect r = clip->RectAt(i);
@@ -188,6 +202,29 @@ MakeTarget(cairo_surface_t* surface, const BRegion* clip, BPoint offset,
 	target->dx = (int)offset.x;
 	target->dy = (int)offset.y;
 	return true;
+}
+
+
+// The window a new one belongs to, for the desktop: a modal window's is
+// the window whose thread opens it; one made for an About request belongs
+// to the application's first window. NULL: none.
+const host::HostWindowClient*
+OwnerOf(window_feel feel)
+{
+	BWindow* owner = NULL;
+	if (feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_SUBSET_WINDOW_FEEL
+		|| feel == B_MODAL_ALL_WINDOW_FEEL)
+		owner =
+			dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
+	if (owner == NULL && BPrivate::InAboutRequest() && be_app != NULL) {
+		for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
+			if (!WindowAccess::DataOf(window)->popUp) {
+				owner = window;
+				break;
+			}
+		}
+	}
+	return owner != NULL ? WindowAccess::DataOf(owner) : NULL;
 }
 
 
@@ -218,12 +255,14 @@ FindDeepest(BView* view, BPoint point)
 }
 
 void
-ActivateFromApplication(BWindow* window)
+ActivateFromApplication(BWindow* window, const char* startupId)
 {
 	if (window != NULL && window->Lock()) {
 		window->Activate();
 		window->Unlock();
 	}
+	if (startupId != NULL && startupId[0] != '\0')
+		host::Host::Get()->CompleteStartup(startupId);
 }
 
 
@@ -288,6 +327,16 @@ WindowAccess::SetPopUp(BWindow* window, bool popUp)
 }
 
 
+void
+WindowAccess::SetMenuPopUp(BWindow* window, bool dropDown)
+{
+	if (window != NULL) {
+		window->data->popUpKind = dropDown ? host::WindowParams::kDropDownMenu
+										   : host::WindowParams::kPopUpMenu;
+	}
+}
+
+
 BView*
 WindowAccess::TopView(BWindow* window)
 {
@@ -324,6 +373,8 @@ BWindow::Data::Host()
 	params.feel = feel;
 	params.flags = flags;
 	params.popUp = popUp;
+	params.popUpKind = popUpKind;
+	params.transientFor = transientFor;
 	hostWindow = host::Host::Get()->CreateWindow(params, this);
 	if (hostWindow != NULL)
 		hostWindow->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
@@ -727,6 +778,8 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	// Tool tips and menus: borderless and never the keyboard's target.
 	data->popUp = (flags & B_AVOID_FOCUS) != 0
 		&& (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK);
+	if (!data->offscreen)
+		data->transientFor = OwnerOf(feel);
 
 	data->top = new BView(Bounds(), "top view", B_FOLLOW_ALL_SIDES, 0);
 	auto* topData = D(data->top);

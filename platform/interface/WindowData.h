@@ -57,6 +57,9 @@ struct BWindow::Data : public host::HostWindowClient {
 	float minHeight = 0;
 	float maxHeight = 32768;
 	bool popUp = false;
+	host::WindowParams::PopUpKind popUpKind = host::WindowParams::kToolTip;
+	// The window this one belongs to, for the desktop (never called).
+	const host::HostWindowClient* transientFor = nullptr;
 
 	// Hidden while above zero.
 	int32 showLevel = 1;

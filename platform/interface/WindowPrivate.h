@@ -50,6 +50,9 @@ struct WindowAccess {
 	// A pop-up: no border, exact placement, never takes the focus. Call
 	// before the first Show.
 	static void SetPopUp(BWindow* window, bool popUp);
+	// The pop-up is a menu (not a tip), for the desktop; dropDown: one of
+	// a menu bar's. Before the first Show.
+	static void SetMenuPopUp(BWindow* window, bool dropDown);
 
 	// The hidden view that holds the window's children (navigation walks
 	// from it).

@@ -310,6 +310,16 @@ TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
 		return tree != nullptr
 			&& NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Save…") != nullptr;
 	})) << "no open menu";
+	auto titleSelected = [&](bool selected) {
+		return TreeShows([&](const host::AccessibleTree& tree) {
+			const host::AccessibleNode* title =
+				NodeOf(tree, B_ACCESSIBLE_MENU, "Project");
+			return title != nullptr
+				&& ((title->info.states & B_ACCESSIBLE_SELECTED) != 0)
+				== selected;
+		});
+	};
+	EXPECT_TRUE(titleSelected(true)) << "the open menu's title not selected";
 	Host()->PressKey(kDown);
 	EXPECT_TRUE(Host()->Settle());
 	EXPECT_TRUE(kstest::WaitFor([&] {
@@ -322,6 +332,9 @@ TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
 	Host()->PressKey(kEscape);
 	EXPECT_TRUE(kstest::WaitFor([&] { return openMenu() == nullptr; }))
 		<< "the menu stayed open";
+	// The bar ends its tracking after the menu window has gone: until its
+	// title is no longer highlighted, it would ignore a request to open.
+	EXPECT_TRUE(titleSelected(false)) << "the menu bar stayed in its menu";
 
 	// The menu's "click" opens it too.
 	Perform(B_ACCESSIBLE_MENU, "Help", 0);

@@ -535,6 +535,9 @@ TEST(SettingsFileChild, StoreLoop)
 		GTEST_SKIP() << "only run as the writer of StoreSurvivesKills";
 	BMessage small = StoreLoopMessage(false);
 	BMessage large = StoreLoopMessage(true);
+	// Ready once a save has run whole: it removed what the writers killed
+	// before left behind.
+	SettingsFile::Store(path, small);
 	WriteBytes(std::string(path) + ".ready", "");
 	for (bool useLarge = true;; useLarge = !useLarge)
 		SettingsFile::Store(path, useLarge ? large : small);

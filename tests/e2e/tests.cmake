@@ -91,3 +91,5 @@ include(e2e/settings.cmake)
 include(e2e/desktop.cmake)
 # The file chooser behind the path field.
 include(e2e/file_panel.cmake)
+# Other desktops: Wayland, HiDPI, the X11 conventions, quitting.
+include(e2e/desktop_session.cmake)

@@ -1,7 +1,8 @@
 /*
  * A language file of any bytes through the catalogue's reader. Besides not
  * crashing, the catalogue must hold, for every source text the reader
- * yields, the last translation the reader gave for it.
+ * yields, the last translation the reader gave for it, pairs holding a zero
+ * byte left out.
  */
 #include <stdint.h>
 #include <stdlib.h>
@@ -24,7 +25,8 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	locale.ReadLanguage(&input);
 
 	// The same bytes through the reader alone; texts compare as C strings,
-	// as the catalogue sees them.
+	// as the catalogue sees them, and a pair holding a zero byte is not
+	// taken.
 	BMemoryIO again(data, size);
 	ILanguageReader reader(&again);
 	std::map<std::string, std::string> expected;
@@ -32,8 +34,11 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::string translation;
 	size_t pairs = 0;
 	while (reader.Next(&source, &translation)) {
-		expected[std::string(source.c_str())] = translation.c_str();
 		pairs++;
+		if (source.find('\0') != std::string::npos
+			|| translation.find('\0') != std::string::npos)
+			continue;
+		expected[source] = translation;
 	}
 	// Every pair takes two line feeds of the file.
 	if (pairs * 2 > (size_t)(std::count(data, data + size, '\n')))

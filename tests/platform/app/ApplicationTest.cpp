@@ -14,6 +14,8 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -226,17 +228,84 @@ TEST(Application, QuitRequestedAsksEveryWindow)
 }
 
 
+// A window busy in a loop of its own holds its lock (an alert's Go in the
+// window's thread does): the quit asks it by message instead of waiting,
+// the others quit at once, and the busy one quits when its loop ends.
+TEST(Application, QuitAsksABusyWindowByMessageAndDoesNotWaitForIt)
+{
+	const uint32 kBusy = 'busy';
+	std::vector<std::string> asked;
+	std::mutex askedLock;
+	std::atomic<int> gone(0);
+
+	struct BusyWindow : FakeWindow {
+		using FakeWindow::FakeWindow;
+		void
+		MessageReceived(BMessage* message) override
+		{
+			if (message->what != 'busy') {
+				FakeWindow::MessageReceived(message);
+				return;
+			}
+			std::unique_lock<std::mutex> guard(lock);
+			busy = true;
+			changed.notify_all();
+			changed.wait_for(
+				guard, std::chrono::seconds(60), [this] { return released; });
+			busy = false;
+		}
+		std::mutex lock;
+		std::condition_variable changed;
+		bool busy = false;
+		bool released = false;
+	};
+
+	TestApp app;
+	BusyWindow* window = new BusyWindow("busy", asked, askedLock, gone);
+	FakeWindow* idle = new FakeWindow("idle", asked, askedLock, gone);
+	window->Run();
+	idle->Run();
+	window->PostMessage(kBusy);
+	{
+		std::unique_lock<std::mutex> guard(window->lock);
+		ASSERT_TRUE(window->changed.wait_for(
+			guard, std::chrono::seconds(10), [&] { return window->busy; }));
+	}
+	app.onReady = [](TestApp* self) { self->PostMessage(B_QUIT_REQUESTED); };
+	app.Run();
+
+	bool busyAtTheEnd;
+	{
+		std::lock_guard<std::mutex> guard(window->lock);
+		busyAtTheEnd = window->busy;
+		window->released = true;
+		window->changed.notify_all();
+	}
+	EXPECT_TRUE(busyAtTheEnd) << "the quit waited for the busy window";
+	// Its loop over, the window reads the request that came meanwhile.
+	EXPECT_TRUE(kstest::WaitFor([&] { return gone == 2; }));
+	std::lock_guard<std::mutex> guard(askedLock);
+	EXPECT_EQ((std::vector<std::string>{"idle", "busy"}), asked);
+}
+
+
 BWindow* sActivated = NULL;
+std::string sStartupId;
 
 
+// The relaunch names the second launch's startup id: the hook gets it, so
+// that the launch feedback of that launch ends too.
 TEST(Application, SilentRelaunchActivatesTheFirstWindow)
 {
 	std::vector<std::string> asked;
 	std::mutex askedLock;
 	std::atomic<int> gone(0);
 	sActivated = NULL;
-	BPrivate::SetActivateWindowHook(
-		[](BWindow* window) { sActivated = window; });
+	sStartupId = "<none>";
+	BPrivate::SetActivateWindowHook([](BWindow* window, const char* id) {
+		sActivated = window;
+		sStartupId = id != NULL ? id : "<null>";
+	});
 
 	TestApp app;
 	FakeWindow* window = new FakeWindow("only", asked, askedLock, gone);
@@ -245,12 +314,15 @@ TEST(Application, SilentRelaunchActivatesTheFirstWindow)
 	EXPECT_EQ(key, app.WindowAt(0));
 	EXPECT_EQ(NULL, app.WindowAt(1));
 	app.onReady = [](TestApp* self) {
-		self->PostMessage(B_SILENT_RELAUNCH);
+		BMessage relaunch(B_SILENT_RELAUNCH);
+		relaunch.AddString("be:desktop_startup_id", "launcher-7_TIME42");
+		self->PostMessage(&relaunch);
 		self->PostMessage(B_QUIT_REQUESTED);
 	};
 	app.Run();
 	BPrivate::SetActivateWindowHook(NULL);
 	EXPECT_EQ(key, sActivated);
+	EXPECT_EQ("launcher-7_TIME42", sStartupId);
 	EXPECT_EQ(1, gone.load());
 }
 

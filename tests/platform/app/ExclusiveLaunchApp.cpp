@@ -63,7 +63,7 @@ public:
 		window = new BLooper("window");
 		BPrivate::RegisterWindow(reinterpret_cast<BWindow*>(window), window);
 		window->Run();
-		BPrivate::SetActivateWindowHook([](BWindow*) {
+		BPrivate::SetActivateWindowHook([](BWindow*, const char*) {
 			Log("activated");
 			be_app->PostMessage(B_QUIT_REQUESTED);
 		});

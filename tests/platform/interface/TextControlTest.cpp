@@ -303,6 +303,35 @@ TEST_F(TextControlTest, MouseSelects)
 }
 
 
+// What the user selects with the mouse is the desktop's primary selection;
+// typing and focusing claim nothing. A middle click pastes the primary
+// selection at the pointer.
+TEST_F(TextControlTest, MouseSelectionIsPrimaryAndTheMiddleButtonPastesIt)
+{
+	kstest::Host()->SetPrimaryText("another program's");
+	window.Type("alpha beta gamma");
+	BTextView* input =
+		window.Locked<BTextView*>([&] { return field->TextView(); });
+	window.Key("a", B_COMMAND_KEY);
+	EXPECT_EQ(kstest::Host()->PrimaryText(), "another program's");
+
+	window.Press(input, PointAt(2));
+	window.Move(input, PointAt(8));
+	window.Release(input, PointAt(8));
+	EXPECT_EQ(kstest::Host()->PrimaryText(), "pha be");
+	window.Click(input, PointAt(13), 2);
+	EXPECT_EQ(kstest::Host()->PrimaryText(), "gamma");
+
+	kstest::Host()->SetPrimaryText("new ");
+	kstest::Host()->Click(
+		window.Screen(input, PointAt(6)), B_TERTIARY_MOUSE_BUTTON, 1);
+	kstest::Settle();
+	EXPECT_EQ(Text(), "alpha new beta gamma");
+	EXPECT_EQ(Selection(), std::make_pair(10, 10));
+	EXPECT_EQ(kstest::Host()->PrimaryText(), "new ");
+}
+
+
 TEST_F(TextControlTest, CutCopyPasteThroughTheClipboard)
 {
 	window.Type("one two three");
