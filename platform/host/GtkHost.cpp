@@ -668,6 +668,29 @@ GtkHost::PostPointerElsewhere(
 }
 
 
+// While a pop-up holds an owner-events grab, GDK reports presses and moves
+// over our other windows as the pop-up's, with coordinates relative to the
+// window under the pointer. Those events belong to that window, as without
+// the grab; the pop-up still gets its copy for its interest.
+GtkHostWindow*
+GtkHost::OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere)
+{
+	GdkDevice* pointer
+		= gdk_seat_get_pointer(gdk_display_get_default_seat(data->display));
+	if (pointer == nullptr)
+		return nullptr;
+	GtkHostWindow* under
+		= WindowOf(gdk_device_get_window_at_position(pointer, nullptr, nullptr));
+	if (under == nullptr || under == popUp)
+		return nullptr;
+	for (GtkHostWindow* known : data->windows) {
+		if (known == under)
+			return under->Frame().Contains(screenWhere) ? under : nullptr;
+	}
+	return nullptr;
+}
+
+
 void
 GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 {
@@ -698,11 +721,20 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 		data->lastPressTime = event.time;
 		message->AddInt32("clicks", data->clicks);
 	}
-	if (ForInterestOnly(window, event.x, event.y))
-		message->AddBool(kInterestField, true);
+	GtkHostWindow* target = window;
+	if (ForInterestOnly(window, event.x, event.y)) {
+		target = OwnWindowUnder(window, screenWhere);
+		if (target != nullptr) {
+			message->ReplacePoint(
+				"where", screenWhere - target->Frame().LeftTop());
+		} else {
+			target = window;
+			message->AddBool(kInterestField, true);
+		}
+	}
 	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(window, message, screenWhere);
-	window->Post(message);
+	PostPointerElsewhere(target, message, screenWhere);
+	target->Post(message);
 
 	if (!press && buttons == 0 && window->HasMouseGrab())
 		window->EndMouseGrab();
@@ -721,11 +753,20 @@ GtkHost::HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 	message->AddPoint("screen_where", screenWhere);
 	message->AddInt32("buttons", buttons);
 	message->AddInt32("modifiers", CurrentModifiers(state));
-	if (ForInterestOnly(window, x, y))
-		message->AddBool(kInterestField, true);
+	GtkHostWindow* target = window;
+	if (ForInterestOnly(window, x, y)) {
+		target = OwnWindowUnder(window, screenWhere);
+		if (target != nullptr) {
+			message->ReplacePoint(
+				"where", screenWhere - target->Frame().LeftTop());
+		} else {
+			target = window;
+			message->AddBool(kInterestField, true);
+		}
+	}
 	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(window, message, screenWhere);
-	window->Post(message);
+	PostPointerElsewhere(target, message, screenWhere);
+	target->Post(message);
 }
 
 

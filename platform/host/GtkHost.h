@@ -93,6 +93,7 @@ private:
 	void HandleScroll(GtkHostWindow* window, const GdkEventScroll& event);
 	void PostPointerElsewhere(
 		GtkHostWindow* except, BMessage* message, BPoint screenWhere);
+	GtkHostWindow* OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere);
 	void SetPointerCache(BPoint where, uint32 buttons);
 	uint32 CurrentModifiers(uint32 state) const;
 	// Sets or reads the text of a selection (CLIPBOARD, PRIMARY); what we

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,76 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	ExpectFrameStored(*g);
 	// Quitting writes nothing into the settings file.
 	EXPECT_EQ(e2e::ReadFile(settingsFile), expected.Bytes());
+}
+
+
+// A click while a help tip shows goes to the form under it, as without a
+// tip: the check box under the resting pointer toggles and Save stores it.
+TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
+	if (program.empty() || probe.empty())
+		GTEST_SKIP() << "the program or its layout probe is not built";
+
+	kstest::TempDir probeVolume("ks-e2e-probe");
+	e2e::RunResult layoutRun = e2e::Run({"env",
+		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
+		Milliseconds(30000));
+	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
+		<< layoutRun.output;
+	Layout layout;
+	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+
+	formtest::SettingsRecord record;
+	record.names[0] = "Home";
+	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
+
+	e2e::Child settings({program}, work / "settings.out", Environment());
+	std::optional<std::string> window = FindSettingsWindow();
+	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			g = e2e::WindowGeometry(*window);
+			return g && g->width == layout.width && g->height == layout.height;
+		},
+		Milliseconds(5000)));
+	origin = Point{g->x, g->y};
+	Tool({"xdotool", "windowactivate", "--sync", *window});
+
+	auto windows = [&] {
+		e2e::RunResult r = e2e::Run({"xdotool", "search", "--onlyvisible",
+			"--pid", std::to_string(settings.Pid())});
+		return std::count(r.output.begin(), r.output.end(), '\n');
+	};
+	long alone = 0;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			alone = windows();
+			return alone > 0;
+		},
+		Milliseconds(5000)));
+
+	// The pointer rests on the check box until its tip shows, then clicks
+	// where it rests.
+	Point box = layout.At("Always on top");
+	MoveTo(Point{box.x - 3, box.y});
+	MoveTo(box);
+	ASSERT_TRUE(e2e::Poll([&] { return windows() == alone + 1; },
+		Milliseconds(10000)))
+		<< "no help tip";
+	ASSERT_TRUE(Tool({"xdotool", "click", "1"}));
+	ClickAt(layout.At("Save"));
+
+	formtest::SettingsRecord expected = record;
+	expected.alwaysOnTop = true;
+	std::string settingsFile = SettingsFolder() + "/KestraneSettings";
+	EXPECT_TRUE(e2e::Poll(
+		[&] { return e2e::ReadFile(settingsFile) == expected.Bytes(); },
+		Milliseconds(5000)))
+		<< "the click under the tip did not toggle the check box";
+	ASSERT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
 }
 
 
