@@ -668,13 +668,16 @@ GtkHost::PostPointerElsewhere(
 }
 
 
-// While a pop-up holds an owner-events grab, GDK reports presses and moves
-// over our other windows as the pop-up's, with coordinates relative to the
+// While a tip holds an owner-events grab, GDK reports presses and moves
+// over our other windows as the tip's, with coordinates relative to the
 // window under the pointer. Those events belong to that window, as without
-// the grab; the pop-up still gets its copy for its interest.
+// the grab; the tip still gets its copy for its interest. An open menu
+// keeps what it grabbed: a click outside it only closes it.
 GtkHostWindow*
 GtkHost::OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere)
 {
+	if (!popUp->IsToolTip())
+		return nullptr;
 	GdkDevice* pointer
 		= gdk_seat_get_pointer(gdk_display_get_default_seat(data->display));
 	if (pointer == nullptr)

@@ -73,6 +73,11 @@ public:
 		return popUp;
 	}
 	bool
+	IsToolTip() const
+	{
+		return popUp && popUpKind == WindowParams::kToolTip;
+	}
+	bool
 	IsFor(const HostWindowClient* someClient) const
 	{
 		return someClient != nullptr && someClient == identity;
