@@ -311,14 +311,11 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 	if (program.empty() || probe.empty())
 		GTEST_SKIP() << "the program or its layout probe is not built";
 
-	kstest::TempDir probeVolume("ks-e2e-probe");
-	e2e::RunResult layoutRun = e2e::Run({"env",
-		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
-		Milliseconds(30000));
-	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
-		<< layoutRun.output;
-	Layout layout;
-	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+	std::string probeOutput;
+	std::optional<e2e::FormLayout> probed =
+		e2e::ProbeSettingsLayout(&probeOutput);
+	ASSERT_TRUE(probed) << probeOutput;
+	const e2e::FormLayout& layout = *probed;
 
 	formtest::SettingsRecord record;
 	record.names[0] = "Home";
