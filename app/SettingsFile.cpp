@@ -14,6 +14,7 @@
 
 
 const char* const SettingsFile::kFileName = "KestraneSettings";
+const off_t SettingsFile::kMaxFileSize = 1024 * 1024;
 
 const SettingsKey kSettingsKeys[kSettingsKeyCount] = {
 	{kSettingsImage, B_STRING_TYPE, 1},
@@ -127,8 +128,12 @@ SettingsFile::Load(BMessage* settings)
 bool
 SettingsFile::Load(const char* path, BMessage* settings)
 {
+	// A regular file only (a file object never waits on a pipe), and of a
+	// size a record can have: the 24 fields take under a kilobyte.
 	BFile file(path, B_READ_ONLY);
-	if (file.InitCheck() != B_OK)
+	off_t size;
+	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK
+		|| size > kMaxFileSize)
 		return false;
 
 	// A file that does not read as a message leaves the fresh message

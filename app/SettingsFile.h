@@ -128,7 +128,8 @@ public:
 	static status_t GetPath(BPath* path);
 
 	// Replaces *settings by the message in the file. False when the file
-	// cannot be opened, with *settings untouched. A file that is not a
+	// cannot be opened, is no regular file or is larger than kMaxFileSize,
+	// with *settings untouched. A file that is not a
 	// valid message still gives true and leaves *settings empty.
 	static bool Load(BMessage* settings);
 	static bool Load(const char* path, BMessage* settings);
@@ -140,6 +141,8 @@ public:
 	static bool Store(const char* path, const BMessage& message);
 
 	static const char* const kFileName;
+	// Larger files are not read: no record comes near this size.
+	static const off_t kMaxFileSize;
 };
 
 #endif // SETTINGS_FILE_H

@@ -13,9 +13,12 @@ class BMessage;
 
 
 // Replaces the file at path by size bytes of data. A link at path is
-// followed: the file it names is replaced and the link stays. The new file
-// takes the old one's permissions (0644 when there was none) and, as far as
-// they can be copied, its attributes. B_OK once
+// followed to the regular file it names, which is replaced in its own
+// folder while the link stays. The new file takes the old one's
+// permissions (0644 when there was none) and, as far as they can be
+// copied, its attributes. Refused, changing nothing: a folder, device,
+// pipe or socket, a link that names nothing, a file of several names, a
+// file of another user or one its mode keeps from being written. B_OK once
 // the new content is in place; otherwise the status of the failing step,
 // with the old file untouched and the temporary file removed.
 status_t i_write_atomically(const char* path, const void* data, size_t size);

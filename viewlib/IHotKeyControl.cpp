@@ -65,6 +65,33 @@ static const KeyName kModifierNames[] = {
 };
 
 
+// The text of a key's unmodified character.
+static BString
+CharacterName(int32 rawChar)
+{
+	uint32 c = (uint32)rawChar;
+	char text[5] = {};
+	if (c < 0x80)
+		text[0] = (char)c;
+	else if (c < 0x800) {
+		text[0] = (char)(0xc0 | (c >> 6));
+		text[1] = (char)(0x80 | (c & 0x3f));
+	} else if (c < 0x10000) {
+		if (c >= 0xd800 && c <= 0xdfff)
+			return BString();
+		text[0] = (char)(0xe0 | (c >> 12));
+		text[1] = (char)(0x80 | ((c >> 6) & 0x3f));
+		text[2] = (char)(0x80 | (c & 0x3f));
+	} else if (c < 0x110000) {
+		text[0] = (char)(0xf0 | (c >> 18));
+		text[1] = (char)(0x80 | ((c >> 12) & 0x3f));
+		text[2] = (char)(0x80 | ((c >> 6) & 0x3f));
+		text[3] = (char)(0x80 | (c & 0x3f));
+	}
+	return BString(text);
+}
+
+
 IHotKeyControl::IHotKeyControl(const char* label, IHotKey key)
 	: IHGroup(0, 1.0, 0),
 	  textControl(new ITextControl(label, "", NULL, NULL, 1.0)),
@@ -148,8 +175,9 @@ IHotKeyControl::ShowKey()
 		name << keyName;
 	else if (hotKey.rawChar != 0) {
 		// The unmodified character: lower case for a letter, shift or not.
-		char character[2] = {(char)(hotKey.rawChar & 0xff), '\0'};
-		name << character;
+		// Beyond ASCII (the ü key of a German keyboard) it is a code point,
+		// written out in UTF-8 as every text of a view is.
+		name << CharacterName(hotKey.rawChar).String();
 	} else if (hotKey.key != 0)
 		name << "special key";
 

@@ -14,6 +14,8 @@
 
 ILocale* ILocale::cLocale = NULL;
 
+static const off_t kMaxLanguageFileSize = 4 * 1024 * 1024;
+
 
 //	#pragma mark - ILanguageReader
 
@@ -145,8 +147,12 @@ ILocale::SetLanguage(const char* language)
 	if (path.Append(language) != B_OK)
 		return B_ERROR;
 
+	// A file object takes regular files only; a catalogue of the program's
+	// few hundred texts is far below the limit.
 	BFile file(path.Path(), B_READ_ONLY);
-	if (file.InitCheck() != B_OK)
+	off_t size;
+	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK
+		|| size > kMaxLanguageFileSize)
 		return B_ERROR;
 	ReadLanguage(&file);
 	return B_OK;
@@ -169,6 +175,11 @@ ILocale::ReadLanguage(BDataIO* input)
 	std::string source;
 	std::string translation;
 	while (reader.Next(&source, &translation)) {
+		// Texts are C strings: a zero byte would cut the text short, so a
+		// pair holding one is not taken.
+		if (source.find('\0') != std::string::npos
+			|| translation.find('\0') != std::string::npos)
+			continue;
 		const char* key = Keep(source);
 		const char* value = Keep(translation);
 		// The first occurrence keeps its key; a later one only replaces

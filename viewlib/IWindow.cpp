@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include <AppDefs.h>
+#include <DisplayLoss.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Screen.h>
@@ -42,12 +43,29 @@ Color(uint8 red, uint8 green, uint8 blue)
 }
 
 
+// The frame a window starts with: the stored one when there is one. A
+// stored frame comes from a file and may be anything: one that is no frame
+// at all (not finite, or of a negative size) gives the built-in frame, one
+// larger than the screen is made to fit it, before any buffer is made for
+// it. Where it lies is kept, off the screen too; the window's content
+// brings it up to its minimum size when it is shown.
 static BRect
 InitialFrame(const char* key, BRect frame)
 {
 	if (gWindowFrames == NULL)
 		return frame;
-	return gWindowFrames->GetRect(key, frame);
+	BRect stored = gWindowFrames->GetRect(key, frame);
+	if (!isfinite(stored.left) || !isfinite(stored.top)
+		|| !isfinite(stored.right) || !isfinite(stored.bottom)
+		|| !isfinite(stored.Width()) || !isfinite(stored.Height())
+		|| stored.Width() < 0 || stored.Height() < 0)
+		return frame;
+	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
+	if (screen.Width() > 0 && stored.Width() > screen.Width())
+		stored.right = stored.left + screen.Width();
+	if (screen.Height() > 0 && stored.Height() > screen.Height())
+		stored.bottom = stored.top + screen.Height();
+	return stored;
 }
 
 
@@ -66,6 +84,7 @@ IWindow::IWindow(const char* key, const char* title, BRect frame,
 {
 	if (gWindowList != NULL)
 		gWindowList->AddWindow(this);
+	BPrivate::SetDisplayLostHook(&IWindow::StoreFramesOnDisplayLoss);
 }
 
 
@@ -210,6 +229,27 @@ IWindow::Show()
 	}
 
 	BWindow::Show();
+}
+
+
+// Runs in the main thread while the windows' threads may be waiting for
+// it: nothing here waits for them for long.
+void
+IWindow::StoreFramesOnDisplayLoss()
+{
+	IWindowPrefs* store = gWindowFrames;
+	if (store == NULL)
+		return;
+	WindowList* list = gWindowList;
+	if (list != NULL && list->LockWithTimeout(500000) == B_OK) {
+		for (int32 i = 0; BWindow* window = list->WindowAt(i); i++) {
+			IWindow* layoutWindow = dynamic_cast<IWindow*>(window);
+			if (layoutWindow != NULL)
+				store->StoreRect(layoutWindow->frameKey, layoutWindow->Frame());
+		}
+		list->Unlock();
+	}
+	store->WriteFile();
 }
 
 

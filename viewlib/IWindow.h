@@ -84,6 +84,11 @@ protected:
 	BWindow* parentWindow;
 
 private:
+	// When the display is lost the process ends without its windows
+	// quitting: stores the frames of the open ones, as quitting would, and
+	// writes the frames file.
+	static void StoreFramesOnDisplayLoss();
+
 	void StartHelpPulse();
 	void StopHelpPulse();
 	// Closes the open tip, if any, and cuts its link back to this window.

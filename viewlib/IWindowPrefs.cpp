@@ -12,14 +12,21 @@
 
 IWindowPrefs* gWindowFrames = NULL;
 
+// A frame takes some 30 bytes; a program has a few windows.
+static const off_t kMaxFramesFileSize = 64 * 1024;
+
 
 IWindowPrefs::IWindowPrefs(BPath path)
 	: framesPath(path),
 	  frames(new BMessage(kFramesWhat)),
 	  framesLock(new BLocker("window frames"))
 {
+	// A regular file of the size a few frames take; anything else is no
+	// frames file and leaves the store empty.
 	BFile file(framesPath.Path(), B_READ_ONLY);
-	if (file.InitCheck() == B_OK && frames->Unflatten(&file) != B_OK) {
+	off_t size;
+	if (file.InitCheck() == B_OK && file.GetSize(&size) == B_OK
+		&& size <= kMaxFramesFileSize && frames->Unflatten(&file) != B_OK) {
 		// A damaged file leaves an empty store, which goes on as one
 		// started from scratch.
 		frames->what = kFramesWhat;
@@ -29,12 +36,22 @@ IWindowPrefs::IWindowPrefs(BPath path)
 
 IWindowPrefs::~IWindowPrefs()
 {
-	// Written through a temporary file, so that a failed or interrupted
-	// write keeps the frames of the previous run instead of a torn file.
-	if (framesPath.Path() != NULL)
-		i_store_message(framesPath.Path(), *frames);
+	WriteFile();
 	delete frames;
 	delete framesLock;
+}
+
+
+void
+IWindowPrefs::WriteFile()
+{
+	// Written through a temporary file, so that a failed or interrupted
+	// write keeps the frames of the previous run instead of a torn file.
+	if (framesPath.Path() == NULL)
+		return;
+	framesLock->Lock();
+	i_store_message(framesPath.Path(), *frames);
+	framesLock->Unlock();
 }
 
 

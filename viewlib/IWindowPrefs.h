@@ -29,6 +29,10 @@ public:
 	// Safe from any thread.
 	void StoreRect(const char* name, BRect frame);
 
+	// Writes every frame to the file now, as the destructor does. Safe
+	// from any thread.
+	void WriteFile();
+
 	static constexpr uint32 kFramesWhat = 'iwpm';
 
 private:

@@ -14,6 +14,7 @@
 #include <TypeConstants.h>
 
 #include <errno.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -296,6 +297,15 @@ BApplication::InitApplication(const char* signature, status_t* error)
 			// The running instance has been asked to come forward; this
 			// one ends here, as the system ends a second launch.
 			exit(0);
+		}
+		if (role == BPrivate::ExclusiveLaunch::kUnanswered) {
+			// Nothing came forward, and a second instance may not run:
+			// say so rather than end as if all went well.
+			fprintf(stderr,
+				"%s: another instance is running but does not answer "
+				"(is it stopped?); not starting a second one\n",
+				program_invocation_short_name);
+			exit(1);
 		}
 	}
 	BPrivate::FontEngine::Start();

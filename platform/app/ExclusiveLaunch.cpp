@@ -7,6 +7,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/eventfd.h>
@@ -38,6 +40,31 @@ IsPrivateFolder(const std::string& path)
 		return false;
 	return S_ISDIR(info.st_mode) && info.st_uid == getuid()
 		&& (info.st_mode & 077) == 0;
+}
+
+
+// A folder that others cannot change: ours, writable by nobody else.
+bool
+IsOwnedAndClosed(const std::string& path)
+{
+	struct stat info;
+	if (stat(path.c_str(), &info) != 0)
+		return false;
+	return S_ISDIR(info.st_mode) && info.st_uid == getuid()
+		&& (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+
+std::string
+HomeFolder()
+{
+	const char* home = getenv("HOME");
+	if (home != NULL && home[0] == '/')
+		return home;
+	struct passwd* entry = getpwuid(getuid());
+	if (entry != NULL && entry->pw_dir != NULL && entry->pw_dir[0] == '/')
+		return entry->pw_dir;
+	return "";
 }
 
 
@@ -165,17 +192,33 @@ ExclusiveLaunch::BaseName(const char* signature)
 
 
 std::string
-ExclusiveLaunch::RuntimeFolder(const char* signature)
+ExclusiveLaunch::RuntimeFolder(const char*)
 {
 	const char* runtime = getenv("XDG_RUNTIME_DIR");
 	if (runtime != NULL && runtime[0] == '/' && IsPrivateFolder(runtime))
 		return runtime;
 
-	// GLib would fall back on the cache folder, which may be shared over
-	// the network; a private folder under /tmp is what the base-directory
-	// rules ask for.
-	std::string folder =
-		"/tmp/" + BaseName(signature) + "-" + std::to_string(getuid());
+	// Without one, a folder of the user's own in their cache folder: a
+	// name in a shared folder such as /tmp could be taken first by anybody.
+	// The cache may be shared by several machines, so the folder is this
+	// machine's.
+	std::string cache;
+	const char* cacheHome = getenv("XDG_CACHE_HOME");
+	if (cacheHome != NULL && cacheHome[0] == '/')
+		cache = cacheHome;
+	else {
+		std::string home = HomeFolder();
+		if (home.empty())
+			return "";
+		cache = home + "/.cache";
+	}
+	mkdir(cache.c_str(), 0700);
+	if (!IsOwnedAndClosed(cache))
+		return "";
+	char host[256] = {};
+	if (gethostname(host, sizeof(host) - 1) != 0 || host[0] == '\0')
+		strcpy(host, "localhost");
+	std::string folder = cache + "/beos-launch-" + Sanitise(host);
 	if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
 		return "";
 	if (!IsPrivateFolder(folder))
@@ -190,8 +233,14 @@ ExclusiveLaunch::Start(
 {
 	Stop();
 	std::string folder = RuntimeFolder(signature);
-	if (folder.empty())
+	if (folder.empty()) {
+		fprintf(stderr,
+			"%s: no private folder for the one-instance guard "
+			"($XDG_RUNTIME_DIR, or a folder of this user's in the cache "
+			"folder); running without it\n",
+			program_invocation_short_name);
 		return kUnguarded;
+	}
 	std::string base = folder + "/" + BaseName(signature);
 	socketPath = base + ".socket";
 	sockaddr_un address;
@@ -234,17 +283,22 @@ ExclusiveLaunch::Start(
 		if (fd < 0)
 			break;
 		if (connect(fd, (sockaddr*)&address, sizeof(address)) == 0) {
+			bool answered = false;
 			if (PeerIsUs(fd)) {
 				const char* startup = getenv("DESKTOP_STARTUP_ID");
 				std::string request = "activate";
 				if (startup != NULL && strchr(startup, '\n') == NULL)
 					request += std::string(" ") + startup;
 				std::string answer;
-				if (WriteAll(fd, request + "\n"))
-					ReadLine(fd, &answer, kAnswerTimeoutMs);
+				answered = WriteAll(fd, request + "\n")
+					&& ReadLine(fd, &answer, kAnswerTimeoutMs)
+					&& answer == "ok";
 			}
 			close(fd);
-			return kSecondary;
+			// An instance that holds the lock but does not answer (stopped,
+			// or hung) still runs: this one must not, nor pretend that the
+			// other came forward.
+			return answered ? kSecondary : kUnanswered;
 		}
 		int error = errno;
 		close(fd);
@@ -252,9 +306,9 @@ ExclusiveLaunch::Start(
 			break;
 		usleep(kConnectPauseMs * 1000);
 	}
-	// The running instance holds the lock but does not answer: it still
+	// The running instance holds the lock but does not listen: it still
 	// runs, so this one must not.
-	return kSecondary;
+	return kUnanswered;
 }
 
 

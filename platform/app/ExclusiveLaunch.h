@@ -4,8 +4,11 @@
  * instance asks it there to come to the front.
  *
  * The folder is $XDG_RUNTIME_DIR when it is a private folder of this user,
- * else /tmp/<name>-<uid>, made with mode 0700 and checked (a folder, not a
- * link, owned by this user, mode 0700) before use.
+ * else "beos-launch-<host>" in the user's cache folder
+ * (${XDG_CACHE_HOME:-$HOME/.cache}), made with mode 0700 and checked (a
+ * folder, not a link, owned by this user, mode 0700, in a folder of the
+ * user's that nobody else may write) before use. Never a name in a shared
+ * folder, which another user could take first.
  */
 #ifndef APP_EXCLUSIVE_LAUNCH_H
 #define APP_EXCLUSIVE_LAUNCH_H
@@ -23,6 +26,9 @@ public:
 		kPrimary,
 		// Another process holds it and has been asked to activate.
 		kSecondary,
+		// Another process holds it but did not answer in time (stopped,
+		// or hung): this one must not run either.
+		kUnanswered,
 		// Could not tell (no usable folder): run unguarded.
 		kUnguarded
 	};

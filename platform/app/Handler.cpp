@@ -14,6 +14,8 @@
 
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
+#include "app/ObserverList.h"
+#include "support/ArchivablePrivate.h"
 
 using BPrivate::TargetRegistry;
 
@@ -23,8 +25,38 @@ BHandler::BHandler(const char* handlerName)
 	  looper(NULL),
 	  nextHandler(NULL),
 	  filters(NULL),
-	  token(TargetRegistry::Default().Add(this))
+	  token(TargetRegistry::Default().Add(this)),
+	  observers(NULL)
 {
+}
+
+
+BHandler::BHandler(BMessage* data)
+	: BHandler(data != NULL ? data->FindString("_name") : NULL)
+{
+}
+
+
+static BPrivate::BuiltInArchivable sArchivable(
+	"BHandler", BHandler::Instantiate);
+
+
+BArchivable*
+BHandler::Instantiate(BMessage* data)
+{
+	if (!validate_instantiation(data, "BHandler"))
+		return NULL;
+	return new BHandler(data);
+}
+
+
+status_t
+BHandler::Archive(BMessage* data, bool deep) const
+{
+	status_t status = BArchivable::Archive(data, deep);
+	if (status == B_OK && name != NULL)
+		status = data->AddString("_name", name);
+	return status;
 }
 
 
@@ -40,6 +72,7 @@ BHandler::~BHandler()
 	}
 	TargetRegistry::Default().Remove(token);
 	SetFilterList(NULL);
+	delete observers;
 	free(name);
 }
 
@@ -47,6 +80,20 @@ BHandler::~BHandler()
 void
 BHandler::MessageReceived(BMessage* message)
 {
+	if (message->what == BPrivate::kMsgStartObserving
+		|| message->what == BPrivate::kMsgStopObserving) {
+		BMessenger observer;
+		int32 what;
+		if (message->FindMessenger(BPrivate::kObserverField, &observer) == B_OK
+			&& message->FindInt32(B_OBSERVE_WHAT_CHANGE, &what) == B_OK) {
+			ObserverList* list = Observers(true);
+			if (message->what == BPrivate::kMsgStartObserving)
+				list->Start(observer, (uint32)what);
+			else
+				list->Stop(observer, (uint32)what);
+			return;
+		}
+	}
 	if (nextHandler != NULL) {
 		nextHandler->MessageReceived(message);
 		return;

@@ -23,6 +23,7 @@
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "support/ArchivablePrivate.h"
 
 using BPrivate::LockCore;
 using BPrivate::LooperAccess;
@@ -152,6 +153,8 @@ struct BLooper::Data {
 	std::shared_ptr<Completion> done = std::make_shared<Completion>();
 	// The thread that made the looper, and so took its first lock.
 	thread_id maker = -1;
+	// The queue's capacity, for archives.
+	int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY;
 };
 
 
@@ -186,9 +189,52 @@ BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	  data(new Data)
 {
 	(void)priority;
+	Init(portCapacity);
+}
+
+
+BLooper::BLooper(BMessage* archive)
+	: BHandler(archive),
+	  data(new Data)
+{
+	int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY;
+	if (archive != NULL)
+		archive->FindInt32("_port_cap", &capacity);
+	Init(capacity);
+}
+
+
+static BPrivate::BuiltInArchivable sArchivable(
+	"BLooper", BLooper::Instantiate);
+
+
+BArchivable*
+BLooper::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BLooper"))
+		return NULL;
+	return new BLooper(archive);
+}
+
+
+status_t
+BLooper::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BHandler::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddInt32(
+			"_port_cap", data->capacity);
+	return status;
+}
+
+
+void
+BLooper::Init(int32 portCapacity)
+{
 	BPrivate::InstallDeliveryHooks();
 	if (portCapacity <= 0)
 		portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY;
+	data->capacity = portCapacity;
 	data->shared = std::make_shared<LooperShared>((size_t)portCapacity);
 	data->queueObject = LooperAccess::MakeLooperQueue(data->shared);
 	data->handlers.AddItem(this);

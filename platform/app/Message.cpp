@@ -27,14 +27,79 @@ void (*gMessageReturnAddress)(
 namespace BPrivate {
 
 
+// The alignment an item of this size needs: the largest power of two
+// that divides the size, up to 8. A C type's size is a multiple of its
+// alignment, so this is enough for whatever type the bytes hold.
+static size_t
+item_alignment(size_t size)
+{
+	size_t align = 1;
+	while (align < 8 && size % (align * 2) == 0 && size != 0)
+		align *= 2;
+	return align;
+}
+
+
+static size_t
+align_up(size_t value, size_t align)
+{
+	return (value + align - 1) / align * align;
+}
+
+
+// Variable-size items are raw bytes of any kind: align them for anything.
+static const size_t kVariableItemAlignment = 8;
+
+
+char*
+MessageField::Bytes()
+{
+	return reinterpret_cast<char*>(words.data());
+}
+
+
+const char*
+MessageField::Bytes() const
+{
+	return reinterpret_cast<const char*>(words.data());
+}
+
+
+size_t
+MessageField::Stride() const
+{
+	return align_up(itemSize + 1, item_alignment(itemSize));
+}
+
+
+size_t
+MessageField::Put(const void* data, size_t size, size_t align, size_t taken)
+{
+	size_t start = align_up(used, align);
+	size_t end = start + taken;
+	if (end > words.size() * sizeof(uint64_t)) {
+		size_t wanted = (end + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+		// Grow geometrically: fields are mostly built one item at a time.
+		if (wanted < words.size() * 2)
+			wanted = words.size() * 2;
+		words.resize(wanted);
+	}
+	// Padding and the terminator are zero, whatever was there before.
+	memset(Bytes() + used, 0, start - used);
+	if (size > 0)
+		memcpy(Bytes() + start, data, size);
+	memset(Bytes() + start + size, 0, taken - size);
+	used = end;
+	return start;
+}
+
+
 size_t
 MessageField::ItemSize(int32 index) const
 {
 	if (fixedSize)
 		return itemSize;
-	size_t end =
-		(size_t)index + 1 < starts.size() ? starts[index + 1] : blob.size();
-	return end - 1 - starts[index];
+	return spans[index].size;
 }
 
 
@@ -42,8 +107,8 @@ const char*
 MessageField::Item(int32 index) const
 {
 	if (fixedSize)
-		return blob.data() + (size_t)index * (itemSize + 1);
-	return blob.data() + starts[index];
+		return Bytes() + (size_t)index * Stride();
+	return Bytes() + spans[index].start;
 }
 
 
@@ -54,11 +119,12 @@ MessageField::Append(const void* data, size_t size)
 		if (count > 0 && size != itemSize)
 			return false;
 		itemSize = size;
+		// Items lie a stride apart, each padded with zeros up to the next.
+		Put(data, size, Stride(), Stride());
 	} else {
-		starts.push_back(blob.size());
+		size_t start = Put(data, size, kVariableItemAlignment, size + 1);
+		spans.push_back(Span{start, size});
 	}
-	blob.append((const char*)data, size);
-	blob.push_back('\0');
 	count++;
 	return true;
 }
@@ -67,29 +133,56 @@ MessageField::Append(const void* data, size_t size)
 void
 MessageField::Replace(int32 index, const void* data, size_t size)
 {
-	size_t start = Item(index) - blob.data();
-	size_t oldSize = ItemSize(index);
-	blob.replace(start, oldSize, (const char*)data, size);
-	if (fixedSize)
+	if (fixedSize) {
+		memcpy(Bytes() + (size_t)index * Stride(), data, size);
 		return;
-	ptrdiff_t shift = (ptrdiff_t)size - (ptrdiff_t)oldSize;
-	for (size_t i = (size_t)index + 1; i < starts.size(); i++)
-		starts[i] += shift;
+	}
+	if (size == spans[index].size) {
+		memcpy(Bytes() + spans[index].start, data, size);
+		return;
+	}
+
+	// Lay the items from index on out again: they move, and each must stay
+	// aligned.
+	std::vector<std::string> tail;
+	for (size_t i = (size_t)index + 1; i < spans.size(); i++)
+		tail.emplace_back(Bytes() + spans[i].start, spans[i].size);
+	used = spans[index].start;
+	spans.resize((size_t)index);
+	size_t start = Put(data, size, kVariableItemAlignment, size + 1);
+	spans.push_back(Span{start, size});
+	for (const std::string& item : tail) {
+		size_t itemStart = Put(item.data(), item.size(),
+			kVariableItemAlignment, item.size() + 1);
+		spans.push_back(Span{itemStart, item.size()});
+	}
 }
 
 
 void
 MessageField::Remove(int32 index)
 {
-	size_t start = Item(index) - blob.data();
-	size_t taken = ItemSize(index) + 1;
-	blob.erase(start, taken);
 	count--;
-	if (fixedSize)
+	if (fixedSize) {
+		size_t stride = Stride();
+		size_t start = (size_t)index * stride;
+		// used is count strides: fixed-size items take whole strides.
+		memmove(Bytes() + start, Bytes() + start + stride,
+			used - start - stride);
+		used -= stride;
 		return;
-	starts.erase(starts.begin() + index);
-	for (size_t i = (size_t)index; i < starts.size(); i++)
-		starts[i] -= taken;
+	}
+
+	std::vector<std::string> tail;
+	for (size_t i = (size_t)index + 1; i < spans.size(); i++)
+		tail.emplace_back(Bytes() + spans[i].start, spans[i].size);
+	used = spans[index].start;
+	spans.resize((size_t)index);
+	for (const std::string& item : tail) {
+		size_t itemStart = Put(item.data(), item.size(),
+			kVariableItemAlignment, item.size() + 1);
+		spans.push_back(Span{itemStart, item.size()});
+	}
 }
 
 
@@ -1104,4 +1197,51 @@ bool
 BMessage::HasMessage(const char* name, int32 index) const
 {
 	return HasData(name, B_MESSAGE_TYPE, index);
+}
+
+
+bool
+BMessage::IsSystem() const
+{
+	char first = (char)(what >> 24);
+	if (first != '_')
+		return false;
+	for (int shift = 16; shift >= 0; shift -= 8) {
+		char c = (char)(what >> shift);
+		if (c < 'A' || c > 'Z')
+			return false;
+	}
+	return true;
+}
+
+
+// The finders that return the value; each gives what the status form left
+// in its zeroed output when it failed.
+#define KS_EASY_FINDER(Type, Name)                                           \
+	Type BMessage::Find##Name(const char* name, int32 index) const          \
+	{                                                                        \
+		Type value{};                                                        \
+		Find##Name(name, index, &value);                                     \
+		return value;                                                        \
+	}
+
+KS_EASY_FINDER(BRect, Rect)
+KS_EASY_FINDER(BPoint, Point)
+KS_EASY_FINDER(int8, Int8)
+KS_EASY_FINDER(int16, Int16)
+KS_EASY_FINDER(int32, Int32)
+KS_EASY_FINDER(int64, Int64)
+KS_EASY_FINDER(bool, Bool)
+KS_EASY_FINDER(float, Float)
+KS_EASY_FINDER(double, Double)
+
+#undef KS_EASY_FINDER
+
+
+const char*
+BMessage::FindString(const char* name, int32 index) const
+{
+	const char* string = NULL;
+	FindString(name, index, &string);
+	return string;
 }

@@ -1,13 +1,21 @@
 /*
  * The fields of a BMessage, shared by its sources (fields, flattening,
- * refs, messengers). Each field keeps its items back to back in one
- * buffer, every item followed by a zero byte that is not part of it, so
- * that a string item read from hostile bytes is still terminated.
+ * refs, messengers). Each field keeps its items in one buffer, every item
+ * followed by a zero byte that is not part of it, so that a string item
+ * read from hostile bytes is still terminated.
+ *
+ * The buffer is laid out for the heap, not for the flattened form: every
+ * item starts at an address aligned for a value of its size (a power of
+ * two dividing the size, at most 8; variable-size items at 8), so that a
+ * pointer from FindData can be read as the int64, double, BPoint or BRect
+ * it holds. Flattening copies the items out one by one.
  */
 #ifndef APP_MESSAGE_FIELDS_H
 #define APP_MESSAGE_FIELDS_H
 
 #include <Message.h>
+
+#include <stdint.h>
 
 #include <string>
 #include <unordered_map>
@@ -23,14 +31,8 @@ struct MessageField {
 	std::string name;
 	type_code type = 0;
 	bool fixedSize = false;
-	// Items, each followed by one zero byte.
-	std::string blob;
 	// Fixed size: the size of every item. Variable size: unused.
 	size_t itemSize = 0;
-	// Variable size only: the start of each item in blob. Fixed-size items
-	// are found by their index, so that a field of many small items takes
-	// no more than twice their bytes.
-	std::vector<size_t> starts;
 	int32 count = 0;
 
 	int32
@@ -47,6 +49,30 @@ struct MessageField {
 	// The size must be the item's own in a fixed-size field.
 	void Replace(int32 index, const void* data, size_t size);
 	void Remove(int32 index);
+
+private:
+	struct Span {
+		size_t start;
+		size_t size;
+	};
+
+	// Fixed size: the distance between two items, which keeps every item
+	// aligned and leaves room for its zero byte; at most twice the size.
+	size_t Stride() const;
+	// Puts size bytes at the next offset aligned to align and zeros after
+	// them up to taken bytes (at least one: the terminator); returns that
+	// offset.
+	size_t Put(const void* data, size_t size, size_t align, size_t taken);
+	char* Bytes();
+	const char* Bytes() const;
+
+	// 8-byte words, so that offset 0 is aligned for any item.
+	std::vector<uint64_t> words;
+	// Bytes of words in use.
+	size_t used = 0;
+	// Variable size only: where each item lies. Fixed-size items are found
+	// by their index.
+	std::vector<Span> spans;
 };
 
 

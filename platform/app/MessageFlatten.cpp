@@ -60,6 +60,25 @@ const size_t kMaxStreamMessage = 64 * 1024 * 1024;
 // the stream actually delivers.
 const size_t kStreamChunk = 64 * 1024;
 
+// What a message read from bytes may cost in memory: a field costs about
+// this much beside its data (its record, its name's index entry), and
+// every item about twice its bytes. A message may cost kMemoryFactor times
+// its bytes, and any message kMemoryFloor: so a hostile input of tiny
+// fields, which would take thirty times its size, is refused after a scan
+// of its field headers, before anything is allocated for it, while real
+// messages (fields of some twenty bytes and more) all pass.
+const size_t kFieldCost = 192;
+const size_t kMemoryFactor = 8;
+const size_t kMemoryFloor = 2 * 1024 * 1024;
+
+
+size_t
+memory_budget(size_t size)
+{
+	size_t budget = size * kMemoryFactor;
+	return budget > kMemoryFloor ? budget : kMemoryFloor;
+}
+
 
 size_t
 padded_item_size(size_t length)
@@ -94,9 +113,13 @@ item_rule(type_code type)
 {
 	switch (type) {
 		case B_INT8_TYPE:
-		case B_UINT8_TYPE:
 		case B_BOOL_TYPE:
 			return {1, 0};
+		case B_UINT8_TYPE:
+			// Also a byte array: the 16 bytes of a key message's "states".
+			// Nothing to swap whatever its length; FindUInt8 reads only
+			// items of one byte.
+			return {0, 0};
 		case B_INT16_TYPE:
 		case B_UINT16_TYPE:
 			return {2, 2};
@@ -290,11 +313,14 @@ detect_layout(const uint8* data, bool* swap)
 // twice with the same type.
 class FieldSink {
 public:
-	FieldSink(MessageFields* target, int32 nesting)
+	FieldSink(MessageFields* target, int32 nesting, size_t fieldCount)
 		: fields(target),
 		  depth(nesting),
 		  field(NULL)
 	{
+		// Known from the scan: no growing and rehashing on the way.
+		fields->list.reserve(fieldCount);
+		fields->byName.reserve(fieldCount);
 	}
 
 	status_t
@@ -358,6 +384,68 @@ private:
 };
 
 
+// One field of an R5 message as its header gives it, its data unread.
+struct R5Field {
+	uint8 flags;
+	type_code type;
+	size_t count;
+	size_t dataSize;
+	const uint8* name;
+	uint8 nameLength;
+	const uint8* data;
+};
+
+
+// Calls visit for each field of the R5 message body in, checking every
+// length of the field headers; stops at the first status visit returns that
+// is not B_OK.
+template<typename Visit>
+status_t
+walk_r5_fields(Cursor in, Visit visit)
+{
+	while (true) {
+		uint8 fieldFlags;
+		if (!in.UInt8(&fieldFlags))
+			return B_BAD_DATA;
+		if ((fieldFlags & kR5FieldValid) == 0)
+			return B_OK;
+
+		bool mini = (fieldFlags & kR5FieldMini) != 0;
+		R5Field field;
+		field.flags = fieldFlags;
+		field.count = 1;
+		uint8 byte;
+		if (!in.UInt32(&field.type))
+			return B_BAD_DATA;
+		if ((fieldFlags & kR5FieldSingle) == 0) {
+			if (mini) {
+				if (!in.UInt8(&byte))
+					return B_BAD_DATA;
+				field.count = byte;
+			} else if (!in.Size32(&field.count)) {
+				return B_BAD_DATA;
+			}
+		}
+		if (mini) {
+			if (!in.UInt8(&byte))
+				return B_BAD_DATA;
+			field.dataSize = byte;
+		} else if (!in.Size32(&field.dataSize)) {
+			return B_BAD_DATA;
+		}
+		if (!in.UInt8(&field.nameLength)
+			|| !in.Take(field.nameLength, &field.name)
+			|| !in.Take(field.dataSize, &field.data))
+			return B_BAD_DATA;
+		if (field.count == 0)
+			return B_BAD_DATA;
+		status_t status = visit(field);
+		if (status != B_OK)
+			return status;
+	}
+}
+
+
 status_t
 read_r5(const uint8* data, size_t size, bool swap, int32 depth, uint32* what,
 	MessageFields* fields, size_t* consumed)
@@ -381,80 +469,60 @@ read_r5(const uint8* data, size_t size, bool swap, int32 depth, uint32* what,
 	if ((flags & kR5MessageHasReply) != 0 && !in.Skip(kR5ReplySize))
 		return B_BAD_DATA;
 
-	FieldSink sink(fields, depth);
-	while (true) {
-		uint8 fieldFlags;
-		if (!in.UInt8(&fieldFlags))
-			return B_BAD_DATA;
-		if ((fieldFlags & kR5FieldValid) == 0)
-			break;
+	// First the headers alone: what the message would cost, before any of
+	// it is kept.
+	size_t fieldCount = 0;
+	size_t cost = 0;
+	size_t budget = memory_budget(total);
+	status_t status = walk_r5_fields(in, [&](const R5Field& field) -> status_t {
+		fieldCount++;
+		cost += kFieldCost + 2 * field.nameLength + 2 * field.dataSize;
+		return cost > budget ? B_NO_MEMORY : B_OK;
+	});
+	if (status != B_OK)
+		return status == B_NO_MEMORY ? B_BAD_DATA : status;
 
-		bool mini = (fieldFlags & kR5FieldMini) != 0;
-		bool fixedSize = (fieldFlags & kR5FieldFixed) != 0;
-		uint32 type;
-		size_t count = 1;
-		size_t dataSize;
-		uint8 byte;
-		if (!in.UInt32(&type))
-			return B_BAD_DATA;
-		if ((fieldFlags & kR5FieldSingle) == 0) {
-			if (mini) {
-				if (!in.UInt8(&byte))
-					return B_BAD_DATA;
-				count = byte;
-			} else if (!in.Size32(&count)) {
-				return B_BAD_DATA;
-			}
-		}
-		if (mini) {
-			if (!in.UInt8(&byte))
-				return B_BAD_DATA;
-			dataSize = byte;
-		} else if (!in.Size32(&dataSize)) {
-			return B_BAD_DATA;
-		}
-		uint8 nameLength;
-		const uint8* name;
-		const uint8* fieldData;
-		if (!in.UInt8(&nameLength) || !in.Take(nameLength, &name)
-			|| !in.Take(dataSize, &fieldData))
-			return B_BAD_DATA;
-		if (count == 0)
-			return B_BAD_DATA;
-
-		status_t status = sink.Begin(name, nameLength, type, fixedSize);
-		if (status != B_OK)
-			return status;
-
+	FieldSink sink(fields, depth, fieldCount);
+	status = walk_r5_fields(in, [&](const R5Field& field) -> status_t {
+		bool fixedSize = (field.flags & kR5FieldFixed) != 0;
+		status_t result =
+			sink.Begin(field.name, field.nameLength, field.type, fixedSize);
+		if (result != B_OK)
+			return result;
+		size_t count = field.count;
+		size_t dataSize = field.dataSize;
 		if (fixedSize) {
 			if (dataSize % count != 0 || dataSize / count == 0)
 				return B_BAD_DATA;
 			size_t itemSize = dataSize / count;
 			for (size_t i = 0; i < count; i++) {
-				status = sink.Item(fieldData + i * itemSize, itemSize, swap);
-				if (status != B_OK)
-					return status;
+				result = sink.Item(field.data + i * itemSize, itemSize, swap);
+				if (result != B_OK)
+					return result;
 			}
-			continue;
+			return B_OK;
 		}
 
 		// Each variable item takes four bytes of length at least.
 		if (count > dataSize / 4)
 			return B_BAD_DATA;
-		Cursor items(fieldData, dataSize, swap);
+		Cursor items(field.data, dataSize, swap);
 		for (size_t i = 0; i < count; i++) {
 			size_t length;
 			const uint8* item;
 			if (!items.Size32(&length) || !items.Take(length, &item))
 				return B_BAD_DATA;
-			status = sink.Item(item, length, swap);
-			if (status != B_OK)
-				return status;
+			result = sink.Item(item, length, swap);
+			if (result != B_OK)
+				return result;
 			// The last item's padding may be cut short.
 			size_t padding = padded_item_size(length) - 4 - length;
 			items.Skip(padding < items.Left() ? padding : items.Left());
 		}
-	}
+		return B_OK;
+	});
+	if (status != B_OK)
+		return status;
 	*consumed = total;
 	return B_OK;
 }
@@ -482,8 +550,13 @@ read_haiku(const uint8* data, size_t size, bool swap, int32 depth, uint32* what,
 	if (dataSize > size - kHaikuHeaderSize - recordsSize)
 		return B_BAD_DATA;
 	const uint8* dataPart = data + kHaikuHeaderSize + recordsSize;
+	// The fields together fit the data part (checked below), so this is
+	// what the message can cost at most.
+	if ((uint64)fieldCount * kFieldCost + 2 * (uint64)dataSize
+		> memory_budget(kHaikuHeaderSize + recordsSize + dataSize))
+		return B_BAD_DATA;
 
-	FieldSink sink(fields, depth);
+	FieldSink sink(fields, depth, fieldCount);
 	// Fields may name any part of the data; a writer lays them out one
 	// after the other. Requiring that they fit the data part together
 	// keeps fields that share their bytes from multiplying the memory a

@@ -3,6 +3,7 @@
 # when it stores refs or messengers.
 target_sources(platform PRIVATE
 	app/Message.cpp
+	app/MessageFlat.cpp
 	app/MessageFlatten.cpp
 	app/MessageMessenger.cpp
 	app/MessageRef.cpp)

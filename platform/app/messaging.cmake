@@ -2,8 +2,10 @@
 # runners, filters, invokers, the application and the roster.
 target_sources(platform PRIVATE
 	app/Application.cpp
+	app/DisplayLoss.cpp
 	app/ExclusiveLaunch.cpp
 	app/Handler.cpp
+	app/HandlerObserving.cpp
 	app/Invoker.cpp
 	app/Looper.cpp
 	app/LooperCore.cpp

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <Entry.h>
+#include <SafeFile.h>
 
 #include "storage/BootVolume.h"
 #include "storage/ErrnoStatus.h"
@@ -28,6 +29,9 @@
 namespace {
 
 const char* const kItemsFile = "/boot/home/config/settings/deskbar_items";
+// A list of a few items takes a few hundred bytes; anything near this is
+// not a list.
+const off_t kMaxItemsFileSize = 1024 * 1024;
 
 typedef std::vector<std::pair<int32, std::string>> ItemList;
 
@@ -68,14 +72,20 @@ private:
 };
 
 
-// A missing file is an empty list; lines that do not parse are dropped.
+// A missing file is an empty list, and so is one that is not a regular
+// file or is far too large; lines that do not parse are dropped.
 ItemList
 ReadItems()
 {
 	ItemList items;
-	FILE* file = fopen(BPrivate::HostPathFor(kItemsFile).c_str(), "re");
-	if (file == nullptr)
+	int fd;
+	if (BPrivate::OpenRegularFile(kItemsFile, kMaxItemsFileSize, &fd) != B_OK)
 		return items;
+	FILE* file = fdopen(fd, "r");
+	if (file == nullptr) {
+		close(fd);
+		return items;
+	}
 	char* line = nullptr;
 	size_t capacity = 0;
 	ssize_t length;
@@ -98,24 +108,15 @@ ReadItems()
 }
 
 
+// Replaced whole, the way settings files are, so that a reader never sees
+// half a list and a link or pipe put in its place is never written through.
 status_t
 WriteItems(const ItemList& items)
 {
-	std::string path = BPrivate::HostPathFor(kItemsFile);
-	std::string temporary = path + ".new";
-	FILE* file = fopen(temporary.c_str(), "we");
-	if (file == nullptr)
-		return BPrivate::StatusFromErrno(errno);
+	std::string text;
 	for (const auto& item : items)
-		fprintf(file, "%d\t%s\n", (int)item.first, item.second.c_str());
-	bool good = fflush(file) == 0 && fsync(fileno(file)) == 0;
-	good = fclose(file) == 0 && good;
-	if (!good || rename(temporary.c_str(), path.c_str()) != 0) {
-		int error = errno;
-		unlink(temporary.c_str());
-		return BPrivate::StatusFromErrno(error);
-	}
-	return B_OK;
+		text += std::to_string(item.first) + "\t" + item.second + "\n";
+	return BPrivate::ReplaceFile(kItemsFile, text.data(), text.size());
 }
 
 
@@ -295,10 +296,15 @@ BDeskbar::RemoveItem(const char* name)
 	ListLock lock(true);
 	if (!lock.Held())
 		return B_ERROR;
+	// A list written by another program may name an item twice; removing
+	// the name removes every one of them, or the item would outlive its
+	// removal.
 	ItemList items = ReadItems();
-	auto found = FindName(items, name);
-	if (found == items.end())
+	size_t before = items.size();
+	std::erase_if(items, [name](const ItemList::value_type& item) {
+		return item.second == name;
+	});
+	if (items.size() == before)
 		return B_NAME_NOT_FOUND;
-	items.erase(found);
 	return WriteItems(items);
 }

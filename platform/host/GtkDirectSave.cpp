@@ -12,6 +12,8 @@
 
 #include <glib.h>
 
+#include "storage/BootVolume.h"
+
 
 GtkDirectSave::Answer
 GtkDirectSave::Parse(const char* uri, size_t length,
@@ -20,6 +22,9 @@ GtkDirectSave::Parse(const char* uri, size_t length,
 	if (uri == nullptr || length == 0 || memchr(uri, '\0', length) != nullptr)
 		return kError;
 	std::string text(uri, length);
+	// Some receivers end the answer as a line of a URI list.
+	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+		text.pop_back();
 
 	// A receiver that never wrote its answer leaves the bare name we
 	// suggested, which is no URI and fails here.
@@ -45,6 +50,15 @@ GtkDirectSave::Parse(const char* uri, size_t length,
 	std::string directory = slash == 0 ? "/" : file.substr(0, slash);
 	if (leaf.empty() || leaf == "." || leaf == "..")
 		return kError;
+	for (char c : leaf) {
+		if ((unsigned char)c < 0x20 || c == 0x7f)
+			return kError;
+	}
+	// A host folder the platform would take for one of the boot volume
+	// ("/boot" on the host) cannot be named to the sender: the file would
+	// be made here and filled there.
+	if (!BPrivate::HostPathIsNameable(directory.c_str()))
+		return kFailed;
 
 	struct stat st;
 	if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

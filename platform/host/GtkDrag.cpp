@@ -18,6 +18,7 @@
 #include <TypeConstants.h>
 
 #include "host/GtkDirectSave.h"
+#include "storage/BootVolume.h"
 #include "host/GtkHostWindow.h"
 #include "host/GtkToolkit.h"
 
@@ -327,9 +328,13 @@ GtkDrag::SaveRequested(Data* d, GdkDragContext* context)
 
 	// As a file manager of the platform answers a negotiated drop: the file
 	// exists now, and the sender fills it.
+	// The folder is a host path: named as the platform names it (Parse
+	// took only folders it can name).
 	BMessage reply(B_COPY_TARGET);
 	entry_ref directory;
-	if (get_ref_for_path(target.directory.c_str(), &directory) == B_OK)
+	if (get_ref_for_path(
+			BPrivate::BePathFor(target.directory.c_str()).c_str(), &directory)
+		== B_OK)
 		reply.AddRef("directory", &directory);
 	reply.AddString("name", target.name.c_str());
 	d->replyTo.SendMessage(&reply);
@@ -439,9 +444,13 @@ GtkDrag::ReceiveFiles(GtkHostWindow* window)
 			gchar* path = g_filename_from_uri(*uri, &host, nullptr);
 			bool local = host == nullptr || strcmp(host, "localhost") == 0
 				|| strcmp(host, g_get_host_name()) == 0;
+			// A host path, named as the platform names it; one it cannot
+			// name (under a host folder "/boot") is not offered.
 			entry_ref ref;
 			if (path != nullptr && local
-				&& get_ref_for_path(path, &ref) == B_OK) {
+				&& BPrivate::HostPathIsNameable(path)
+				&& get_ref_for_path(BPrivate::BePathFor(path).c_str(), &ref)
+					== B_OK) {
 				files.AddRef("refs", &ref);
 				count++;
 			}

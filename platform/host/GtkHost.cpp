@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <math.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/eventfd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <gdk/gdk.h>
 
 #include <AppDefs.h>
+#include <DisplayLoss.h>
 #include <Message.h>
 #include <OS.h>
 #include <TypeConstants.h>
@@ -34,7 +37,9 @@
 #include "host/GtkKeyboard.h"
 #include "host/GtkMainLoop.h"
 #include "host/GtkMainQueue.h"
+#include "host/GtkTextInput.h"
 #include "host/GtkToolkit.h"
+#include "host/KeyMessages.h"
 
 // Last: the X headers define macros that clash with ordinary names.
 #include <gdk/gdkx.h>
@@ -50,6 +55,28 @@ const int kDefaultDoubleClickMs = 400;
 // How long a window thread waits for the clipboard's owner to answer.
 const auto kClipboardWait = std::chrono::seconds(3);
 const auto kPointerWait = std::chrono::milliseconds(50);
+
+
+std::atomic<bool> sDisplayLost(false);
+
+
+// The display went away (its server ended, or the connection broke). The
+// toolkit's own handler ends the process at once, losing what the program
+// stores on its way out, and the toolkit cannot go on without the
+// connection. So: say so, let the program store what it must, and end.
+int
+OnDisplayLost(Display* display)
+{
+	if (sDisplayLost.exchange(true))
+		_exit(1);
+	fprintf(stderr,
+		"%s: lost the connection to the display %s; storing the window "
+		"frames and ending\n",
+		program_invocation_short_name, DisplayString(display));
+	BPrivate::RunDisplayLostHook();
+	fflush(NULL);
+	_exit(1);
+}
 
 
 uint32
@@ -201,6 +228,9 @@ struct GtkHost::Data {
 
 	// Main thread only.
 	GtkKeyboard keyboard;
+	std::unique_ptr<GtkTextInput> textInput;
+	// Text input asked for before the window was realized.
+	std::map<GtkHostWindow*, std::pair<bool, BRect>> pendingTextInput;
 	std::vector<GtkHostWindow*> windows;
 	GtkHostWindow* focused = nullptr;
 	GdkCursor* cursor = nullptr;
@@ -231,6 +261,10 @@ struct GtkHost::Data {
 GtkHost::GtkHost()
 	: data(new Data)
 {
+	data->textInput = std::make_unique<GtkTextInput>(
+		[this](GdkWindow* window, const std::string& text) {
+			PostCommittedText(window, text);
+		});
 }
 
 
@@ -301,6 +335,7 @@ GtkHost::Init()
 	data->display = gdk_display_get_default();
 	if (data->display == nullptr)
 		return false;
+	XSetIOErrorHandler(OnDisplayLost);
 	data->queue.Attach(nullptr);
 	data->keymap = gdk_keymap_get_for_display(data->display);
 
@@ -336,13 +371,7 @@ GtkHost::Init()
 			if (out.kind != GtkKeyboard::kModifiersChanged
 				|| self->data->focused == nullptr)
 				return;
-			BMessage* message = new BMessage(B_MODIFIERS_CHANGED);
-			message->AddInt64("when", system_time());
-			message->AddInt32("modifiers", out.modifiers);
-			message->AddInt32("be:old_modifiers", out.oldModifiers);
-			message->AddData(
-				"states", B_UINT8_TYPE, out.states.data(), out.states.size());
-			self->data->focused->Post(message);
+			self->data->focused->Post(out.Message());
 		}),
 		this);
 
@@ -436,6 +465,12 @@ void
 GtkHost::WindowRealized(GtkHostWindow* window)
 {
 	data->windows.push_back(window);
+	auto pending = data->pendingTextInput.find(window);
+	if (pending != data->pendingTextInput.end()) {
+		std::pair<bool, BRect> wanted = pending->second;
+		data->pendingTextInput.erase(pending);
+		SetTextInput(window, wanted.first, wanted.second);
+	}
 	GdkCursor* cursor = data->cursorHidden ? data->blankCursor : data->cursor;
 	if (cursor != nullptr)
 		window->ApplyCursor(cursor);
@@ -449,6 +484,8 @@ GtkHost::WindowGone(GtkHostWindow* window)
 	list.erase(std::remove(list.begin(), list.end(), window), list.end());
 	if (data->focused == window)
 		data->focused = nullptr;
+	data->textInput->Forget(window->Gdk());
+	data->pendingTextInput.erase(window);
 	data->drag.Forget(window);
 	UpdatePointerWatch();
 }
@@ -502,12 +539,21 @@ GtkHost::HandleEvent(GdkEvent* event)
 				// key map only.
 				char keys[32];
 				XQueryKeymap(gdk_x11_display_get_xdisplay(data->display), keys);
+				for (int code = 8; code < 256; code++) {
+					guint keyval = 0;
+					if ((keys[code / 8] & (1 << (code % 8))) != 0
+						&& gdk_keymap_translate_keyboard_state(data->keymap,
+							code, (GdkModifierType)0, 0, &keyval, nullptr,
+							nullptr, nullptr))
+						data->keyboard.SetKeySymbol(code, keyval);
+				}
 				data->keyboard.SetKeysDown((const uint8*)keys);
 			} else {
 				if (data->focused == window)
 					data->focused = nullptr;
 				data->keyboard.FocusLost();
 			}
+			data->textInput->Focus(window->Gdk(), in);
 			BMessage* message = new BMessage(B_WINDOW_ACTIVATED);
 			message->AddBool("active", in);
 			window->Post(message);
@@ -701,52 +747,37 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 		unmodified = event.keyval;
 	input.unmodifiedKeyval = unmodified;
 
-	GtkKeyboard::Output out = event.type == GDK_KEY_PRESS
-		? data->keyboard.Press(input)
-		: data->keyboard.Release(input);
+	// The input method sees the key first when the focus view takes text:
+	// it may keep it (a dead key), or compose text from it.
+	std::string committed;
+	bool taken = data->textInput->Filter(
+		const_cast<GdkEventKey*>(&event), &committed);
+
+	bool press = event.type == GDK_KEY_PRESS;
+	GtkKeyboard::Output out =
+		press ? data->keyboard.Press(input) : data->keyboard.Release(input);
 	{
 		std::lock_guard<std::mutex> guard(data->cacheLock);
 		data->keys.modifiers = out.modifiers;
 		memcpy(data->keys.key_states, out.states.data(), out.states.size());
 	}
 
-	uint32 what;
-	switch (out.kind) {
-		case GtkKeyboard::kKeyDown:
-			what = B_KEY_DOWN;
-			break;
-		case GtkKeyboard::kKeyUp:
-			what = B_KEY_UP;
-			break;
-		case GtkKeyboard::kUnmappedKeyDown:
-			what = B_UNMAPPED_KEY_DOWN;
-			break;
-		case GtkKeyboard::kUnmappedKeyUp:
-			what = B_UNMAPPED_KEY_UP;
-			break;
-		case GtkKeyboard::kModifiersChanged:
-			what = B_MODIFIERS_CHANGED;
-			break;
-		default:
-			return;
+	if (press && out.kind != GtkKeyboard::kModifiersChanged) {
+		if (taken) {
+			// What the key typed is what the input method made of it.
+			if (committed.empty())
+				return;
+			out.kind = GtkKeyboard::kKeyDown;
+			out.bytes = committed;
+		} else if (!committed.empty()) {
+			// A composition the key ended, before the key itself.
+			PostCommittedText(window->Gdk(), committed);
+		}
 	}
-	BMessage* message = new BMessage(what);
-	message->AddInt64("when", system_time());
-	message->AddInt32("modifiers", out.modifiers);
-	message->AddData(
-		"states", B_UINT8_TYPE, out.states.data(), out.states.size());
-	if (what == B_MODIFIERS_CHANGED)
-		message->AddInt32("be:old_modifiers", out.oldModifiers);
-	else
-		message->AddInt32("key", out.key);
-	if (what == B_KEY_DOWN || what == B_KEY_UP) {
-		message->AddInt32("raw_char", out.rawChar);
-		message->AddString("bytes", out.bytes.c_str());
-		for (char c : out.bytes)
-			message->AddInt8("byte", (int8)c);
-	}
-	if (out.repeat > 0 && what != B_KEY_UP && what != B_UNMAPPED_KEY_UP)
-		message->AddInt32("be:key_repeat", out.repeat);
+
+	BMessage* message = out.Message();
+	if (message == nullptr)
+		return;
 
 	for (GtkHostWindow* other : data->windows) {
 		if (other != window && other->WantsKeyboard()) {
@@ -756,6 +787,42 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 		}
 	}
 	window->Post(message);
+}
+
+
+void
+GtkHost::PostCommittedText(GdkWindow* gdkWindow, const std::string& text)
+{
+	GtkHostWindow* window = nullptr;
+	for (GtkHostWindow* candidate : data->windows) {
+		if (candidate->Gdk() == gdkWindow)
+			window = candidate;
+	}
+	if (window == nullptr || text.empty())
+		return;
+	KeyEvent event;
+	event.kind = KeyEvent::kDown;
+	event.bytes = text;
+	{
+		std::lock_guard<std::mutex> guard(data->cacheLock);
+		event.modifiers = data->keys.modifiers;
+		memcpy(event.states.data(), data->keys.key_states,
+			event.states.size());
+	}
+	window->Post(MakeKeyMessage(event));
+}
+
+
+void
+GtkHost::SetTextInput(GtkHostWindow* window, bool enabled, BRect caret)
+{
+	if (window->Gdk() == nullptr) {
+		data->pendingTextInput[window] = {enabled, caret};
+		return;
+	}
+	GdkRectangle rect = {(int)caret.left, (int)caret.top,
+		(int)(caret.Width() + 1), (int)(caret.Height() + 1)};
+	data->textInput->Set(window->Gdk(), enabled, rect);
 }
 
 

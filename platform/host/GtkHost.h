@@ -59,6 +59,8 @@ public:
 	GdkCursor* CurrentCursor() const;
 	void UpdatePointerWatch();
 	void StartDrag(GtkHostWindow* source, DragParams& params);
+	// Main thread: window's focus view takes text (HostWindow::SetTextInput).
+	void SetTextInput(GtkHostWindow* window, bool enabled, BRect caret);
 
 private:
 	struct Data;
@@ -69,6 +71,7 @@ private:
 	static void OnEvent(GdkEvent* event, gpointer self);
 	void HandleEvent(GdkEvent* event);
 	void HandleKey(GtkHostWindow* window, const GdkEventKey& event);
+	void PostCommittedText(GdkWindow* window, const std::string& text);
 	void HandleButton(GtkHostWindow* window, const GdkEventButton& event);
 	void HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 		double rootY, uint32 state, guint32 time);

@@ -69,6 +69,8 @@ struct SharedPixels {
 
 cairo_user_data_key_t kSharedPixelsKey;
 
+const int kMaxSharedSide = 32767;
+
 
 void
 FreeSharedPixels(void* data)
@@ -436,7 +438,8 @@ GtkHostWindow::Flush()
 cairo_surface_t*
 GtkHostWindow::NewSurface(int width, int height)
 {
-	if (share) {
+	// Image requests carry 16-bit sizes: a larger one the server refuses.
+	if (share && width <= kMaxSharedSide && height <= kMaxSharedSide) {
 		if (cairo_surface_t* surface = CreateSharedSurface(width, height))
 			return surface;
 	}
@@ -501,6 +504,10 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	cairo_surface_flush(buffer.surface);
 	Window xid = GDK_WINDOW_XID(gdk);
 	int count = cairo_region_num_rectangles(region);
+	// A server that cannot take the image (one larger than it handles)
+	// refuses it with an error, which must not end the program: the
+	// buffer then goes the ordinary way, now and from then on.
+	gdk_x11_display_error_trap_push(gdkDisplay);
 	for (int i = 0; i < count; i++) {
 		cairo_rectangle_int_t r;
 		cairo_region_get_rectangle(region, i, &r);
@@ -510,6 +517,11 @@ GtkHostWindow::PutShared(const cairo_region_t* region)
 	// The server has read the pixels once this returns: the window thread
 	// may paint into them again.
 	XSync(display, False);
+	if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
+		pixels->failed = true;
+		share = false;
+		return false;
+	}
 	return true;
 }
 
@@ -843,6 +855,15 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 		host->UpdatePointerWatch();
 		grabTries = 0;
 		UpdateGrab();
+	});
+}
+
+
+void
+GtkHostWindow::SetTextInput(bool enabled, BRect caret)
+{
+	PostToMain([this, enabled, caret] {
+		host->SetTextInput(this, enabled, caret);
 	});
 }
 

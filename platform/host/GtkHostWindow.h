@@ -50,6 +50,7 @@ public:
 	virtual void GrabPointer(bool pointer, bool keyboard) override;
 
 	virtual void StartDrag(DragParams& params) override;
+	virtual void SetTextInput(bool enabled, BRect caret) override;
 
 	// Any thread: no event reaches the client after this returns.
 	void Detach();

@@ -7,6 +7,8 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 
+#include "host/KeyMessages.h"
+
 
 namespace {
 
@@ -164,28 +166,124 @@ MakeKeyTable()
 constexpr std::array<uint8, 256> kKeyTable = MakeKeyTable();
 
 
+// What a modifier key does, by its key symbol in the layout: the same
+// physical key is Alt (Command) on one layout and AltGr (level three,
+// Option) on another.
+enum Role : uint8 {
+	kNoRole = 0,
+	kShiftRole,
+	kControlRole,
+	kCommandRole,
+	kOptionRole,
+	kMenuRole,
+	kLockRole,
+};
+const uint8 kRightSide = 0x80;
+const uint8 kRoleMask = 0x7f;
+
+
 struct ModifierGroup {
-	uint16 leftKey;
-	uint16 rightKey;
+	uint8 role;
 	uint32 gdkMask;
 	uint32 generic;
 	uint32 left;
 	uint32 right;
 };
 
-// Alt is Command and the Super keys are Option, as on the platform's PC
-// key map. AltGr (level-3 shift) reports MOD5 instead of MOD1 in layouts
-// that have it, but it is the same physical right Alt key.
+// Alt is Command, as on the platform's PC key map. The Super keys and the
+// level-three shift (AltGr, Mod5 in the state) are Option: characters typed
+// with AltGr are characters, never Command shortcuts.
 const ModifierGroup kGroups[] = {
-	{kXLeftShift, kXRightShift, GDK_SHIFT_MASK, kShift, kLeftShift,
-		kRightShift},
-	{kXLeftAlt, kXRightAlt, GDK_MOD1_MASK | GDK_MOD5_MASK, kCommand,
-		kLeftCommand, kRightCommand},
-	{kXLeftControl, kXRightControl, GDK_CONTROL_MASK, kControl, kLeftControl,
-		kRightControl},
-	{kXLeftSuper, kXRightSuper, GDK_MOD4_MASK | GDK_SUPER_MASK, kOption,
-		kLeftOption, kRightOption},
+	{kShiftRole, GDK_SHIFT_MASK, kShift, kLeftShift, kRightShift},
+	{kCommandRole, GDK_MOD1_MASK, kCommand, kLeftCommand, kRightCommand},
+	{kControlRole, GDK_CONTROL_MASK, kControl, kLeftControl, kRightControl},
+	{kOptionRole,
+		GDK_MOD4_MASK | GDK_MOD5_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK,
+		kOption, kLeftOption, kRightOption},
 };
+
+
+bool
+IsRightHandKeycode(uint16 keycode)
+{
+	switch (keycode) {
+		case kXRightShift:
+		case kXRightControl:
+		case kXRightAlt:
+		case kXRightSuper:
+		case kXMenu:
+		case 92: // the level-three key of layouts without AltGr
+			return true;
+		default:
+			return false;
+	}
+}
+
+
+// The role of the key with this symbol at this keycode, side included.
+uint8
+RoleFor(uint16 keycode, uint32 keyval)
+{
+	switch (keyval) {
+		case GDK_KEY_Shift_L:
+			return kShiftRole;
+		case GDK_KEY_Shift_R:
+			return kShiftRole | kRightSide;
+		case GDK_KEY_Control_L:
+			return kControlRole;
+		case GDK_KEY_Control_R:
+			return kControlRole | kRightSide;
+		case GDK_KEY_Alt_L:
+		case GDK_KEY_Meta_L:
+			return kCommandRole;
+		case GDK_KEY_Alt_R:
+		case GDK_KEY_Meta_R:
+			return kCommandRole | kRightSide;
+		case GDK_KEY_Super_L:
+		case GDK_KEY_Hyper_L:
+			return kOptionRole;
+		case GDK_KEY_Super_R:
+		case GDK_KEY_Hyper_R:
+			return kOptionRole | kRightSide;
+		case GDK_KEY_ISO_Level3_Shift:
+		case GDK_KEY_ISO_Level3_Latch:
+		case GDK_KEY_ISO_Level5_Shift:
+		case GDK_KEY_Mode_switch:
+			return kOptionRole
+				| (IsRightHandKeycode(keycode) ? kRightSide : 0);
+		case GDK_KEY_Menu:
+			return kMenuRole;
+		case GDK_KEY_Caps_Lock:
+		case GDK_KEY_Shift_Lock:
+		case GDK_KEY_Num_Lock:
+		case GDK_KEY_Scroll_Lock:
+			return kLockRole;
+		default:
+			return kNoRole;
+	}
+}
+
+
+// The roles of a PC keyboard on the default layout, until the layout says
+// otherwise.
+std::array<uint8, 256>
+DefaultRoles()
+{
+	std::array<uint8, 256> roles{};
+	roles[kXLeftShift] = kShiftRole;
+	roles[kXRightShift] = kShiftRole | kRightSide;
+	roles[kXLeftControl] = kControlRole;
+	roles[kXRightControl] = kControlRole | kRightSide;
+	roles[kXLeftAlt] = kCommandRole;
+	roles[kXRightAlt] = kCommandRole | kRightSide;
+	roles[kXLeftSuper] = kOptionRole;
+	roles[kXRightSuper] = kOptionRole | kRightSide;
+	roles[kXMenu] = kMenuRole;
+	roles[kXCapsLock] = kLockRole;
+	roles[kXNumLock] = kLockRole;
+	roles[kXScrollLock] = kLockRole;
+	return roles;
+}
 
 
 void
@@ -200,7 +298,8 @@ AppendUtf8(std::string& out, uint32 c)
 
 
 GtkKeyboard::GtkKeyboard()
-	: lastModifiers(0),
+	: roles(DefaultRoles()),
+	  lastModifiers(0),
 	  repeatCount(0)
 {
 }
@@ -308,39 +407,39 @@ GtkKeyboard::CharactersFor(uint32 keyval)
 
 
 bool
-GtkKeyboard::IsModifierKeycode(uint16 keycode)
+GtkKeyboard::IsModifier(uint16 keycode) const
 {
-	switch (keycode) {
-		case kXLeftShift:
-		case kXRightShift:
-		case kXLeftControl:
-		case kXRightControl:
-		case kXLeftAlt:
-		case kXRightAlt:
-		case kXLeftSuper:
-		case kXRightSuper:
-		case kXMenu:
-		case kXCapsLock:
-		case kXNumLock:
-		case kXScrollLock:
-			return true;
-		default:
-			return false;
-	}
+	return keycode < roles.size() && roles[keycode] != kNoRole;
+}
+
+
+void
+GtkKeyboard::SetKeySymbol(uint16 keycode, uint32 keyval)
+{
+	if (keycode < roles.size())
+		roles[keycode] = RoleFor(keycode, keyval);
 }
 
 
 uint32
 GtkKeyboard::ComputeModifiers(const Input& input, bool modifierEvent) const
 {
+	uint8 ownRole = modifierEvent && input.keycode < roles.size()
+		? roles[input.keycode] & kRoleMask
+		: kNoRole;
 	uint32 bits = 0;
 	for (const ModifierGroup& group : kGroups) {
-		bool left = down[group.leftKey];
-		bool right = down[group.rightKey];
-		bool ownEvent = modifierEvent
-			&& (input.keycode == group.leftKey
-				|| input.keycode == group.rightKey);
-		if (!ownEvent) {
+		bool left = false;
+		bool right = false;
+		for (size_t code = 0; code < down.size(); code++) {
+			if (!down[code] || (roles[code] & kRoleMask) != group.role)
+				continue;
+			if ((roles[code] & kRightSide) != 0)
+				right = true;
+			else
+				left = true;
+		}
+		if (ownRole != group.role) {
 			// The state comes before the event and is right for every key
 			// but the one that changes it. A modifier held since before we
 			// had the focus is known only from the state: say left.
@@ -355,8 +454,10 @@ GtkKeyboard::ComputeModifiers(const Input& input, bool modifierEvent) const
 		if (right)
 			bits |= group.generic | group.right;
 	}
-	if (down[kXMenu])
-		bits |= kMenu;
+	for (size_t code = 0; code < down.size(); code++) {
+		if (down[code] && (roles[code] & kRoleMask) == kMenuRole)
+			bits |= kMenu;
+	}
 	if (input.capsLock)
 		bits |= kCapsLock;
 	if (input.numLock)
@@ -391,7 +492,7 @@ GtkKeyboard::States(const Input& input) const
 	for (size_t code = 0; code < down.size(); code++) {
 		if (!down[code])
 			continue;
-		if (code == kXCapsLock || code == kXNumLock || code == kXScrollLock)
+		if ((roles[code] & kRoleMask) == kLockRole)
 			continue;
 		set(kKeyTable[code]);
 	}
@@ -430,7 +531,9 @@ GtkKeyboard::Output
 GtkKeyboard::Press(const Input& input)
 {
 	Output out;
-	bool modifierKey = IsModifierKeycode(input.keycode);
+	// The key's symbol says what it does in this layout.
+	SetKeySymbol(input.keycode, input.keyval);
+	bool modifierKey = IsModifier(input.keycode);
 	bool repeated = input.keycode < down.size() && down[input.keycode];
 	if (input.keycode < down.size())
 		down[input.keycode] = true;
@@ -466,7 +569,9 @@ GtkKeyboard::Output
 GtkKeyboard::Release(const Input& input)
 {
 	Output out;
-	bool modifierKey = IsModifierKeycode(input.keycode);
+	// The key's symbol says what it does in this layout.
+	SetKeySymbol(input.keycode, input.keyval);
+	bool modifierKey = IsModifier(input.keycode);
 	if (input.keycode < down.size())
 		down[input.keycode] = false;
 
@@ -524,4 +629,34 @@ GtkKeyboard::SetKeysDown(const uint8* keymap)
 {
 	for (size_t code = 0; code < down.size(); code++)
 		down[code] = (keymap[code / 8] & (1 << (code % 8))) != 0;
+}
+
+
+BMessage*
+GtkKeyboard::Output::Message() const
+{
+	host::KeyEvent event;
+	switch (kind) {
+		case kKeyDown:
+		case kUnmappedKeyDown:
+			event.kind = host::KeyEvent::kDown;
+			break;
+		case kKeyUp:
+		case kUnmappedKeyUp:
+			event.kind = host::KeyEvent::kUp;
+			break;
+		case kModifiersChanged:
+			event.kind = host::KeyEvent::kModifiersChanged;
+			break;
+		default:
+			return nullptr;
+	}
+	event.key = key;
+	event.modifiers = modifiers;
+	event.oldModifiers = oldModifiers;
+	event.rawChar = rawChar;
+	event.bytes = bytes;
+	event.repeat = repeat;
+	event.states = states;
+	return host::MakeKeyMessage(event);
 }

@@ -13,6 +13,8 @@
 
 #include <SupportDefs.h>
 
+class BMessage;
+
 
 class GtkKeyboard {
 public:
@@ -53,6 +55,10 @@ public:
 		int32 repeat = 0;
 		// One bit per key number: byte k / 8, mask 1 << (7 - k % 8).
 		std::array<uint8, 16> states{};
+
+		// The platform's message for this output (host/KeyMessages.h), new;
+		// NULL for kNothing.
+		BMessage* Message() const;
 	};
 
 	GtkKeyboard();
@@ -68,6 +74,11 @@ public:
 	void FocusLost();
 	// The 32 bytes of the server's key map (bit k = X keycode k is down).
 	void SetKeysDown(const uint8* keymap);
+	// The layout's symbol for a keycode: whether it is a modifier and which
+	// (the right Alt key is Command on one layout and AltGr, Option, on
+	// another). Every key event tells it too; this is for keys found down
+	// with SetKeysDown.
+	void SetKeySymbol(uint16 keycode, uint32 keyval);
 
 	// The modifier bits for a pointer event: its GDK state and the locks.
 	uint32 Modifiers(
@@ -85,9 +96,11 @@ private:
 	uint32 ComputeModifiers(const Input& input, bool modifierEvent) const;
 	std::array<uint8, 16> States(const Input& input) const;
 	static void SetCharacters(const Input& input, Output& out);
-	static bool IsModifierKeycode(uint16 keycode);
+	bool IsModifier(uint16 keycode) const;
 
 	std::bitset<256> down;
+	// Per keycode: its modifier role and side (GtkKeyboard.cpp).
+	std::array<uint8, 256> roles;
 	uint32 lastModifiers;
 	int32 repeatCount;
 };

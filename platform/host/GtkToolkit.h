@@ -1,9 +1,9 @@
 /*
  * GtkToolkit: GTK itself, loaded into the process when a service first
- * needs it: the clipboard, a drag we start, the file chooser. Windows are
- * bare GDK toplevels, so a program that only shows its windows never maps
- * GTK, its theme machinery or their libraries, and its first frame does not
- * wait for them. The program links GDK only; every GTK call goes through
+ * needs it: the clipboard, a drag we start, the file chooser, the input
+ * method. Windows are bare GDK toplevels, so a program that only shows
+ * its windows never maps GTK, its theme machinery or their libraries, and
+ * its first frame does not wait for them. The program links GDK only; every GTK call goes through
  * the table below, resolved once from the library.
  */
 #ifndef GTK_TOOLKIT_H
@@ -49,7 +49,15 @@ namespace host {
 	X(dialog_get_widget_for_response) \
 	X(button_get_type) \
 	X(button_set_use_underline) \
-	X(button_set_label)
+	X(button_set_label) \
+	X(im_multicontext_new) \
+	X(im_context_set_client_window) \
+	X(im_context_set_use_preedit) \
+	X(im_context_set_cursor_location) \
+	X(im_context_filter_keypress) \
+	X(im_context_focus_in) \
+	X(im_context_focus_out) \
+	X(im_context_reset)
 
 
 struct GtkToolkit {

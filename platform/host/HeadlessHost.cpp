@@ -21,6 +21,7 @@
 #include <OS.h>
 
 #include "host/HeadlessKeyMap.h"
+#include "host/KeyMessages.h"
 
 namespace host {
 
@@ -739,23 +740,20 @@ HeadlessHost::KeyDown(int32 key, uint32 modifiers)
 	uint32 pressed =
 		Normalize(modifiers & ~kLockBits) | data->held | data->locks;
 	HeadlessKeyMap::Result result = HeadlessKeyMap::Translate(key, pressed);
-	uint8 states[16];
 
 	if (result.kind == HeadlessKeyMap::kModifier
 		|| result.kind == HeadlessKeyMap::kLock) {
-		uint32 old = data->Modifiers();
+		KeyEvent change;
+		change.kind = KeyEvent::kModifiersChanged;
+		change.oldModifiers = data->Modifiers();
 		if (result.kind == HeadlessKeyMap::kModifier)
 			data->held |= result.modifierBits;
 		else
 			data->locks ^= result.modifierBits;
 		data->keysDown.insert(key);
-		data->States(states, 0);
-		BMessage* message = new BMessage(B_MODIFIERS_CHANGED);
-		message->AddInt64("when", system_time());
-		message->AddInt32("modifiers", (int32)data->Modifiers());
-		message->AddInt32("be:old_modifiers", (int32)old);
-		message->AddData("states", B_UINT8_TYPE, states, 16);
-		data->PostKey(message);
+		change.modifiers = data->Modifiers();
+		data->States(change.states.data(), 0);
+		data->PostKey(MakeKeyMessage(change));
 		if (key != 0x0f)
 			return;
 		// Scroll Lock also types its function key.
@@ -766,20 +764,16 @@ HeadlessHost::KeyDown(int32 key, uint32 modifiers)
 		return;
 
 	data->keysDown.insert(key);
-	data->States(states, key);
-	bool mapped = result.kind == HeadlessKeyMap::kMapped;
-	BMessage* message = new BMessage(mapped ? B_KEY_DOWN : B_UNMAPPED_KEY_DOWN);
-	message->AddInt64("when", system_time());
-	message->AddInt32("key", key);
-	message->AddInt32("modifiers", (int32)pressed);
-	message->AddData("states", B_UINT8_TYPE, states, 16);
-	if (mapped) {
-		message->AddInt32("raw_char", result.rawChar);
-		for (char c : result.bytes)
-			message->AddInt8("byte", (int8)c);
-		message->AddString("bytes", result.bytes.c_str());
+	KeyEvent event;
+	event.kind = KeyEvent::kDown;
+	event.key = key;
+	event.modifiers = pressed;
+	data->States(event.states.data(), key);
+	if (result.kind == HeadlessKeyMap::kMapped) {
+		event.rawChar = result.rawChar;
+		event.bytes = result.bytes;
 	}
-	data->PostKey(message);
+	data->PostKey(MakeKeyMessage(event));
 }
 
 
@@ -791,9 +785,10 @@ HeadlessHost::KeyUp(int32 key, uint32 modifiers)
 		Normalize(modifiers & ~kLockBits) | data->held | data->locks;
 	HeadlessKeyMap::Result result = HeadlessKeyMap::Translate(key, pressed);
 	data->keysDown.erase(key);
-	uint8 states[16];
 	if (result.kind == HeadlessKeyMap::kModifier) {
-		uint32 old = data->Modifiers();
+		KeyEvent change;
+		change.kind = KeyEvent::kModifiersChanged;
+		change.oldModifiers = data->Modifiers();
 		data->held &= ~result.modifierBits;
 		// The generic bit stays while the other side is still held.
 		static const uint32 kGeneric[][3] = {
@@ -805,13 +800,9 @@ HeadlessHost::KeyUp(int32 key, uint32 modifiers)
 			if ((data->held & (generic[1] | generic[2])) != 0)
 				data->held |= generic[0];
 		}
-		data->States(states, 0);
-		BMessage* message = new BMessage(B_MODIFIERS_CHANGED);
-		message->AddInt64("when", system_time());
-		message->AddInt32("modifiers", (int32)data->Modifiers());
-		message->AddInt32("be:old_modifiers", (int32)old);
-		message->AddData("states", B_UINT8_TYPE, states, 16);
-		data->PostKey(message);
+		change.modifiers = data->Modifiers();
+		data->States(change.states.data(), 0);
+		data->PostKey(MakeKeyMessage(change));
 		return;
 	}
 	if (result.kind == HeadlessKeyMap::kLock && key != 0x0f)
@@ -820,20 +811,16 @@ HeadlessHost::KeyUp(int32 key, uint32 modifiers)
 		return;
 	if (result.kind == HeadlessKeyMap::kLock)
 		result.kind = HeadlessKeyMap::kMapped;
-	data->States(states, 0);
-	bool mapped = result.kind == HeadlessKeyMap::kMapped;
-	BMessage* message = new BMessage(mapped ? B_KEY_UP : B_UNMAPPED_KEY_UP);
-	message->AddInt64("when", system_time());
-	message->AddInt32("key", key);
-	message->AddInt32("modifiers", (int32)pressed);
-	message->AddData("states", B_UINT8_TYPE, states, 16);
-	if (mapped) {
-		message->AddInt32("raw_char", result.rawChar);
-		for (char c : result.bytes)
-			message->AddInt8("byte", (int8)c);
-		message->AddString("bytes", result.bytes.c_str());
+	KeyEvent event;
+	event.kind = KeyEvent::kUp;
+	event.key = key;
+	event.modifiers = pressed;
+	data->States(event.states.data(), 0);
+	if (result.kind == HeadlessKeyMap::kMapped) {
+		event.rawChar = result.rawChar;
+		event.bytes = result.bytes;
 	}
-	data->PostKey(message);
+	data->PostKey(MakeKeyMessage(event));
 }
 
 

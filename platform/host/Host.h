@@ -184,6 +184,19 @@ public:
 	// Starts a drag from this window. The host owns what params hands over.
 	virtual void StartDrag(DragParams& params) = 0;
 
+	// Whether the focus view takes typed text (an editable text view), and
+	// its caret (window coordinates). While it does, a host with an input
+	// method sends key presses through it: dead keys, Compose sequences and
+	// the desktop's input method then arrive as B_KEY_DOWN whose "bytes"
+	// hold the composed text, and a key the input method keeps for a
+	// composition sends no key-down. Hosts without one ignore this.
+	virtual void
+	SetTextInput(bool enabled, BRect caret)
+	{
+		(void)enabled;
+		(void)caret;
+	}
+
 	// The answer to kMsgHostSync: handled, painted, and whether the
 	// window's queue was empty then. Window thread. Hosts that never send
 	// kMsgHostSync need not care.

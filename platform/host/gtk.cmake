@@ -11,6 +11,7 @@ target_sources(platform PRIVATE
 	host/GtkKeyboard.cpp
 	host/GtkMainLoop.cpp
 	host/GtkMainQueue.cpp
+	host/GtkTextInput.cpp
 	host/GtkToolkit.cpp)
 
 # The server's key map (XQueryKeymap) when a window gains the focus.

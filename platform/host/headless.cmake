@@ -3,4 +3,5 @@
 target_sources(platform PRIVATE
 	host/HeadlessHost.cpp
 	host/HeadlessKeyMap.cpp
+	host/KeyMessages.cpp
 	host/HostChoice.cpp)

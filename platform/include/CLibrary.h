@@ -12,7 +12,9 @@
 // word that names a boot volume path mapped to the host, so that a mapped
 // path with blanks or quotes stays one argument. Waits for it and returns
 // its wait status as system() does (127 as the exit code when it cannot be
-// started); NULL returns non-zero, a command without words 0.
+// started); NULL returns non-zero, a command without words 0. A program of
+// the boot volume runs only when it, and the link that names it, belong to
+// the user or root and nobody else may write it.
 int be_system(const char* command);
 
 // remove() and open() on the mapped path; errno as the host sets it.

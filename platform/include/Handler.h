@@ -7,6 +7,8 @@
 #ifndef HANDLER_H
 #define HANDLER_H
 
+#include <Archivable.h>
+#include <List.h>
 #include <OS.h>
 #include <SupportDefs.h>
 
@@ -14,21 +16,39 @@ class BList;
 class BLooper;
 class BMessage;
 class BMessageFilter;
+class BMessenger;
+
+// Notices from SendNotices have what B_OBSERVER_NOTICE_CHANGE, the code of
+// the change in this int32 field and the notice's own what in the other.
+#define B_OBSERVE_WHAT_CHANGE "be:observe_change_what"
+#define B_OBSERVE_ORIGINAL_WHAT "be:observe_orig_what"
+// The what that stands for every change.
+const uint32 B_OBSERVER_OBSERVE_ALL = 0xffffffff;
 
 namespace BPrivate {
 struct LooperAccess;
 }
 
 
-class BHandler {
+class BHandler : public BArchivable {
 public:
 	explicit BHandler(const char* name = NULL);
+	// The archiving constructor: the name from the archive's "_name".
+	BHandler(BMessage* data);
 	// Deletes the handler's filters. A handler still attached to a looper
 	// must be removed from it first (the looper's lock held).
-	virtual ~BHandler();
+	virtual ~BHandler() override;
 
-	// The default passes the message to the next handler; at the end of the
-	// chain an awaited message is answered with B_MESSAGE_NOT_UNDERSTOOD.
+	// A new BHandler from an archive of one, NULL for another archive.
+	static BArchivable* Instantiate(BMessage* data);
+	// Adds the name as "_name".
+	virtual status_t Archive(BMessage* data, bool deep = true) const override;
+
+	// The default takes the requests of handlers that start or stop
+	// watching this one and passes anything else to the next handler; at
+	// the end of the chain an awaited message is answered with
+	// B_MESSAGE_NOT_UNDERSTOOD. An override passes what it does not handle
+	// to the inherited MessageReceived.
 	virtual void MessageReceived(BMessage* message);
 
 	// The looper the handler belongs to, NULL when none.
@@ -58,6 +78,26 @@ public:
 	// Lock the looper this handler belongs to. B_BAD_VALUE when it has
 	// none, B_MISMATCHED_VALUES when the handler moved to another looper
 	// while waiting (nothing stays locked then), B_TIMED_OUT.
+	// Observing. The BMessenger forms make this handler watch the target
+	// (a request goes to the target's looper); the BHandler forms make the
+	// observer watch this handler (call them with this handler's looper
+	// locked). An observer must belong to a looper: B_BAD_HANDLER
+	// otherwise. Watching what B_OBSERVER_OBSERVE_ALL (or the All forms)
+	// takes every notice.
+	status_t StartWatching(BMessenger target, uint32 what);
+	status_t StartWatchingAll(BMessenger target);
+	status_t StopWatching(BMessenger target, uint32 what);
+	status_t StopWatchingAll(BMessenger target);
+	status_t StartWatching(BHandler* observer, uint32 what);
+	status_t StartWatchingAll(BHandler* observer);
+	status_t StopWatching(BHandler* observer, uint32 what);
+	status_t StopWatchingAll(BHandler* observer);
+	// Sends every observer of what a copy of notice (or an empty message)
+	// as B_OBSERVER_NOTICE_CHANGE; observers that are gone are dropped.
+	virtual void SendNotices(uint32 what, const BMessage* notice = NULL);
+	// Whether anybody watches this handler.
+	bool IsWatched() const;
+
 	bool LockLooper();
 	status_t LockLooperWithTimeout(bigtime_t timeout);
 	void UnlockLooper();
@@ -71,6 +111,12 @@ private:
 	BHandler& operator=(const BHandler&) = delete;
 
 	void SetLooper(BLooper* looper);
+	status_t SendWatchRequest(BMessenger& target, uint32 command, uint32 what);
+
+	struct ObserverList;
+	// The observers, made on first use when create is set; else NULL
+	// while nobody watches.
+	ObserverList* Observers(bool create) const;
 
 	char* name;
 	BLooper* looper;
@@ -80,6 +126,8 @@ private:
 	// so that a messenger to a deleted handler fails instead of touching
 	// freed memory. Never reused.
 	int32 token;
+	// Who watches this handler; NULL until somebody does.
+	ObserverList* observers;
 };
 
 #endif // HANDLER_H

@@ -37,6 +37,16 @@ enum {
 	B_FUNCTION_KEY = 0x10
 };
 
+// Glyphs a program writes into its texts, as UTF-8.
+#define B_UTF8_ELLIPSIS "\xE2\x80\xA6"
+#define B_UTF8_OPEN_QUOTE "\xE2\x80\x9C"
+#define B_UTF8_CLOSE_QUOTE "\xE2\x80\x9D"
+#define B_UTF8_COPYRIGHT "\xC2\xA9"
+#define B_UTF8_REGISTERED "\xC2\xAE"
+#define B_UTF8_TRADEMARK "\xE2\x84\xA2"
+#define B_UTF8_SMILING_FACE "\xE2\x98\xBB"
+#define B_UTF8_HIROSHI "\xE5\xBC\x98"
+
 // Key numbers of the keys that share B_FUNCTION_KEY.
 enum {
 	B_F1_KEY = 0x02,

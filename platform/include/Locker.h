@@ -19,11 +19,12 @@ public:
 
 	status_t InitCheck() const;
 
-	// Waits as long as it takes and is then true. Deleting a lock that
-	// another thread holds or waits for is an error of the caller.
+	// Waits as long as it takes and is then true; false when the lock was
+	// deleted while this thread waited for it.
 	bool Lock();
 	// B_OK, or B_TIMED_OUT when another thread still held the lock after
-	// timeout microseconds (0: only try); re-entry never waits.
+	// timeout microseconds (0: only try), or B_BAD_SEM_ID when the lock was
+	// deleted meanwhile; re-entry never waits.
 	status_t LockWithTimeout(bigtime_t timeout);
 	// Only the holding thread may unlock; from another thread it does
 	// nothing.

@@ -36,6 +36,7 @@
 #define LOOPER_H
 
 #include <Handler.h>
+#include <List.h>
 #include <OS.h>
 #include <SupportDefs.h>
 
@@ -52,10 +53,18 @@ class BLooper : public BHandler {
 public:
 	BLooper(const char* name = NULL, int32 priority = B_NORMAL_PRIORITY,
 		int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);
+	// The archiving constructor: the name ("_name") and the queue's
+	// capacity ("_port_cap") from the archive.
+	BLooper(BMessage* data);
 	// Deletes the handlers' filters it owns, the queued messages and the
 	// common filters; called by the looper's own thread after Quit (or by
 	// Quit of a looper that never ran).
 	virtual ~BLooper() override;
+
+	// A new BLooper from an archive of one, NULL for another archive.
+	static BArchivable* Instantiate(BMessage* data);
+	// Adds the name and the queue's capacity.
+	virtual status_t Archive(BMessage* data, bool deep = true) const override;
 
 	// Queues a message (a copy of it; the caller keeps message). Without
 	// a handler the looper itself is the target; with handler NULL given
@@ -159,6 +168,8 @@ private:
 
 	BLooper(const BLooper&) = delete;
 	BLooper& operator=(const BLooper&) = delete;
+
+	void Init(int32 portCapacity);
 
 	// Threads, locks and the queue, private to the implementation.
 	struct Data;

@@ -12,6 +12,8 @@
 #ifndef MESSAGE_H
 #define MESSAGE_H
 
+#include <AppDefs.h>
+#include <Flattenable.h>
 #include <OS.h>
 #include <Point.h>
 #include <Rect.h>
@@ -71,6 +73,9 @@ public:
 	// The message this one answers, or NULL.
 	const BMessage* Previous() const;
 	bool WasDropped() const;
+	// Whether what is one of the system's own codes: an underscore and
+	// three capital letters ('_QRQ', '_KYD', ...).
+	bool IsSystem() const;
 	// Where a dragged message was released, in screen coordinates; offset
 	// gets the pointer's position relative to the dragged image.
 	BPoint DropPoint(BPoint* offset = NULL) const;
@@ -125,6 +130,10 @@ public:
 	status_t AddMessenger(const char* name, BMessenger messenger);
 	status_t AddRef(const char* name, const entry_ref* ref);
 	status_t AddMessage(const char* name, const BMessage* message);
+	// The object's flattened bytes under its TypeCode(), fixed size when
+	// the object says so.
+	status_t AddFlat(
+		const char* name, const BFlattenable* object, int32 count = 1);
 	// count is only a hint of how many items will follow.
 	status_t AddData(const char* name, type_code type, const void* data,
 		ssize_t numBytes, bool isFixedSize = true, int32 count = 1);
@@ -176,6 +185,11 @@ public:
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(
 		const char* name, int32 index, BMessage* message) const;
+	// B_BAD_TYPE unless the object allows the field's type; otherwise the
+	// object's Unflatten result.
+	status_t FindFlat(const char* name, BFlattenable* object) const;
+	status_t FindFlat(
+		const char* name, int32 index, BFlattenable* object) const;
 	// B_ANY_TYPE matches whatever type the field has.
 	status_t FindData(const char* name, type_code type, const void** data,
 		ssize_t* numBytes) const;
@@ -225,6 +239,9 @@ public:
 	status_t ReplaceMessage(const char* name, const BMessage* message);
 	status_t ReplaceMessage(
 		const char* name, int32 index, const BMessage* message);
+	status_t ReplaceFlat(const char* name, const BFlattenable* object);
+	status_t ReplaceFlat(
+		const char* name, int32 index, const BFlattenable* object);
 	status_t ReplaceData(
 		const char* name, type_code type, const void* data, ssize_t numBytes);
 	status_t ReplaceData(const char* name, type_code type, int32 index,
@@ -251,6 +268,22 @@ public:
 	bool HasMessage(const char* name, int32 index = 0) const;
 	// B_ANY_TYPE matches any type.
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
+	bool HasFlat(const char* name, const BFlattenable* object) const;
+	bool HasFlat(
+		const char* name, int32 index, const BFlattenable* object) const;
+
+	// The older finders that return the item itself: zero (NULL, an empty
+	// rectangle or point) when there is no such item.
+	BRect FindRect(const char* name, int32 index = 0) const;
+	BPoint FindPoint(const char* name, int32 index = 0) const;
+	const char* FindString(const char* name, int32 index = 0) const;
+	int8 FindInt8(const char* name, int32 index = 0) const;
+	int16 FindInt16(const char* name, int32 index = 0) const;
+	int32 FindInt32(const char* name, int32 index = 0) const;
+	int64 FindInt64(const char* name, int32 index = 0) const;
+	bool FindBool(const char* name, int32 index = 0) const;
+	float FindFloat(const char* name, int32 index = 0) const;
+	double FindDouble(const char* name, int32 index = 0) const;
 
 private:
 	friend class BApplication;

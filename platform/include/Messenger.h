@@ -9,6 +9,7 @@
 #ifndef MESSENGER_H
 #define MESSENGER_H
 
+#include <Message.h>
 #include <OS.h>
 #include <SupportDefs.h>
 

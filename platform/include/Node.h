@@ -9,6 +9,7 @@
 #include <Statable.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
+#include <TypeConstants.h>
 
 class BDirectory;
 class BEntry;

@@ -5,6 +5,8 @@
 #ifndef STRING_H
 #define STRING_H
 
+#include <string.h>
+
 #include <SupportDefs.h>
 
 
@@ -57,7 +59,8 @@ public:
 	BString& Prepend(const BString& string, int32 length);
 	BString& Prepend(char c, int32 count);
 
-	// pos is cut to 0..Length().
+	// A pos after the end inserts at the end; a negative pos drops the
+	// first -pos bytes of the inserted text and inserts the rest at 0.
 	BString& Insert(const char* string, int32 pos);
 	BString& Insert(const char* string, int32 length, int32 pos);
 	BString& Insert(
@@ -75,8 +78,13 @@ public:
 	BString& RemoveFirst(const char* string);
 	BString& RemoveLast(const char* string);
 	BString& RemoveAll(const char* string);
+	BString& RemoveFirst(const BString& string);
+	BString& RemoveLast(const BString& string);
+	BString& RemoveAll(const BString& string);
 	BString& RemoveSet(const char* setOfCharsToRemove);
 	BString& MoveInto(BString& into, int32 from, int32 length);
+	// Copies into a caller's buffer (without a terminator) and removes.
+	void MoveInto(char* into, int32 from, int32 length);
 
 	bool operator<(const BString& string) const;
 	bool operator<=(const BString& string) const;
@@ -108,7 +116,8 @@ public:
 	int32 FindFirst(const char* string, int32 fromOffset) const;
 	int32 FindFirst(char c) const;
 	int32 FindFirst(char c, int32 fromOffset) const;
-	// FindLast and IFindLast: the match must end at or before beforeOffset.
+	// FindLast and IFindLast of a string: the match must end at or before
+	// beforeOffset. FindLast of a char looks at beforeOffset and before.
 	int32 FindLast(const BString& string) const;
 	int32 FindLast(const char* string) const;
 	int32 FindLast(const BString& string, int32 beforeOffset) const;
@@ -138,15 +147,38 @@ public:
 		const char* replaceThis, const char* withThis, int32 fromOffset = 0);
 	BString& Replace(const char* replaceThis, const char* withThis,
 		int32 maxReplaceCount, int32 fromOffset = 0);
+	// The I forms ignore the case of ASCII letters.
+	BString& IReplaceFirst(char replaceThis, char withThis);
+	BString& IReplaceLast(char replaceThis, char withThis);
+	BString& IReplaceAll(char replaceThis, char withThis, int32 fromOffset = 0);
+	BString& IReplace(char replaceThis, char withThis, int32 maxReplaceCount,
+		int32 fromOffset = 0);
 	BString& IReplaceFirst(const char* replaceThis, const char* withThis);
+	BString& IReplaceLast(const char* replaceThis, const char* withThis);
 	BString& IReplaceAll(
 		const char* replaceThis, const char* withThis, int32 fromOffset = 0);
+	BString& IReplace(const char* replaceThis, const char* withThis,
+		int32 maxReplaceCount, int32 fromOffset = 0);
+	// Every byte of the set becomes with (a character or a string).
 	BString& ReplaceSet(const char* setOfChars, char with);
+	BString& ReplaceSet(const char* setOfChars, const char* with);
 
 	// ASCII letters only; other bytes are left alone.
 	BString& ToLower();
 	BString& ToUpper();
 	BString& Capitalize();
+	// Lower case throughout, then the first letter of every run of letters
+	// in upper case.
+	BString& CapitalizeEachWord();
+
+	// Puts escapeWith before every byte of the set: of original (replacing
+	// this string) or of this string.
+	BString& CharacterEscape(
+		const char* original, const char* setOfCharsToEscape, char escapeWith);
+	BString& CharacterEscape(const char* setOfCharsToEscape, char escapeWith);
+	// Drops every escapeChar, keeping the byte after it as it is.
+	BString& CharacterDeescape(const char* original, char escapeChar);
+	BString& CharacterDeescape(char escapeChar);
 
 	// '\0' for an index out of range.
 	char operator[](int32 index) const;

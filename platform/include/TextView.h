@@ -124,6 +124,7 @@ private:
 	void InvalidateText();
 	void MoveCaret(int32 offset, bool extend);
 	void ReplaceSelection(const char* text, int32 length, bool byUser);
+	void UpdateTextInput();
 	int32 PreviousCharacter(int32 offset) const;
 	int32 NextCharacter(int32 offset) const;
 	void SelectWordAt(int32 offset);

@@ -383,13 +383,27 @@ __lsan_default_suppressions()
 #if defined(KS_THREAD_SANITIZER)
 // pango prepares fontconfig in a thread of its own and waits for it with
 // glib's futex locks, and cairo recycles its objects through lock-free
-// pools: the race checker sees neither. Each thread draws on its own
-// surfaces and contexts.
+// pools: the race checker sees neither, only the calls these libraries
+// make into the C library. Those calls are overlooked, and nothing else:
+// code of ours that the libraries call back, and every access of ours to
+// their objects or to a buffer's pixels, is still checked.
 extern "C" const char*
 __tsan_default_suppressions()
 {
-	return "race:libfontconfig.so\nrace:libglib-2.0.so\n"
-		   "race:libcairo.so\n";
+	return "called_from_lib:libfontconfig.so\n"
+		   "called_from_lib:libglib-2.0.so\n"
+		   "called_from_lib:libgobject-2.0.so\n"
+		   "called_from_lib:libgio-2.0.so\n"
+		   "called_from_lib:libgdk-3.so\n"
+		   "called_from_lib:libgtk-3.so\n"
+		   "called_from_lib:libX11.so\n"
+		   "called_from_lib:libcairo.so\n"
+		   "called_from_lib:libpixman-1.so\n"
+		   "called_from_lib:libpango-1.0.so\n"
+		   "called_from_lib:libpangocairo-1.0.so\n"
+		   "called_from_lib:libpangoft2-1.0.so\n"
+		   "called_from_lib:libharfbuzz.so\n"
+		   "called_from_lib:libfreetype.so\n";
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <Rect.h>
 
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 
 const BPoint B_ORIGIN(0, 0);
@@ -24,17 +25,33 @@ BPoint::PrintToStream() const
 }
 
 
+// A float to the nearest int32 at or above it, saturating: a size made of
+// huge or undefined coordinates must not become an undefined number.
+static int32
+SaturatingCeil(float value)
+{
+	if (isnan(value))
+		return 0;
+	value = ceilf(value);
+	if (value >= 2147483647.0f)
+		return INT32_MAX;
+	if (value <= -2147483648.0f)
+		return INT32_MIN;
+	return (int32)value;
+}
+
+
 int32
 BRect::IntegerWidth() const
 {
-	return (int32)ceilf(right - left);
+	return SaturatingCeil(right - left);
 }
 
 
 int32
 BRect::IntegerHeight() const
 {
-	return (int32)ceilf(bottom - top);
+	return SaturatingCeil(bottom - top);
 }
 
 

@@ -11,9 +11,12 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <pango/pango.h>
 
 #include <AppDefs.h>
 #include <Clipboard.h>
@@ -22,8 +25,10 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "host/Host.h"
 #include "interface/ControlLook.h"
 #include "interface/Navigation.h"
+#include "interface/WindowPrivate.h"
 
 
 namespace {
@@ -50,6 +55,100 @@ is_word_byte(uchar byte)
 		|| (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
 		|| byte == '_';
 }
+
+
+// Tells the host whether view takes typed text now, and where its caret is,
+// when that changed: the host's input method composes for it then.
+void
+update_text_input(BView* view, bool wanted, BRect caret, bool* told,
+	BRect* toldCaret)
+{
+	BWindow* window = view->Window();
+	host::HostWindow* hostWindow = window != nullptr
+		? BPrivate::WindowAccess::HostWindowOf(window)
+		: nullptr;
+	if (hostWindow == nullptr) {
+		*told = false;
+		return;
+	}
+	if (wanted == *told && (!wanted || caret == *toldCaret))
+		return;
+	*told = wanted;
+	*toldCaret = caret;
+	hostWindow->SetTextInput(wanted, caret);
+}
+
+
+// Where the caret may stop and where words begin and end, in byte offsets,
+// from the Unicode text boundaries: a letter with its combining accents, a
+// flag, an emoji with its modifiers are one step of the caret.
+struct Boundaries {
+	bool valid = false;
+	// Ascending; 0 and the text's length included.
+	std::vector<int32> cursor;
+	std::vector<int32> wordStarts;
+	std::vector<int32> wordEnds;
+	// Backspace at these offsets takes one code point of the cluster before
+	// (scripts whose clusters are typed a code point at a time).
+	std::vector<int32> backspaceCharacter;
+
+	void
+	Compute(const std::string& text)
+	{
+		cursor.clear();
+		wordStarts.clear();
+		wordEnds.clear();
+		backspaceCharacter.clear();
+		valid = true;
+		int32 length = (int32)text.size();
+		if (!g_utf8_validate(text.data(), length, nullptr)) {
+			// Not UTF-8: code points, as far as they can be told.
+			for (int32 offset = 0; offset <= length; offset++) {
+				if (offset == length || !is_continuation(text[offset]))
+					cursor.push_back(offset);
+			}
+			return;
+		}
+		glong count = g_utf8_strlen(text.data(), length);
+		std::vector<PangoLogAttr> attrs(count + 1);
+		pango_get_log_attrs(text.data(), length, -1,
+			pango_language_from_string("en"), attrs.data(), (int)count + 1);
+		const char* p = text.data();
+		int32 offset = 0;
+		for (glong i = 0; i <= count; i++) {
+			const PangoLogAttr& attr = attrs[i];
+			if (attr.is_cursor_position || i == 0 || i == count)
+				cursor.push_back(offset);
+			if (attr.is_word_start)
+				wordStarts.push_back(offset);
+			if (attr.is_word_end)
+				wordEnds.push_back(offset);
+			if (attr.backspace_deletes_character)
+				backspaceCharacter.push_back(offset);
+			if (i < count) {
+				const char* next = g_utf8_next_char(p);
+				offset += (int32)(next - p);
+				p = next;
+			}
+		}
+	}
+
+	// The last of stops before offset, else 0.
+	static int32
+	Before(const std::vector<int32>& stops, int32 offset)
+	{
+		auto found = std::lower_bound(stops.begin(), stops.end(), offset);
+		return found == stops.begin() ? 0 : *(found - 1);
+	}
+
+	// The first of stops after offset, else end.
+	static int32
+	After(const std::vector<int32>& stops, int32 offset, int32 end)
+	{
+		auto found = std::upper_bound(stops.begin(), stops.end(), offset);
+		return found == stops.end() ? end : *found;
+	}
+};
 
 
 BClipboard*
@@ -91,6 +190,20 @@ struct BTextView::Data {
 	int32 clickStart = 0;
 	int32 clickEnd = 0;
 	bool active = true;
+	// What the host was last told: the view takes typed text, with its
+	// caret there (window coordinates).
+	bool textInput = false;
+	BRect textInputCaret;
+	// Of text; made again after every change.
+	Boundaries boundaries;
+
+	const Boundaries&
+	Bounds()
+	{
+		if (!boundaries.valid)
+			boundaries.Compute(text);
+		return boundaries;
+	}
 
 	int32
 	SelectionStart() const
@@ -160,6 +273,9 @@ void
 BTextView::DetachedFromWindow()
 {
 	data->tracking = false;
+	if (data->textInput)
+		update_text_input(this, false, BRect(), &data->textInput,
+			&data->textInputCaret);
 	BView::DetachedFromWindow();
 }
 
@@ -302,6 +418,9 @@ BTextView::Draw(BRect updateRect)
 		}
 	}
 
+	// The input method's candidate window follows the caret.
+	if (data->textInput)
+		UpdateTextInput();
 	if (IsFocus() && data->editable && selStart == selEnd && data->active) {
 		float height;
 		BPoint caret = PointAt(data->caret, &height);
@@ -465,15 +584,26 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 	int32 start = data->SelectionStart();
 	int32 end = data->SelectionEnd();
 	uchar key = (uchar)bytes[0];
+	// Control (or Option) with an arrow moves by words: to the start of
+	// the word before, to the end of the word after.
+	bool byWord = (modifiers & (B_CONTROL_KEY | B_OPTION_KEY)) != 0;
 	switch (key) {
 		case B_LEFT_ARROW:
-			if (!extend && start != end)
+			if (byWord)
+				MoveCaret(Boundaries::Before(
+							  data->Bounds().wordStarts, data->caret),
+					extend);
+			else if (!extend && start != end)
 				MoveCaret(start, false);
 			else
 				MoveCaret(PreviousCharacter(data->caret), extend);
 			return;
 		case B_RIGHT_ARROW:
-			if (!extend && start != end)
+			if (byWord)
+				MoveCaret(Boundaries::After(data->Bounds().wordEnds,
+							  data->caret, TextLength()),
+					extend);
+			else if (!extend && start != end)
 				MoveCaret(end, false);
 			else
 				MoveCaret(NextCharacter(data->caret), extend);
@@ -511,8 +641,18 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 		case B_BACKSPACE:
 			if (!data->editable)
 				break;
-			if (start == end)
+			if (start == end) {
+				const Boundaries& bounds = data->Bounds();
 				start = PreviousCharacter(start);
+				// Some scripts take back one code point of a cluster.
+				if (std::binary_search(bounds.backspaceCharacter.begin(),
+						bounds.backspaceCharacter.end(), end)) {
+					int32 point = end - 1;
+					while (point > start && is_continuation(data->text[point]))
+						point--;
+					start = point;
+				}
+			}
 			if (start != end) {
 				DeleteText(start, end);
 				Select(start, start);
@@ -573,7 +713,24 @@ void
 BTextView::MakeFocus(bool focus)
 {
 	BView::MakeFocus(focus);
+	UpdateTextInput();
 	Invalidate();
+}
+
+
+void
+BTextView::UpdateTextInput()
+{
+	bool wanted = data->editable && IsFocus();
+	BRect caret;
+	if (wanted && Window() != nullptr) {
+		float height = 0;
+		BPoint point = PointAt(data->caret, &height);
+		caret = Window()->ConvertFromScreen(ConvertToScreen(
+			BRect(point.x, point.y, point.x, point.y + height - 1)));
+	}
+	update_text_input(
+		this, wanted, caret, &data->textInput, &data->textInputCaret);
 }
 
 
@@ -692,6 +849,7 @@ BTextView::InsertText(
 	if (length == 0)
 		return;
 	data->text.insert(offset, text, length);
+	data->boundaries.valid = false;
 	// Offsets behind the insertion move with the text.
 	if (data->anchor >= offset)
 		data->anchor += length;
@@ -712,6 +870,7 @@ BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 	if (fromOffset >= toOffset)
 		return;
 	data->text.erase(fromOffset, toOffset - fromOffset);
+	data->boundaries.valid = false;
 	auto adjust = [fromOffset, toOffset](int32& offset) {
 		if (offset >= toOffset)
 			offset -= toOffset - fromOffset;
@@ -848,8 +1007,12 @@ BTextView::OffsetAt(BPoint point) const
 	int32 end = line.end;
 	if (end > line.start && data->text[end - 1] == '\n')
 		end--;
-	else if (index < CountLines() - 1 && end > line.start)
-		end--;
+	else if (index < CountLines() - 1 && end > line.start) {
+		// A wrapped line: its last character, not its last byte, stays off.
+		end = PreviousCharacter(end);
+		if (end < line.start)
+			end = line.start;
+	}
 	float x = point.x + data->scrollX
 		- line_left(this, data->textRect, line.width, data->align);
 	if (x <= 0)
@@ -1048,10 +1211,7 @@ BTextView::PreviousCharacter(int32 offset) const
 {
 	if (offset <= 0)
 		return 0;
-	offset--;
-	while (offset > 0 && is_continuation(data->text[offset]))
-		offset--;
-	return offset;
+	return Boundaries::Before(data->Bounds().cursor, offset);
 }
 
 
@@ -1061,10 +1221,7 @@ BTextView::NextCharacter(int32 offset) const
 	int32 length = TextLength();
 	if (offset >= length)
 		return length;
-	offset++;
-	while (offset < length && is_continuation(data->text[offset]))
-		offset++;
-	return offset;
+	return Boundaries::After(data->Bounds().cursor, offset, length);
 }
 
 
@@ -1101,6 +1258,7 @@ void
 BTextView::MakeEditable(bool editable)
 {
 	data->editable = editable;
+	UpdateTextInput();
 	Invalidate();
 }
 

@@ -7,9 +7,12 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include <cairo.h>
 
 #include <Bitmap.h>
+#include <SafeFile.h>
 #include <TypeConstants.h>
 
 #include "interface/ResourceRegistry.h"
@@ -17,14 +20,66 @@
 using BPrivate::ImageResource;
 using BPrivate::ResourceRegistry;
 
+namespace {
+
+
+// An image file is a regular file of a size and pixel count an icon or a
+// logo can have: a small file may announce an image of gigabytes.
+const off_t kMaxImageFileSize = 16 * 1024 * 1024;
+const uint32 kMaxImageSide = 8192;
+const uint64 kMaxImagePixels = 16 * 1024 * 1024;
+
+
+struct PNGBytes {
+	const std::string* data;
+	size_t position;
+};
+
+
+cairo_status_t
+ReadPNGBytes(void* closure, unsigned char* out, unsigned int length)
+{
+	PNGBytes* bytes = (PNGBytes*)closure;
+	if (length > bytes->data->size() - bytes->position)
+		return CAIRO_STATUS_READ_ERROR;
+	memcpy(out, bytes->data->data() + bytes->position, length);
+	bytes->position += length;
+	return CAIRO_STATUS_SUCCESS;
+}
+
+
+// The size the PNG header announces, checked before anything is decoded.
+bool
+PNGSizeIsSane(const std::string& data)
+{
+	static const unsigned char kSignature[8]
+		= {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+	if (data.size() < 24 || memcmp(data.data(), kSignature, 8) != 0
+		|| memcmp(data.data() + 12, "IHDR", 4) != 0)
+		return false;
+	const unsigned char* p = (const unsigned char*)data.data() + 16;
+	uint32 width = (uint32)p[0] << 24 | (uint32)p[1] << 16 | (uint32)p[2] << 8
+		| p[3];
+	uint32 height = (uint32)p[4] << 24 | (uint32)p[5] << 16
+		| (uint32)p[6] << 8 | p[7];
+	return width > 0 && height > 0 && width <= kMaxImageSide
+		&& height <= kMaxImageSide
+		&& (uint64)width * height <= kMaxImagePixels;
+}
+
+} // namespace
+
 
 static BBitmap*
 BitmapFromPNG(const char* path)
 {
-	struct stat info;
-	if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+	std::string data;
+	if (BPrivate::ReadRegularFile(path, kMaxImageFileSize, &data) != B_OK
+		|| !PNGSizeIsSane(data))
 		return NULL;
-	cairo_surface_t* surface = cairo_image_surface_create_from_png(path);
+	PNGBytes bytes = {&data, 0};
+	cairo_surface_t* surface =
+		cairo_image_surface_create_from_png_stream(ReadPNGBytes, &bytes);
 	if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
 		cairo_surface_destroy(surface);
 		return NULL;

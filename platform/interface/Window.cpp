@@ -8,10 +8,12 @@
 #include <Window.h>
 
 #include <ctype.h>
+#include <float.h>
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 #include <AppDefs.h>
@@ -55,10 +57,61 @@ D(const BView* view)
 }
 
 
+// What a key message types: its "bytes", or nothing for the messages of
+// keys without a character, which have none.
+const char*
+KeyBytes(const BMessage* message)
+{
+	const char* bytes = NULL;
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+		return "";
+	return bytes;
+}
+
+
 float
 Round(float value)
 {
 	return floorf(value + 0.5f);
+}
+
+
+// The largest window, in pixels a side, and the farthest its corner may
+// lie from the screen's origin: what the display's 16-bit coordinates and
+// a back buffer of sensible size allow.
+const float kMaxWindowSide = 16384;
+const float kMaxWindowCoordinate = 16384;
+
+
+float
+Clamp(float value, float low, float high, float fallback)
+{
+	if (!std::isfinite(value))
+		return fallback;
+	return std::max(low, std::min(value, high));
+}
+
+
+// A frame a window can have: finite, whole pixels, its size within the
+// window's limits and the largest window, its corner within reach. Frames
+// read from a file or computed from one may be anything.
+BRect
+SaneFrame(BRect frame, float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	maxWidth = std::min(maxWidth, kMaxWindowSide - 1);
+	maxHeight = std::min(maxHeight, kMaxWindowSide - 1);
+	minWidth = std::min(minWidth, maxWidth);
+	minHeight = std::min(minHeight, maxHeight);
+	float left = Round(Clamp(frame.left, -kMaxWindowCoordinate,
+		kMaxWindowCoordinate, 0));
+	float top = Round(Clamp(frame.top, -kMaxWindowCoordinate,
+		kMaxWindowCoordinate, 0));
+	float width = Round(
+		Clamp(frame.right - frame.left, minWidth, maxWidth, minWidth));
+	float height = Round(
+		Clamp(frame.bottom - frame.top, minHeight, maxHeight, minHeight));
+	return BRect(left, top, left + width, top + height);
 }
 
 
@@ -636,8 +689,8 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	data = new Data;
 	data->window = this;
 	data->looperToken = LooperAccess::TokenOf(this);
-	data->frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
-		Round(frame.bottom));
+	data->frame = SaneFrame(frame, data->minWidth, data->maxWidth,
+		data->minHeight, data->maxHeight);
 	data->title = title != NULL ? title : "";
 	data->look = look;
 	data->feel = feel;
@@ -796,8 +849,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		{
 			bool interest = false;
 			message->FindBool(host::kInterestField, &interest);
-			const char* bytes = "";
-			message->FindString("bytes", &bytes);
+			const char* bytes = KeyBytes(message);
 			if (!interest && view != NULL && !D(view)->isTopView) {
 				if (message->what == B_KEY_UP)
 					view->KeyUp(bytes, (int32)strlen(bytes));
@@ -1070,8 +1122,7 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 {
 	int32 rawChar = 0;
 	message->FindInt32("raw_char", &rawChar);
-	const char* bytes = "";
-	message->FindString("bytes", &bytes);
+	const char* bytes = KeyBytes(message);
 	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
 	if (key < 128)
 		key = tolower((int)key);
@@ -1135,8 +1186,7 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 {
 	bool interest = false;
 	message->FindBool(host::kInterestField, &interest);
-	const char* bytes = "";
-	message->FindString("bytes", &bytes);
+	const char* bytes = KeyBytes(message);
 	int32 length = (int32)strlen(bytes);
 	int32 modifiersValue = 0;
 	message->FindInt32("modifiers", &modifiersValue);
@@ -1199,8 +1249,8 @@ BWindow::HandleDrop(BMessage* message)
 void
 BWindow::ApplyFrame(BRect frame, bool fromHost)
 {
-	frame = BRect(Round(frame.left), Round(frame.top), Round(frame.right),
-		Round(frame.bottom));
+	frame = SaneFrame(frame, data->minWidth, data->maxWidth, data->minHeight,
+		data->maxHeight);
 	BRect old = data->frame;
 	if (frame == old)
 		return;
@@ -1459,11 +1509,11 @@ BWindow::ResizeTo(float width, float height)
 {
 	if (!Lock())
 		return;
-	width = std::max(data->minWidth, std::min(width, data->maxWidth));
-	height = std::max(data->minHeight, std::min(height, data->maxHeight));
 	BRect frame = data->frame;
-	frame.right = frame.left + Round(width);
-	frame.bottom = frame.top + Round(height);
+	frame.right = frame.left
+		+ Clamp(width, data->minWidth, data->maxWidth, frame.Width());
+	frame.bottom = frame.top
+		+ Clamp(height, data->minHeight, data->maxHeight, frame.Height());
 	ApplyFrame(frame, false);
 	Unlock();
 }
@@ -1475,6 +1525,11 @@ BWindow::SetSizeLimits(
 {
 	if (!Lock())
 		return;
+	// Limits are sizes a window can have.
+	minWidth = Clamp(minWidth, 0, kMaxWindowSide - 1, 0);
+	minHeight = Clamp(minHeight, 0, kMaxWindowSide - 1, 0);
+	maxWidth = Clamp(maxWidth, 0, FLT_MAX, data->maxWidth);
+	maxHeight = Clamp(maxHeight, 0, FLT_MAX, data->maxHeight);
 	if (maxWidth < minWidth)
 		maxWidth = minWidth;
 	if (maxHeight < minHeight)

@@ -7,13 +7,14 @@
 #include <errno.h>
 #include <limits.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
-#include <set>
+#include <map>
 #include <vector>
 
 namespace {
@@ -104,24 +105,150 @@ FindInputServer()
 }
 
 
-void
+// Whether a folder of the volume is the user's alone: owned by the user
+// (or root) and writable by nobody else, as a folder holding one's
+// settings, and programs that are run, has to be. *why tells otherwise.
+bool
+FolderIsPrivate(const std::string& path, std::string* why)
+{
+	struct stat st;
+	if (stat(path.c_str(), &st) != 0) {
+		*why = path + ": " + strerror(errno);
+		return false;
+	}
+	if (!S_ISDIR(st.st_mode)) {
+		*why = path + " is not a folder";
+		return false;
+	}
+	if (st.st_uid != geteuid() && st.st_uid != 0) {
+		*why = path + " belongs to another user";
+		return false;
+	}
+	if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+		*why = path + " is writable by other users";
+		return false;
+	}
+	return true;
+}
+
+
+// The folder the volume lives in may be shared (a temporary folder) as long
+// as nobody else can rename the volume away: writable by others only with
+// the sticky bit.
+bool
+ParentIsSafe(const std::string& root, std::string* why)
+{
+	std::string parent = root.substr(0, root.rfind('/'));
+	if (parent.empty())
+		parent = "/";
+	struct stat st;
+	if (stat(parent.c_str(), &st) != 0) {
+		*why = parent + ": " + strerror(errno);
+		return false;
+	}
+	if (st.st_uid != geteuid() && st.st_uid != 0) {
+		*why = parent + " belongs to another user";
+		return false;
+	}
+	if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0
+		&& (st.st_mode & S_ISVTX) == 0) {
+		*why = parent + " is writable by other users";
+		return false;
+	}
+	return true;
+}
+
+
+// Makes each folder of relative below root that is missing and checks every
+// one of them.
+bool
+MakePrivateFolders(
+	const std::string& root, const std::string& relative, std::string* why)
+{
+	std::string path = root;
+	size_t start = 0;
+	while (start < relative.size()) {
+		size_t slash = relative.find('/', start);
+		if (slash == std::string::npos)
+			slash = relative.size();
+		path += "/" + relative.substr(start, slash - start);
+		start = slash + 1;
+		mkdir(path.c_str(), 0755);
+		if (!FolderIsPrivate(path, why))
+			return false;
+	}
+	return true;
+}
+
+
+// The link to the built input server, the only one the volume is given.
+bool
+IsOurInputServer(const std::string& server, const std::string& built)
+{
+	struct stat st;
+	if (lstat(server.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)
+		|| st.st_uid != geteuid())
+		return false;
+	char target[PATH_MAX];
+	ssize_t length = readlink(server.c_str(), target, sizeof(target) - 1);
+	if (length <= 0)
+		return false;
+	target[length] = '\0';
+	return built == target;
+}
+
+
+// False, after saying why on standard error, when the volume is not the
+// user's alone: then nothing is read, written or run there.
+bool
 PrepareVolume(const std::string& root)
 {
-	for (const char* folder : kSkeleton)
-		MakeFolders(root + "/" + folder);
-
-	// A link left by an older build may point nowhere: replace it then. A
-	// real file put there by someone else stays.
-	std::string server = root + "/" + kInputServer;
+	std::string why;
 	struct stat st;
+	bool safe = true;
+	if (stat(root.c_str(), &st) != 0) {
+		// Nothing is made in a folder others may change: the nearest
+		// folder that exists decides.
+		std::string existing = root;
+		do
+			existing = existing.substr(0, existing.rfind('/'));
+		while (!existing.empty() && stat(existing.c_str(), &st) != 0);
+		safe = ParentIsSafe(existing + "/boot", &why);
+		if (safe)
+			MakeFolders(root);
+	}
+	safe = safe && ParentIsSafe(root, &why) && FolderIsPrivate(root, &why);
+	for (const char* folder : kSkeleton) {
+		if (safe)
+			safe = MakePrivateFolders(root, folder, &why);
+	}
+	if (!safe) {
+		fprintf(stderr,
+			"%s: not using the boot volume %s: %s; the settings stay at "
+			"their defaults and nothing is stored\n",
+			program_invocation_short_name, root.c_str(), why.c_str());
+		return false;
+	}
+
+	// The input server is the platform's link to the stand-in the build
+	// made. A link left by an older build, or anything else put there, is
+	// replaced; a program the user put there themselves (theirs, and
+	// writable by nobody else) stays.
+	std::string server = root + "/" + kInputServer;
+	std::string built = FindInputServer();
 	if (lstat(server.c_str(), &st) == 0) {
-		if (!S_ISLNK(st.st_mode) || stat(server.c_str(), &st) == 0)
-			return;
+		if (IsOurInputServer(server, built))
+			return true;
+		if (S_ISREG(st.st_mode) && st.st_uid == geteuid()
+			&& (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+			return true;
+		if (S_ISDIR(st.st_mode))
+			return true;
 		unlink(server.c_str());
 	}
-	std::string built = FindInputServer();
 	if (!built.empty())
 		symlink(built.c_str(), server.c_str());
+	return true;
 }
 
 
@@ -203,13 +330,15 @@ std::string
 BootVolumeRoot()
 {
 	static std::mutex lock;
-	static std::set<std::string> prepared;
+	// Each volume met, and whether it may be used.
+	static std::map<std::string, bool> prepared;
 
 	std::string root = RootWithoutPreparing();
 	std::lock_guard<std::mutex> guard(lock);
-	if (prepared.insert(root).second)
-		PrepareVolume(root);
-	return root;
+	auto found = prepared.find(root);
+	if (found == prepared.end())
+		found = prepared.emplace(root, PrepareVolume(root)).first;
+	return found->second ? root : std::string();
 }
 
 
@@ -227,7 +356,11 @@ HostPathFor(const char* bePath)
 	if (clean.compare(0, 5, "/boot") != 0
 		|| (clean.size() > 5 && clean[5] != '/'))
 		return clean;
-	return BootVolumeRoot() + clean.substr(5);
+	// A volume that may not be used names nothing at all.
+	std::string root = BootVolumeRoot();
+	if (root.empty())
+		return root;
+	return root + clean.substr(5);
 }
 
 
@@ -241,6 +374,8 @@ BePathFor(const char* hostPath)
 		return path;
 
 	std::string root = BootVolumeRoot();
+	if (root.empty())
+		return path;
 	std::vector<std::string> roots{root};
 	// The host may name the volume through a link (a linked $TMPDIR, say);
 	// paths the kernel hands back use the real folder.
@@ -252,6 +387,17 @@ BePathFor(const char* hostPath)
 			return "/boot" + path.substr(candidate.size());
 	}
 	return path;
+}
+
+
+
+bool
+HostPathIsNameable(const char* hostPath)
+{
+	if (hostPath == nullptr || hostPath[0] != '/')
+		return false;
+	std::string clean = NormalizeLexically(hostPath);
+	return HostPathFor(BePathFor(clean.c_str()).c_str()) == clean;
 }
 
 } // namespace BPrivate

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,23 @@ IsBootPath(const std::string& word)
 	return word == "/boot" || word.compare(0, 6, "/boot/") == 0;
 }
 
+// A program of the volume is run only when nobody but the user (or root)
+// can have put it there or changed it: the entry, and the file it leads
+// to, theirs and writable by nobody else.
+bool
+IsTrustedProgram(const std::string& hostPath)
+{
+	struct stat st;
+	if (lstat(hostPath.c_str(), &st) != 0)
+		return false;
+	if (st.st_uid != geteuid() && st.st_uid != 0)
+		return false;
+	if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		return false;
+	return (st.st_uid == geteuid() || st.st_uid == 0)
+		&& (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 } // namespace
 
 
@@ -63,9 +81,14 @@ be_system(const char* command)
 	std::vector<std::string> words = SplitWords(command);
 	if (words.empty())
 		return 0;
+	bool fromVolume = IsBootPath(words[0]);
 	for (std::string& word : words) {
 		if (IsBootPath(word))
 			word = BPrivate::HostPathFor(word.c_str());
+	}
+	if (fromVolume && !IsTrustedProgram(words[0])) {
+		errno = EACCES;
+		return kCannotRun << 8;
 	}
 	std::vector<char*> argv;
 	for (std::string& word : words)

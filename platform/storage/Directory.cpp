@@ -80,10 +80,8 @@ status_t
 BDirectory::SetTo(const BEntry* entry)
 {
 	Unset();
-	if (entry == nullptr)
+	if (entry == nullptr || entry->InitCheck() != B_OK)
 		return status = B_BAD_VALUE;
-	if (entry->InitCheck() != B_OK)
-		return status = entry->InitCheck();
 	return OpenHost(BPrivate::EntryAccess::HostPath(entry));
 }
 
@@ -102,7 +100,9 @@ status_t
 BDirectory::SetTo(const BDirectory* dir, const char* path)
 {
 	std::string host;
-	status_t result = BPrivate::HostPathRelativeTo(dir, path, &host);
+	status_t result = BPrivate::CheckDirAndPath(dir, path);
+	if (result == B_OK)
+		result = BPrivate::HostPathRelativeTo(dir, path, &host);
 	Unset();
 	if (result != B_OK)
 		return status = result;
@@ -129,11 +129,18 @@ BDirectory::OpenHost(const char* hostPath)
 }
 
 
+// An absolute path needs no folder, so even a directory that is not
+// initialised finds and creates entries by one.
 status_t
 BDirectory::ChildHostPath(const char* path, char** hostPath) const
 {
+	if (path == nullptr)
+		return B_BAD_VALUE;
+	if (status != B_OK && path[0] != '/')
+		return B_FILE_ERROR;
 	std::string host;
-	status_t result = BPrivate::HostPathRelativeTo(this, path, &host);
+	status_t result = BPrivate::HostPathRelativeTo(
+		status == B_OK ? this : nullptr, path, &host);
 	if (result != B_OK)
 		return result;
 	*hostPath = strdup(host.c_str());
@@ -148,16 +155,30 @@ BDirectory::GetEntry(BEntry* entry) const
 		return B_BAD_VALUE;
 	if (status != B_OK) {
 		entry->Unset();
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	}
 	return BPrivate::EntryAccess::SetToHost(entry, data->hostPath, false);
 }
 
 
+// The root of a volume: the host's root, the boot volume's folder, or a
+// folder on another device than its parent (a mount point).
 bool
 BDirectory::IsRootDirectory() const
 {
-	return status == B_OK && data->hostPath == "/";
+	if (status != B_OK)
+		return false;
+	if (data->hostPath == "/")
+		return true;
+	char bootRoot[PATH_MAX];
+	if (realpath(BPrivate::BootVolumeRoot().c_str(), bootRoot) != nullptr
+		&& data->hostPath == bootRoot)
+		return true;
+	struct stat self;
+	struct stat parent;
+	return fstat(data->fd, &self) == 0
+		&& stat(BPrivate::ParentOf(data->hostPath).c_str(), &parent) == 0
+		&& self.st_dev != parent.st_dev;
 }
 
 
@@ -166,9 +187,14 @@ BDirectory::FindEntry(const char* path, BEntry* entry, bool traverse) const
 {
 	if (path == nullptr || entry == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
-		return B_NO_INIT;
-	status_t result = entry->SetTo(this, path, traverse);
+	char* host = nullptr;
+	status_t result = ChildHostPath(path, &host);
+	if (result != B_OK) {
+		entry->Unset();
+		return result;
+	}
+	result = BPrivate::EntryAccess::SetToHost(entry, host, traverse);
+	free(host);
 	if (result == B_OK && !entry->Exists()) {
 		entry->Unset();
 		result = B_ENTRY_NOT_FOUND;
@@ -180,10 +206,18 @@ BDirectory::FindEntry(const char* path, BEntry* entry, bool traverse) const
 bool
 BDirectory::Contains(const char* path, int32 nodeFlags) const
 {
-	if (path == nullptr || status != B_OK)
+	// No path names the directory itself, which counts as contained.
+	if (path == nullptr)
+		return true;
+	if (status != B_OK)
 		return false;
-	BEntry entry(this, path);
-	return Contains(&entry, nodeFlags);
+	char* host = nullptr;
+	if (ChildHostPath(path, &host) != B_OK)
+		return false;
+	BEntry entry;
+	status_t result = BPrivate::EntryAccess::SetToHost(&entry, host, false);
+	free(host);
+	return result == B_OK && Contains(&entry, nodeFlags);
 }
 
 
@@ -198,9 +232,11 @@ BDirectory::Contains(const BEntry* entry, int32 nodeFlags) const
 	if ((flavor & nodeFlags) == 0)
 		return false;
 
-	// Anywhere below this folder, at any depth.
-	std::string folder = data->hostPath == "/" ? "" : data->hostPath;
+	// The folder itself, or anything below it at any depth.
 	std::string path(BPrivate::EntryAccess::HostPath(entry));
+	if (path == data->hostPath)
+		return true;
+	std::string folder = data->hostPath == "/" ? "" : data->hostPath;
 	return path.size() > folder.size() + 1
 		&& path.compare(0, folder.size() + 1, folder + "/") == 0;
 }
@@ -211,13 +247,19 @@ BDirectory::GetStatFor(const char* path, struct stat* st) const
 {
 	if (st == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
-		return B_NO_INIT;
 	if (path == nullptr)
-		return GetStat(st);
-	BEntry entry(this, path);
-	if (entry.InitCheck() != B_OK)
-		return entry.InitCheck();
+		return status == B_OK ? GetStat(st) : B_FILE_ERROR;
+	if (path[0] == '\0')
+		return B_ENTRY_NOT_FOUND;
+	char* host = nullptr;
+	status_t result = ChildHostPath(path, &host);
+	if (result != B_OK)
+		return result;
+	BEntry entry;
+	result = BPrivate::EntryAccess::SetToHost(&entry, host, false);
+	free(host);
+	if (result != B_OK)
+		return result;
 	return entry.GetStat(st);
 }
 
@@ -228,7 +270,7 @@ BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 	if (entry == nullptr)
 		return B_BAD_VALUE;
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	if (data->listing == nullptr) {
 		int fd = dup(data->fd);
 		if (fd < 0)
@@ -274,7 +316,7 @@ status_t
 BDirectory::Rewind()
 {
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	if (data->listing != nullptr)
 		rewinddir(data->listing);
 	return B_OK;
@@ -285,7 +327,7 @@ int32
 BDirectory::CountEntries()
 {
 	if (Rewind() != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	int32 count = 0;
 	BEntry entry;
 	while (GetNextEntry(&entry) == B_OK)
@@ -298,10 +340,6 @@ BDirectory::CountEntries()
 status_t
 BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 {
-	if (path == nullptr)
-		return B_BAD_VALUE;
-	if (status != B_OK)
-		return B_NO_INIT;
 	char* host = nullptr;
 	status_t result = ChildHostPath(path, &host);
 	if (result != B_OK)
@@ -318,15 +356,18 @@ BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 status_t
 BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
 {
-	if (path == nullptr)
-		return B_BAD_VALUE;
-	if (status != B_OK)
-		return B_NO_INIT;
+	char* host = nullptr;
+	status_t result = ChildHostPath(path, &host);
+	if (result != B_OK)
+		return result;
 	uint32 openMode = B_READ_WRITE | B_CREATE_FILE
 		| (failIfExists ? B_FAIL_IF_EXISTS : B_ERASE_FILE);
 	BFile local;
 	BFile* target = file != nullptr ? file : &local;
-	return target->SetTo(this, path, openMode);
+	// The host path is absolute; SetTo maps only "/boot/..." paths.
+	result = target->SetTo(BPrivate::BePathFor(host).c_str(), openMode);
+	free(host);
+	return result;
 }
 
 
@@ -336,8 +377,6 @@ BDirectory::CreateSymLink(
 {
 	if (path == nullptr || linkToPath == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
-		return B_NO_INIT;
 	char* host = nullptr;
 	status_t result = ChildHostPath(path, &host);
 	if (result != B_OK)

@@ -190,6 +190,19 @@ HostPathRelativeTo(
 }
 
 
+status_t
+CheckDirAndPath(const BDirectory* dir, const char* path)
+{
+	if (dir == nullptr || path == nullptr || path[0] == '/')
+		return B_BAD_VALUE;
+	if (path[0] == '\0')
+		return B_ENTRY_NOT_FOUND;
+	if (NodeAccess::HostPath(dir) == nullptr)
+		return B_BAD_VALUE;
+	return B_OK;
+}
+
+
 void
 RememberFolder(dev_t device, ino_t node, const std::string& hostPath)
 {
@@ -431,21 +444,10 @@ BEntry::Exists() const
 status_t
 BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 {
-	if (dir == nullptr) {
-		Unset();
-		return status = B_BAD_VALUE;
-	}
-	const char* dirPath = BPrivate::NodeAccess::HostPath(dir);
-	if (dirPath == nullptr) {
-		Unset();
-		return status = B_BAD_VALUE;
-	}
-	// Without a path the entry is the folder itself.
-	if (path == nullptr || path[0] == '\0')
-		return BPrivate::EntryAccess::SetToHost(this, dirPath, traverse);
-
 	std::string host;
-	status_t result = BPrivate::HostPathRelativeTo(dir, path, &host);
+	status_t result = BPrivate::CheckDirAndPath(dir, path);
+	if (result == B_OK)
+		result = BPrivate::HostPathRelativeTo(dir, path, &host);
 	if (result != B_OK) {
 		Unset();
 		return status = result;

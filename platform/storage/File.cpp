@@ -147,21 +147,32 @@ BFile::OpenHost(const char* hostPath, uint32 openMode)
 	if (flags < 0 || hostPath == nullptr || hostPath[0] == '\0')
 		return status = B_BAD_VALUE;
 
+	// A file object holds a regular file. A pipe or a device put in a
+	// file's place must neither block the open nor be acted on: the open
+	// does not wait, and what is not a file is refused.
 	int fd;
 	do
-		fd = open(hostPath, flags, 0666);
+		fd = open(hostPath, flags | O_NONBLOCK, 0666);
 	while (fd < 0 && errno == EINTR);
-	if (fd < 0)
-		return status = StatusFromErrno(errno);
+	if (fd < 0) {
+		// A pipe without a reader refuses a writer that does not wait.
+		return status = errno == ENXIO ? B_NOT_ALLOWED : StatusFromErrno(errno);
+	}
 
-	// The host opens folders for reading; a file object never holds one.
 	struct stat st;
-	int error = fstat(fd, &st) != 0 ? errno : 0;
-	if (error == 0 && S_ISDIR(st.st_mode))
-		error = EISDIR;
-	if (error != 0) {
+	status_t error = fstat(fd, &st) != 0 ? StatusFromErrno(errno) : B_OK;
+	if (error == B_OK && S_ISDIR(st.st_mode))
+		error = B_IS_A_DIRECTORY;
+	else if (error == B_OK && !S_ISREG(st.st_mode))
+		error = B_NOT_ALLOWED;
+	if (error == B_OK) {
+		int fileFlags = fcntl(fd, F_GETFL);
+		if (fileFlags >= 0)
+			fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
+	}
+	if (error != B_OK) {
 		close(fd);
-		return status = StatusFromErrno(error);
+		return status = error;
 	}
 	mode = openMode;
 	return SetToHost(hostPath, fd);
@@ -186,7 +197,7 @@ ssize_t
 BFile::Read(void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	ssize_t result;
 	do
 		result = read(data->fd, buffer, size);
@@ -199,7 +210,7 @@ ssize_t
 BFile::ReadAt(off_t location, void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (location < 0)
 		return B_BAD_VALUE;
 	ssize_t result;
@@ -216,7 +227,7 @@ ssize_t
 BFile::Write(const void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	const char* bytes = static_cast<const char*>(buffer);
 	size_t done = 0;
 	while (done < size) {
@@ -237,7 +248,7 @@ ssize_t
 BFile::WriteAt(off_t location, const void* buffer, size_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (location < 0)
 		return B_BAD_VALUE;
 	const char* bytes = static_cast<const char*>(buffer);
@@ -261,7 +272,7 @@ off_t
 BFile::Seek(off_t offset, uint32 seekMode)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (seekMode != SEEK_SET && seekMode != SEEK_CUR && seekMode != SEEK_END)
 		return B_BAD_VALUE;
 	off_t result = lseek(data->fd, offset, seekMode);
@@ -273,7 +284,7 @@ off_t
 BFile::Position() const
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	off_t result = lseek(data->fd, 0, SEEK_CUR);
 	return result >= 0 ? result : StatusFromErrno(errno);
 }
@@ -283,7 +294,7 @@ status_t
 BFile::SetSize(off_t size)
 {
 	if (status != B_OK)
-		return status;
+		return B_FILE_ERROR;
 	if (size < 0)
 		return B_BAD_VALUE;
 	int result;

@@ -94,6 +94,10 @@ status_t
 BNode::SetTo(const entry_ref* ref)
 {
 	BEntry entry(ref);
+	if (entry.InitCheck() != B_OK) {
+		Unset();
+		return status = entry.InitCheck();
+	}
 	return SetTo(&entry);
 }
 
@@ -102,10 +106,9 @@ status_t
 BNode::SetTo(const BEntry* entry)
 {
 	Unset();
-	if (entry == nullptr)
+	// An entry that is not initialised names nothing to open.
+	if (entry == nullptr || entry->InitCheck() != B_OK)
 		return status = B_BAD_VALUE;
-	if (entry->InitCheck() != B_OK)
-		return status = entry->InitCheck();
 	const char* hostPath = BPrivate::EntryAccess::HostPath(entry);
 	struct stat st;
 	if (lstat(hostPath, &st) != 0)
@@ -118,6 +121,10 @@ status_t
 BNode::SetTo(const char* path)
 {
 	BEntry entry(path);
+	if (entry.InitCheck() != B_OK) {
+		Unset();
+		return status = entry.InitCheck();
+	}
 	return SetTo(&entry);
 }
 
@@ -125,7 +132,16 @@ BNode::SetTo(const char* path)
 status_t
 BNode::SetTo(const BDirectory* dir, const char* path)
 {
+	status_t result = BPrivate::CheckDirAndPath(dir, path);
+	if (result != B_OK) {
+		Unset();
+		return status = result;
+	}
 	BEntry entry(dir, path);
+	if (entry.InitCheck() != B_OK) {
+		Unset();
+		return status = entry.InitCheck();
+	}
 	return SetTo(&entry);
 }
 
@@ -164,7 +180,7 @@ BNode::GetStat(struct stat* st) const
 	if (st == nullptr)
 		return B_BAD_VALUE;
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	int result =
 		data->fd >= 0 ? fstat(data->fd, st) : lstat(data->hostPath.c_str(), st);
 	return result == 0 ? B_OK : StatusFromErrno(errno);
@@ -176,7 +192,7 @@ BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 	size_t length) const
 {
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	return BPrivate::ReadAttr(data->Target(), name, offset, buffer, length);
 }
 
@@ -186,7 +202,7 @@ BNode::WriteAttr(const char* name, type_code type, off_t offset,
 	const void* buffer, size_t length)
 {
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	return BPrivate::WriteAttr(
 		data->Target(), name, type, offset, buffer, length);
 }
@@ -196,7 +212,7 @@ status_t
 BNode::RemoveAttr(const char* name)
 {
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	return BPrivate::RemoveAttr(data->Target(), name);
 }
 
@@ -207,7 +223,7 @@ BNode::GetAttrInfo(const char* name, attr_info* info) const
 	if (info == nullptr)
 		return B_BAD_VALUE;
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	return BPrivate::StatAttr(data->Target(), name, &info->type, &info->size);
 }
 
@@ -218,7 +234,7 @@ BNode::GetNextAttrName(char* buffer)
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	if (!data->attrsListed) {
 		status_t result = RewindAttrs();
 		if (result != B_OK)
@@ -237,7 +253,7 @@ status_t
 BNode::RewindAttrs()
 {
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 	data->nextAttr = 0;
 	data->attrsListed = false;
 	status_t result = BPrivate::ListAttrs(data->Target(), &data->attrNames);

@@ -184,7 +184,8 @@ BPath::SetTo(const char* newPath, const char* leaf, bool normalize)
 status_t
 BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 {
-	if (dir == nullptr || (leaf != nullptr && leaf[0] == '/')) {
+	if (dir == nullptr || dir->InitCheck() != B_OK
+		|| (leaf != nullptr && leaf[0] == '/')) {
 		Unset();
 		return status = B_BAD_VALUE;
 	}
@@ -214,8 +215,9 @@ BPath::Unset()
 status_t
 BPath::Append(const char* relative, bool normalize)
 {
+	// An empty path has nothing to append to.
 	if (status != B_OK)
-		return status;
+		return B_BAD_VALUE;
 	return SetTo(path, relative, normalize);
 }
 

@@ -71,6 +71,11 @@ status_t ResolveEntry(
 status_t HostPathRelativeTo(
 	const BDirectory* dir, const char* path, std::string* hostPath);
 
+// The arguments of every (dir, path) constructor and SetTo: an initialised
+// folder and a path relative to it. B_BAD_VALUE for a NULL or uninitialised
+// folder, a NULL or absolute path; B_ENTRY_NOT_FOUND for "".
+status_t CheckDirAndPath(const BDirectory* dir, const char* path);
+
 // Folders behind entry_refs: every ref handed out remembers its folder's
 // host path, since the host cannot open a folder by its node number.
 void RememberFolder(dev_t device, ino_t node, const std::string& hostPath);

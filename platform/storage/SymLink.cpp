@@ -57,7 +57,7 @@ BSymLink::ReadLink(char* buffer, size_t size)
 	if (buffer == nullptr || size == 0)
 		return B_BAD_VALUE;
 	if (status != B_OK)
-		return B_NO_INIT;
+		return B_FILE_ERROR;
 
 	std::vector<char> text(PATH_MAX);
 	ssize_t length;

@@ -13,6 +13,7 @@ target_sources(platform PRIVATE
 	storage/Node.cpp
 	storage/NodeInfo.cpp
 	storage/Path.cpp
+	storage/SafeFile.cpp
 	storage/Statable.cpp
 	storage/SymLink.cpp
 	storage/Volume.cpp)

@@ -11,18 +11,29 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 
 static std::atomic<sem_id> sNextSem{1};
 
 
-struct BLocker::Data {
+// The lock's state, shared with every thread waiting in LockWithTimeout:
+// a waiter keeps it alive, so that deleting the BLocker can wake the
+// waiters with a failure instead of leaving them on a freed condition.
+struct LockState {
 	std::mutex mutex;
 	std::condition_variable released;
 	std::atomic<thread_id> owner{-1};
 	std::atomic<int32> count{0};
 	std::atomic<int32> requests{0};
+	// Set, under mutex, by the BLocker's destructor.
+	bool deleted = false;
+};
+
+
+struct BLocker::Data {
+	std::shared_ptr<LockState> state = std::make_shared<LockState>();
 	char* name = NULL;
 	sem_id sem = -1;
 };
@@ -57,6 +68,12 @@ BLocker::BLocker(const char* name, bool benaphoreStyle)
 
 BLocker::~BLocker()
 {
+	{
+		std::lock_guard<std::mutex> guard(data->state->mutex);
+		data->state->deleted = true;
+	}
+	// Waiters hold their own reference to the state and fail now.
+	data->state->released.notify_all();
 	free(data->name);
 	delete data;
 }
@@ -80,31 +97,41 @@ status_t
 BLocker::LockWithTimeout(bigtime_t timeout)
 {
 	thread_id self = find_thread(NULL);
+	// From here on only the state is used: the BLocker may be deleted
+	// while this thread waits.
+	std::shared_ptr<LockState> state = data->state;
 	// Only this thread can have stored its own id, so this read is exact.
-	if (data->owner.load(std::memory_order_relaxed) == self) {
-		data->count.fetch_add(1, std::memory_order_relaxed);
+	if (state->owner.load(std::memory_order_relaxed) == self) {
+		state->count.fetch_add(1, std::memory_order_relaxed);
 		return B_OK;
 	}
 
-	std::unique_lock<std::mutex> guard(data->mutex);
-	data->requests.fetch_add(1, std::memory_order_relaxed);
-	auto isFree = [this] {
-		return data->owner.load(std::memory_order_relaxed) == -1;
+	std::unique_lock<std::mutex> guard(state->mutex);
+	if (state->deleted)
+		return B_BAD_SEM_ID;
+	state->requests.fetch_add(1, std::memory_order_relaxed);
+	auto canGo = [&state] {
+		return state->deleted
+			|| state->owner.load(std::memory_order_relaxed) == -1;
 	};
 	if (timeout >= B_INFINITE_TIMEOUT) {
-		data->released.wait(guard, isFree);
+		state->released.wait(guard, canGo);
 	} else {
 		if (timeout < 0)
 			timeout = 0;
 		auto deadline = std::chrono::steady_clock::now()
 			+ std::chrono::microseconds(timeout);
-		if (!data->released.wait_until(guard, deadline, isFree)) {
-			data->requests.fetch_sub(1, std::memory_order_relaxed);
+		if (!state->released.wait_until(guard, deadline, canGo)) {
+			state->requests.fetch_sub(1, std::memory_order_relaxed);
 			return B_TIMED_OUT;
 		}
 	}
-	data->owner.store(self, std::memory_order_relaxed);
-	data->count.store(1, std::memory_order_relaxed);
+	if (state->deleted) {
+		state->requests.fetch_sub(1, std::memory_order_relaxed);
+		return B_BAD_SEM_ID;
+	}
+	state->owner.store(self, std::memory_order_relaxed);
+	state->count.store(1, std::memory_order_relaxed);
 	return B_OK;
 }
 
@@ -112,46 +139,47 @@ BLocker::LockWithTimeout(bigtime_t timeout)
 void
 BLocker::Unlock()
 {
+	LockState* state = data->state.get();
 	thread_id self = find_thread(NULL);
-	if (data->owner.load(std::memory_order_relaxed) != self)
+	if (state->owner.load(std::memory_order_relaxed) != self)
 		return;
-	if (data->count.fetch_sub(1, std::memory_order_relaxed) > 1)
+	if (state->count.fetch_sub(1, std::memory_order_relaxed) > 1)
 		return;
 
 	{
-		std::lock_guard<std::mutex> guard(data->mutex);
-		data->owner.store(-1, std::memory_order_relaxed);
-		data->requests.fetch_sub(1, std::memory_order_relaxed);
+		std::lock_guard<std::mutex> guard(state->mutex);
+		state->owner.store(-1, std::memory_order_relaxed);
+		state->requests.fetch_sub(1, std::memory_order_relaxed);
 	}
-	data->released.notify_one();
+	state->released.notify_one();
 }
 
 
 thread_id
 BLocker::LockingThread() const
 {
-	return data->owner.load(std::memory_order_relaxed);
+	return data->state->owner.load(std::memory_order_relaxed);
 }
 
 
 bool
 BLocker::IsLocked() const
 {
-	return data->owner.load(std::memory_order_relaxed) == find_thread(NULL);
+	return data->state->owner.load(std::memory_order_relaxed) == find_thread(NULL);
 }
 
 
 int32
 BLocker::CountLocks() const
 {
-	return data->count.load(std::memory_order_relaxed);
+	return data->state->count.load(std::memory_order_relaxed);
 }
 
 
 int32
 BLocker::CountLockRequests() const
 {
-	return data->requests.load(std::memory_order_relaxed);
+	return data->state->requests.load(std::memory_order_relaxed);
 }
 
 

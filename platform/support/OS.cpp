@@ -1,7 +1,9 @@
 /*
- * Thread ids, the clock and sleeping on the host.
+ * Thread ids and the clocks on the host.
  */
 #include <OS.h>
+
+#include "support/KernelPrivate.h"
 
 #include <errno.h>
 #include <time.h>
@@ -14,17 +16,33 @@ static std::atomic<thread_id> sNextThreadId{1};
 static thread_local thread_id sThreadId = 0;
 
 
+namespace BPrivate {
+
 thread_id
-find_thread(const char* name)
+NewThreadId()
 {
-	if (name != NULL)
-		return B_NAME_NOT_FOUND;
+	return sNextThreadId.fetch_add(1, std::memory_order_relaxed);
+}
+
+
+void
+SetCurrentThreadId(thread_id id)
+{
+	sThreadId = id;
+}
+
+
+thread_id
+CurrentThreadId()
+{
 	// Assigned on first use, so that ids stay small, positive and unique
 	// for the life of the process (host thread ids are reused).
 	if (sThreadId == 0)
-		sThreadId = sNextThreadId.fetch_add(1, std::memory_order_relaxed);
+		sThreadId = NewThreadId();
 	return sThreadId;
 }
+
+} // namespace BPrivate
 
 
 team_id
@@ -43,30 +61,17 @@ system_time()
 }
 
 
-status_t
-snooze_until(bigtime_t time, int timeBase)
+uint32
+real_time_clock()
 {
-	(void)timeBase;
-	if (time < 0)
-		time = 0;
-	struct timespec until;
-	until.tv_sec = time / 1000000;
-	until.tv_nsec = (time % 1000000) * 1000;
-	int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL);
-	if (result == EINTR)
-		return B_INTERRUPTED;
-	return result == 0 ? B_OK : B_ERROR;
+	return (uint32)(real_time_clock_usecs() / 1000000);
 }
 
 
-status_t
-snooze(bigtime_t microseconds)
+bigtime_t
+real_time_clock_usecs()
 {
-	if (microseconds <= 0)
-		return B_OK;
-	bigtime_t now = system_time();
-	// Saturate instead of overflowing for "forever".
-	if (microseconds > B_INFINITE_TIMEOUT - now)
-		microseconds = B_INFINITE_TIMEOUT - now;
-	return snooze_until(now + microseconds, 0);
+	struct timespec now;
+	clock_gettime(CLOCK_REALTIME, &now);
+	return (bigtime_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
 }

@@ -389,10 +389,18 @@ BString::Prepend(char c, int32 count)
 BString&
 BString::DoInsert(const char* string, int32 count, int32 pos)
 {
-	if (string == NULL || count <= 0)
+	if (string == NULL)
 		return *this;
-	if (pos < 0)
+	// A position before the start drops as many bytes of the text.
+	if (pos < 0) {
+		if ((int64)count + pos <= 0)
+			return *this;
+		string += -(int64)pos;
+		count += pos;
 		pos = 0;
+	}
+	if (count <= 0)
+		return *this;
 	if (pos > length)
 		pos = length;
 	if (count > 0x7ffffffe - length)
@@ -474,10 +482,15 @@ BString::Insert(const BString& string, int32 fromOffset, int32 count, int32 pos)
 BString&
 BString::Insert(char c, int32 count, int32 pos)
 {
+	// A position before the start drops as many of the characters.
+	if (pos < 0) {
+		if ((int64)count + pos <= 0)
+			return *this;
+		count += pos;
+		pos = 0;
+	}
 	if (count <= 0 || count > 0x7ffffffe - length)
 		return *this;
-	if (pos < 0)
-		pos = 0;
 	if (pos > length)
 		pos = length;
 	if (!Reserve(length + count))
@@ -861,7 +874,12 @@ BString::FindLast(char c) const
 int32
 BString::FindLast(char c, int32 beforeOffset) const
 {
-	return find_backward(data, length, &c, 1, beforeOffset, false);
+	// Unlike the string forms, the byte at beforeOffset itself counts.
+	if (beforeOffset < 0)
+		return B_ERROR;
+	if (beforeOffset >= length)
+		return find_backward(data, length, &c, 1, length, false);
+	return find_backward(data, length, &c, 1, beforeOffset + 1, false);
 }
 
 
@@ -1321,4 +1339,198 @@ int
 ICompare(const BString* a, const BString* b)
 {
 	return a->ICompare(*b);
+}
+
+
+BString&
+BString::RemoveFirst(const BString& string)
+{
+	return RemoveFirst(string.String());
+}
+
+
+BString&
+BString::RemoveLast(const BString& string)
+{
+	return RemoveLast(string.String());
+}
+
+
+BString&
+BString::RemoveAll(const BString& string)
+{
+	return RemoveAll(string.String());
+}
+
+
+void
+BString::MoveInto(char* into, int32 from, int32 count)
+{
+	if (into == NULL)
+		return;
+	CopyInto(into, from, count);
+	Remove(from, count);
+}
+
+
+static char
+lower_ascii(char c)
+{
+	return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+
+static bool
+is_ascii_letter(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+
+BString&
+BString::IReplace(
+	char replaceThis, char withThis, int32 maxReplaceCount, int32 fromOffset)
+{
+	if (fromOffset < 0)
+		fromOffset = 0;
+	char wanted = lower_ascii(replaceThis);
+	for (int32 i = fromOffset; i < length && maxReplaceCount > 0; i++) {
+		if (lower_ascii(data[i]) == wanted) {
+			data[i] = withThis;
+			maxReplaceCount--;
+		}
+	}
+	return *this;
+}
+
+
+BString&
+BString::IReplaceFirst(char replaceThis, char withThis)
+{
+	return IReplace(replaceThis, withThis, 1, 0);
+}
+
+
+BString&
+BString::IReplaceLast(char replaceThis, char withThis)
+{
+	char wanted = lower_ascii(replaceThis);
+	for (int32 i = length - 1; i >= 0; i--) {
+		if (lower_ascii(data[i]) == wanted) {
+			data[i] = withThis;
+			break;
+		}
+	}
+	return *this;
+}
+
+
+BString&
+BString::IReplaceAll(char replaceThis, char withThis, int32 fromOffset)
+{
+	return IReplace(replaceThis, withThis, 0x7fffffff, fromOffset);
+}
+
+
+BString&
+BString::IReplaceLast(const char* replaceThis, const char* withThis)
+{
+	int32 index = IFindLast(replaceThis);
+	if (index < 0)
+		return *this;
+	BString replacement(withThis);
+	Remove(index, safe_length(replaceThis));
+	return Insert(replacement, index);
+}
+
+
+BString&
+BString::IReplace(const char* replaceThis, const char* withThis,
+	int32 maxReplaceCount, int32 fromOffset)
+{
+	return DoReplace(replaceThis, withThis, maxReplaceCount, fromOffset, true);
+}
+
+
+BString&
+BString::ReplaceSet(const char* setOfChars, const char* with)
+{
+	if (setOfChars == NULL || length == 0)
+		return *this;
+	// with may point into this string.
+	BString replacement(with);
+	BString result;
+	for (int32 i = 0; i < length; i++) {
+		if (data[i] != '\0' && strchr(setOfChars, data[i]) != NULL)
+			result.Append(replacement);
+		else
+			result.Append(data[i], 1);
+	}
+	return Adopt(result);
+}
+
+
+BString&
+BString::CapitalizeEachWord()
+{
+	bool inWord = false;
+	for (int32 i = 0; i < length; i++) {
+		char c = data[i];
+		if (!is_ascii_letter(c)) {
+			inWord = false;
+			continue;
+		}
+		data[i] = inWord ? lower_ascii(c)
+			: (c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c);
+		inWord = true;
+	}
+	return *this;
+}
+
+
+BString&
+BString::CharacterEscape(
+	const char* original, const char* setOfCharsToEscape, char escapeWith)
+{
+	// original may point into this string.
+	BString source(original);
+	BString result;
+	for (int32 i = 0; i < source.length; i++) {
+		char c = source.data[i];
+		if (setOfCharsToEscape != NULL && strchr(setOfCharsToEscape, c) != NULL)
+			result.Append(escapeWith, 1);
+		result.Append(c, 1);
+	}
+	return Adopt(result);
+}
+
+
+BString&
+BString::CharacterEscape(const char* setOfCharsToEscape, char escapeWith)
+{
+	return CharacterEscape(data, setOfCharsToEscape, escapeWith);
+}
+
+
+BString&
+BString::CharacterDeescape(const char* original, char escapeChar)
+{
+	BString source(original);
+	BString result;
+	for (int32 i = 0; i < source.length; i++) {
+		// An escape at the very end has nothing to keep; it goes too.
+		if (source.data[i] == escapeChar) {
+			if (++i >= source.length)
+				break;
+		}
+		result.Append(source.data[i], 1);
+	}
+	return Adopt(result);
+}
+
+
+BString&
+BString::CharacterDeescape(char escapeChar)
+{
+	return CharacterDeescape(data, escapeChar);
 }

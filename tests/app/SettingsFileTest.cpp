@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -25,6 +27,7 @@
 #include <Message.h>
 #include <Node.h>
 #include <Path.h>
+#include <SafeFile.h>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +370,42 @@ FolderContents(const std::string& folder)
 }
 
 
+TEST_F(SettingsFileTest, WhatIsNoRecordSizedRegularFileIsNotRead)
+{
+	struct Case {
+		const char* what;
+		std::function<void(const std::string&)> make;
+	};
+	const std::string pipe = folder / "pipe";
+	const Case cases[] = {
+		{"a pipe", [](const std::string& at) { mkfifo(at.c_str(), 0644); }},
+		{"a link to a pipe",
+			[&](const std::string& at) {
+				mkfifo(pipe.c_str(), 0644);
+				symlink(pipe.c_str(), at.c_str());
+			}},
+		{"a folder", [](const std::string& at) { mkdir(at.c_str(), 0755); }},
+		{"a file larger than any record",
+			[](const std::string& at) {
+				WriteBytes(at, Flattened(Defaults()));
+				truncate(at.c_str(), SettingsFile::kMaxFileSize + 1);
+			}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::filesystem::remove_all(file);
+		std::filesystem::remove_all(pipe);
+		c.make(file);
+		BMessage record('keep');
+		record.AddInt32("ks_rowsize", 7);
+		// Neither waits for a writer of the pipe nor takes the file.
+		EXPECT_FALSE(SettingsFile::Load(file.c_str(), &record));
+		EXPECT_EQ(record.what, (uint32)'keep');
+		EXPECT_EQ(record.CountNames(B_ANY_TYPE), 1);
+	}
+}
+
+
 TEST_F(SettingsFileTest, UnwritableFolderKeepsTheOldFileAndFails)
 {
 	const std::string oldBytes = Flattened(Defaults());
@@ -547,6 +586,7 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 	std::mt19937 random(12345);
 	std::uniform_int_distribution<int> delay(0, 20000);
 	int sawLarge = 0;
+	int sawLeftOver = 0;
 	for (int round = 0; round < 50; round++) {
 		SCOPED_TRACE(round);
 		unlink((file + ".ready").c_str());
@@ -568,7 +608,28 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 			<< "torn file of " << now.size() << " bytes";
 		if (now == large)
 			sawLarge++;
+
+		// Each save removes what the saves killed before it left: at most
+		// the temporary file of the writer killed just now remains.
+		int leftByThisWriter = 0;
+		for (const std::string& name : FolderContents(folder.Path())) {
+			if (name == "KestraneSettings" || name == "KestraneSettings.ready")
+				continue;
+			pid_t writer = -1;
+			ASSERT_TRUE(
+				BPrivate::IsTemporaryFileOf(name.c_str(), "KestraneSettings",
+					&writer)
+				&& writer == child)
+				<< "left behind: " << name;
+			leftByThisWriter++;
+		}
+		EXPECT_LE(leftByThisWriter, 1);
+		if (leftByThisWriter > 0)
+			sawLeftOver++;
 	}
+	// Some kills did land between the creation of a temporary file and its
+	// rename, and the next save took it away.
+	EXPECT_GT(sawLeftOver, 0);
 	// The kills did land while the writer was at work.
 	EXPECT_GT(sawLarge, 0);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <Message.h>
@@ -411,6 +412,70 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	ASSERT_TRUE(status);
 	EXPECT_EQ(0, *status);
 	EXPECT_TRUE(settings.Running());
+}
+
+
+// The program's display goes away under it (its X server ends): it says so,
+// stores the window frames as a quit would and ends with status 1. The
+// server is one of the test's own, started inside the private session.
+TEST_F(AppTest, SettingsProgramStoresItsFramesWhenTheDisplayIsLost)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	if (program.empty())
+		GTEST_SKIP() << "the program is not built";
+	e2e::Child server({"Xvfb", "-displayfd", "1", "-screen", "0",
+						  "1024x768x24", "-nolisten", "tcp"},
+		dir / "xvfb.out");
+	std::string display;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			std::istringstream lines(e2e::ReadFile(dir / "xvfb.out"));
+			std::string line;
+			while (std::getline(lines, line)) {
+				if (!line.empty()
+					&& line.find_first_not_of("0123456789")
+						== std::string::npos) {
+					display = ":" + line;
+					return true;
+				}
+			}
+			return false;
+		},
+		kStartLimit))
+		<< e2e::ReadFile(dir / "xvfb.out");
+
+	kstest::TempDir xdg("ks-e2e-xdg");
+	// "env" puts the display in place of the session's.
+	e2e::Child settings({"env", "DISPLAY=" + display, program},
+		dir / "settings.out",
+		{"BEOS_BOOT_VOLUME=" + volume.Path(), "XDG_DATA_HOME=" + xdg / "data",
+			"XDG_CONFIG_HOME=" + xdg / "config"});
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			e2e::RunResult r = e2e::Run({"env", "DISPLAY=" + display,
+				"xdotool", "search", "--name", "^Kestrane Settings$"});
+			return r.finished && r.status == 0;
+		},
+		kStartLimit))
+		<< e2e::ReadFile(dir / "settings.out");
+	std::string frames = volume / "home/config/settings/KestraneWindows";
+	ASSERT_NE(0, access(frames.c_str(), F_OK)) << "written before the end";
+
+	server.Stop();
+	std::optional<int> status = settings.Wait(kStartLimit);
+	ASSERT_TRUE(status) << e2e::ReadFile(dir / "settings.out");
+	EXPECT_EQ(1, *status);
+	EXPECT_NE(std::string::npos,
+		e2e::ReadFile(dir / "settings.out")
+			.find("lost the connection to the display"))
+		<< e2e::ReadFile(dir / "settings.out");
+	std::string bytes = e2e::ReadFile(frames);
+	BMessage stored;
+	BRect frame;
+	ASSERT_EQ(B_OK, stored.Unflatten(bytes.data(), bytes.size()));
+	ASSERT_EQ(B_OK, stored.FindRect("Settings", &frame));
+	EXPECT_EQ(BPoint(200, 100), frame.LeftTop());
+	EXPECT_GT(frame.Width(), 161);
 }
 
 

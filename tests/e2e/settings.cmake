@@ -29,3 +29,22 @@ foreach(needed IN ITEMS ks_addons input_server)
 		add_dependencies(e2e_settings_form_test ${needed})
 	endif()
 endforeach()
+
+# Real key presses on the layouts us, us(intl), de, fr, pl and with Compose,
+# compared with a GTK text field; the hot key fields on us and de.
+ks_e2e_test(NAME e2e_keyboard_layout_test
+	SOURCES e2e/KeyboardLayoutTest.cpp
+	ENVIRONMENT "KS_SETTINGS_APP=$<TARGET_FILE:KestraneSettings>"
+		"KS_SETTINGS_LAYOUT_PROBE=$<TARGET_FILE:settings_layout_probe>"
+		"KS_KEY_PEER=$<TARGET_FILE:key_peer>"
+		"KS_TEXT_PEER=$<TARGET_FILE:text_peer>"
+	TIMEOUT 300)
+target_include_directories(e2e_keyboard_layout_test PRIVATE
+	${CMAKE_CURRENT_SOURCE_DIR}/app)
+add_dependencies(e2e_keyboard_layout_test KestraneSettings
+	settings_layout_probe key_peer text_peer)
+foreach(needed IN ITEMS ks_addons input_server)
+	if(TARGET ${needed})
+		add_dependencies(e2e_keyboard_layout_test ${needed})
+	endif()
+endforeach()

@@ -31,6 +31,16 @@ add_executable(cursor_peek e2e/CursorPeek.cpp)
 target_compile_options(cursor_peek PRIVATE ${KS_WARNINGS})
 target_link_libraries(cursor_peek PRIVATE X11::X11 X11::Xfixes)
 
+# Presses keys by X keycode through XTest, as a keyboard does.
+add_executable(key_peer e2e/KeyPeer.cpp)
+target_compile_options(key_peer PRIVATE ${KS_WARNINGS})
+target_link_libraries(key_peer PRIVATE X11::X11 X11::Xtst)
+
+# A plain GTK 3 text field: what the same keys type in a GTK program.
+add_executable(text_peer e2e/TextPeer.cpp)
+target_compile_options(text_peer PRIVATE ${KS_WARNINGS})
+target_link_libraries(text_peer PRIVATE PkgConfig::KS_GTK)
+
 # ks_e2e_test(NAME n SOURCES s... [LIBS l...] [ENVIRONMENT e...] [TIMEOUT sec])
 function(ks_e2e_test)
 	cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;ENVIRONMENT;LIBS" ${ARGN})

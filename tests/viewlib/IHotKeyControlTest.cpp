@@ -66,8 +66,13 @@ TEST(IHotKeyControl, NamesModifiersInAFixedOrderThenTheKey)
 		// Lock keys and the side bits are recorded but not named.
 		{B_CAPS_LOCK | B_NUM_LOCK, 0x3c, 'a', "a"},
 		{B_SHIFT_KEY | B_LEFT_SHIFT_KEY, 0x12, '1', "shift 1"},
-		// Only the low byte of the character is shown.
-		{0, 0x3c, 0x161, "a"},
+		// Characters beyond ASCII (the layout's ü, š keys) in UTF-8; none
+		// for what is no character.
+		{0, 0x32, 0xfc, "\xc3\xbc"},
+		{B_SHIFT_KEY, 0x3c, 0x161, "shift \xc5\xa1"},
+		{0, 0x3c, 0x20ac, "\xe2\x82\xac"},
+		{0, 0x3c, 0xd800, ""},
+		{0, 0x3c, -5, ""},
 		{0, 0, 0, ""},
 	};
 	IHotKeyControl control("Hotkey", IHotKey());

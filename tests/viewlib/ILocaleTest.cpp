@@ -87,7 +87,9 @@ const FileCase kFileCases[] = {
 	{"UTF-8 passes as bytes", "Save\xE2\x80\xA6\nSichern\xE2\x80\xA6\n",
 		{{"Save\xE2\x80\xA6", "Sichern\xE2\x80\xA6"}}},
 	{"an empty file", "", {{"a", nullptr}, {"", nullptr}}},
-	{"a text ends at a zero byte", std::string("a\0z\nb\n", 6), {{"a", "b"}}},
+	{"a pair holding a zero byte is not taken",
+		std::string("a\0z\nb\nc\nd\ne\nf\0g\n", 16),
+		{{"a", nullptr}, {"c", "d"}, {"e", nullptr}}},
 };
 
 

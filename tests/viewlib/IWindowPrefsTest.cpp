@@ -235,6 +235,21 @@ StoreWithoutWriteAccess(const std::string& folder, const BPath& path)
 }
 
 
+TEST_F(IWindowPrefsTest, APipeInPlaceOfTheFileIsNeitherReadNorWritten)
+{
+	ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+	{
+		// Neither the start waits for a writer nor the end for a reader.
+		IWindowPrefs prefs(path);
+		EXPECT_EQ(prefs.GetRect("Settings", kDefault), kDefault);
+		prefs.StoreRect("Settings", kSettingsFrame);
+	}
+	struct stat st;
+	ASSERT_EQ(lstat(file.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+
 TEST_F(IWindowPrefsTest, UnwritableFolderKeepsTheOldFile)
 {
 	BMessage old(IWindowPrefs::kFramesWhat);

@@ -166,6 +166,24 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		{"off the screen: the position is kept",
 			BRect(-3000, 5000, -2601, 5299), 100, kLayoutUnlimited, 100,
 			kLayoutUnlimited, BRect(-3000, 5000, -2601, 5299)},
+		// Frames no window can have, as a damaged or hostile frames file
+		// holds them (the screen is 1280 x 1024 pixels).
+		{"larger than the screen: made to fit it", BRect(10, 20, 1e9, 1e9), 100,
+			kLayoutUnlimited, 100, kLayoutUnlimited, BRect(10, 20, 1289, 1043)},
+		{"larger than the screen and the content: the content's minimum",
+			BRect(10, 20, 3009, 119), 2000, kLayoutUnlimited, 100,
+			kLayoutUnlimited, BRect(10, 20, 2009, 119)},
+		{"not a number: the built-in frame",
+			BRect(NAN, 60, 549, 459), 100, kLayoutUnlimited, 100,
+			kLayoutUnlimited, BRect(200, 100, 360, 200)},
+		{"infinite: the built-in frame", BRect(0, 0, INFINITY, 459), 100,
+			kLayoutUnlimited, 100, kLayoutUnlimited, BRect(200, 100, 360, 200)},
+		{"of a negative size: the built-in frame", BRect(500, 500, 100, 100),
+			100, kLayoutUnlimited, 100, kLayoutUnlimited,
+			BRect(200, 100, 360, 200)},
+		{"beyond any screen's reach: brought within it",
+			BRect(-1e30, 1e9, -1e30, 1e9), 100, kLayoutUnlimited,
+			100, kLayoutUnlimited, BRect(-16384, 16384, -16285, 16483)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -179,6 +197,8 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 			EXPECT_EQ(window->Frame(), c.expected);
 		}
 		Close(window);
+		// The frame stored back for the next run is the one it had.
+		EXPECT_EQ(gWindowFrames->GetRect("About", BRect()), c.expected);
 	}
 }
 

@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,40 @@ TEST_F(ExclusiveLaunchTest, SecondStartActivatesTheFirstAndExits)
 }
 
 
+// A running instance that is stopped cannot come forward: the second start
+// gives up after its wait, says so and fails, and starts no second window.
+TEST_F(ExclusiveLaunchTest, AStoppedInstanceMakesTheSecondStartFail)
+{
+	pid_t first = Start(log);
+	ASSERT_GT(first, 0);
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return LogHas(log, Entry("ready", first)); },
+			std::chrono::seconds(10)));
+	ASSERT_EQ(0, kill(first, SIGSTOP));
+
+	std::string errors = scratch / "errors";
+	std::vector<char*> argv{(char*)KS_EXCLUSIVE_APP, (char*)log.c_str(), NULL};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(
+		&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t second = -1;
+	ASSERT_EQ(0, posix_spawn(&second, KS_EXCLUSIVE_APP, &actions, NULL,
+					 argv.data(), environ));
+	posix_spawn_file_actions_destroy(&actions);
+	EXPECT_EQ(1, WaitExit(second, std::chrono::seconds(20)));
+	EXPECT_FALSE(LogHas(log, Entry("constructed", second)));
+	std::ifstream in(errors);
+	std::string said((std::istreambuf_iterator<char>(in)),
+		std::istreambuf_iterator<char>());
+	EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+
+	kill(first, SIGCONT);
+	kill(first, SIGTERM);
+	WaitExit(first, std::chrono::seconds(10));
+}
+
+
 TEST_F(ExclusiveLaunchTest, LockDiesWithItsProcess)
 {
 	pid_t crashed = Start(log);
@@ -178,11 +214,17 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 {
 	std::string signature =
 		"application/x-vnd.ks-folder-test-" + std::to_string(getpid());
-	std::string fallback = "/tmp/"
-		+ BPrivate::ExclusiveLaunch::BaseName(signature.c_str()) + "-"
-		+ std::to_string(getuid());
-	std::error_code ignored;
-	std::filesystem::remove_all(fallback, ignored);
+	kstest::TempDir home("home");
+	kstest::ScopedEnv homeEnv("HOME", home.Path().c_str());
+	kstest::ScopedEnv cacheEnv("XDG_CACHE_HOME", NULL);
+	char host[256] = {};
+	gethostname(host, sizeof(host) - 1);
+	std::string fallback = home.Path() + "/.cache/beos-launch-";
+	for (const char* c = host; *c != '\0'; c++) {
+		bool plain = (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')
+			|| *c == '.' || *c == '-' || *c == '_';
+		fallback += plain ? *c : (*c >= 'A' && *c <= 'Z') ? *c - 'A' + 'a' : '_';
+	}
 
 	kstest::TempDir good("runtime");
 	{
@@ -191,8 +233,8 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
 	}
 
-	// Open to others, relative, or missing: the private fallback, made
-	// with mode 0700.
+	// Open to others, relative, or missing: the private fallback in the
+	// user's cache folder, made with mode 0700; never a shared folder.
 	kstest::TempDir open("open");
 	chmod(open.Path().c_str(), 0755);
 	for (const char* value :
@@ -205,24 +247,24 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 		EXPECT_TRUE(S_ISDIR(info.st_mode));
 		EXPECT_EQ(0700u, info.st_mode & 0777);
 	}
+	std::error_code ignored;
 	std::filesystem::remove_all(fallback, ignored);
 
-	// A fallback that someone planted as a link, or opened up, is refused.
+	// A fallback that is a link, or open to others, or in a cache folder
+	// others may write, is refused.
+	kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
 	ASSERT_EQ(0, symlink(good.Path().c_str(), fallback.c_str()));
-	{
-		kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
-		EXPECT_EQ(
-			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
-	}
+	EXPECT_EQ("", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
 	std::filesystem::remove(fallback, ignored);
 	ASSERT_EQ(0, mkdir(fallback.c_str(), 0700));
 	chmod(fallback.c_str(), 0777);
-	{
-		kstest::ScopedEnv env("XDG_RUNTIME_DIR", NULL);
-		EXPECT_EQ(
-			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
-	}
-	std::filesystem::remove_all(fallback, ignored);
+	EXPECT_EQ("", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+	chmod(fallback.c_str(), 0700);
+	chmod((home.Path() + "/.cache").c_str(), 0777);
+	EXPECT_EQ("", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+	chmod((home.Path() + "/.cache").c_str(), 0700);
+	EXPECT_EQ(
+		fallback, BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
 }
 
 

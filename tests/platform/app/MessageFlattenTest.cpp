@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -822,6 +823,59 @@ TEST(MessageFlattenTest, HostileHaikuInputIsRefused)
 		}
 		BMessage streamed;
 		EXPECT_EQ(ReadFromStream(streamed, c.bytes), c.expected) << c.label;
+	}
+}
+
+
+// Fields of count one-byte bools, each under a name of its own of at least
+// minName bytes.
+std::vector<Field>
+ManyFields(int count, size_t minName)
+{
+	std::vector<Field> fields;
+	for (int n = 0; n < count; n++) {
+		std::string name;
+		for (int v = n; name.empty() || v != 0; v /= 26)
+			name += (char)('a' + v % 26);
+		name.resize(std::max(name.size(), minName), '_');
+		fields.push_back({name, 'BOOL', true, {std::string(1, '\1')}});
+	}
+	return fields;
+}
+
+
+// A message of tiny fields takes some thirty times its bytes in memory;
+// one whose fields are mostly overhead is refused before any of it is
+// kept, while a message of as many ordinary fields is read.
+TEST(MessageFlattenTest, MessagesOfTinyFieldsAreRefusedBeforeTheyAreKept)
+{
+	R5Options mini;
+	mini.mini = true;
+	const std::vector<Field> tiny = ManyFields(200000, 1);
+	const std::vector<Field> ordinary = ManyFields(200000, 24);
+	struct Case {
+		const char* label;
+		std::string bytes;
+		status_t expected;
+	};
+	const Case cases[] = {
+		{"tiny fields, compact form", R5Message('host', tiny, mini),
+			B_BAD_DATA},
+		{"tiny fields, long form", R5Message('host', tiny, {}), B_BAD_DATA},
+		// A field record of 24 bytes keeps any field of that layout
+		// within the bound.
+		{"tiny fields, newer layout", HaikuMessage('host', tiny, false), B_OK},
+		{"ordinary fields", R5Message('host', ordinary, mini), B_OK},
+		{"ordinary fields, newer layout",
+			HaikuMessage('host', ordinary, false), B_OK},
+	};
+	for (const Case& c : cases) {
+		BMessage read;
+		FillWithStale(read);
+		EXPECT_EQ(ReadExactly(read, c.bytes), c.expected) << c.label;
+		EXPECT_EQ(read.CountNames(B_ANY_TYPE),
+			c.expected == B_OK ? 200000 : 0)
+			<< c.label;
 	}
 }
 

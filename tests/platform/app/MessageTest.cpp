@@ -672,3 +672,275 @@ TEST(MessageTest, DropStateLivesInTheMessageButIsNotCopied)
 	// The points are ordinary fields and travel with the copy.
 	EXPECT_TRUE(copy.HasPoint("_drop_point_"));
 }
+
+
+// FindData hands out pointers that code casts to the item's type, as BeOS
+// programs do; every item must be aligned for it, whatever was added
+// before it, after unflattening, and after removing and replacing items.
+TEST(MessageTest, FoundItemsAreAlignedForTheirType)
+{
+	struct Case {
+		const char* what;
+		type_code type;
+		size_t size;
+		size_t alignment;
+	};
+	const Case cases[] = {
+		{"int16", B_INT16_TYPE, 2, 2},
+		{"int32", B_INT32_TYPE, 4, 4},
+		{"int64", B_INT64_TYPE, 8, 8},
+		{"double", B_DOUBLE_TYPE, 8, 8},
+		{"point", B_POINT_TYPE, 8, 8},
+		{"rect", B_RECT_TYPE, 16, 8},
+		{"pointer", B_POINTER_TYPE, sizeof(void*), alignof(void*)},
+		{"raw, 24 bytes", 'trip', 24, 8},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::vector<char> bytes(c.size, 0x5a);
+		BMessage message;
+		// Odd-sized items first, so that a packed layout would misalign.
+		ASSERT_EQ(message.AddBool("b", true), B_OK);
+		ASSERT_EQ(message.AddString("s", "x"), B_OK);
+		for (int i = 0; i < 5; i++)
+			ASSERT_EQ(message.AddData("f", c.type, bytes.data(), c.size), B_OK);
+		// Variable-size items of odd sizes.
+		const char raw[16] = "variable items";
+		for (int i = 1; i < 6; i++)
+			ASSERT_EQ(message.AddData("v", 'VARS', raw, i * 3, false), B_OK);
+
+		auto checkAll = [&](const BMessage& m, int32 fixedCount) {
+			for (int32 i = 0; i < fixedCount; i++) {
+				const void* data = nullptr;
+				ssize_t size = 0;
+				ASSERT_EQ(m.FindData("f", c.type, i, &data, &size), B_OK);
+				EXPECT_EQ((size_t)size, c.size);
+				EXPECT_EQ((uintptr_t)data % c.alignment, 0u) << "item " << i;
+				EXPECT_EQ(memcmp(data, bytes.data(), c.size), 0);
+			}
+			for (int32 i = 0;; i++) {
+				const void* data = nullptr;
+				ssize_t size = 0;
+				if (m.FindData("v", B_ANY_TYPE, i, &data, &size) != B_OK)
+					break;
+				EXPECT_EQ((uintptr_t)data % 8, 0u) << "variable item " << i;
+			}
+		};
+		checkAll(message, 5);
+
+		std::vector<char> flat(message.FlattenedSize());
+		ASSERT_EQ(message.Flatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		BMessage read;
+		ASSERT_EQ(read.Unflatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		checkAll(read, 5);
+
+		ASSERT_EQ(read.RemoveData("f", 1), B_OK);
+		ASSERT_EQ(read.RemoveData("v", 0), B_OK);
+		ASSERT_EQ(read.ReplaceData("v", 'VARS', 1, "abcdefghijk", 11), B_OK);
+		checkAll(read, 4);
+		const void* replaced = nullptr;
+		ssize_t size = 0;
+		ASSERT_EQ(read.FindData("v", B_ANY_TYPE, 1, &replaced, &size), B_OK);
+		EXPECT_EQ(size, 11);
+		EXPECT_STREQ((const char*)replaced, "abcdefghijk");
+
+		// The flattened bytes stay the packed R5 layout.
+		BMessage again;
+		for (int i = 0; i < 5; i++)
+			again.AddData("f", c.type, bytes.data(), c.size);
+		EXPECT_EQ(again.FlattenedSize(),
+			(ssize_t)(17 + 1 + 4 + 4 + 4 + 1 + 1 + 5 * c.size + 1));
+	}
+}
+
+
+TEST(MessageTest, FoundValuesReadInPlace)
+{
+	// The BeOS idiom: read the item where it lies, through its own type.
+	BMessage message;
+	message.AddInt8("pad", 1);
+	message.AddRect("frame", BRect(1, 2, 3, 4));
+	message.AddRect("frame", BRect(5, 6, 7, 8));
+	message.AddInt64("big", -5);
+	message.AddDouble("d", 2.5);
+	message.AddMessenger("m", BMessenger());
+
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("frame", B_RECT_TYPE, 1, &data, &size), B_OK);
+	EXPECT_EQ(*(const BRect*)data, BRect(5, 6, 7, 8));
+	ASSERT_EQ(message.FindData("big", B_INT64_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(*(const int64*)data, -5);
+	ASSERT_EQ(message.FindData("d", B_DOUBLE_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(*(const double*)data, 2.5);
+	ASSERT_EQ(message.FindData("m", B_MESSENGER_TYPE, &data, &size), B_OK);
+	EXPECT_TRUE(*(const BMessenger*)data == BMessenger());
+}
+
+
+TEST(MessageTest, OlderFindersReturnTheItemOrZero)
+{
+	BMessage message;
+	message.AddRect("rect", BRect(1, 2, 3, 4));
+	message.AddPoint("point", BPoint(5, 6));
+	message.AddString("string", "zero");
+	message.AddString("string", "one");
+	message.AddInt8("int8", -8);
+	message.AddInt16("int16", -16);
+	message.AddInt32("int32", -32);
+	message.AddInt32("int32", 33);
+	message.AddInt64("int64", -64);
+	message.AddBool("bool", true);
+	message.AddFloat("float", 1.5f);
+	message.AddDouble("double", 2.25);
+
+	EXPECT_EQ(message.FindRect("rect"), BRect(1, 2, 3, 4));
+	EXPECT_EQ(message.FindPoint("point"), BPoint(5, 6));
+	EXPECT_STREQ(message.FindString("string"), "zero");
+	EXPECT_STREQ(message.FindString("string", 1), "one");
+	EXPECT_EQ(message.FindInt8("int8"), -8);
+	EXPECT_EQ(message.FindInt16("int16"), -16);
+	EXPECT_EQ(message.FindInt32("int32"), -32);
+	EXPECT_EQ(message.FindInt32("int32", 1), 33);
+	EXPECT_EQ(message.FindInt64("int64"), -64);
+	EXPECT_TRUE(message.FindBool("bool"));
+	EXPECT_EQ(message.FindFloat("float"), 1.5f);
+	EXPECT_EQ(message.FindDouble("double"), 2.25);
+
+	// Absent, another type, or past the last item.
+	EXPECT_EQ(message.FindString("absent"), nullptr);
+	EXPECT_EQ(message.FindString("int32"), nullptr);
+	EXPECT_EQ(message.FindString("string", 2), nullptr);
+	EXPECT_EQ(message.FindInt32("int32", 2), 0);
+	EXPECT_EQ(message.FindInt32("string"), 0);
+	EXPECT_FALSE(message.FindBool("absent"));
+	EXPECT_EQ(message.FindDouble("float"), 0.0);
+	EXPECT_EQ(message.FindPoint("rect"), BPoint());
+	EXPECT_EQ(message.FindRect("absent"), BRect());
+}
+
+
+TEST(MessageTest, SystemCodesAreAnUnderscoreAndThreeCapitals)
+{
+	struct Case {
+		uint32 what;
+		bool system;
+	};
+	const Case cases[] = {
+		{B_QUIT_REQUESTED, true},
+		{B_KEY_DOWN, true},
+		{B_MOUSE_MOVED, true},
+		{'_abc', false},
+		{'_AB1', false},
+		{'A_BC', false},
+		{B_COPY, false},
+		{0, false},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(BMessage(c.what).IsSystem(), c.system) << std::hex << c.what;
+}
+
+
+namespace {
+
+// A flattenable pair of numbers; its type code and fixed size are set per
+// test, and it also reads an older type.
+class Pair : public BFlattenable {
+public:
+	Pair(int32 first = 0, int32 second = 0, bool fixed = true)
+		: a(first),
+		  b(second),
+		  fixed(fixed)
+	{
+	}
+
+	bool IsFixedSize() const override { return fixed; }
+	type_code TypeCode() const override { return 'PAIR'; }
+	ssize_t FlattenedSize() const override { return 8; }
+
+	status_t
+	Flatten(void* buffer, ssize_t size) const override
+	{
+		if (size < 8)
+			return B_NO_MEMORY;
+		memcpy(buffer, &a, 4);
+		memcpy((char*)buffer + 4, &b, 4);
+		return B_OK;
+	}
+
+	bool
+	AllowsTypeCode(type_code code) const override
+	{
+		return code == 'PAIR' || code == 'OLDP';
+	}
+
+	status_t
+	Unflatten(type_code, const void* buffer, ssize_t size) override
+	{
+		if (size != 8)
+			return B_BAD_VALUE;
+		memcpy(&a, buffer, 4);
+		memcpy(&b, (const char*)buffer + 4, 4);
+		return B_OK;
+	}
+
+	int32 a;
+	int32 b;
+	bool fixed;
+};
+
+} // namespace
+
+
+TEST(MessageTest, FlattenableObjectsGoInAndComeBack)
+{
+	for (bool fixed : {true, false}) {
+		SCOPED_TRACE(fixed ? "fixed size" : "variable size");
+		BMessage message;
+		Pair first(1, 2, fixed);
+		Pair second(3, 4, fixed);
+		ASSERT_EQ(message.AddFlat("pair", &first), B_OK);
+		ASSERT_EQ(message.AddFlat("pair", &second), B_OK);
+		type_code type = 0;
+		bool fixedSize = !fixed;
+		EXPECT_EQ(message.GetInfo("pair", &type, &fixedSize), B_OK);
+		EXPECT_EQ(type, (type_code)'PAIR');
+		EXPECT_EQ(fixedSize, fixed);
+		EXPECT_TRUE(message.HasFlat("pair", 1, &first));
+		EXPECT_FALSE(message.HasFlat("pair", 2, &first));
+
+		Pair found;
+		EXPECT_EQ(message.FindFlat("pair", 1, &found), B_OK);
+		EXPECT_EQ(found.a, 3);
+		EXPECT_EQ(found.b, 4);
+		Pair replacement(5, 6, fixed);
+		EXPECT_EQ(message.ReplaceFlat("pair", 0, &replacement), B_OK);
+		EXPECT_EQ(message.ReplaceFlat("pair", 2, &replacement), B_BAD_INDEX);
+
+		// Through the flattened form and back.
+		std::vector<char> flat(message.FlattenedSize());
+		ASSERT_EQ(message.Flatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		BMessage read;
+		ASSERT_EQ(read.Unflatten(flat.data(), (ssize_t)flat.size()), B_OK);
+		EXPECT_EQ(read.FindFlat("pair", &found), B_OK);
+		EXPECT_EQ(found.a, 5);
+		EXPECT_EQ(found.b, 6);
+
+		EXPECT_EQ(read.FindFlat("absent", &found), B_NAME_NOT_FOUND);
+		EXPECT_EQ(read.FindFlat("pair", 2, &found), B_BAD_INDEX);
+		read.AddInt32("number", 1);
+		EXPECT_EQ(read.FindFlat("number", &found), B_BAD_TYPE);
+		EXPECT_FALSE(read.HasFlat("number", &found));
+		EXPECT_EQ(read.AddFlat("number", &first), B_BAD_TYPE);
+	}
+
+	// An older type the object allows is read as well.
+	BMessage message;
+	int32 old[2] = {7, 8};
+	message.AddData("old", 'OLDP', old, sizeof(old));
+	Pair found;
+	EXPECT_EQ(message.FindFlat("old", &found), B_OK);
+	EXPECT_EQ(found.b, 8);
+	EXPECT_EQ(message.AddFlat("x", nullptr), B_BAD_VALUE);
+	EXPECT_EQ(message.FindFlat("old", nullptr), B_BAD_VALUE);
+}

@@ -5,6 +5,12 @@ ks_test(NAME LooperTest
 	LABELS unit tsan
 	TIMEOUT 120)
 
+ks_test(NAME HandlerObservingTest
+	SOURCES platform/app/HandlerObservingTest.cpp
+	LIBS platform
+	LABELS unit tsan
+	TIMEOUT 120)
+
 ks_test(NAME MessengerTest
 	SOURCES platform/app/MessengerTest.cpp
 	LIBS platform

@@ -64,6 +64,12 @@ TEST_F(GtkDirectSaveTest, ParseAcceptsOnlyLocalFilesInExistingFolders)
 		{"Home Page", GtkDirectSave::kError, ""},
 		{"http://example.com/a", GtkDirectSave::kError, ""},
 		{"", GtkDirectSave::kError, ""},
+		// The end of a URI list's line is no part of the name; control
+		// characters inside it make no name.
+		{base + "/a\r\n", GtkDirectSave::kSaved, "a"},
+		{base + "/a\n", GtkDirectSave::kSaved, "a"},
+		{base + "/a%0D%0Ab", GtkDirectSave::kError, ""},
+		{base + "/a\tb", GtkDirectSave::kError, ""},
 	};
 	for (const auto& c : cases) {
 		GtkDirectSave::Target target;
@@ -75,6 +81,30 @@ TEST_F(GtkDirectSaveTest, ParseAcceptsOnlyLocalFilesInExistingFolders)
 			EXPECT_EQ(c.name, target.name) << c.uri;
 		}
 	}
+}
+
+
+// A host folder the platform reads as one of the boot volume: saving there
+// is refused before anything is made, since the sender would fill the
+// volume's file of that name.
+TEST_F(GtkDirectSaveTest, ParseRefusesHostFoldersNamedLikeTheBootVolume)
+{
+	kstest::TempDir volume("ks-xds-volume");
+	kstest::ScopedEnv env("BEOS_BOOT_VOLUME", (volume / "boot").c_str());
+	struct stat st;
+	if (stat("/boot", &st) != 0 || !S_ISDIR(st.st_mode))
+		GTEST_SKIP() << "no host folder /boot to drop into";
+	GtkDirectSave::Target target;
+	std::string uri = "file:///boot/bm";
+	EXPECT_EQ(GtkDirectSave::kFailed,
+		GtkDirectSave::Parse(uri.data(), uri.size(), "", target));
+	EXPECT_NE(0, access("/boot/bm", F_OK));
+
+	// The volume's own folders are named as the platform names them.
+	mkdir((volume / "boot").c_str(), 0700);
+	std::string inside = "file://" + volume.Path() + "/boot";
+	ASSERT_EQ(GtkDirectSave::kSaved,
+		GtkDirectSave::Parse(inside.data(), inside.size(), "", target));
 }
 
 

@@ -8,6 +8,11 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <AppDefs.h>
+#include <Message.h>
+
 namespace {
 
 using Input = GtkKeyboard::Input;
@@ -197,7 +202,8 @@ TEST(GtkKeyboardTest, ModifierKeysReportTheirSide)
 		{62, GDK_KEY_Shift_R, GDK_SHIFT_MASK, 0x0201},
 		{64, GDK_KEY_Alt_L, GDK_MOD1_MASK, 0x0402},
 		{108, GDK_KEY_Alt_R, GDK_MOD1_MASK, 0x0802},
-		{108, GDK_KEY_ISO_Level3_Shift, GDK_MOD5_MASK, 0x0802},
+		{108, GDK_KEY_ISO_Level3_Shift, GDK_MOD5_MASK, 0x8040},
+		{66, GDK_KEY_ISO_Level3_Shift, GDK_MOD5_MASK, 0x4040},
 		{37, GDK_KEY_Control_L, GDK_CONTROL_MASK, 0x1004},
 		{105, GDK_KEY_Control_R, GDK_CONTROL_MASK, 0x2004},
 		{133, GDK_KEY_Super_L, GDK_MOD4_MASK, 0x4040},
@@ -323,6 +329,99 @@ TEST(GtkKeyboardTest, FocusLossAndKeyMapSeedTracking)
 	EXPECT_EQ(
 		0x2004u, keyboard.Modifiers(GDK_CONTROL_MASK, false, false, false));
 	EXPECT_EQ(0u, keyboard.Modifiers(0, false, false, false));
+}
+
+
+// AltGr is the level-three shift of the layout, not Alt: Option, and what
+// it types is a character. The same keycode is Command where the layout
+// makes it Alt, and no modifier at all where it is the Compose key.
+TEST(GtkKeyboardTest, AltGrIsOptionAndTypesCharacters)
+{
+	GtkKeyboard keyboard;
+	// German: AltGr+Q is "@".
+	Output altGr = keyboard.Press(Key(108, GDK_KEY_ISO_Level3_Shift));
+	EXPECT_EQ(GtkKeyboard::kModifiersChanged, altGr.kind);
+	EXPECT_EQ(0x8040u, altGr.modifiers);
+	Output at = keyboard.Press(Key(24, GDK_KEY_at, GDK_KEY_q, GDK_MOD5_MASK));
+	EXPECT_EQ(GtkKeyboard::kKeyDown, at.kind);
+	EXPECT_EQ(0x8040u, at.modifiers);
+	EXPECT_EQ("@", at.bytes);
+	EXPECT_EQ('q', at.rawChar);
+	keyboard.Release(Key(24, GDK_KEY_at, GDK_KEY_q, GDK_MOD5_MASK));
+	keyboard.Release(Key(108, GDK_KEY_ISO_Level3_Shift, 0, GDK_MOD5_MASK));
+
+	// Polish: AltGr+A is "ą", with Shift "Ą".
+	keyboard.Press(Key(108, GDK_KEY_ISO_Level3_Shift));
+	keyboard.Press(Key(50, GDK_KEY_Shift_L, 0, GDK_MOD5_MASK));
+	Output ogonek = keyboard.Press(Key(
+		38, GDK_KEY_Aogonek, GDK_KEY_a, GDK_MOD5_MASK | GDK_SHIFT_MASK));
+	EXPECT_EQ(0x8040u | 0x0101u, ogonek.modifiers);
+	EXPECT_EQ("\xc4\x84", ogonek.bytes);
+	keyboard.FocusLost();
+
+	// The same key as Alt on another layout, then as Compose.
+	Output alt = keyboard.Press(Key(108, GDK_KEY_Alt_R));
+	EXPECT_EQ(0x0802u, alt.modifiers);
+	keyboard.Release(Key(108, GDK_KEY_Alt_R, 0, GDK_MOD1_MASK));
+	Output compose = keyboard.Press(Key(108, GDK_KEY_Multi_key));
+	EXPECT_EQ(GtkKeyboard::kUnmappedKeyDown, compose.kind);
+	EXPECT_EQ(0x5f, compose.key);
+	EXPECT_EQ(0u, compose.modifiers);
+	keyboard.Release(Key(108, GDK_KEY_Multi_key));
+
+	// AltGr found held at focus-in: the layout's symbol for the keycode
+	// says what it is.
+	uint8 keymap[32] = {};
+	keymap[108 / 8] |= 1 << (108 % 8);
+	keyboard.SetKeySymbol(108, GDK_KEY_ISO_Level3_Shift);
+	keyboard.SetKeysDown(keymap);
+	EXPECT_EQ(0x8040u, keyboard.Modifiers(GDK_MOD5_MASK, false, false, false));
+}
+
+
+// Every kind of output makes the message of its kind, with exactly the
+// fields that kind has.
+TEST(GtkKeyboardTest, MessagesCarryTheFieldsOfTheirKind)
+{
+	GtkKeyboard keyboard;
+	struct {
+		const char* name;
+		Output out;
+		uint32 what;
+		bool characters;
+	} cases[] = {
+		{"letter", keyboard.Press(Key(38, GDK_KEY_a)), B_KEY_DOWN, true},
+		{"letter up", keyboard.Release(Key(38, GDK_KEY_a)), B_KEY_UP, true},
+		{"mute", keyboard.Press(Key(121, GDK_KEY_AudioMute)),
+			B_UNMAPPED_KEY_DOWN, false},
+		{"mute up", keyboard.Release(Key(121, GDK_KEY_AudioMute)),
+			B_UNMAPPED_KEY_UP, false},
+		{"dead key", keyboard.Press(Key(21, GDK_KEY_dead_acute)),
+			B_UNMAPPED_KEY_DOWN, false},
+		{"shift", keyboard.Press(Key(50, GDK_KEY_Shift_L)),
+			B_MODIFIERS_CHANGED, false},
+	};
+	for (const auto& c : cases) {
+		std::unique_ptr<BMessage> message(c.out.Message());
+		ASSERT_NE(message, nullptr) << c.name;
+		EXPECT_EQ(c.what, message->what) << c.name;
+		EXPECT_TRUE(message->HasInt64("when")) << c.name;
+		EXPECT_TRUE(message->HasInt32("modifiers")) << c.name;
+		const void* states = nullptr;
+		ssize_t size = 0;
+		EXPECT_EQ(B_OK,
+			message->FindData("states", B_UINT8_TYPE, &states, &size))
+			<< c.name;
+		EXPECT_EQ(16, size) << c.name;
+		bool change = c.what == B_MODIFIERS_CHANGED;
+		EXPECT_EQ(!change, message->HasInt32("key")) << c.name;
+		EXPECT_EQ(change, message->HasInt32("be:old_modifiers")) << c.name;
+		EXPECT_EQ(c.characters, message->HasInt32("raw_char")) << c.name;
+		EXPECT_EQ(c.characters, message->HasString("bytes")) << c.name;
+		EXPECT_EQ(c.characters, message->HasInt8("byte")) << c.name;
+	}
+	Output print = keyboard.Press(Key(107, GDK_KEY_Print));
+	EXPECT_EQ(nullptr, print.Message());
 }
 
 } // namespace

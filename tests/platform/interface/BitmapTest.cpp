@@ -7,6 +7,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cairo.h>
@@ -241,7 +242,20 @@ TEST(BitmapTest, GetBitmapFindsAFileFirstThenAResource)
 	fputs("not an image", junk);
 	fclose(junk);
 	BBitmap* fromJunk = BTranslationUtils::GetBitmap("Junk");
+	// A few bytes announcing an image of 40 gigabytes, and a pipe, which
+	// must not make the reader wait for a writer.
+	static const unsigned char kHuge[] = {0x89, 'P', 'N', 'G', '\r', '\n',
+		0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0x86, 0xa0, 0, 1,
+		0x86, 0xa0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+	FILE* huge = fopen("Huge", "w");
+	fwrite(kHuge, 1, sizeof(kHuge), huge);
+	fclose(huge);
+	BBitmap* fromHuge = BTranslationUtils::GetBitmap("Huge");
+	ASSERT_EQ(mkfifo("Pipe", 0644), 0);
+	BBitmap* fromPipe = BTranslationUtils::GetBitmap("Pipe");
 	ASSERT_EQ(chdir(oldFolder), 0);
+	EXPECT_EQ(fromHuge, nullptr);
+	EXPECT_EQ(fromPipe, nullptr);
 
 	ASSERT_NE(fromFile, nullptr);
 	EXPECT_EQ(fromFile->Bounds(), BRect(0, 0, 2, 1));

@@ -10,6 +10,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include <Button.h>
 #include <Clipboard.h>
 #include <Cursor.h>
@@ -168,6 +170,72 @@ TEST_F(TextControlTest, MultiByteCharactersMoveAsOne)
 	window.Key(backspace);
 	EXPECT_EQ(Text(), "az");
 	EXPECT_EQ(Selection(), std::make_pair(1, 1));
+}
+
+
+// The caret steps over what reads as one character: a letter with its
+// combining accent, a flag of two regional indicators; Control or Option
+// with an arrow moves by words. Backspace takes a whole cluster, except in
+// scripts typed a code point at a time (a Devanagari vowel sign).
+TEST_F(TextControlTest, CaretMovesByClustersAndWords)
+{
+	const char left[] = {B_LEFT_ARROW, 0};
+	const char right[] = {B_RIGHT_ARROW, 0};
+	const char backspace[] = {B_BACKSPACE, 0};
+	struct Step {
+		const char* keys;
+		uint32 modifiers;
+		const char* text;
+		int32 start;
+		int32 end;
+	};
+	struct {
+		const char* text;
+		std::vector<Step> steps;
+	} cases[] = {
+		{"ae\xcc\x81\xf0\x9f\x87\xa9\xf0\x9f\x87\xaaz",
+			{
+				{left, 0, nullptr, 12, 12},
+				{left, 0, nullptr, 4, 4},
+				{left, 0, nullptr, 1, 1},
+				{right, 0, nullptr, 4, 4},
+				{right, B_SHIFT_KEY, nullptr, 4, 12},
+				{right, 0, nullptr, 12, 12},
+				{backspace, 0, "ae\xcc\x81z", 4, 4},
+				{backspace, 0, "az", 1, 1},
+			}},
+		{"one two, three",
+			{
+				{left, B_CONTROL_KEY, nullptr, 9, 9},
+				{left, B_CONTROL_KEY, nullptr, 4, 4},
+				{right, B_CONTROL_KEY, nullptr, 7, 7},
+				{right, B_OPTION_KEY, nullptr, 14, 14},
+				{left, B_OPTION_KEY, nullptr, 9, 9},
+				{left, B_CONTROL_KEY | B_SHIFT_KEY, nullptr, 4, 9},
+			}},
+		{"\xe0\xa4\x95\xe0\xa4\xbf",
+			{
+				{left, 0, nullptr, 0, 0},
+				{right, 0, nullptr, 6, 6},
+				{backspace, 0, "\xe0\xa4\x95", 3, 3},
+			}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.text);
+		window.Locked([&] {
+			field->SetText(c.text);
+			int32 length = field->TextView()->TextLength();
+			field->TextView()->Select(length, length);
+		});
+		for (const Step& step : c.steps) {
+			SCOPED_TRACE(testing::Message()
+				<< step.start << "-" << step.end << " modifiers "
+				<< step.modifiers);
+			window.Key(step.keys, step.modifiers);
+			EXPECT_EQ(Text(), step.text != nullptr ? step.text : c.text);
+			EXPECT_EQ(Selection(), std::make_pair(step.start, step.end));
+		}
+	}
 }
 
 
@@ -386,6 +454,18 @@ TEST(BTextView, LinesHeightsAndWidths)
 	view.SetText("wide line\nw");
 	EXPECT_FLOAT_EQ(view.LineWidth(0), font.StringWidth("wide line"));
 	EXPECT_FLOAT_EQ(view.LineWidth(1), font.StringWidth("w"));
+
+	// Past the end of a line wrapped inside a word of two-byte letters, a
+	// click lands before the line's last letter, never inside it.
+	view.SetWordWrap(true);
+	view.SetText("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+				 "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+				 "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+	ASSERT_GE(view.CountLines(), 2);
+	int32 past = view.OffsetAt(BPoint(99, line / 2));
+	EXPECT_EQ(past % 2, 0) << past;
+	EXPECT_EQ(view.LineAt(past), 0);
+	EXPECT_EQ(past, view.OffsetAt(1) - 2);
 
 	// A wider text rectangle wraps again.
 	view.SetWordWrap(true);

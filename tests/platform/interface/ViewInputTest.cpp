@@ -379,6 +379,52 @@ TEST(ViewInputTest, KeyMessagesCarryKeyModifiersAndCharacters)
 }
 
 
+// Keys without a character (keypad 5 without Num Lock, a key the platform
+// has no number for, such as Mute) come as B_UNMAPPED_KEY_DOWN without
+// "bytes" or "raw_char", also with Command held, and the window goes on.
+TEST(ViewInputTest, KeysWithoutACharacterArriveUnmapped)
+{
+	Log log;
+	ShownWindow shown(BRect(200, 200, 299, 299), [&](BWindow* window) {
+		BView* view = new RecordingView(BRect(0, 0, 49, 49), "keys", &log);
+		window->AddChild(view);
+		view->MakeFocus(true);
+	});
+	struct {
+		int32 key;
+		uint32 modifiers;
+	} cases[] = {{0x49, 0}, {0, 0}, {0x49, B_COMMAND_KEY},
+		{0, B_COMMAND_KEY | B_CONTROL_KEY}};
+	for (const auto& c : cases) {
+		log.Take();
+		Host()->PressKey(c.key, c.modifiers);
+		shown.Settle();
+		std::vector<Event> events = log.Take();
+		EXPECT_TRUE(Only(events, B_KEY_DOWN).empty()) << c.key;
+		std::vector<Event> unmapped = Only(events, B_UNMAPPED_KEY_DOWN);
+		ASSERT_EQ(unmapped.size(), 1u) << c.key;
+		const BMessage& message = unmapped[0].message;
+		int32 key = -1;
+		EXPECT_EQ(message.FindInt32("key", &key), B_OK);
+		EXPECT_EQ(key, c.key);
+		EXPECT_TRUE(message.HasInt32("modifiers"));
+		const void* states = NULL;
+		ssize_t size = 0;
+		EXPECT_EQ(message.FindData("states", B_UINT8_TYPE, &states, &size),
+			B_OK);
+		EXPECT_EQ(size, 16);
+		EXPECT_FALSE(message.HasString("bytes"));
+		EXPECT_FALSE(message.HasInt32("raw_char"));
+	}
+	// Still running: the next character arrives.
+	Host()->PressKey(0x3c);
+	shown.Settle();
+	std::vector<Event> keys = Only(log.Take(), B_KEY_DOWN);
+	ASSERT_EQ(keys.size(), 1u);
+	EXPECT_EQ(keys[0].bytes, "a");
+}
+
+
 TEST(ViewInputTest, EventMaskReachesAWindowThatNeverHasTheFocus)
 {
 	// A tool tip: a pop-up window that never takes the focus, whose view

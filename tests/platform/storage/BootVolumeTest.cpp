@@ -2,13 +2,18 @@
  * The boot volume: where "/boot/..." paths live on the host, the folders
  * made on first use, and the standard folders of find_directory.
  */
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <CLibrary.h>
 #include <FindDirectory.h>
 #include <Path.h>
 
@@ -169,4 +174,194 @@ TEST(FindDirectory, CreatesTheFolderOnlyWhenAsked)
 	ASSERT_EQ(find_directory(B_USER_DESKBAR_DIRECTORY, &path, true), B_OK);
 	EXPECT_TRUE(IsFolder(volume.Host("/boot/home/config/be")));
 	EXPECT_STREQ(path.Path(), "/boot/home/config/be");
+}
+
+
+// Standard error of the calls made in its lifetime.
+class CapturedError {
+public:
+	CapturedError()
+	{
+		fflush(stderr);
+		saved = dup(2);
+		FILE* file = tmpfile();
+		captured = dup(fileno(file));
+		fclose(file);
+		dup2(captured, 2);
+	}
+
+	~CapturedError()
+	{
+		Stop();
+		close(captured);
+	}
+
+	std::string
+	Text()
+	{
+		Stop();
+		std::string text;
+		char buffer[1024];
+		ssize_t got;
+		lseek(captured, 0, SEEK_SET);
+		while ((got = read(captured, buffer, sizeof(buffer))) > 0)
+			text.append(buffer, got);
+		return text;
+	}
+
+private:
+	void
+	Stop()
+	{
+		if (saved < 0)
+			return;
+		fflush(stderr);
+		dup2(saved, 2);
+		close(saved);
+		saved = -1;
+	}
+
+	int saved = -1;
+	int captured = -1;
+};
+
+
+// A volume someone else could have made or can change is not used: it
+// names nothing, says why once, and nothing is made, written or run there.
+TEST(BootVolume, IsUsedOnlyWhenItIsTheUsersAlone)
+{
+	const uid_t kNobody = 65534;
+	struct Case {
+		const char* what;
+		bool needsRoot;
+		// Prepares the folder the volume lives in and the volume.
+		void (*make)(const std::string& parent, const std::string& root);
+		bool used;
+	};
+	const Case cases[] = {
+		{"a new volume in a folder of ours", false,
+			[](const std::string&, const std::string&) {}, true},
+		{"a new volume in a shared folder with the sticky bit", false,
+			[](const std::string& parent, const std::string&) {
+				chmod(parent.c_str(), 01777);
+			},
+			true},
+		{"a volume made earlier by us", false,
+			[](const std::string&, const std::string& root) {
+				mkdir(root.c_str(), 0755);
+			},
+			true},
+		{"a volume writable by everyone", false,
+			[](const std::string&, const std::string& root) {
+				mkdir(root.c_str(), 0777);
+				chmod(root.c_str(), 0777);
+			},
+			false},
+		{"a settings folder writable by the group", false,
+			[](const std::string&, const std::string& root) {
+				std::filesystem::create_directories(
+					root + "/home/config/settings");
+				chmod((root + "/home/config/settings").c_str(), 0775);
+			},
+			false},
+		{"a volume in a shared folder without the sticky bit", false,
+			[](const std::string& parent, const std::string&) {
+				chmod(parent.c_str(), 0777);
+			},
+			false},
+		{"a volume another user made", true,
+			[](const std::string&, const std::string& root) {
+				mkdir(root.c_str(), 0755);
+				chown(root.c_str(), kNobody, kNobody);
+			},
+			false},
+		{"a config folder of another user", true,
+			[](const std::string&, const std::string& root) {
+				std::filesystem::create_directories(root + "/home/config");
+				chown((root + "/home/config").c_str(), kNobody, kNobody);
+			},
+			false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.needsRoot && geteuid() != 0) {
+			std::cout << "[ SKIPPED  ] " << c.what << ": needs root\n";
+			continue;
+		}
+		kstest::TempDir dir("ks-trust");
+		std::string parent = dir / "shared";
+		std::string root = parent + "/boot";
+		mkdir(parent.c_str(), 0755);
+		c.make(parent, root);
+		kstest::ScopedEnv volume("BEOS_BOOT_VOLUME", root.c_str());
+
+		bool existed = IsFolder(root);
+		CapturedError error;
+		std::string settings = HostPathFor("/boot/home/config/settings");
+		std::string said = error.Text();
+		if (c.used) {
+			EXPECT_EQ(settings, root + "/home/config/settings");
+			EXPECT_TRUE(IsFolder(settings));
+			EXPECT_EQ(said, "");
+		} else {
+			EXPECT_EQ(settings, "");
+			EXPECT_EQ(HostPathFor("/boot"), "");
+			EXPECT_NE(said.find("not using the boot volume " + root),
+				std::string::npos)
+				<< said;
+			EXPECT_FALSE(IsFolder(root + "/beos/system/servers"));
+			if (!existed) {
+				EXPECT_FALSE(IsFolder(root)) << "made in a shared folder";
+			}
+			// The folder the user is sent back to when the volume is no
+			// good is their own: nothing under /boot is found elsewhere.
+			EXPECT_EQ(BePathFor((root + "/home").c_str()), root + "/home");
+		}
+		chmod(parent.c_str(), 0755);
+	}
+}
+
+
+TEST(BootVolume, RunsOnlyTheInputServerThePlatformPutThere)
+{
+	kstest::BootVolume volume;
+	std::string servers = volume.Host("/boot/beos/system/servers");
+	std::filesystem::create_directories(servers);
+	// A program left in the server's place, writable by the group: not
+	// the platform's, so it is replaced by the stand-in.
+	std::string server = servers + "/input_server";
+	std::string marker = volume.Scratch() + "/ran";
+	kstest::WriteHostFile(
+		server, "#!/bin/sh\ntouch '" + marker + "'\nexit 0\n");
+	chmod(server.c_str(), 0775);
+	HostPathFor("/boot");
+	struct stat st;
+	ASSERT_EQ(lstat(server.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+	// A program of the volume that others may change is not run.
+	std::string other = volume.Host("/boot/home/tool");
+	kstest::WriteHostFile(other, "#!/bin/sh\ntouch '" + marker + "'\n");
+	chmod(other.c_str(), 0777);
+	EXPECT_EQ(WEXITSTATUS(be_system("/boot/home/tool")), 127);
+	EXPECT_NE(access(marker.c_str(), F_OK), 0);
+	chmod(other.c_str(), 0755);
+	EXPECT_EQ(WEXITSTATUS(be_system("/boot/home/tool")), 0);
+	EXPECT_EQ(access(marker.c_str(), F_OK), 0);
+}
+
+
+TEST(BootVolume, NamesOnlyHostPathsItCannotMistake)
+{
+	kstest::BootVolume volume;
+	EXPECT_TRUE(BPrivate::HostPathIsNameable("/home/user/Desktop"));
+	EXPECT_TRUE(BPrivate::HostPathIsNameable(
+		(volume.Root() + "/home/config").c_str()));
+	EXPECT_TRUE(BPrivate::HostPathIsNameable(volume.Root().c_str()));
+	EXPECT_TRUE(BPrivate::HostPathIsNameable("/bootstrap/x"));
+	// On the host, but read by the platform as a path of the volume.
+	EXPECT_FALSE(BPrivate::HostPathIsNameable("/boot"));
+	EXPECT_FALSE(BPrivate::HostPathIsNameable("/boot/bm"));
+	EXPECT_FALSE(BPrivate::HostPathIsNameable("relative"));
+	EXPECT_FALSE(BPrivate::HostPathIsNameable(nullptr));
 }

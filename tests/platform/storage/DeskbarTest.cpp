@@ -2,6 +2,8 @@
  * The stand-in Deskbar: items added from add-on files, found and removed
  * by name and id, shared through the boot volume.
  */
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -147,4 +149,44 @@ TEST_F(DeskbarTest, AListHoldingTheLargestIdStillTakesANewItem)
 	EXPECT_TRUE(deskbar.HasItem("Kestrane"));
 	EXPECT_TRUE(deskbar.HasItem("One"));
 	EXPECT_TRUE(deskbar.HasItem("Last"));
+}
+
+
+TEST_F(DeskbarTest, RemovingANameRemovesEveryItemOfIt)
+{
+	// Another program's list may name an item twice.
+	kstest::WriteHostFile(
+		volume.Host("/boot/home/config/settings/deskbar_items"),
+		"3\tKestrane\n4\tClock\n9\tKestrane\n");
+	BDeskbar deskbar;
+	ASSERT_EQ(deskbar.RemoveItem("Kestrane"), B_OK);
+	EXPECT_FALSE(deskbar.HasItem("Kestrane"));
+	EXPECT_FALSE(deskbar.HasItem(9));
+	EXPECT_TRUE(deskbar.HasItem("Clock"));
+	EXPECT_EQ(deskbar.CountItems(), 1);
+}
+
+
+TEST_F(DeskbarTest, AChangeNeverWritesThroughWhatSitsBesideTheList)
+{
+	// The name a change once used for its new list, taken by a link to a
+	// file of the user's, and the list itself a pipe.
+	std::string list = volume.Host("/boot/home/config/settings/deskbar_items");
+	std::string precious = volume.Scratch() + "/precious";
+	kstest::WriteHostFile(precious, "keep me");
+	ASSERT_EQ(symlink(precious.c_str(), (list + ".new").c_str()), 0);
+
+	BDeskbar deskbar;
+	entry_ref ref = Ref("Kestrane");
+	ASSERT_EQ(deskbar.AddItem(&ref), B_OK);
+	EXPECT_TRUE(deskbar.HasItem("Kestrane"));
+	EXPECT_EQ(kstest::ReadHostFile(precious), "keep me");
+
+	std::filesystem::remove(list);
+	ASSERT_EQ(mkfifo(list.c_str(), 0644), 0);
+	EXPECT_FALSE(deskbar.HasItem("Kestrane"));
+	EXPECT_EQ(deskbar.AddItem(&ref), B_NOT_ALLOWED);
+	struct stat st;
+	ASSERT_EQ(lstat(list.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

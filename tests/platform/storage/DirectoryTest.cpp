@@ -135,7 +135,9 @@ TEST_F(DirectoryTest, ContainsLooksBelowTheFolderOnly)
 	EXPECT_TRUE(dir.Contains("/boot/home/d/file"));
 	EXPECT_FALSE(dir.Contains("absent"));
 	EXPECT_FALSE(dir.Contains("/boot/beos"));
-	EXPECT_FALSE(dir.Contains("/boot/home"));
+	// The folder counts as containing itself, and so does no path at all.
+	EXPECT_TRUE(dir.Contains("/boot/home"));
+	EXPECT_TRUE(dir.Contains((const char*)NULL));
 	EXPECT_TRUE(dir.Contains("link", B_SYMLINK_NODE));
 	EXPECT_FALSE(dir.Contains("link", B_DIRECTORY_NODE));
 	EXPECT_TRUE(dir.Contains("d", B_DIRECTORY_NODE));
@@ -187,4 +189,62 @@ TEST_F(DirectoryTest, CreateDirectoryMakesEveryMissingFolder)
 	ASSERT_EQ(stat((home + "/a/b/c").c_str(), &st), 0);
 	EXPECT_TRUE(S_ISDIR(st.st_mode));
 	EXPECT_NE(stat((home + "/escape").c_str(), &st), 0);
+}
+
+
+TEST_F(DirectoryTest, AnUnsetDirectoryStillWorksWithAbsolutePaths)
+{
+	kstest::WriteHostFile(home + "/there", "x");
+	BDirectory unset;
+	ASSERT_EQ(unset.InitCheck(), B_NO_INIT);
+
+	BEntry entry;
+	EXPECT_EQ(unset.FindEntry("/boot/home/there", &entry), B_OK);
+	EXPECT_TRUE(entry.IsFile());
+	EXPECT_EQ(unset.FindEntry("/boot/home/absent", &entry), B_ENTRY_NOT_FOUND);
+
+	BDirectory made;
+	EXPECT_EQ(unset.CreateDirectory("/boot/home/madeDir", &made), B_OK);
+	EXPECT_EQ(made.InitCheck(), B_OK);
+	BFile file;
+	EXPECT_EQ(unset.CreateFile("/boot/home/madeFile", &file), B_OK);
+	EXPECT_EQ(file.Write("ab", 2), 2);
+	EXPECT_EQ(kstest::ReadHostFile(home + "/madeFile"), "ab");
+	BSymLink link;
+	EXPECT_EQ(unset.CreateSymLink("/boot/home/madeLink", "there", &link),
+		B_OK);
+	EXPECT_EQ(HostLink(home + "/madeLink"), "there");
+
+	// Relative paths need a folder.
+	EXPECT_EQ(unset.CreateDirectory("rel", nullptr), B_FILE_ERROR);
+	EXPECT_EQ(unset.CreateSymLink("rel", "there"), B_FILE_ERROR);
+	EXPECT_FALSE(BEntry("/boot/home/rel").Exists());
+}
+
+
+TEST_F(DirectoryTest, StatForAndRootDirectories)
+{
+	BDirectory dir("/boot/home");
+	struct stat st;
+	EXPECT_EQ(dir.GetStatFor("", &st), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(dir.GetStatFor(nullptr, &st), B_OK);
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	EXPECT_EQ(dir.GetStatFor("absent", &st), B_ENTRY_NOT_FOUND);
+
+	struct Case {
+		const char* path;
+		bool root;
+	};
+	const Case cases[] = {
+		{"/", true},
+		{"/boot", true},
+		{"/boot/home", false},
+		{"/boot/home/config", false},
+	};
+	for (const Case& c : cases) {
+		BDirectory folder(c.path);
+		ASSERT_EQ(folder.InitCheck(), B_OK) << c.path;
+		EXPECT_EQ(folder.IsRootDirectory(), c.root) << c.path;
+	}
+	EXPECT_FALSE(BDirectory().IsRootDirectory());
 }

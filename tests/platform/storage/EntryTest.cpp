@@ -114,10 +114,9 @@ TEST_F(EntryTest, RelativeToAFolder)
 	ASSERT_EQ(entry.GetPath(&path), B_OK);
 	EXPECT_STREQ(path.Path(), "/boot/home/file");
 
-	// An absolute path ignores the folder.
+	// With a folder, the path must be relative to it.
 	BEntry absolute(&dir, "/boot/beos");
-	ASSERT_EQ(absolute.GetPath(&path), B_OK);
-	EXPECT_STREQ(path.Path(), "/boot/beos");
+	EXPECT_EQ(absolute.InitCheck(), B_BAD_VALUE);
 }
 
 

@@ -9,8 +9,10 @@ ks_test(NAME StorageTest
 		platform/storage/EntryTest.cpp
 		platform/storage/FileTest.cpp
 		platform/storage/MimeTypeTest.cpp
+		platform/storage/NodeTest.cpp
 		platform/storage/NodeAttributeTest.cpp
 		platform/storage/PathTest.cpp
+		platform/storage/SafeFileTest.cpp
 	LIBS platform
 	LABELS unit)
 # The volume skeleton links the stand-in input server, and the tests run it

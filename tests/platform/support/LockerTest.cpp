@@ -148,3 +148,25 @@ TEST(LockerTest, ThreadIdsAreDistinctAndStable)
 	ids.insert(find_thread(NULL));
 	EXPECT_EQ(ids.size(), 9u);
 }
+
+
+TEST(LockerTest, DeletingTheLockFailsItsWaiters)
+{
+	BLocker* lock = new BLocker("doomed");
+	ASSERT_TRUE(lock->Lock());
+	std::atomic<int> failed{0};
+	std::atomic<status_t> timedResult{B_OK};
+	std::thread waiter([&] {
+		if (!lock->Lock())
+			failed++;
+	});
+	std::thread timedWaiter(
+		[&] { timedResult = lock->LockWithTimeout(60 * 1000000LL); });
+	// The holder and both waiters; each waiter has entered its wait.
+	ASSERT_TRUE(kstest::WaitFor([&] { return lock->CountLockRequests() == 3; }));
+	delete lock;
+	waiter.join();
+	timedWaiter.join();
+	EXPECT_EQ(failed.load(), 1);
+	EXPECT_EQ(timedResult.load(), B_BAD_SEM_ID);
+}

@@ -52,6 +52,18 @@ TEST(StringTest, EditRangesAreCutAtTheEnds)
 			"abcXYdef"},
 		{"Insert chars", [](BString s) { return s.Insert('-', 2, 3); },
 			"abc--def"},
+		// A negative position drops that many bytes of the inserted text.
+		{"Insert before the start",
+			[](BString s) { return s.Insert("WXYZ", -2); }, "YZabcdef"},
+		{"Insert wholly before the start",
+			[](BString s) { return s.Insert("WX", -5); }, "abcdef"},
+		{"Insert length before the start",
+			[](BString s) { return s.Insert("WXYZ", 3, -1); }, "XYabcdef"},
+		{"Insert BString before the start",
+			[](BString s) { return s.Insert(BString("WXYZ"), -3); },
+			"Zabcdef"},
+		{"Insert chars before the start",
+			[](BString s) { return s.Insert('-', 3, -2); }, "-abcdef"},
 		{"Append with length", [](BString s) { return s.Append("XYZ", 2); },
 			"abcdefXY"},
 		{"Prepend with length", [](BString s) { return s.Prepend("XYZ", 1); },
@@ -118,7 +130,11 @@ TEST(StringTest, SearchesRespectTheirOffsets)
 	EXPECT_EQ(s.FindLast("abc", 5), 0);
 	EXPECT_EQ(s.FindLast("abc", 2), B_ERROR);
 	EXPECT_EQ(s.FindLast('a'), 3);
-	EXPECT_EQ(s.FindLast('a', 3), 0);
+	// A char's search includes the byte at the offset.
+	EXPECT_EQ(s.FindLast('a', 3), 3);
+	EXPECT_EQ(s.FindLast('a', 2), 0);
+	EXPECT_EQ(s.FindLast('c', 100), 5);
+	EXPECT_EQ(s.FindLast('a', -1), B_ERROR);
 
 	EXPECT_EQ(s.IFindFirst("ABC"), 0);
 	EXPECT_EQ(s.IFindFirst("CAB", 1), 2);
@@ -254,4 +270,79 @@ TEST(StringTest, AdoptAndMoveLeaveTheSourceEmpty)
 	copy[0] = 'P';
 	EXPECT_EQ(copy, "Payload");
 	EXPECT_EQ(moved, "payload");
+}
+
+
+TEST(StringTest, EscapingCaseAndReplacingWithSets)
+{
+	struct Case {
+		const char* what;
+		const char* start;
+		BString (*edit)(BString);
+		const char* expected;
+	};
+	const Case cases[] = {
+		{"escape a set", "a\"b'c", [](BString s) {
+			 return s.CharacterEscape("\"'", '\\');
+		 }, "a\\\"b\\'c"},
+		{"escape from another string", "ignored", [](BString s) {
+			 return s.CharacterEscape("x y", " ", '%');
+		 }, "x% y"},
+		{"escape nothing in the set", "plain", [](BString s) {
+			 return s.CharacterEscape("#", '\\');
+		 }, "plain"},
+		{"deescape", "a\\\"b\\\\c\\", [](BString s) {
+			 return s.CharacterDeescape('\\');
+		 }, "a\"b\\c"},
+		{"deescape from another string", "", [](BString s) {
+			 return s.CharacterDeescape("%%x%y", '%');
+		 }, "%xy"},
+		{"capitalize each word", "hELLO wORLD-of_bE2os", [](BString s) {
+			 return s.CapitalizeEachWord();
+		 }, "Hello World-Of_Be2Os"},
+		{"replace a set with a string", "a-b_c", [](BString s) {
+			 return s.ReplaceSet("-_", "::");
+		 }, "a::b::c"},
+		{"replace a set with nothing", "a-b_c", [](BString s) {
+			 return s.ReplaceSet("-_", "");
+		 }, "abc"},
+		{"remove first BString", "abcabc", [](BString s) {
+			 return s.RemoveFirst(BString("bc"));
+		 }, "aabc"},
+		{"remove last BString", "abcabc", [](BString s) {
+			 return s.RemoveLast(BString("bc"));
+		 }, "abca"},
+		{"remove all BString", "abcabc", [](BString s) {
+			 return s.RemoveAll(BString("b"));
+		 }, "acac"},
+		{"ignore case, first char", "aAaA", [](BString s) {
+			 return s.IReplaceFirst('A', 'x');
+		 }, "xAaA"},
+		{"ignore case, last char", "aAaA", [](BString s) {
+			 return s.IReplaceLast('a', 'x');
+		 }, "aAax"},
+		{"ignore case, all chars from 1", "aAaA", [](BString s) {
+			 return s.IReplaceAll('a', 'x', 1);
+		 }, "axxx"},
+		{"ignore case, two chars", "aAaA", [](BString s) {
+			 return s.IReplace('a', 'x', 2);
+		 }, "xxaA"},
+		{"ignore case, last string", "Foo foo FOO", [](BString s) {
+			 return s.IReplaceLast("foo", "bar");
+		 }, "Foo foo bar"},
+		{"ignore case, two strings from 1", "Foo foo FOO", [](BString s) {
+			 return s.IReplace("foo", "x", 2, 1);
+		 }, "Foo x x"},
+	};
+	for (const Case& c : cases) {
+		BString result = c.edit(BString(c.start));
+		EXPECT_STREQ(result.String(), c.expected) << c.what;
+		EXPECT_EQ(result.Length(), (int32)strlen(c.expected)) << c.what;
+	}
+
+	BString source("abcdef");
+	char buffer[8] = "-------";
+	source.MoveInto(buffer, 1, 3);
+	EXPECT_STREQ(buffer, "bcd----");
+	EXPECT_STREQ(source.String(), "aef");
 }

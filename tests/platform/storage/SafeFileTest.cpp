@@ -1,0 +1,350 @@
+/*
+ * Files replaced whole and files read, when what sits under the name is
+ * not a plain file of ours: links, devices, pipes, sockets, folders, files
+ * of several names or of another user, and temporary files that killed
+ * saves left behind.
+ */
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <File.h>
+#include <SafeFile.h>
+
+#include "StorageTestSupport.h"
+
+namespace {
+
+const uid_t kNobody = 65534;
+const std::string kOld = "old bytes";
+const std::string kNew = "new bytes, longer than the old";
+
+
+std::vector<std::string>
+Temporaries(const std::string& folder)
+{
+	std::vector<std::string> found;
+	for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+		std::string name = entry.path().filename();
+		if (name.find(".tmp-") != std::string::npos)
+			found.push_back(name);
+	}
+	return found;
+}
+
+
+std::string
+Describe(const std::string& path)
+{
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0)
+		return "nothing";
+	if (S_ISLNK(st.st_mode))
+		return "link";
+	if (S_ISFIFO(st.st_mode))
+		return "pipe";
+	if (S_ISSOCK(st.st_mode))
+		return "socket";
+	if (S_ISCHR(st.st_mode))
+		return "device";
+	if (S_ISDIR(st.st_mode))
+		return "folder";
+	return "file: " + kstest::ReadHostFile(path);
+}
+
+
+class SafeFileTest : public testing::Test {
+public:
+	void
+	SetUp() override
+	{
+		settings = dir / "settings";
+		elsewhere = dir / "elsewhere";
+		std::filesystem::create_directories(settings);
+		std::filesystem::create_directories(elsewhere);
+		path = settings + "/KestraneSettings";
+	}
+
+	kstest::TempDir dir{"ks-safe"};
+	std::string settings;
+	std::string elsewhere;
+	std::string path;
+	int socketFd = -1;
+
+protected:
+	void
+	TearDown() override
+	{
+		if (socketFd >= 0)
+			close(socketFd);
+	}
+};
+
+
+// What sits at the settings path, what a save then returns, and what is
+// at the path (and where a link points) afterwards.
+struct ReplaceCase {
+	const char* what;
+	bool needsRoot;
+	// Makes the case; returns the path whose content tells the result.
+	std::function<std::string(SafeFileTest&)> setUp;
+	status_t status;
+	// What the path and the watched path describe as afterwards.
+	std::string pathAfter;
+	std::string watchedAfter;
+};
+
+
+TEST_F(SafeFileTest, ReplacesOnlyRegularFilesTheUserMayWrite)
+{
+	auto file = [](const std::string& at, mode_t mode) {
+		kstest::WriteHostFile(at, kOld);
+		chmod(at.c_str(), mode);
+		return at;
+	};
+	const std::string oldFile = "file: " + kOld;
+	const std::string newFile = "file: " + kNew;
+	const std::vector<ReplaceCase> cases = {
+		{"no file yet", false,
+			[](SafeFileTest& t) { return t.path; }, B_OK, newFile, newFile},
+		{"a file of ours", false,
+			[&](SafeFileTest& t) { return file(t.path, 0644); }, B_OK, newFile,
+			newFile},
+		{"a read-only file of ours", false,
+			[&](SafeFileTest& t) { return file(t.path, 0444); },
+			B_PERMISSION_DENIED, oldFile, oldFile},
+		{"a file of mode 0000", false,
+			[&](SafeFileTest& t) { return file(t.path, 0); },
+			B_PERMISSION_DENIED, oldFile, oldFile},
+		{"another user's file", true,
+			[&](SafeFileTest& t) {
+				file(t.path, 0666);
+				chown(t.path.c_str(), kNobody, kNobody);
+				return t.path;
+			},
+			B_PERMISSION_DENIED, oldFile, oldFile},
+		{"a link to a file of ours elsewhere", false,
+			[&](SafeFileTest& t) {
+				std::string target = file(t.elsewhere + "/real", 0600);
+				symlink(target.c_str(), t.path.c_str());
+				return target;
+			},
+			B_OK, "link", newFile},
+		{"a link to another user's file", true,
+			[&](SafeFileTest& t) {
+				std::string target = file(t.elsewhere + "/theirs", 0666);
+				chown(target.c_str(), kNobody, kNobody);
+				symlink(target.c_str(), t.path.c_str());
+				return target;
+			},
+			B_PERMISSION_DENIED, "link", oldFile},
+		{"a link that names nothing", false,
+			[](SafeFileTest& t) {
+				std::string target = t.elsewhere + "/absent";
+				symlink(target.c_str(), t.path.c_str());
+				return target;
+			},
+			B_NOT_ALLOWED, "link", "nothing"},
+		{"a link to a device", true,
+			[](SafeFileTest& t) {
+				std::string device = t.elsewhere + "/null";
+				mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3));
+				symlink(device.c_str(), t.path.c_str());
+				return device;
+			},
+			B_NOT_ALLOWED, "link", "device"},
+		{"a pipe", false,
+			[](SafeFileTest& t) {
+				mkfifo(t.path.c_str(), 0644);
+				return t.path;
+			},
+			B_NOT_ALLOWED, "pipe", "pipe"},
+		{"a link to a pipe", false,
+			[](SafeFileTest& t) {
+				std::string pipe = t.elsewhere + "/pipe";
+				mkfifo(pipe.c_str(), 0644);
+				symlink(pipe.c_str(), t.path.c_str());
+				return pipe;
+			},
+			B_NOT_ALLOWED, "link", "pipe"},
+		{"a socket", false,
+			[](SafeFileTest& t) {
+				t.socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+				struct sockaddr_un address = {};
+				address.sun_family = AF_UNIX;
+				snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+					t.path.c_str());
+				bind(t.socketFd, (struct sockaddr*)&address, sizeof(address));
+				return t.path;
+			},
+			B_NOT_ALLOWED, "socket", "socket"},
+		{"a folder", false,
+			[](SafeFileTest& t) {
+				mkdir(t.path.c_str(), 0755);
+				return t.path;
+			},
+			B_IS_A_DIRECTORY, "folder", "folder"},
+		{"a link to a folder", false,
+			[](SafeFileTest& t) {
+				symlink(t.elsewhere.c_str(), t.path.c_str());
+				return t.elsewhere;
+			},
+			B_IS_A_DIRECTORY, "link", "folder"},
+		{"a file of two names", false,
+			[&](SafeFileTest& t) {
+				std::string other = file(t.elsewhere + "/other-name", 0644);
+				link(other.c_str(), t.path.c_str());
+				return other;
+			},
+			B_NOT_ALLOWED, oldFile, oldFile},
+	};
+
+	for (const ReplaceCase& c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.needsRoot && geteuid() != 0) {
+			std::cout << "[ SKIPPED  ] " << c.what
+					  << ": needs root to make it\n";
+			continue;
+		}
+		std::filesystem::remove_all(settings);
+		std::filesystem::remove_all(elsewhere);
+		std::filesystem::create_directories(settings);
+		std::filesystem::create_directories(elsewhere);
+		if (socketFd >= 0)
+			close(socketFd);
+		socketFd = -1;
+
+		std::string watched = c.setUp(*this);
+		EXPECT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
+			c.status);
+		EXPECT_EQ(Describe(path), c.pathAfter);
+		EXPECT_EQ(Describe(watched), c.watchedAfter);
+		EXPECT_TRUE(Temporaries(settings).empty());
+		EXPECT_TRUE(Temporaries(elsewhere).empty());
+	}
+}
+
+
+TEST_F(SafeFileTest, KeepsTheModeOfTheFileItReplaces)
+{
+	kstest::WriteHostFile(path, kOld);
+	ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
+		B_OK);
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+	std::string fresh = settings + "/Fresh";
+	mode_t mask = umask(077);
+	ASSERT_EQ(BPrivate::ReplaceFile(fresh.c_str(), kNew.data(), kNew.size()),
+		B_OK);
+	umask(mask);
+	ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+
+// A process that has ended, so that its id names nobody (until reused).
+pid_t
+GonePid()
+{
+	pid_t child = fork();
+	if (child == 0)
+		_exit(0);
+	waitpid(child, nullptr, 0);
+	return child;
+}
+
+
+TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
+{
+	pid_t gone = GonePid();
+	ASSERT_NE(kill(gone, 0), 0);
+	std::string prefix = settings + "/.KestraneSettings.tmp-";
+	std::string stale = prefix + std::to_string(gone) + "-00ff00ff00ff00ff";
+	std::string staleOld = prefix + std::to_string(gone) + "-17";
+	std::string running = prefix + std::to_string(getppid()) + "-0123";
+	std::string ours = prefix + std::to_string(getpid()) + "-4567";
+	std::string otherFile =
+		settings + "/.KestraneWindows.tmp-" + std::to_string(gone) + "-89ab";
+	std::string notOurs = prefix + std::to_string(gone) + "-x";
+	std::string linked = prefix + std::to_string(gone) + "-cd";
+	for (const std::string& name :
+		{stale, staleOld, running, ours, otherFile, notOurs})
+		kstest::WriteHostFile(name, "left over");
+	std::string precious = elsewhere + "/precious";
+	kstest::WriteHostFile(precious, "keep me");
+	ASSERT_EQ(symlink(precious.c_str(), linked.c_str()), 0);
+
+	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
+		B_OK);
+	EXPECT_EQ(Describe(stale), "nothing");
+	EXPECT_EQ(Describe(staleOld), "nothing");
+	// A save still running, one of this process, one of another file,
+	// a name of another form and a link stay.
+	EXPECT_EQ(Describe(running), "file: left over");
+	EXPECT_EQ(Describe(ours), "file: left over");
+	EXPECT_EQ(Describe(otherFile), "file: left over");
+	EXPECT_EQ(Describe(notOurs), "file: left over");
+	EXPECT_EQ(Describe(linked), "link");
+	EXPECT_EQ(Describe(precious), "file: keep me");
+}
+
+
+TEST(SafeFileNames, TemporaryNamesCarryTheirWriter)
+{
+	pid_t writer = 0;
+	EXPECT_TRUE(BPrivate::IsTemporaryFileOf(
+		".List.tmp-123-0123456789abcdef", "List", &writer));
+	EXPECT_EQ(writer, 123);
+	for (const char* name :
+		{".List.tmp-123-", ".List.tmp--1-ab", ".List.tmp-12x-ab",
+			".List.tmp-0-ab", ".List.tmp-1-AB", "List.tmp-1-ab",
+			".Other.tmp-1-ab", ".List.tmp-1-ab/", ".List.tmp- 1-ab"})
+		EXPECT_FALSE(BPrivate::IsTemporaryFileOf(name, "List", nullptr))
+			<< name;
+}
+
+
+TEST_F(SafeFileTest, ReadingTakesRegularFilesOfTheirSizeOnly)
+{
+	kstest::WriteHostFile(path, kOld);
+	std::string pipe = settings + "/pipe";
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+	std::string link = settings + "/link";
+	ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+
+	std::string data;
+	EXPECT_EQ(BPrivate::ReadRegularFile(path.c_str(), 100, &data), B_OK);
+	EXPECT_EQ(data, kOld);
+	EXPECT_EQ(BPrivate::ReadRegularFile(link.c_str(), 100, &data), B_OK);
+	EXPECT_EQ(BPrivate::ReadRegularFile(path.c_str(), 4, &data), B_BAD_DATA);
+	EXPECT_EQ(
+		BPrivate::ReadRegularFile(pipe.c_str(), 100, &data), B_NOT_ALLOWED);
+	EXPECT_EQ(BPrivate::ReadRegularFile(settings.c_str(), 100, &data),
+		B_IS_A_DIRECTORY);
+	EXPECT_EQ(BPrivate::ReadRegularFile((settings + "/absent").c_str(), 100,
+				  &data),
+		B_ENTRY_NOT_FOUND);
+
+	// A file object on a pipe neither waits for a writer nor for a reader.
+	BFile reading(pipe.c_str(), B_READ_ONLY);
+	EXPECT_EQ(reading.InitCheck(), B_NOT_ALLOWED);
+	BFile writing(pipe.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	EXPECT_EQ(writing.InitCheck(), B_NOT_ALLOWED);
+	EXPECT_EQ(Describe(pipe), "pipe");
+}
+
+} // namespace
