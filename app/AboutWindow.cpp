@@ -20,8 +20,8 @@ static const char* kSupportAddress = KS_SUPPORT_EMAIL;
 
 AboutWindow::AboutWindow()
 	: IWindow("About", "About KestraneSettings", BRect(100, 100, 500, 300),
-		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_ASYNCHRONOUS_CONTROLS,
-		B_CURRENT_WORKSPACE)
+		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+		B_ASYNCHRONOUS_CONTROLS | B_CLOSE_ON_ESCAPE, B_CURRENT_WORKSPACE)
 {
 	// The root sets no view colour of its own: the window's default shows,
 	// and the children take it over from their parents.

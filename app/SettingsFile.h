@@ -92,7 +92,7 @@ extern const SettingsKey kSettingsKeys[kSettingsKeyCount];
 
 // One complete set of values, initialised to the built-in ones. AddTo
 // writes every field, whatever its value, so that a stored file always
-// holds every key.
+// holds every key; the settings window writes its record through it.
 struct SettingsValues {
 	SettingsValues();
 

@@ -366,37 +366,33 @@ SettingsWindow::HotKeyTable() const
 bool
 SettingsWindow::PutSettings()
 {
-	BMessage stored;
-
-	stored.AddString(kSettingsImage, imagePath->Text());
-	stored.AddInt32(kSettingsDeskbarDelay,
-		strtol(activationDelay->Text(), NULL, 10));
-	stored.AddBool(kSettingsTitleOnly, titleOnly->Value() != 0);
-	stored.AddBool(kSettingsCornerOnly, cornerOnly->Value() != 0);
-	stored.AddBool(kSettingsPointerToDeskbar, pointerToDeskbar->Value() != 0);
-	stored.AddBool(kSettingsAlwaysOnTop, alwaysOnTop->Value() != 0);
-	stored.AddBool(kSettingsAutoBack, autoBack->Value() != 0);
-	stored.AddBool(kSettingsMenuKey, menuKey->Value() != 0);
-	stored.AddInt32(kSettingsRowSize, strtol(rowSize->Text(), NULL, 10));
-	stored.AddInt32(kSettingsSwitchDelay, strtol(switchDelay->Text(), NULL, 10));
-	stored.AddInt32(kSettingsSwitchMode, switchMode->SelectedIndex());
-	stored.AddInt32(kSettingsPrimaryButton, primaryButton->SelectedIndex());
-	stored.AddInt32(kSettingsSecondaryButton, secondaryButton->SelectedIndex());
-	stored.AddInt32(kSettingsTertiaryButton, tertiaryButton->SelectedIndex());
-
-	const std::array<HotKeyFields, 3> hotKeys = HotKeyTable();
-	for (auto& hotKey : hotKeys) {
-		IHotKey value = hotKey.control->HotKey();
-		stored.AddInt32(hotKey.modifiers, value.modifiers);
-		stored.AddInt32(hotKey.code, value.key);
-		stored.AddInt32(hotKey.key, value.rawChar);
-	}
-
+	// The numbers as a 32-bit strtol reads them: text beyond the range is
+	// kept as typed, text beyond 32 bits saturates.
+	SettingsValues values;
+	values.image = imagePath->Text();
+	values.deskbarDelay = INumericControl::ReadNumber(activationDelay->Text());
+	values.titleOnly = titleOnly->Value() != 0;
+	values.cornerOnly = cornerOnly->Value() != 0;
+	values.pointerToDeskbar = pointerToDeskbar->Value() != 0;
+	values.alwaysOnTop = alwaysOnTop->Value() != 0;
+	values.autoBack = autoBack->Value() != 0;
+	values.menuKey = menuKey->Value() != 0;
+	values.rowSize = INumericControl::ReadNumber(rowSize->Text());
+	values.switchDelay = INumericControl::ReadNumber(switchDelay->Text());
+	values.switchMode = switchMode->SelectedIndex();
+	values.primaryButton = primaryButton->SelectedIndex();
+	values.secondaryButton = secondaryButton->SelectedIndex();
+	values.tertiaryButton = tertiaryButton->SelectedIndex();
+	values.nextHotKey = nextHotKey->HotKey();
+	values.prevHotKey = prevHotKey->HotKey();
+	values.deskbarHotKey = deskbarHotKey->HotKey();
 	for (int32 i = 0; i < kWorkspaceCount; i++) {
 		BString* name = workspaceNames.ItemAt(i);
-		stored.AddString(kSettingsNames, name != NULL ? name->String() : "");
+		values.names[i] = name != NULL ? name->String() : "";
 	}
 
+	BMessage stored;
+	values.AddTo(&stored);
 	return SettingsFile::Store(stored);
 }
 

@@ -5,13 +5,15 @@
  *       writes a source file that compiles the program's pictures into the
  *       executable: "Logo" (324 x 79, B_RGB32) for the About window and the
  *       large and mini icons (32 x 32 and 16 x 16, B_CMAP8 in the system
- *       palette), registered by name when the program starts.
+ *       palette), registered by name when the program starts, and the
+ *       icons of the bookmark and person file types, drawn here.
  *   ResourceTool stamp EXECUTABLE ART_DIR
  *       puts the application's attributes on the built executable, as the
  *       platform's own tools do: signature, file type, flags, version,
  *       supported types and the two icons.
  */
 #include <cairo.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -99,6 +101,71 @@ WriteArray(FILE* f, const char* name, const std::vector<uint8>& bytes)
 }
 
 
+// The icons of the two file types a link's drag makes, for desktops whose
+// icon theme has none: a page with a blue link for a bookmark, a head and
+// shoulders for a person. Drawn at the size asked for.
+static Image
+DrawTypeIcon(bool person, int size)
+{
+	cairo_surface_t* s =
+		cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+	cairo_t* cr = cairo_create(s);
+	cairo_scale(cr, size / 32.0, size / 32.0);
+	cairo_set_line_width(cr, 1.5);
+	if (person) {
+		cairo_arc(cr, 16, 10, 6.5, 0, 2 * M_PI);
+		cairo_set_source_rgb(cr, 0.95, 0.8, 0.55);
+		cairo_fill_preserve(cr);
+		cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+		cairo_stroke(cr);
+		cairo_move_to(cr, 3, 30);
+		cairo_curve_to(cr, 3, 20, 9, 18, 16, 18);
+		cairo_curve_to(cr, 23, 18, 29, 20, 29, 30);
+		cairo_close_path(cr);
+		cairo_set_source_rgb(cr, 0.25, 0.4, 0.7);
+		cairo_fill_preserve(cr);
+		cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+		cairo_stroke(cr);
+	} else {
+		cairo_move_to(cr, 5, 2);
+		cairo_line_to(cr, 21, 2);
+		cairo_line_to(cr, 27, 8);
+		cairo_line_to(cr, 27, 30);
+		cairo_line_to(cr, 5, 30);
+		cairo_close_path(cr);
+		cairo_set_source_rgb(cr, 1, 1, 1);
+		cairo_fill_preserve(cr);
+		cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+		cairo_stroke(cr);
+		cairo_set_source_rgb(cr, 0.1, 0.3, 0.9);
+		for (int line = 0; line < 3; line++) {
+			cairo_rectangle(cr, 9, 12 + line * 5, line == 2 ? 9 : 14, 2);
+			cairo_fill(cr);
+		}
+	}
+	cairo_destroy(cr);
+	cairo_surface_flush(s);
+	Image image;
+	image.width = size;
+	image.height = size;
+	image.bgra.resize(size * size * 4);
+	int stride = cairo_image_surface_get_stride(s);
+	const uint8* data = cairo_image_surface_get_data(s);
+	for (int y = 0; y < size; y++) {
+		for (int x = 0; x < size; x++) {
+			const uint8* in = data + y * stride + x * 4;
+			uint8* out = &image.bgra[(y * size + x) * 4];
+			uint8 a = in[3];
+			for (int c = 0; c < 3; c++)
+				out[c] = a == 0 ? 0 : (uint8)(in[c] * 255 / a);
+			out[3] = a;
+		}
+	}
+	cairo_surface_destroy(s);
+	return image;
+}
+
+
 static int
 Embed(const std::string& art, const char* outPath)
 {
@@ -122,6 +189,10 @@ Embed(const std::string& art, const char* outPath)
 	WriteArray(f, "kLogo", logoBits);
 	WriteArray(f, "kLargeIcon", ToColorMap(large));
 	WriteArray(f, "kMiniIcon", ToColorMap(mini));
+	WriteArray(f, "kBookmarkLarge", ToColorMap(DrawTypeIcon(false, 32)));
+	WriteArray(f, "kBookmarkMini", ToColorMap(DrawTypeIcon(false, 16)));
+	WriteArray(f, "kPersonLarge", ToColorMap(DrawTypeIcon(true, 32)));
+	WriteArray(f, "kPersonMini", ToColorMap(DrawTypeIcon(true, 16)));
 	fprintf(f,
 		"namespace {\n"
 		"struct Registration {\n"
@@ -134,6 +205,18 @@ Embed(const std::string& art, const char* outPath)
 		"\t\t\tkLargeIcon, sizeof(kLargeIcon));\n"
 		"\t\tResourceRegistry::AddData(B_MINI_ICON_TYPE, \"BEOS:M:STD_ICON\",\n"
 		"\t\t\tkMiniIcon, sizeof(kMiniIcon));\n"
+		"\t\tResourceRegistry::AddData(B_LARGE_ICON_TYPE,\n"
+		"\t\t\t\"BEOS:L:application/x-vnd.Be-bookmark\", kBookmarkLarge,\n"
+		"\t\t\tsizeof(kBookmarkLarge));\n"
+		"\t\tResourceRegistry::AddData(B_MINI_ICON_TYPE,\n"
+		"\t\t\t\"BEOS:M:application/x-vnd.Be-bookmark\", kBookmarkMini,\n"
+		"\t\t\tsizeof(kBookmarkMini));\n"
+		"\t\tResourceRegistry::AddData(B_LARGE_ICON_TYPE,\n"
+		"\t\t\t\"BEOS:L:application/x-person\", kPersonLarge,\n"
+		"\t\t\tsizeof(kPersonLarge));\n"
+		"\t\tResourceRegistry::AddData(B_MINI_ICON_TYPE,\n"
+		"\t\t\t\"BEOS:M:application/x-person\", kPersonMini,\n"
+		"\t\t\tsizeof(kPersonMini));\n"
 		"\t}\n"
 		"} gRegistration;\n"
 		"}\n",

@@ -123,7 +123,8 @@ URLView::URLView(
 	const char* label, const char* url, alignment align, float weight)
 	: IView(weight),
 	  BStringView(BRect(0, 0, 1, 1), NULL, label, 0,
-		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS),
+		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS
+			  | B_NAVIGABLE),
 	  url(NULL),
 	  color(blue),
 	  clickColor(dark_blue),
@@ -480,6 +481,57 @@ URLView::Draw(BRect)
 	}
 	MovePenTo(x, bounds.bottom - descent - 1);
 	DrawString(text);
+
+	// The keyboard focus: a frame around the link.
+	if (IsFocus() && Window() != NULL && Window()->IsActive()) {
+		PushState();
+		SetHighColor(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+		StrokeRect(BRect(x - 2, bounds.top, end + 2, bounds.bottom));
+		PopState();
+	}
+}
+
+
+void
+URLView::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes == 1 && (bytes[0] == B_ENTER || bytes[0] == B_SPACE)) {
+		if (IsEnabled())
+			LaunchURL();
+		return;
+	}
+	BStringView::KeyDown(bytes, numBytes);
+}
+
+
+void
+URLView::MakeFocus(bool focus)
+{
+	BStringView::MakeFocus(focus);
+	Invalidate();
+}
+
+
+void
+URLView::GetAccessibleInfo(accessible_info* info) const
+{
+	BStringView::GetAccessibleInfo(info);
+	info->role = B_ACCESSIBLE_LINK;
+	info->uri = url != NULL ? url : "";
+	if (!enabled)
+		info->states &= ~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
+	else
+		info->actions.push_back("activate");
+}
+
+
+bool
+URLView::DoAccessibleAction(int32 index)
+{
+	if (index != 0 || !IsEnabled())
+		return false;
+	LaunchURL();
+	return true;
 }
 
 
@@ -752,6 +804,16 @@ URLView::CreatePopupMenu()
 	} else {
 		type = "text/html";
 		launchText = "Open this link using ";
+	}
+
+	// A web address opens with the application the system prefers for its
+	// scheme (LaunchURL's text/html launch of it goes there): that one is
+	// named, not the viewer of HTML documents, which may be another.
+	BString urlType;
+	if (begins_with(url, "http://") || begins_with(url, "https://")) {
+		urlType = "application/x-vnd.Be.URL.";
+		urlType.Append(url, strchr(url, ':') - url);
+		type = urlType.String();
 	}
 
 	entry_ref ref;

@@ -75,6 +75,13 @@ public:
 	virtual void MouseMoved(
 		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void WindowActivated(bool active) override;
+	// Enter or space opens the link, as a click does.
+	virtual void KeyDown(const char* bytes, int32 numBytes) override;
+	virtual void MakeFocus(bool focus = true) override;
+
+	// Accessibility: a link with its URL and the "activate" action.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual bool DoAccessibleAction(int32 index) override;
 
 	bool IsEmailLink() const;
 	bool IsFTPLink() const;

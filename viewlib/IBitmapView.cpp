@@ -51,3 +51,11 @@ IBitmapView::Layout(BRect frame)
 	MoveTo(frame.LeftTop());
 	ResizeTo(frame.Width(), frame.Height());
 }
+
+
+void
+IBitmapView::GetAccessibleInfo(accessible_info* info) const
+{
+	BView::GetAccessibleInfo(info);
+	info->role = B_ACCESSIBLE_IMAGE;
+}

@@ -21,6 +21,8 @@ public:
 	virtual void Draw(BRect updateRect) override;
 
 	virtual ILayoutPrefs CalcLayout() override;
+	// An image, for assistive technologies.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
 	virtual void Layout(BRect frame) override;
 
 	const BBitmap*

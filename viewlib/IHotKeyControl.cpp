@@ -208,6 +208,12 @@ IHotKeyFilter::Filter(BMessage* message, BHandler**)
 	message->FindInt32("key", &key);
 	message->FindInt32("raw_char", &rawChar);
 
+	// Tab and Shift+Tab alone move the focus on: a field that kept them
+	// would trap whoever uses the keyboard alone.
+	if (message->what == B_KEY_DOWN && rawChar == B_TAB
+		&& (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) == 0)
+		return B_DISPATCH_MESSAGE;
+
 	control->SetHotKey(IHotKey(modifiers, key, rawChar));
 	return B_SKIP_MESSAGE;
 }

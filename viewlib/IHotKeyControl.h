@@ -1,7 +1,8 @@
 /*
  * IHotKeyControl: sets a keyboard shortcut by pressing it. A row of a
  * labelled, read-only text field and a "Clear" button. While the field has
- * the focus every key press is captured instead of typed: it becomes the hot
+ * the focus every key press (but Tab and Shift+Tab alone, which move the
+ * focus on) is captured instead of typed: it becomes the hot
  * key and the field shows its name ("shift command a", "control f5").
  *
  * IHotKeyFilter is the key filter on the field's text view that captures the
@@ -55,8 +56,8 @@ public:
 	IHotKeyFilter(IHotKeyControl* control, uint32 what);
 	virtual ~IHotKeyFilter() override;
 
-	// Records the key and swallows it, so nothing is typed and tab does not
-	// move the focus.
+	// Records the key and swallows it, so nothing is typed; Tab and
+	// Shift+Tab without other modifiers pass and move the focus on.
 	virtual filter_result Filter(BMessage* message, BHandler** target) override;
 
 private:

@@ -76,6 +76,17 @@ INumericControl::AllAttached()
 }
 
 
+void
+INumericControl::GetAccessibleInfo(accessible_info* info) const
+{
+	ITextControl::GetAccessibleInfo(info);
+	info->hasValue = true;
+	info->value = Value();
+	info->minimum = min;
+	info->maximum = max;
+}
+
+
 INumericFilter::INumericFilter(INumericControl* numeric)
 	: BMessageFilter(B_ANY_DELIVERY, B_ANY_SOURCE, B_KEY_DOWN),
 	  control(numeric)
@@ -91,6 +102,14 @@ INumericFilter::~INumericFilter()
 filter_result
 INumericFilter::Filter(BMessage* message, BHandler**)
 {
+	// The filter keeps letters out of a number, not the window's shortcuts:
+	// a key pressed with the command key goes on to the window, which
+	// carries out its shortcut (Quit, Copy, Paste, ...).
+	int32 modifiers = 0;
+	if (message->FindInt32("modifiers", &modifiers) == B_OK
+		&& (modifiers & B_COMMAND_KEY) != 0)
+		return B_DISPATCH_MESSAGE;
+
 	const char* bytes = NULL;
 	if (message->FindString("bytes", &bytes) == B_OK && bytes != NULL) {
 		switch (bytes[0]) {

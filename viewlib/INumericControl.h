@@ -29,6 +29,8 @@ public:
 
 	// Installs one more key filter on the inner text view.
 	virtual void AllAttached() override;
+	// For assistive technologies: the number within its range too.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
 
 	int32
 	Minimum() const

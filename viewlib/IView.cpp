@@ -3,7 +3,22 @@
  */
 #include "IView.h"
 
+#include <Accessible.h>
+#include <View.h>
+
 #include "ILocale.h"
+
+namespace {
+
+// Help texts describe their views to assistive technologies.
+const char*
+HelpOf(const BView* view)
+{
+	const IView* layout = dynamic_cast<const IView*>(view);
+	return layout != NULL ? layout->helpText : NULL;
+}
+
+} // namespace
 
 
 ILayoutPrefs::ILayoutPrefs(float share)
@@ -20,6 +35,8 @@ IView::IView(float weight)
 	: prefs(weight),
 	  helpText(NULL)
 {
+	static bool described = (set_accessible_description_hook(HelpOf), true);
+	(void)described;
 }
 
 

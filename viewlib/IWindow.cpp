@@ -156,9 +156,9 @@ IWindow::MessageReceived(BMessage* message)
 		stillPulses = 0;
 		lastMouse = where;
 		if (helpShown) {
-			// A movement closes the tip by itself; a button pressed at rest
-			// closes it here.
-			DropHelpWindow();
+			// The tip closes itself on the movement, or on the next one
+			// after a button pressed at rest; the window only lets go.
+			DropHelpWindow(false);
 			helpShown = false;
 		}
 	}
@@ -266,23 +266,25 @@ IWindow::CalcLayout()
 		return;
 
 	ILayoutPrefs content = root->CalcLayout();
-	// A window is a whole number of pixels.
+	// A window is a whole number of pixels: no fewer than the content needs
+	// and no more than it accepts, unless both fall in one pixel.
 	float minWidth = ceilf(content.minWidth);
 	float minHeight = ceilf(content.minHeight);
+	float maxWidth = fmaxf(floorf(content.maxWidth), minWidth);
+	float maxHeight = fmaxf(floorf(content.maxHeight), minHeight);
 
 	// Pixel counts here; BWindow sizes and limits are one less.
 	BRect bounds = Bounds();
-	float width = fminf(fmaxf(bounds.Width() + 1, minWidth), content.maxWidth);
-	float height =
-		fminf(fmaxf(bounds.Height() + 1, minHeight), content.maxHeight);
+	float width = fminf(fmaxf(bounds.Width() + 1, minWidth), maxWidth);
+	float height = fminf(fmaxf(bounds.Height() + 1, minHeight), maxHeight);
 
-	SetSizeLimits(minWidth - 1, content.maxWidth - 1, minHeight - 1,
-		content.maxHeight - 1);
+	SetSizeLimits(minWidth - 1, maxWidth - 1, minHeight - 1, maxHeight - 1);
 	ResizeTo(width - 1, height - 1);
 	Layout();
 
 	if (parentWindow != NULL) {
-		// The parent's frame is read without locking the parent.
+		// The parent's frame is read without locking the parent. The
+		// position is not rounded here; the window takes whole pixels.
 		BRect parent = parentWindow->Frame();
 		BRect frame = Frame();
 		MoveTo(parent.left + (parent.Width() - frame.Width()) * 0.5f,
@@ -331,7 +333,7 @@ IWindow::StopHelpPulse()
 
 
 void
-IWindow::DropHelpWindow()
+IWindow::DropHelpWindow(bool close)
 {
 	BMessenger tip;
 	bool open = false;
@@ -350,7 +352,7 @@ IWindow::DropHelpWindow()
 	}
 
 	// Fails harmlessly if the tip closed itself meanwhile.
-	if (open)
+	if (open && close)
 		tip.SendMessage(B_QUIT_REQUESTED);
 }
 
@@ -458,6 +460,14 @@ ToolTipView::MouseMoved(BPoint where, uint32, const BMessage*)
 		CloseTip();
 }
 
+
+void
+ToolTipView::GetAccessibleInfo(accessible_info* info) const
+{
+	BTextView::GetAccessibleInfo(info);
+	info->role = B_ACCESSIBLE_TOOL_TIP;
+	info->name = Text();
+}
 
 void
 ToolTipView::KeyDown(const char*, int32)

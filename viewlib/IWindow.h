@@ -91,8 +91,10 @@ private:
 
 	void StartHelpPulse();
 	void StopHelpPulse();
-	// Closes the open tip, if any, and cuts its link back to this window.
-	void DropHelpWindow();
+	// Cuts the link between the open tip, if any, and this window; close
+	// also makes the tip quit, otherwise it closes itself on the next
+	// movement or key.
+	void DropHelpWindow(bool close = true);
 
 	// The view inside helpWindow and a messenger to it; valid while
 	// helpWindow is not NULL, under the tip lock.
@@ -116,6 +118,8 @@ public:
 	virtual void MouseMoved(
 		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
+	// A tool tip with its text, for assistive technologies.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
 
 private:
 	friend class IWindow;

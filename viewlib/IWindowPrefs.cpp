@@ -22,15 +22,14 @@ IWindowPrefs::IWindowPrefs(BPath path)
 	  framesLock(new BLocker("window frames"))
 {
 	// A regular file of the size a few frames take; anything else is no
-	// frames file and leaves the store empty.
+	// frames file and leaves the store empty. A damaged file leaves
+	// whatever the unflatten left, an empty message; the store goes on with
+	// it and writes a valid file at the end.
 	BFile file(framesPath.Path(), B_READ_ONLY);
 	off_t size;
 	if (file.InitCheck() == B_OK && file.GetSize(&size) == B_OK
-		&& size <= kMaxFramesFileSize && frames->Unflatten(&file) != B_OK) {
-		// A damaged file leaves an empty store, which goes on as one
-		// started from scratch.
-		frames->what = kFramesWhat;
-	}
+		&& size <= kMaxFramesFileSize)
+		frames->Unflatten(&file);
 }
 
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/LooperCore.h"
+#include "app/RunnerClock.h"
 
 
 namespace {
@@ -82,8 +83,41 @@ public:
 		changed.notify_all();
 	}
 
+	// With mutex held.
+	bigtime_t
+	Now() const
+	{
+		return manual ? manualNow : system_time();
+	}
+
+	// Manual time, with mutex held by guard: every copy due by the new time
+	// is sent before this returns.
+	void
+	AdvanceTo(std::unique_lock<std::mutex>& guard, bigtime_t time)
+	{
+		manualNow = time;
+		pending = true;
+		changed.notify_all();
+		if (!started)
+			pending = false;
+		changed.wait(guard, [this] { return !pending; });
+	}
+
+	bool manual = false;
+	bigtime_t manualNow = 0;
+
 private:
 	RunnerTimer() = default;
+
+	// Nothing due now: an advance of the manual time has been carried out.
+	void
+	Idle()
+	{
+		if (pending) {
+			pending = false;
+			changed.notify_all();
+		}
+	}
 
 	void
 	Loop()
@@ -91,6 +125,7 @@ private:
 		std::unique_lock<std::mutex> guard(mutex);
 		for (;;) {
 			if (runners.empty()) {
+				Idle();
 				changed.wait(guard);
 				continue;
 			}
@@ -99,10 +134,15 @@ private:
 				if (runner->next < due->next)
 					due = runner;
 			}
-			bigtime_t now = system_time();
+			bigtime_t now = Now();
 			if (due->next > now) {
-				changed.wait_for(
-					guard, std::chrono::microseconds(due->next - now));
+				Idle();
+				if (manual)
+					changed.wait(guard);
+				else {
+					changed.wait_for(
+						guard, std::chrono::microseconds(due->next - now));
+				}
 				continue;
 			}
 
@@ -133,9 +173,51 @@ private:
 	std::condition_variable changed;
 	std::vector<RunnerState*> runners;
 	bool started = false;
+	// An advance of the manual time waits for the loop to go idle.
+	bool pending = false;
 };
 
 } // namespace
+
+
+void
+BPrivate::RunnerClock::MakeManual(bigtime_t start)
+{
+	RunnerTimer& timer = RunnerTimer::Default();
+	std::lock_guard<std::mutex> guard(timer.mutex);
+	timer.manual = true;
+	timer.manualNow = start;
+	timer.Wake();
+}
+
+
+void
+BPrivate::RunnerClock::Advance(bigtime_t delta)
+{
+	RunnerTimer& timer = RunnerTimer::Default();
+	std::unique_lock<std::mutex> guard(timer.mutex);
+	if (timer.manual)
+		timer.AdvanceTo(guard, timer.manualNow + delta);
+}
+
+
+void
+BPrivate::RunnerClock::MakeReal()
+{
+	RunnerTimer& timer = RunnerTimer::Default();
+	std::lock_guard<std::mutex> guard(timer.mutex);
+	timer.manual = false;
+	timer.Wake();
+}
+
+
+bigtime_t
+BPrivate::RunnerClock::Now()
+{
+	RunnerTimer& timer = RunnerTimer::Default();
+	std::lock_guard<std::mutex> guard(timer.mutex);
+	return timer.Now();
+}
 
 
 struct BMessageRunner::Data : RunnerState {};
@@ -186,11 +268,11 @@ BMessageRunner::Init(BMessenger target, const BMessage* message,
 	data->message = new BMessage(*message);
 	data->interval = interval;
 	data->count = count < 0 ? -1 : count;
-	data->next = system_time() + interval;
 	data->status = B_OK;
 
 	RunnerTimer& timer = RunnerTimer::Default();
 	std::lock_guard<std::mutex> guard(timer.mutex);
+	data->next = timer.Now() + interval;
 	timer.Schedule(data);
 }
 
@@ -227,7 +309,7 @@ BMessageRunner::SetInterval(bigtime_t interval)
 	if (!data->active)
 		return B_BAD_VALUE;
 	data->interval = interval;
-	data->next = system_time() + interval;
+	data->next = timer.Now() + interval;
 	timer.Wake();
 	return B_OK;
 }

@@ -195,17 +195,59 @@ LaunchApp(GAppInfo* app, const std::vector<std::string>& uris)
 }
 
 
+// The application the host prefers for a platform type, given the first
+// argument: the one lookup behind FindApp and Launch, so that the
+// application a program names is the one a launch starts.
+GAppInfo*
+PreferredApp(const char* type, const char* firstArgument)
+{
+	std::string hostType = HostTypeFor(type, firstArgument);
+	return g_app_info_get_default_for_type(hostType.c_str(), FALSE);
+}
+
+
+// An entry named as the user knows the application: its desktop entry's
+// Name, in the folder of that entry (the host's application is its entry;
+// its executable may be a wrapper such as env or a sandbox runner). An
+// application whose program cannot be found is none.
 status_t
-ExecutableRef(GAppInfo* app, entry_ref* ref)
+AppRef(GAppInfo* app, entry_ref* ref)
 {
 	const char* executable = g_app_info_get_executable(app);
 	if (executable == NULL || executable[0] == '\0')
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
-	gchar* path = g_find_program_in_path(executable);
-	if (path == NULL)
+	gchar* program = g_find_program_in_path(executable);
+	if (program == NULL)
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
-	std::string bePath = BPrivate::BePathFor(path);
-	g_free(path);
+
+	std::string folder;
+	const char* entryFile = G_IS_DESKTOP_APP_INFO(app)
+		? g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(app))
+		: NULL;
+	gchar* entryFolder = g_path_get_dirname(
+		entryFile != NULL && entryFile[0] != '\0' ? entryFile : program);
+	folder = entryFolder;
+	g_free(entryFolder);
+
+	std::string name;
+	const char* appName = g_app_info_get_name(app);
+	if (appName != NULL && appName[0] != '\0')
+		name = appName;
+	else {
+		gchar* base = g_path_get_basename(program);
+		name = base;
+		g_free(base);
+	}
+	g_free(program);
+	// A file name has no slashes.
+	for (char& c : name) {
+		if (c == '/')
+			c = '-';
+	}
+	if (name.size() > B_FILE_NAME_LENGTH - 1)
+		name.resize(B_FILE_NAME_LENGTH - 1);
+
+	std::string bePath = BPrivate::BePathFor((folder + "/" + name).c_str());
 	status_t status = get_ref_for_path(bePath.c_str(), ref);
 	return status == B_OK ? B_OK : B_LAUNCH_FAILED_APP_NOT_FOUND;
 }
@@ -317,12 +359,10 @@ BRoster::FindApp(const char* type, entry_ref* app) const
 			*app = info.ref;
 		return status;
 	}
-	std::string hostType = HostTypeFor(type, NULL);
-	GAppInfo* handler =
-		g_app_info_get_default_for_type(hostType.c_str(), FALSE);
+	GAppInfo* handler = PreferredApp(type, NULL);
 	if (handler == NULL)
 		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
-	status_t status = ExecutableRef(handler, app);
+	status_t status = AppRef(handler, app);
 	g_object_unref(handler);
 	return status;
 }
@@ -342,7 +382,7 @@ BRoster::FindApp(entry_ref* ref, entry_ref* app) const
 	g_object_unref(file);
 	if (handler == NULL)
 		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
-	status_t status = ExecutableRef(handler, app);
+	status_t status = AppRef(handler, app);
 	g_object_unref(handler);
 	return status;
 }
@@ -391,9 +431,7 @@ BRoster::Launch(
 			return B_BAD_VALUE;
 		uris.push_back(uri);
 	}
-	std::string hostType = HostTypeFor(type, argc > 0 ? args[0] : NULL);
-	GAppInfo* handler =
-		g_app_info_get_default_for_type(hostType.c_str(), FALSE);
+	GAppInfo* handler = PreferredApp(type, argc > 0 ? args[0] : NULL);
 	if (handler == NULL)
 		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
 	status_t status = LaunchApp(handler, uris);

@@ -29,6 +29,7 @@
 #include <OS.h>
 #include <TypeConstants.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkCursorImage.h"
 #include "host/GtkDrag.h"
@@ -225,6 +226,7 @@ struct GtkHost::Data {
 	GtkMainLoop loop;
 	GtkDrag drag;
 	std::unique_ptr<GtkFilePanel> filePanel;
+	std::unique_ptr<AccessibleBridge> accessible;
 
 	// Main thread only.
 	GtkKeyboard keyboard;
@@ -264,6 +266,9 @@ GtkHost::GtkHost()
 	data->textInput = std::make_unique<GtkTextInput>(
 		[this](GdkWindow* window, const std::string& text) {
 			PostCommittedText(window, text);
+		},
+		[this](GdkWindow* window, const std::string& text, int cursor) {
+			PostPreedit(window, text, cursor);
 		});
 }
 
@@ -378,6 +383,10 @@ GtkHost::Init()
 	gdk_event_handler_set(OnEvent, this, nullptr);
 	GtkToolkit::KeepEventHandler(OnEvent, this);
 	data->filePanel = std::make_unique<GtkFilePanel>(this);
+	data->accessible = std::make_unique<AccessibleBridge>(this);
+	GtkToolkit::AfterLoad(
+		[](void* self) { static_cast<GtkHost*>(self)->Accessible()->GtkLoaded(); },
+		this);
 	BPrivate::set_file_panel_provider(data->filePanel.get());
 	if (sDeferredMainLoop != nullptr
 		&& BPrivate::GetMainLoopHost() == sDeferredMainLoop)
@@ -480,6 +489,7 @@ GtkHost::WindowRealized(GtkHostWindow* window)
 void
 GtkHost::WindowGone(GtkHostWindow* window)
 {
+	data->accessible->WindowGone(window);
 	auto& list = data->windows;
 	list.erase(std::remove(list.begin(), list.end(), window), list.end());
 	if (data->focused == window)
@@ -814,6 +824,21 @@ GtkHost::PostCommittedText(GdkWindow* gdkWindow, const std::string& text)
 
 
 void
+GtkHost::PostPreedit(GdkWindow* gdkWindow, const std::string& text, int cursor)
+{
+	for (GtkHostWindow* window : data->windows) {
+		if (window->Gdk() != gdkWindow)
+			continue;
+		BMessage* message = new BMessage(kMsgHostPreedit);
+		message->AddString("text", text.c_str());
+		message->AddInt32("cursor", cursor);
+		window->Post(message);
+		return;
+	}
+}
+
+
+void
 GtkHost::SetTextInput(GtkHostWindow* window, bool enabled, BRect caret)
 {
 	if (window->Gdk() == nullptr) {
@@ -1050,6 +1075,93 @@ GtkHost::SetClipboardText(const std::string& text)
 }
 
 
+// Main thread: the icon theme's picture for the type, size × size RGBA.
+static bool
+LoadTypeIcon(const std::string& type, int32 size, std::vector<uint8>* rgba)
+{
+	// GTK and its icon theme are loaded by the first icon asked for.
+	const GtkToolkit* gtk = GtkToolkit::Load();
+	if (gtk == nullptr || size <= 0)
+		return false;
+	GtkIconTheme* theme = gtk->icon_theme_get_default();
+	if (theme == nullptr)
+		return false;
+	GIcon* icon = g_content_type_get_icon(type.c_str());
+	if (icon == nullptr)
+		return false;
+	GtkIconInfo* info = gtk->icon_theme_lookup_by_gicon(
+		theme, icon, size, GTK_ICON_LOOKUP_FORCE_SIZE);
+	g_object_unref(icon);
+	if (info == nullptr)
+		return false;
+	GdkPixbuf* pixbuf = gtk->icon_info_load_icon(info, nullptr);
+	g_object_unref(info);
+	if (pixbuf == nullptr)
+		return false;
+	if (gdk_pixbuf_get_width(pixbuf) != size
+		|| gdk_pixbuf_get_height(pixbuf) != size) {
+		GdkPixbuf* scaled =
+			gdk_pixbuf_scale_simple(pixbuf, size, size, GDK_INTERP_BILINEAR);
+		g_object_unref(pixbuf);
+		pixbuf = scaled;
+		if (pixbuf == nullptr)
+			return false;
+	}
+	bool ok = gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB
+		&& gdk_pixbuf_get_bits_per_sample(pixbuf) == 8;
+	if (ok) {
+		int channels = gdk_pixbuf_get_n_channels(pixbuf);
+		bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+		int stride = gdk_pixbuf_get_rowstride(pixbuf);
+		const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+		rgba->assign((size_t)size * size * 4, 0);
+		for (int32 y = 0; y < size; y++) {
+			for (int32 x = 0; x < size; x++) {
+				const guchar* in = pixels + y * stride + x * channels;
+				uint8* out = &(*rgba)[((size_t)y * size + x) * 4];
+				out[0] = in[0];
+				out[1] = in[1];
+				out[2] = in[2];
+				out[3] = alpha ? in[3] : 255;
+			}
+		}
+	}
+	g_object_unref(pixbuf);
+	return ok;
+}
+
+
+bool
+GtkHost::TypeIcon(const char* contentType, int32 size, std::vector<uint8>* rgba)
+{
+	if (contentType == nullptr || rgba == nullptr)
+		return false;
+	std::string type = contentType;
+	if (IsMainThread())
+		return LoadTypeIcon(type, size, rgba);
+
+	// Looked up by the main loop; the asking thread waits. The promise
+	// outlives a wait that gave up.
+	using Icon = std::optional<std::vector<uint8>>;
+	auto answer = std::make_shared<std::promise<Icon>>();
+	std::future<Icon> future = answer->get_future();
+	PostToMain([answer, type, size] {
+		std::vector<uint8> pixels;
+		if (LoadTypeIcon(type, size, &pixels))
+			answer->set_value(std::move(pixels));
+		else
+			answer->set_value(std::nullopt);
+	});
+	if (future.wait_for(kClipboardWait) != std::future_status::ready)
+		return false;
+	Icon icon = future.get();
+	if (!icon)
+		return false;
+	*rgba = std::move(*icon);
+	return true;
+}
+
+
 bool
 GtkHost::GetClipboardText(std::string* text)
 {
@@ -1165,6 +1277,30 @@ GtkHost::StartDrag(GtkHostWindow* source, DragParams& params)
 		taken->message = nullptr;
 		taken->image = nullptr;
 	});
+}
+
+// #pragma mark - accessibility
+
+
+bool
+GtkHost::AccessibilityActive()
+{
+	return data->accessible != nullptr && data->accessible->Active();
+}
+
+
+AccessibleBridge*
+GtkHost::Accessible() const
+{
+	return data->accessible.get();
+}
+
+
+void
+GtkHost::RequestAccessibleTrees()
+{
+	for (GtkHostWindow* window : data->windows)
+		window->Post(new BMessage(kMsgHostAccessible));
 }
 
 } // namespace host

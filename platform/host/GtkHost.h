@@ -18,6 +18,7 @@ class GtkKeyboard;
 
 namespace host {
 
+class AccessibleBridge;
 class GtkHostWindow;
 
 
@@ -48,6 +49,9 @@ public:
 	virtual uint32 ClipboardChangeCount() override;
 
 	virtual void Beep() override;
+	virtual bool TypeIcon(const char* contentType, int32 size,
+		std::vector<uint8>* rgba) override;
+	virtual bool AccessibilityActive() override;
 
 	// For the host's windows.
 	void PostToMain(std::function<void()> job);
@@ -59,6 +63,10 @@ public:
 	GdkCursor* CurrentCursor() const;
 	void UpdatePointerWatch();
 	void StartDrag(GtkHostWindow* source, DragParams& params);
+	// Main thread: the windows on the accessibility bus; every window asked
+	// to publish its accessible tree.
+	AccessibleBridge* Accessible() const;
+	void RequestAccessibleTrees();
 	// Main thread: window's focus view takes text (HostWindow::SetTextInput).
 	void SetTextInput(GtkHostWindow* window, bool enabled, BRect caret);
 
@@ -72,6 +80,7 @@ private:
 	void HandleEvent(GdkEvent* event);
 	void HandleKey(GtkHostWindow* window, const GdkEventKey& event);
 	void PostCommittedText(GdkWindow* window, const std::string& text);
+	void PostPreedit(GdkWindow* window, const std::string& text, int cursor);
 	void HandleButton(GtkHostWindow* window, const GdkEventButton& event);
 	void HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 		double rootY, uint32 state, guint32 time);

@@ -14,6 +14,7 @@
 
 #include <Message.h>
 
+#include "host/AccessibleBridge.h"
 #include "host/GtkBench.h"
 #include "host/GtkHost.h"
 
@@ -413,6 +414,8 @@ GtkHostWindow::Flush()
 		if (PutShared(region)) {
 			if (fresh)
 				bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+			if (fresh && !popUp)
+				host->Accessible()->FrameDrawn();
 			cairo_region_destroy(region);
 			return;
 		}
@@ -430,6 +433,8 @@ GtkHostWindow::Flush()
 		// What the window thread painted, not only what the buffer held.
 		if (fresh)
 			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
+		if (fresh && !popUp)
+			host->Accessible()->FrameDrawn();
 	}
 	cairo_region_destroy(region);
 }
@@ -643,6 +648,7 @@ GtkHostWindow::Show()
 			return;
 		shown = true;
 		gdk_window_show(gdk);
+		host->Accessible()->WindowShown(this, true);
 		grabTries = 0;
 		UpdateGrab();
 	});
@@ -659,6 +665,7 @@ GtkHostWindow::Hide()
 		mouseGrab = false;
 		UpdateGrab();
 		gdk_window_hide(gdk);
+		host->Accessible()->WindowShown(this, false);
 	});
 }
 
@@ -892,6 +899,13 @@ void
 GtkHostWindow::StartDrag(DragParams& params)
 {
 	host->StartDrag(this, params);
+}
+
+
+void
+GtkHostWindow::SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree)
+{
+	PostToMain([this, tree] { host->Accessible()->Update(this, tree); });
 }
 
 } // namespace host

@@ -50,6 +50,8 @@ public:
 	virtual void GrabPointer(bool pointer, bool keyboard) override;
 
 	virtual void StartDrag(DragParams& params) override;
+	virtual void SetAccessibleTree(
+		std::shared_ptr<const AccessibleTree> tree) override;
 	virtual void SetTextInput(bool enabled, BRect caret) override;
 
 	// Any thread: no event reaches the client after this returns.

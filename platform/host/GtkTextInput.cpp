@@ -9,8 +9,9 @@
 
 namespace host {
 
-GtkTextInput::GtkTextInput(CommitHandler commitHandler)
-	: handler(std::move(commitHandler)),
+GtkTextInput::GtkTextInput(CommitHandler commit, PreeditHandler preedit)
+	: handler(std::move(commit)),
+	  preeditHandler(std::move(preedit)),
 	  gtk(nullptr),
 	  context(nullptr),
 	  failed(false),
@@ -46,10 +47,11 @@ GtkTextInput::MakeContext()
 	context = gtk->im_multicontext_new();
 	if (context == nullptr)
 		return false;
-	// The composing text shows in the input method's own window: the text
-	// views draw committed text only.
-	gtk->im_context_set_use_preedit(context, FALSE);
+	// The text views show the text being composed at their caret.
+	gtk->im_context_set_use_preedit(context, TRUE);
 	g_signal_connect(context, "commit", G_CALLBACK(OnCommit), this);
+	g_signal_connect(
+		context, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
 	failed = false;
 	return true;
 }
@@ -110,6 +112,8 @@ GtkTextInput::Update()
 		// into the next one.
 		gtk->im_context_focus_out(context);
 		gtk->im_context_reset(context);
+		if (preeditHandler)
+			preeditHandler(client, std::string(), 0);
 	}
 	client = wanted;
 	gtk->im_context_set_client_window(context, client);
@@ -147,6 +151,25 @@ GtkTextInput::OnCommit(GtkIMContext*, const char* text, gpointer self)
 	}
 	if (input->client != nullptr && input->handler)
 		input->handler(input->client, text);
+}
+
+
+void
+GtkTextInput::OnPreeditChanged(GtkIMContext* context, gpointer self)
+{
+	GtkTextInput* input = static_cast<GtkTextInput*>(self);
+	if (input->client == nullptr || !input->preeditHandler)
+		return;
+	gchar* text = nullptr;
+	gint cursor = 0;
+	input->gtk->im_context_get_preedit_string(context, &text, nullptr, &cursor);
+	std::string preedit = text != nullptr ? text : "";
+	int bytes = 0;
+	if (text != nullptr && cursor > 0
+		&& cursor <= g_utf8_strlen(text, -1))
+		bytes = (int)(g_utf8_offset_to_pointer(text, cursor) - text);
+	g_free(text);
+	input->preeditHandler(input->client, preedit, bytes);
 }
 
 } // namespace host

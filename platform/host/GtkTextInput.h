@@ -3,8 +3,9 @@
  * focus view of the focused window takes text, every key event goes to a
  * GtkIMContext first (the one GTK_IM_MODULE and the desktop choose: IBus,
  * fcitx, or GTK's own, which composes dead keys and Compose sequences), and
- * what it composes comes back as UTF-8 text. The composing text is left to
- * the input method's own window.
+ * what it composes comes back as UTF-8 text. The text being composed (a
+ * dead key's accent, a Compose sequence, an input method's reading) is
+ * handed on too, for the text view to show at its caret.
  *
  * GTK is loaded when a window first asks for text input. Main thread only.
  */
@@ -30,7 +31,13 @@ public:
 	typedef std::function<void(GdkWindow* window, const std::string& text)>
 		CommitHandler;
 
-	explicit GtkTextInput(CommitHandler handler);
+	// The text being composed for window changed; empty when it ended.
+	// cursor is a byte offset into text.
+	typedef std::function<void(
+		GdkWindow* window, const std::string& text, int cursor)>
+		PreeditHandler;
+
+	GtkTextInput(CommitHandler commit, PreeditHandler preedit);
 	~GtkTextInput();
 
 	GtkTextInput(const GtkTextInput&) = delete;
@@ -66,8 +73,10 @@ private:
 	bool MakeContext();
 	static void OnCommit(GtkIMContext* context, const char* text,
 		gpointer self);
+	static void OnPreeditChanged(GtkIMContext* context, gpointer self);
 
 	CommitHandler handler;
+	PreeditHandler preeditHandler;
 	const GtkToolkit* gtk;
 	GtkIMContext* context;
 	bool failed;

@@ -19,6 +19,8 @@ State sState = State::kNotLoaded;
 GtkToolkit sToolkit;
 GdkEventFunc sHandler = nullptr;
 gpointer sHandlerData = nullptr;
+void (*sAfterLoad)(void*) = nullptr;
+void* sAfterLoadData = nullptr;
 
 
 bool
@@ -74,6 +76,8 @@ GtkToolkit::Load()
 	}
 	sToolkit = toolkit;
 	sState = State::kLoaded;
+	if (sAfterLoad != nullptr)
+		sAfterLoad(sAfterLoadData);
 	return &sToolkit;
 }
 
@@ -90,6 +94,14 @@ GtkToolkit::KeepEventHandler(GdkEventFunc handler, gpointer data)
 {
 	sHandler = handler;
 	sHandlerData = data;
+}
+
+
+void
+GtkToolkit::AfterLoad(void (*hook)(void*), void* data)
+{
+	sAfterLoad = hook;
+	sAfterLoadData = data;
 }
 
 } // namespace host

@@ -54,10 +54,14 @@ namespace host {
 	X(im_context_set_client_window) \
 	X(im_context_set_use_preedit) \
 	X(im_context_set_cursor_location) \
+	X(im_context_get_preedit_string) \
 	X(im_context_filter_keypress) \
 	X(im_context_focus_in) \
 	X(im_context_focus_out) \
-	X(im_context_reset)
+	X(im_context_reset) \
+	X(icon_theme_get_default) \
+	X(icon_theme_lookup_by_gicon) \
+	X(icon_info_load_icon)
 
 
 struct GtkToolkit {
@@ -74,6 +78,9 @@ struct GtkToolkit {
 	// The GDK event handler that GTK's initialisation would replace: set
 	// again right after it. Main thread, before the first Load.
 	static void KeepEventHandler(GdkEventFunc handler, gpointer data);
+	// Called on the main thread right after GTK started. Main thread,
+	// before the first Load.
+	static void AfterLoad(void (*hook)(void* data), void* data);
 };
 
 } // namespace host

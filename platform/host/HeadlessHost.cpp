@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -84,6 +85,7 @@ struct HeadlessHost::Data {
 	uint32 clipboardCount = 0;
 
 	int32 beeps = 0;
+	std::atomic<bool> accessibility{false};
 	int32 cursorKind = 0;
 	std::vector<uint8> cursor;
 	bool cursorHidden = false;
@@ -137,6 +139,16 @@ public:
 		if (buffer.surface != nullptr)
 			cairo_surface_destroy(buffer.surface);
 	}
+
+	virtual void
+	SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree) override
+	{
+		std::lock_guard<std::mutex> guard(data->lock);
+		accessibleTree = std::move(tree);
+	}
+
+	// Host lock held.
+	std::shared_ptr<const AccessibleTree> accessibleTree;
 
 	// Host lock held.
 	void
@@ -1382,6 +1394,56 @@ HeadlessHost::RunMainLoop(BLooper*)
 void
 HeadlessHost::QuitMainLoop()
 {
+}
+
+
+
+// #pragma mark - accessibility
+
+
+bool
+HeadlessHost::AccessibilityActive()
+{
+	return data->accessibility;
+}
+
+
+void
+HeadlessHost::SetAccessibilityActive(bool active)
+{
+	data->accessibility = active;
+	std::lock_guard<std::mutex> guard(data->lock);
+	for (Window* window : data->windows) {
+		window->accessibleTree.reset();
+		if (active && !window->params.offscreen)
+			window->Post(new BMessage(kMsgHostAccessible));
+	}
+}
+
+
+std::shared_ptr<const AccessibleTree>
+HeadlessHost::AccessibleTreeOf(int32 id)
+{
+	std::lock_guard<std::mutex> guard(data->lock);
+	Window* window = data->Find(id);
+	return window != nullptr ? window->accessibleTree : nullptr;
+}
+
+
+void
+HeadlessHost::PerformAccessible(
+	int32 id, uint64 node, int32 action, const char* text)
+{
+	std::lock_guard<std::mutex> guard(data->lock);
+	Window* window = data->Find(id);
+	if (window == nullptr)
+		return;
+	BMessage* message = new BMessage(kMsgHostAccessible);
+	message->AddInt64("id", (int64)node);
+	message->AddInt32("action", action);
+	if (text != nullptr)
+		message->AddString("text", text);
+	window->Post(message);
 }
 
 } // namespace host

@@ -19,12 +19,14 @@
 #ifndef HEADLESS_HOST_H
 #define HEADLESS_HOST_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+#include "host/AccessibleTree.h"
 #include "host/Host.h"
 
 class BMessage;
@@ -129,6 +131,14 @@ public:
 	status_t DropFiles(
 		const std::vector<std::string>& paths, BPoint screenWhere);
 
+	// Accessibility: windows publish their accessible trees while it is
+	// on; the last tree a window published (NULL before any); a request of
+	// an assistive technology for a node of it (host::kMsgHostAccessible).
+	void SetAccessibilityActive(bool active);
+	std::shared_ptr<const AccessibleTree> AccessibleTreeOf(int32 id);
+	void PerformAccessible(
+		int32 id, uint64 node, int32 action, const char* text = nullptr);
+
 	// Host.
 	virtual const char* Name() const override;
 	virtual HostWindow* CreateWindow(
@@ -145,6 +155,7 @@ public:
 	virtual void Beep() override;
 	virtual void RunMainLoop(BLooper* app) override;
 	virtual void QuitMainLoop() override;
+	virtual bool AccessibilityActive() override;
 
 	struct Data;
 	class Window;

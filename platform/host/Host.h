@@ -47,12 +47,15 @@
  *    kReplyToField messenger (the drag's replyTo, for our own drags).
  *  - kMsgHostExposed: "rect" rect: the host lost the pixels there and
  *    wants them painted again (never for a kept back buffer).
+ *  - kMsgHostPreedit: what the input method is composing (below).
  */
 #ifndef HOST_HOST_H
 #define HOST_HOST_H
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -68,13 +71,30 @@ class BMessage;
 
 namespace host {
 
+struct AccessibleTree;
+
 enum {
 	kMsgHostFrame = '_hFR',
 	kMsgHostDrop = '_hDR',
 	kMsgHostExposed = '_hEX',
+	// The input method's text being composed for the focus view: "text"
+	// string (empty once the composition ended or was dropped), "cursor"
+	// int32 (a byte offset into it). The focus view shows it at its caret
+	// until it is replaced; it is not part of the view's text.
+	kMsgHostPreedit = '_hPE',
 	// "fence" int64: the window answers with HostWindow::Fenced once it has
 	// handled the message and painted.
-	kMsgHostSync = '_hSY'
+	kMsgHostSync = '_hSY',
+	// From an assistive technology: "id" int64 (an AccessibleNode's id) and
+	// "action" int32, an action index or one of the kAccessible* below
+	// ("text" string for kAccessibleSetText). Without "id": publish the
+	// accessible tree again.
+	kMsgHostAccessible = '_hAX'
+};
+
+enum {
+	kAccessibleSetText = -1,
+	kAccessibleFocus = -2
 };
 
 // Field of B_MOUSE_MOVED that carries the dragged message during a drag.
@@ -206,6 +226,14 @@ public:
 		(void)fence;
 		(void)queueEmpty;
 	}
+
+	// The window's accessible tree changed (AccessibleTree.h); only called
+	// while the host's AccessibilityActive says true. Window thread.
+	virtual void
+	SetAccessibleTree(std::shared_ptr<const AccessibleTree> tree)
+	{
+		(void)tree;
+	}
 };
 
 
@@ -246,6 +274,26 @@ public:
 	virtual uint32 ClipboardChangeCount() = 0;
 
 	virtual void Beep() = 0;
+
+	// The desktop's icon for a freedesktop content type, size × size
+	// pixels of R, G, B, A bytes (not premultiplied) in *rgba; false when
+	// the desktop has none. Any thread; may wait for the main thread.
+	virtual bool
+	TypeIcon(const char* contentType, int32 size, std::vector<uint8>* rgba)
+	{
+		(void)contentType;
+		(void)size;
+		(void)rgba;
+		return false;
+	}
+
+	// Whether an assistive technology may listen: windows publish their
+	// accessible trees only then. Any thread.
+	virtual bool
+	AccessibilityActive()
+	{
+		return false;
+	}
 };
 
 } // namespace host

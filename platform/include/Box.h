@@ -24,6 +24,9 @@ public:
 	// NULL when the box has no label.
 	const char* Label() const;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+
 	virtual void AttachedToWindow() override;
 	virtual void Draw(BRect updateRect) override;
 	virtual void FrameResized(float width, float height) override;

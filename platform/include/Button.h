@@ -33,6 +33,10 @@ public:
 	virtual void GetPreferredSize(float* width, float* height) override;
 	virtual status_t Invoke(BMessage* message = NULL) override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual bool DoAccessibleAction(int32 index) override;
+
 private:
 	bool isDefault;
 };

@@ -24,6 +24,10 @@ public:
 
 	virtual void GetPreferredSize(float* width, float* height) override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual bool DoAccessibleAction(int32 index) override;
+
 private:
 	bool pressedInside;
 };

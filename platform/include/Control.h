@@ -48,6 +48,9 @@ public:
 	// "source" to the target; the enabled state is not checked.
 	virtual status_t Invoke(BMessage* message = NULL) override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+
 protected:
 	bool IsFocusChanging() const;
 	bool IsTracking() const;

@@ -85,6 +85,11 @@ public:
 
 	menu_layout Layout() const;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual int32 CountAccessibleChildren() const override;
+	virtual BAccessible* AccessibleChildAt(int32 index) const override;
+
 protected:
 	BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 		menu_layout layout, bool resizeToFit);

@@ -41,6 +41,9 @@ public:
 	virtual void FrameResized(float width, float height) override;
 	virtual void GetPreferredSize(float* width, float* height) override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+
 private:
 	friend struct BPrivate::MenuAccess;
 

@@ -52,6 +52,12 @@ public:
 	void ShowPopUpMarker();
 	void HidePopUpMarker();
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual int32 CountAccessibleChildren() const override;
+	virtual BAccessible* AccessibleChildAt(int32 index) const override;
+	virtual bool DoAccessibleAction(int32 index) override;
+
 private:
 	friend class MenuFieldBar;
 

@@ -6,6 +6,7 @@
 #ifndef MENU_ITEM_H
 #define MENU_ITEM_H
 
+#include <Accessible.h>
 #include <Invoker.h>
 #include <Rect.h>
 
@@ -16,7 +17,7 @@ struct MenuAccess;
 }
 
 
-class BMenuItem : public BInvoker {
+class BMenuItem : public BInvoker, public BAccessible {
 public:
 	// The item owns message from here on. A shortcut always implies the
 	// command key; modifiers adds further keys.
@@ -51,6 +52,12 @@ public:
 	virtual status_t Invoke(BMessage* message = NULL) override;
 
 	virtual void GetContentSize(float* width, float* height);
+
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual int32 CountAccessibleChildren() const override;
+	virtual BAccessible* AccessibleChildAt(int32 index) const override;
+	virtual bool DoAccessibleAction(int32 index) override;
 
 protected:
 	bool IsSelected() const;

@@ -26,6 +26,9 @@ public:
 	virtual void GetPreferredSize(float* width, float* height) override;
 	virtual void ResizeToPreferred() override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+
 private:
 	char* text;
 	alignment align;

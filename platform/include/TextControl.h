@@ -49,6 +49,11 @@ public:
 
 	BTextView* TextView() const;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual int32 CountAccessibleChildren() const override;
+	virtual bool SetAccessibleText(const char* text) override;
+
 private:
 	class InputView;
 	friend class InputView;

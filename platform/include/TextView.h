@@ -109,6 +109,10 @@ public:
 
 	virtual void GetPreferredSize(float* width, float* height) override;
 
+	// Accessibility (Accessible.h).
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual bool SetAccessibleText(const char* text) override;
+
 protected:
 	// Every change of the text passes through these two.
 	virtual void InsertText(const char* text, int32 length, int32 offset,

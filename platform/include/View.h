@@ -6,6 +6,7 @@
 #ifndef VIEW_H
 #define VIEW_H
 
+#include <Accessible.h>
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <Handler.h>
@@ -27,7 +28,7 @@ struct ViewAccess;
 }
 
 
-class BView : public BHandler {
+class BView : public BHandler, public BAccessible {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
 	// Deletes the children. An attached view must be removed from its
@@ -264,6 +265,12 @@ public:
 	const char* Name() const;
 
 	void SetViewCursor(const BCursor* cursor, bool sync = true);
+
+	// Accessibility (Accessible.h): a container of the child views not
+	// hidden.
+	virtual void GetAccessibleInfo(accessible_info* info) const override;
+	virtual int32 CountAccessibleChildren() const override;
+	virtual BAccessible* AccessibleChildAt(int32 index) const override;
 
 private:
 	friend class BWindow;

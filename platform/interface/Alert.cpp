@@ -360,6 +360,11 @@ BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 					return;
 				}
 			}
+			// Escape dismisses an alert that has nothing to choose.
+			if (bytes[0] == B_ESCAPE && data->count == 1) {
+				data->buttons[0]->Invoke();
+				return;
+			}
 		}
 	}
 	BWindow::DispatchMessage(message, handler);

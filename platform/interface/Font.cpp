@@ -25,8 +25,25 @@ using BPrivate::FontEngine;
 
 namespace {
 
-const char* kPlainFamily = "Noto Sans";
+// A Helvetica design for the plain and bold fonts: its line (about 1.2 em
+// with the gap, an em without) fits the rows the layout gives a line of text,
+// a box's title and a text field. Noto Sans and DejaVu Sans are a line of
+// 1.36 em and more: they stand in only for a missing family, and for
+// characters the first family lacks.
+const char* kPlainFamily = "Nimbus Sans";
 const char* kFixedFamily = "Noto Sans Mono";
+
+// Each family a font may ask for by name, and what stands in for it where
+// it is missing; the last of a chain is the one used when none is present.
+struct FamilyChain {
+	const char* family;
+	const char* fallbacks[3];
+};
+const FamilyChain kChains[] = {
+	{"Nimbus Sans", {"Noto Sans", "DejaVu Sans", NULL}},
+	{"Noto Sans", {"DejaVu Sans", NULL, NULL}},
+	{"Noto Sans Mono", {"DejaVu Sans Mono", NULL, NULL}},
+};
 // Caches are cleared when they grow past this many entries.
 const size_t kCacheLimit = 8192;
 
@@ -42,9 +59,8 @@ struct Engine {
 	std::unordered_map<std::string, BRect> inkBoxes;
 	// Shaped texts for drawing: shaping is the dear part of drawing text.
 	std::unordered_map<std::string, PangoLayout*> layouts;
-	bool familiesChecked = false;
-	bool notoPresent = false;
-	bool notoMonoPresent = false;
+	// The family each chain resolves to, once asked.
+	std::unordered_map<std::string, const char*> resolved;
 
 	Engine()
 	{
@@ -84,16 +100,52 @@ struct Engine {
 	const char*
 	Resolve(const char* family)
 	{
-		if (!familiesChecked) {
-			familiesChecked = true;
-			notoPresent = HasFamily("Noto Sans");
-			notoMonoPresent = HasFamily("Noto Sans Mono");
+		const FamilyChain* chain = NULL;
+		for (const FamilyChain& candidate : kChains) {
+			if (strcmp(candidate.family, family) == 0)
+				chain = &candidate;
 		}
-		if (strcmp(family, "Noto Sans") == 0 && !notoPresent)
-			return "DejaVu Sans";
-		if (strcmp(family, "Noto Sans Mono") == 0 && !notoMonoPresent)
-			return "DejaVu Sans Mono";
-		return family;
+		if (chain == NULL)
+			return family;
+		auto found = resolved.find(chain->family);
+		if (found != resolved.end())
+			return found->second;
+		const char* result = chain->family;
+		if (!HasFamily(chain->family)) {
+			for (const char* fallback : chain->fallbacks) {
+				if (fallback == NULL)
+					break;
+				result = fallback;
+				if (HasFamily(fallback))
+					break;
+			}
+		}
+		resolved[chain->family] = result;
+		return result;
+	}
+
+	// Lock held: the family list pango is given, the resolved family first,
+	// so that a character it lacks comes from the next that has it.
+	std::string
+	FamilyList(const char* family)
+	{
+		std::string families = Resolve(family);
+		bool mono = families.find("Mono") != std::string::npos;
+		const char* tail[] = {"Noto Sans", "DejaVu Sans", "sans-serif"};
+		const char* monoTail[] = {"DejaVu Sans Mono", "monospace"};
+		auto add = [&](const char* name) {
+			std::string item = std::string(",") + name;
+			if (families != name && families.find(item) == std::string::npos)
+				families += item;
+		};
+		if (mono) {
+			for (const char* name : monoTail)
+				add(name);
+		} else {
+			for (const char* name : tail)
+				add(name);
+		}
+		return families;
 	}
 
 	// The family as asked for, the style, then the size's and spacing's
@@ -127,11 +179,7 @@ struct Engine {
 		const char* family = FontEngine::FamilyOf(font);
 		const char* style = FontEngine::StyleOf(font);
 		PangoFontDescription* description = pango_font_description_new();
-		std::string families = Resolve(family);
-		if (families.find("Mono") != std::string::npos)
-			families += ",DejaVu Sans Mono,monospace";
-		else
-			families += ",DejaVu Sans,sans-serif";
+		std::string families = FamilyList(family);
 		pango_font_description_set_family(description, families.c_str());
 		std::string styleName = style;
 		if (styleName.find("Bold") != std::string::npos)

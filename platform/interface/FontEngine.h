@@ -32,8 +32,8 @@ struct FontEngine {
 	// source and operator; returns the advance.
 	static float Draw(cairo_t* cr, const BFont& font, const char* string,
 		int32 length, double x, double y);
-	// The family actually used for a family name ("Noto Sans" falls back
-	// to "DejaVu Sans" where Noto is missing).
+	// The family actually used for a family name ("Nimbus Sans" falls back
+	// to "Noto Sans", then "DejaVu Sans", where it is missing).
 	static const char* ResolvedFamily(const char* family);
 
 	// The family and style as set on the font, unresolved.

@@ -21,9 +21,11 @@
 using namespace BPrivate;
 
 
-// The bar is 26 pixels wider than its label: the insets on both sides and
-// the room for the pop-up marker, shadow included. A laid-out field
-// reserves exactly that past its divider.
+// A laid-out field reserves 26 pixels more than its label past its divider:
+// the pixel between divider and bar, the insets on both sides and the room
+// for the pop-up marker, shadow included. The bar starts a pixel past the
+// divider, so it is one narrower than that: its shadow stays within the
+// field's own columns, where no neighbour paints over it.
 static const float kMarkerRoom = 16;
 static const float kTextInset = 5;
 
@@ -186,7 +188,7 @@ BMenuField::PlaceBar()
 	BMenuItem* item = bar->ItemAt(0);
 	if (!fixed && item != nullptr) {
 		// The bar fits the label it shows, within the field.
-		float fit = 2 * kTextInset + kMarkerRoom
+		float fit = 2 * kTextInset + kMarkerRoom - 1
 			+ (item->Label() != nullptr ? ceilf(StringWidth(item->Label()))
 										: 0);
 		if (fit < width)

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include <AppDefs.h>
@@ -112,10 +113,67 @@ public:
 		MenuAccess::Draw(menu, this, updateRect, highlighted);
 	}
 
+	// For assistive technologies: the open menu and its items, the
+	// highlighted one focused. Read in this window's thread, as Draw reads
+	// them.
+	virtual void
+	GetAccessibleInfo(accessible_info* info) const override
+	{
+		BView::GetAccessibleInfo(info);
+		info->role = B_ACCESSIBLE_MENU;
+		info->name = menu->Name() != nullptr ? menu->Name() : "";
+	}
+
+	virtual int32
+	CountAccessibleChildren() const override
+	{
+		return menu->CountItems();
+	}
+
+	virtual BAccessible*
+	AccessibleChildAt(int32 index) const override
+	{
+		if (index < 0 || index >= menu->CountItems())
+			return nullptr;
+		while ((int32)items.size() <= index)
+			items.push_back(std::make_unique<Item>(this, (int32)items.size()));
+		return items[index].get();
+	}
+
 	BMenu* menu;
 	Session* session;
 	bool takesInput;
 	int32 highlighted;
+
+private:
+	// One item as this open menu shows it.
+	struct Item : public BAccessible {
+		Item(const MenuView* owner, int32 at)
+			: view(owner),
+			  index(at)
+		{
+		}
+
+		virtual void
+		GetAccessibleInfo(accessible_info* info) const override
+		{
+			BMenuItem* item = view->menu->ItemAt(index);
+			if (item == nullptr)
+				return;
+			item->GetAccessibleInfo(info);
+			// Chosen with the keys or the pointer, not by an action.
+			info->actions.clear();
+			info->frame = item->Frame();
+			info->states |= B_ACCESSIBLE_VISIBLE;
+			if (index == view->highlighted)
+				info->states |= B_ACCESSIBLE_SELECTED | B_ACCESSIBLE_FOCUSED;
+		}
+
+		const MenuView* view;
+		int32 index;
+	};
+
+	mutable std::vector<std::unique_ptr<Item>> items;
 };
 
 

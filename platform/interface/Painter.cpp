@@ -694,13 +694,94 @@ Painter::InvertRect(BRect rect)
 float
 Painter::DrawString(const char* string, int32 length, BPoint baseline)
 {
+	BPoint where = baseline + state.origin;
+	if (state.mode == B_OP_COPY && !toBitmap)
+		return DrawStringCopy(string, length, where);
 	SetSource(B_SOLID_HIGH);
 	if (state.mode == B_OP_COPY)
 		cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-	BPoint where = baseline + state.origin;
 	// The baseline runs along the top edge of the pen's pixel row: glyphs
 	// end on the row above the pen.
 	return FontEngine::Draw(cr, state.font, string, length, where.x, where.y);
+}
+
+
+float
+Painter::DrawStringCopy(const char* string, int32 length, BPoint where)
+{
+	// Copy mode: every pixel the glyphs touch becomes the low colour blended
+	// with the high colour by the glyph's coverage, whatever was there. Text
+	// drawn again over itself (a link changing colour) then looks as if drawn
+	// once, instead of thickening at each pass.
+	BRect ink = FontEngine::InkBox(state.font, string, length);
+	if (!ink.IsValid())
+		return FontEngine::StringWidth(state.font, string, length);
+
+	cairo_save(cr);
+	// A margin of a pixel around the ink: rounding may put a glyph's edge
+	// on the next row or column.
+	cairo_rectangle(cr, floor(where.x + ink.left) - 1,
+		floor(where.y + ink.top) - 1, ink.Width() + 4, ink.Height() + 4);
+	cairo_clip(cr);
+	cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+	cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+	cairo_set_source_rgba(cr, 0, 0, 0, 1);
+	float advance =
+		FontEngine::Draw(cr, state.font, string, length, where.x, where.y);
+	cairo_pattern_t* coverage = cairo_pop_group(cr);
+
+	// The pixels the glyphs touch at all, to be set to the low colour first.
+	cairo_surface_t* group = NULL;
+	cairo_surface_t* touched = NULL;
+	if (cairo_pattern_get_surface(coverage, &group) == CAIRO_STATUS_SUCCESS
+		&& cairo_surface_get_type(group) == CAIRO_SURFACE_TYPE_IMAGE) {
+		cairo_surface_flush(group);
+		int width = cairo_image_surface_get_width(group);
+		int height = cairo_image_surface_get_height(group);
+		cairo_format_t format = cairo_image_surface_get_format(group);
+		touched = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+		const uint8* from = cairo_image_surface_get_data(group);
+		uint8* to = cairo_image_surface_get_data(touched);
+		int fromStride = cairo_image_surface_get_stride(group);
+		int toStride = cairo_image_surface_get_stride(touched);
+		for (int y = 0; y < height; y++) {
+			const uint8* in = from + y * fromStride;
+			uint8* out = to + y * toStride;
+			for (int x = 0; x < width; x++) {
+				uint8 alpha = format == CAIRO_FORMAT_A8
+					? in[x]
+					: (uint8)(((const uint32*)in)[x] >> 24);
+				out[x] = alpha != 0 ? 255 : 0;
+			}
+		}
+		cairo_surface_mark_dirty(touched);
+		double dx, dy, sx, sy;
+		cairo_surface_get_device_offset(group, &dx, &dy);
+		cairo_surface_set_device_offset(touched, dx, dy);
+		cairo_surface_get_device_scale(group, &sx, &sy);
+		cairo_surface_set_device_scale(touched, sx, sy);
+	}
+
+	// Both masks lie where the group did: the same surface offsets, the
+	// same pattern matrix.
+	cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+	if (touched != NULL) {
+		cairo_pattern_t* cut = cairo_pattern_create_for_surface(touched);
+		cairo_matrix_t matrix;
+		cairo_pattern_get_matrix(coverage, &matrix);
+		cairo_pattern_set_matrix(cut, &matrix);
+		cairo_set_source_rgb(cr, state.low.red / 255.0,
+			state.low.green / 255.0, state.low.blue / 255.0);
+		cairo_mask(cr, cut);
+		cairo_pattern_destroy(cut);
+		cairo_surface_destroy(touched);
+	}
+	cairo_set_source_rgb(cr, state.high.red / 255.0, state.high.green / 255.0,
+		state.high.blue / 255.0);
+	cairo_mask(cr, coverage);
+	cairo_pattern_destroy(coverage);
+	cairo_restore(cr);
+	return advance;
 }
 
 

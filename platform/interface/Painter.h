@@ -114,6 +114,7 @@ private:
 		double left, double top, double right, double bottom, rgb_color c);
 	BRect Map(BRect rect) const;
 	void EllipsePath(double cx, double cy, double rx, double ry);
+	float DrawStringCopy(const char* string, int32 length, BPoint where);
 
 	cairo_t* cr;
 	const DrawState& state;

@@ -40,6 +40,13 @@ struct ResourceRegistry {
 		type_code type, const char* name, const void* bits, size_t length);
 	static const void* FindData(
 		type_code type, const char* name, size_t* length);
+
+	// The icon of a file type, side × side pixels (16 or 32) of B_CMAP8
+	// into bits, rows bytesPerRow apart: the desktop's icon theme's, else
+	// the program's own resource "BEOS:L:<type>" or "BEOS:M:<type>". False,
+	// and bits untouched, when neither has one.
+	static bool TypeIcon(
+		const char* type, int32 side, uint8* bits, int32 bytesPerRow);
 };
 
 } // namespace BPrivate

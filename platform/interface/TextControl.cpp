@@ -144,7 +144,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	// The height follows the font.
 	float height;
 	GetPreferredSize(nullptr, &height);
-	ResizeTo(Bounds().Width(), height);
+	ResizeTo(Bounds().Width(), height - 1);
 	PlaceInput();
 }
 
@@ -162,9 +162,11 @@ BTextControl::PlaceInput()
 	BRect bounds = Bounds();
 	float lineHeight = input->LineHeight();
 	float fieldHeight = lineHeight + 2 * (kFrame + kAir);
+	// A control given fewer rows than the field needs keeps its frame
+	// inside them: the air gives way, never the frame.
+	if (fieldHeight > bounds.Height() + 1)
+		fieldHeight = bounds.Height() + 1;
 	float top = floorf((bounds.Height() + 1 - fieldHeight) / 2);
-	if (top < 0)
-		top = 0;
 	BRect field(divider, top, bounds.right, top + fieldHeight - 1);
 	BRect inner = field.InsetByCopy(kFrame, kFrame);
 	if (inner.right < inner.left)
@@ -391,11 +393,13 @@ BTextControl::GetPreferredSize(float* width, float* height)
 		*width = w;
 	}
 	if (height != nullptr) {
+		// The rows the field draws: a line of text, its air and its frame.
+		// A control laid out at this height shows all of its frame.
 		font_height fontHeight;
 		GetFontHeight(&fontHeight);
 		*height =
 			ceilf(fontHeight.ascent + fontHeight.descent + fontHeight.leading)
-			+ 2 * (kFrame + kAir) - 1;
+			+ 2 * (kFrame + kAir);
 	}
 }
 
@@ -406,7 +410,7 @@ BTextControl::ResizeToPreferred()
 	float width;
 	float height;
 	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
+	ResizeTo(width, height - 1);
 }
 
 

@@ -196,6 +196,10 @@ struct BTextView::Data {
 	BRect textInputCaret;
 	// Of text; made again after every change.
 	Boundaries boundaries;
+	// What the input method is composing, shown at the caret but not part
+	// of the text; the input method's cursor within it, in bytes.
+	std::string preedit;
+	int32 preeditCursor = 0;
 
 	const Boundaries&
 	Bounds()
@@ -273,6 +277,7 @@ void
 BTextView::DetachedFromWindow()
 {
 	data->tracking = false;
+	data->preedit.clear();
 	if (data->textInput)
 		update_text_input(this, false, BRect(), &data->textInput,
 			&data->textInputCaret);
@@ -375,8 +380,15 @@ BTextView::Draw(BRect updateRect)
 	const std::string& text = data->text;
 	int32 selStart = data->SelectionStart();
 	int32 selEnd = data->SelectionEnd();
+	// Text being composed goes in at the caret, pushing the rest of its
+	// line to the right.
+	bool composing = !data->preedit.empty() && IsFocus() && data->editable;
+	int32 composeLine = composing ? LineAt(data->caret) : -1;
+	float composeWidth = composing
+		? StringWidth(data->preedit.data(), (int32)data->preedit.size())
+		: 0;
 	bool showSelection = selStart != selEnd && data->selectable
-		&& (IsFocus() || !data->editable);
+		&& (IsFocus() || !data->editable) && !composing;
 	rgb_color background = LowColor();
 	rgb_color highlight = tint_color(
 		ViewColor() == B_TRANSPARENT_COLOR ? background : ViewColor(),
@@ -412,18 +424,40 @@ BTextView::Draw(BRect updateRect)
 
 		SetHighColor(data->color);
 		SetLowColor(background);
-		if (visible > 0) {
+		// Over the selection's highlight and the view's own colour alike:
+		// the glyphs' edges blend into what is beneath them.
+		drawing_mode mode = DrawingMode();
+		SetDrawingMode(B_OP_OVER);
+		if (i == composeLine) {
+			int32 before = data->caret - line.start;
+			float x = left + StringWidth(text.data() + line.start, before);
+			float baseline = top + data->ascent;
+			if (before > 0)
+				DrawString(text.data() + line.start, before,
+					BPoint(left, baseline));
+			DrawString(data->preedit.data(), (int32)data->preedit.size(),
+				BPoint(x, baseline));
+			StrokeLine(BPoint(floorf(x), baseline + 1),
+				BPoint(ceilf(x + composeWidth) - 1, baseline + 1));
+			if (visible > before)
+				DrawString(text.data() + data->caret, visible - before,
+					BPoint(x + composeWidth, baseline));
+		} else if (visible > 0) {
 			DrawString(text.data() + line.start, visible,
 				BPoint(left, top + data->ascent));
 		}
+		SetDrawingMode(mode);
 	}
 
 	// The input method's candidate window follows the caret.
 	if (data->textInput)
 		UpdateTextInput();
-	if (IsFocus() && data->editable && selStart == selEnd && data->active) {
+	if (IsFocus() && data->editable && (selStart == selEnd || composing)
+		&& data->active) {
 		float height;
 		BPoint caret = PointAt(data->caret, &height);
+		if (composing)
+			caret.x += StringWidth(data->preedit.data(), data->preeditCursor);
 		SetHighColor(0, 0, 0);
 		StrokeLine(BPoint(floorf(caret.x), caret.y),
 			BPoint(floorf(caret.x), caret.y + height - 1));
@@ -713,6 +747,8 @@ void
 BTextView::MakeFocus(bool focus)
 {
 	BView::MakeFocus(focus);
+	if (!focus)
+		data->preedit.clear();
 	UpdateTextInput();
 	Invalidate();
 }
@@ -759,6 +795,23 @@ BTextView::MessageReceived(BMessage* message)
 		case B_SELECT_ALL:
 			SelectAll();
 			break;
+		case host::kMsgHostPreedit:
+		{
+			const char* text = nullptr;
+			int32 cursor = 0;
+			if (message->FindString("text", &text) != B_OK || text == nullptr)
+				text = "";
+			message->FindInt32("cursor", &cursor);
+			data->preedit = text;
+			if (cursor < 0 || cursor > (int32)data->preedit.size())
+				cursor = (int32)data->preedit.size();
+			while (cursor > 0 && cursor < (int32)data->preedit.size()
+				&& is_continuation(data->preedit[cursor]))
+				cursor--;
+			data->preeditCursor = cursor;
+			Invalidate();
+			break;
+		}
 		default:
 			BView::MessageReceived(message);
 			break;

@@ -20,6 +20,7 @@
 #include <Application.h>
 #include <Message.h>
 #include <MessageRunner.h>
+#include <MenuBar.h>
 #include <Messenger.h>
 #include <Screen.h>
 #include <View.h>
@@ -27,12 +28,16 @@
 #include "app/AppPrivate.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "interface/AccessibleWindow.h"
 #include "interface/BitmapPrivate.h"
+#include "interface/MenuPrivate.h"
+#include "interface/Navigation.h"
 #include "interface/Painter.h"
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
 
+using BPrivate::AccessibleWindow;
 using BPrivate::LooperAccess;
 using BPrivate::MessageAccess;
 using BPrivate::ViewAccess;
@@ -437,6 +442,8 @@ BWindow::Data::PaintUpdate()
 		Painter painter{this, cr, region};
 		painter.Paint(top);
 		paintRegion = NULL;
+		if (look == B_BORDERED_WINDOW_LOOK && popUp)
+			PaintBorder(cr, region);
 
 		inUpdate = false;
 		updateContext = NULL;
@@ -445,6 +452,23 @@ BWindow::Data::PaintUpdate()
 	}
 	directDirty.Include(&region);
 	lastPaint = system_time();
+}
+
+
+void
+BWindow::Data::PaintBorder(cairo_t* cr, const BRegion& region)
+{
+	// A bordered window has a one-pixel frame. No window manager draws one
+	// around a pop-up, so it is drawn here, over the content's outermost
+	// pixels, after the views.
+	cairo_save(cr);
+	ClipTo(cr, region);
+	cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+	cairo_set_source_rgb(cr, 0, 0, 0);
+	cairo_set_line_width(cr, 1);
+	cairo_rectangle(cr, 0.5, 0.5, frame.Width(), frame.Height());
+	cairo_stroke(cr);
+	cairo_restore(cr);
 }
 
 
@@ -689,6 +713,9 @@ BWindow::Init(BRect frame, const char* title, window_look look,
 	data = new Data;
 	data->window = this;
 	data->looperToken = LooperAccess::TokenOf(this);
+	// Tab moves between navigable views of every window, also of one
+	// that holds no control.
+	BPrivate::install_navigation();
 	data->frame = SaneFrame(frame, data->minWidth, data->maxWidth,
 		data->minHeight, data->maxHeight);
 	data->title = title != NULL ? title : "";
@@ -790,6 +817,9 @@ BWindow::MessageTarget(BMessage* message, BHandler* target, bool usePreferred)
 			BView* view = FindView(where);
 			return view != NULL ? (BHandler*)view : (BHandler*)this;
 		}
+		case host::kMsgHostPreedit:
+			return data->focus != NULL ? (BHandler*)data->focus
+									   : (BHandler*)this;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 		case B_UNMAPPED_KEY_DOWN:
@@ -814,6 +844,8 @@ BWindow::MessageHandled(bool queueEmpty)
 	if (queueEmpty || system_time() - data->lastPaint > 40000)
 		data->PaintUpdate();
 	data->PresentDirect();
+	if (queueEmpty)
+		AccessibleWindow::Publish(this);
 	if (data->pendingFence >= 0) {
 		int64 fence = data->pendingFence;
 		data->pendingFence = -1;
@@ -900,6 +932,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		case host::kMsgHostDrop:
 			HandleDrop(message);
 			return;
+
+		case host::kMsgHostAccessible:
+			if (target == this) {
+				AccessibleWindow::Handle(this, message);
+				return;
+			}
+			break;
 
 		case host::kMsgHostSync:
 			if (target == this) {
@@ -1196,6 +1235,25 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 	if (!interest) {
 		if ((mods & B_COMMAND_KEY) != 0 && HandleShortcut(message, mods))
 			return;
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_ESCAPE && (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
+			PostMessage(B_QUIT_REQUESTED);
+			return;
+		}
+		// F10 alone opens the key menu bar's first menu, to go on with the
+		// arrow keys.
+		int32 key = 0;
+		message->FindInt32("key", &key);
+		if (message->what == B_KEY_DOWN && length == 1
+			&& bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY
+			&& (mods & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+						  | B_OPTION_KEY))
+				== 0
+			&& data->keyMenuBar != NULL && !data->keyMenuBar->IsHidden()
+			&& data->keyMenuBar->CountItems() > 0) {
+			BPrivate::MenuAccess::OpenBarItem(data->keyMenuBar, 0, true);
+			return;
+		}
 		if (view != NULL && !D(view)->isTopView) {
 			if (message->what == B_KEY_DOWN)
 				view->KeyDown(bytes, length);

@@ -6,6 +6,7 @@
 #define INTERFACE_WINDOW_DATA_H
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <Region.h>
 #include <Window.h>
 
+#include "host/AccessibleTree.h"
 #include "host/Host.h"
 #include "interface/Painter.h"
 #include "interface/WindowPrivate.h"
@@ -130,6 +132,9 @@ struct BWindow::Data : public host::HostWindowClient {
 	// A kMsgHostSync fence to answer after the next paint, -1 for none.
 	int64 pendingFence = -1;
 
+	// The accessible tree last handed to the host, NULL for none.
+	std::shared_ptr<const host::AccessibleTree> accessibleTree;
+
 	bigtime_t pulseRate = 500000;
 	BMessageRunner* pulseRunner = nullptr;
 
@@ -139,6 +144,7 @@ struct BWindow::Data : public host::HostWindowClient {
 	// Painting.
 	void Invalidate(BRect windowRect);
 	void PaintUpdate();
+	void PaintBorder(cairo_t* cr, const BRegion& region);
 	void PresentDirect();
 	// A cairo context for drawing by view outside an update: clipped to
 	// where the view may paint, translated to its coordinates; NULL when

@@ -1,5 +1,7 @@
 # Controls, text, menus and the alert, listed one by one.
 target_sources(platform PRIVATE
+	interface/AccessibleKit.cpp
+	interface/AccessibleTree.cpp
 	interface/Alert.cpp
 	interface/Box.cpp
 	interface/Button.cpp

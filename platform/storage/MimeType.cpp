@@ -8,6 +8,8 @@
 
 #include <Bitmap.h>
 
+#include "interface/ResourceRegistry.h"
+
 namespace {
 
 // Characters that RFC 2045 keeps out of a type or subtype token.
@@ -110,8 +112,8 @@ BMimeType::GetSupertype(BMimeType* supertype) const
 }
 
 
-// There is no icon database on this system: every type is without icon.
-// The bitmap is still checked, so that a caller's wrong bitmap shows here.
+// The desktop's icon of the type, else the program's own; the icon theme
+// is read only when an icon is first asked for.
 status_t
 BMimeType::GetIcon(BBitmap* icon, icon_size which) const
 {
@@ -124,7 +126,10 @@ BMimeType::GetIcon(BBitmap* icon, icon_size which) const
 		return B_BAD_VALUE;
 	if (status != B_OK)
 		return B_NO_INIT;
-	return B_ENTRY_NOT_FOUND;
+	if (!BPrivate::ResourceRegistry::TypeIcon(type, (int32)which,
+			(uint8*)icon->Bits(), icon->BytesPerRow()))
+		return B_ENTRY_NOT_FOUND;
+	return B_OK;
 }
 
 

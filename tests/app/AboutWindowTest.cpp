@@ -322,4 +322,43 @@ TEST(AboutWindow, EveryRequestOpensAWindowAtTheStoredFrame)
 	EXPECT_LT(stored.info.frame.Height(), 400);
 }
 
+
+// Keyboard alone: Tab and Shift+Tab go from link to link, Escape closes the
+// window.
+TEST(AboutWindow, TabReachesTheLinksAndEscapeCloses)
+{
+	const int32 kTab = 0x26;
+	const int32 kEscape = 0x01;
+	AboutWindow* window = new AboutWindow();
+	window->Show();
+	Settle();
+	auto focused = [&] {
+		EXPECT_TRUE(window->Lock());
+		URLView* link = dynamic_cast<URLView*>(window->CurrentFocus());
+		std::string url = link != nullptr ? link->URL() : "none";
+		window->Unlock();
+		return url;
+	};
+	std::string home = KS_HOME_PAGE;
+	std::string mail = std::string("mailto:") + KS_SUPPORT_EMAIL;
+	Host()->PressKey(kTab);
+	Settle();
+	EXPECT_EQ(focused(), home);
+	Host()->PressKey(kTab);
+	Settle();
+	EXPECT_EQ(focused(), mail);
+	Host()->PressKey(kTab, B_SHIFT_KEY);
+	Settle();
+	EXPECT_EQ(focused(), home);
+
+	Host()->PressKey(kEscape);
+	EXPECT_TRUE(kstest::WaitFor([] {
+		for (const auto& info : Host()->Windows()) {
+			if (info.title == kTitle)
+				return false;
+		}
+		return true;
+	})) << "the About window stayed";
+}
+
 } // namespace

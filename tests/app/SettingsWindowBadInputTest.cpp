@@ -239,6 +239,44 @@ TEST_F(SettingsWindowBadInputTest, KeysOfTheWrongTypeAreSkipped)
 }
 
 
+// Text that reached a numeric field other than by typing (a paste) may be
+// any number: it is stored as a 32-bit strtol reads it, saturated at the
+// 32-bit limits instead of cut to its low 32 bits.
+TEST_F(SettingsWindowBadInputTest, NumbersBeyondThirtyTwoBitsSaturate)
+{
+	struct Case {
+		const char* label;
+		const char* text;
+		const char* key;
+		int32 stored;
+	};
+	const Case cases[] = {
+		{"Activation delay (10th/sec)", "4294967297", "ks_deskbardelay",
+			INT32_MAX},
+		{"Row size", "-4294967297", "ks_rowsize", INT32_MIN},
+		{"Tip or switch delay (10th/sec)", "  +2147483648x", "ks_switchdelay",
+			INT32_MAX},
+	};
+	Start();
+	for (const Case& c : cases) {
+		BTextControl* field = Field(c.label);
+		ASSERT_NE(field, nullptr);
+		Locked<bool>([&] {
+			field->SetText(c.text);
+			return true;
+		});
+	}
+	Click(Button("Save"));
+	BMessage stored = StoredSettings();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.label);
+		int32 number = 0;
+		EXPECT_EQ(stored.FindInt32(c.key, &number), B_OK);
+		EXPECT_EQ(number, c.stored);
+	}
+}
+
+
 // Root writes into a read-only folder: the check reruns this test without
 // the capabilities that let root ignore permissions. Staying root keeps the
 // test's own files reachable wherever the build tree is; a user of its own

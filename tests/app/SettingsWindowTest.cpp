@@ -578,6 +578,40 @@ TEST_F(SettingsWindowTest, QuitOrCloseEndsTheProgramAndTheFrameIsRemembered)
 	}
 }
 
+
+// Each pop-up field's bar stays within the columns its row gives it: its
+// shadow on the right is whole at any width, where a row spreads its fields
+// apart and the space between them paints only the rows of its own height.
+TEST_F(SettingsWindowTest, PopUpShadowsAreWholeAtAnyWidth)
+{
+	Start();
+	rgb_color shadow =
+		tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_2_TINT);
+	for (float width : {info.frame.Width(), 899.0f, 1023.0f}) {
+		SCOPED_TRACE(width);
+		Host()->UserResize(info.id, width, info.frame.Height());
+		ASSERT_TRUE(Host()->Settle());
+		for (const char* label : {"Switch", "First", "Second", "Third"}) {
+			SCOPED_TRACE(label);
+			BMenuField* field = PopUp(label);
+			ASSERT_NE(field, nullptr);
+			ASSERT_TRUE(window->Lock());
+			BView* bar = field->ChildAt(0);
+			BRect bounds = bar->Bounds();
+			BPoint top = bar->ConvertToScreen(bounds.RightTop())
+				- window->Frame().LeftTop();
+			window->Unlock();
+			int32 x = (int32)top.x;
+			for (int32 y = (int32)top.y + 2;
+				 y <= (int32)(top.y + bounds.Height()); y++) {
+				rgb_color pixel = Host()->Pixel(info.id, x, y);
+				EXPECT_TRUE(pixel.red == shadow.red
+					&& pixel.green == shadow.green && pixel.blue == shadow.blue)
+					<< "(" << x << ", " << y << ") is " << (int)pixel.red;
+			}
+		}
+	}
+}
 } // namespace
 } // namespace formtest
 

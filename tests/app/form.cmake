@@ -5,7 +5,8 @@
 # them.
 set(KS_FORM_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/forms)
 
-foreach(form_test IN ITEMS SettingsWindowTest SettingsWindowBadInputTest)
+foreach(form_test IN ITEMS SettingsWindowTest SettingsWindowBadInputTest
+		SettingsAccessibleTest)
 	if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/app/${form_test}.cpp)
 		continue()
 	endif()

@@ -361,14 +361,20 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 			{"mousemove", std::to_string(g->x + x), std::to_string(g->y + y)});
 	};
 
-	// Resting on the activation delay field: a tip comes, a move ends it.
-	ASSERT_TRUE(move(195, 131));
+	// Resting on the activation delay field: a tip comes; it notes the
+	// first move and a later one ends it (the unit tests pin which).
+	ASSERT_TRUE(move(192, 119));
 	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone + 1; }, kEventLimit))
 		<< "no help tip";
 	e2e::Run({"import", "-window", "root",
 		ArtefactDir() + "/settings-help-tip.png"});
-	ASSERT_TRUE(move(200, 140));
-	EXPECT_TRUE(e2e::Poll([&] { return windows() == alone; }, kEventLimit))
+	int step = 0;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			step++;
+			return move(200 + step, 140) && windows() == alone;
+		},
+		kEventLimit))
 		<< "the tip stayed";
 
 	// The "Project" menu, closed by a click on the bare screen.
@@ -386,7 +392,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 		<< "the menu stayed open";
 
 	// "Activate on title only", then Save (the last button of the row).
-	ASSERT_TRUE(move(238, 124));
+	ASSERT_TRUE(move(303, 116));
 	std::this_thread::sleep_for(Milliseconds(100));
 	ASSERT_TRUE(Xdotool({"click", "1"}));
 	std::this_thread::sleep_for(Milliseconds(300));
@@ -503,14 +509,15 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 		},
 		kEventLimit));
 
-	// Project, then "About..." (the fifth row of the menu).
+	// Project, then "About..." (the sixth row of the menu, after two
+	// separators; settings_layout_probe prints where each row is).
 	Xdotool(
 		{"mousemove", std::to_string(g->x + 29), std::to_string(g->y + 11)});
 	std::this_thread::sleep_for(Milliseconds(100));
 	Xdotool({"click", "1"});
 	std::this_thread::sleep_for(Milliseconds(400));
 	Xdotool(
-		{"mousemove", std::to_string(g->x + 43), std::to_string(g->y + 114)});
+		{"mousemove", std::to_string(g->x + 55), std::to_string(g->y + 92)});
 	std::this_thread::sleep_for(Milliseconds(100));
 	Xdotool({"click", "1"});
 	std::optional<std::string> about =
@@ -537,9 +544,10 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 	ASSERT_TRUE(e2e::FindWindow("^Save Target$", kStartLimit));
 	std::this_thread::sleep_for(Milliseconds(300));
 
-	// The home-page link, centred below the copyright lines.
+	// The home-page link, centred below the copyright lines (about_probe
+	// prints where each link is).
 	int fromX = a->x + a->width / 2;
-	int fromY = a->y + 188;
+	int fromY = a->y + 180;
 	Xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY)});
 	std::this_thread::sleep_for(Milliseconds(200));
 	Xdotool({"mousedown", "1"});

@@ -80,5 +80,7 @@ ks_e2e_test(NAME e2e_app_test
 
 # The About window and its links.
 include(e2e/about.cmake OPTIONAL)
+# The program on the accessibility bus.
+include(e2e/accessible.cmake OPTIONAL)
 # The file chooser behind the path field.
 include(e2e/file_panel.cmake OPTIONAL)

@@ -69,7 +69,8 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 	int32 id = info.id;
 
 	// Tool tips: the pointer rests on the Save button and the help pulse
-	// comes as often as needed, so a tip opens; a movement closes it.
+	// comes as often as needed, so a tip opens; the tip notes the first
+	// movement and closes on the next.
 	BButton* save = Button("Save");
 	ASSERT_NE(save, nullptr);
 	BPoint onSave = ScreenCenter(save);
@@ -88,6 +89,8 @@ TEST_F(SoakTest, ManyWindowsResizesSavesAndTipsLeaveOneSoundFileAndNoWindow)
 			<< i << " did not open";
 		Host()->MovePointer(rest + BPoint(0, 1));
 		window->PostMessage(kHelpPulse);
+		ASSERT_TRUE(Host()->Settle());
+		Host()->MovePointer(rest + BPoint(0, 2));
 		ASSERT_TRUE(kstest::WaitFor([&] { return Others().empty(); }))
 			<< "tip " << i << " did not close";
 	}

@@ -220,6 +220,39 @@ TEST(URLViewDrag, ImageIsHalfTransparentInk)
 }
 
 
+// The icon of the file type goes first in the image: the desktop's, or
+// the program's own where the desktop has none (as on the headless host).
+TEST(URLViewDrag, ImageShowsTheFileTypesIcon)
+{
+	struct Case {
+		const char* url;
+		icon_size size;
+	} cases[] = {
+		{kWeb, B_MINI_ICON},
+		{kWeb, B_LARGE_ICON},
+		{kMail, B_LARGE_ICON},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.url) + " " + std::to_string(c.size));
+		URLView* link = new URLView("Home page", c.url, B_ALIGN_LEFT, 1);
+		link->SetIconSize(c.size);
+		LinkWindow shown(link);
+		StartDrag(shown);
+		ASSERT_TRUE(Host()->IsDragging());
+		BRect image = Host()->DragImageBounds();
+		int32 side = (int32)c.size;
+		int32 seen = 0;
+		for (int32 y = 0; y <= (int32)image.bottom; y++) {
+			for (int32 x = 0; x < side; x++)
+				seen += Host()->DragImagePixel(x, y).alpha > 0 ? 1 : 0;
+		}
+		// Most of the icon's square shows.
+		EXPECT_GT(seen, side * side / 3);
+		shown.Release();
+	}
+}
+
+
 // The BeOS attributes of a file, read from the xattrs directly: name to
 // (type, bytes).
 std::map<std::string, std::pair<uint32, std::string>>

@@ -8,7 +8,9 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <future>
+#include <vector>
 
 #include <Alert.h>
 #include <Button.h>
@@ -102,30 +104,32 @@ struct Underline {
 
 
 // The extent of the one row of the window below the link text that is
-// blue from end to end of the underline.
+// blue from end to end of the underline: the row with the most blue pixels.
+// The text is drawn after the line, and where a descender crosses it the
+// glyph's antialiased edges blend into the low colour: the row may have
+// gaps, but no row of glyphs has as much solid blue.
 Underline
 FindUnderline(LinkWindow& shown, BRect frame, rgb_color ink = URLView::blue)
 {
 	Underline found;
+	int32 most = 20;
 	for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
-		int32 run = 0;
-		int32 best = 0;
-		int32 bestEnd = -1;
+		int32 count = 0;
+		int32 first = -1;
+		int32 last = -1;
 		for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++) {
-			if (SameColor(Host()->Pixel(shown.id, x, y), ink)) {
-				run++;
-				if (run > best) {
-					best = run;
-					bestEnd = x;
-				}
-			} else
-				run = 0;
+			if (!SameColor(Host()->Pixel(shown.id, x, y), ink))
+				continue;
+			count++;
+			if (first < 0)
+				first = x;
+			last = x;
 		}
-		// Glyph strokes are short; the underline is the long run.
-		if (best > 20 && found.row < 0) {
+		if (count > most) {
+			most = count;
 			found.row = y;
-			found.right = bestEnd;
-			found.left = bestEnd - best + 1;
+			found.left = first;
+			found.right = last;
 		}
 	}
 	return found;
@@ -220,6 +224,44 @@ TEST(URLViewTracking, HoverShowsItsColourAndTheHandCursor)
 		EXPECT_TRUE(SameColor(shown.HighColor(), URLView::blue));
 		EXPECT_EQ(Host()->CursorKind(), 0);
 	}
+}
+
+
+// Each hover redraws the text over itself in another colour; the edges of
+// its glyphs blend into the low colour, not into the text drawn before, so
+// the link looks the same after any number of passes.
+TEST(URLViewTracking, SixHoversLeaveTheLinkAsItWas)
+{
+	URLView* link = new URLView("Home page", kWeb, B_ALIGN_LEFT, 1);
+	BRect frame(10, 20, 309, 49);
+	LinkWindow shown(link, frame);
+	auto pixels = [&] {
+		std::vector<rgb_color> all;
+		for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
+			for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++)
+				all.push_back(Host()->Pixel(shown.id, x, y));
+		}
+		return all;
+	};
+	shown.MoveTo(BPoint(299, 2));
+	std::vector<rgb_color> first = pixels();
+
+	for (int pass = 1; pass <= 6; pass++) {
+		SCOPED_TRACE(pass);
+		shown.MoveTo(shown.TextCentre());
+		ASSERT_TRUE(SameColor(shown.HighColor(), URLView::red));
+		std::vector<rgb_color> hovered = pixels();
+		EXPECT_FALSE(std::equal(first.begin(), first.end(), hovered.begin(),
+			SameColor))
+			<< "the hover colour shows";
+		shown.MoveTo(BPoint(299, 2));
+	}
+
+	std::vector<rgb_color> last = pixels();
+	int32 changed = 0;
+	for (size_t i = 0; i < first.size(); i++)
+		changed += SameColor(first[i], last[i]) ? 0 : 1;
+	EXPECT_EQ(changed, 0) << "of " << first.size() << " pixels";
 }
 
 
@@ -592,6 +634,9 @@ TEST(URLViewLaunch, NoFTPClientWarnsWithItsOwnTexts)
 }
 
 
+// The launch item names the application by its desktop entry's Name, not
+// its executable (here "env"), and names the one a click starts: for a web
+// address the scheme's handler, for an HTML file the viewer of HTML.
 TEST(URLViewMenu, OffersTheLaunchOnlyWithAPreferredApplication)
 {
 	struct Case {
@@ -599,7 +644,13 @@ TEST(URLViewMenu, OffersTheLaunchOnlyWithAPreferredApplication)
 		std::vector<std::string> items;
 	} cases[] = {
 		{kWeb,
-			{"Open this link using fake-browser",
+			{"Open this link using Fake Browser",
+				"Copy this link to the clipboard"}},
+		{"https://www.example.com/",
+			{"Open this link using Fake Browser",
+				"Copy this link to the clipboard"}},
+		{"file:///boot/home/ReadMe.html",
+			{"Open this link using Fake Viewer",
 				"Copy this link to the clipboard"}},
 		{"support@example.com", {"Copy this link to the clipboard"}},
 		{"ftp://ftp.example.com/", {"Copy this link to the clipboard"}},
@@ -768,6 +819,8 @@ TEST(URLViewMenu, ChoosingOpenLaunchesTheBrowser)
 		menu.frame.top + menu.frame.Height() / 4));
 	ASSERT_TRUE(WaitForBrowserLines(before + 1));
 	EXPECT_EQ(LinkEnvironment::BrowserLines()[before], kWeb);
+	// The program the menu named, not the viewer of HTML documents.
+	EXPECT_TRUE(LinkEnvironment::BrowserLines("fake-viewer").empty());
 	shown.MoveTo(BPoint(299, 2));
 }
 

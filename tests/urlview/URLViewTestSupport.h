@@ -68,19 +68,28 @@ public:
 			std::filesystem::create_directories(root / dir);
 		std::filesystem::create_symlink("/usr/share/mime", root / "sys/mime");
 		// Each argument on a line of its own.
-		WriteFile(root / "bin/fake-browser",
-			"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
-				+ BrowserLog() + "\"; done\n",
-			0755);
-		// Web only: mail and FTP links find no application.
+		for (const char* program : {"fake-browser", "fake-viewer"}) {
+			WriteFile(root / ("bin/" + std::string(program)),
+				"#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \""
+					+ Log(program) + "\"; done\n",
+				0755);
+		}
+		// Web only: mail and FTP links find no application. Web addresses
+		// and HTML documents go to different programs; the browser starts
+		// through a wrapper, as many desktop entries do.
 		WriteFile(root / "data/applications/fake-browser.desktop",
-			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec="
+			"[Desktop Entry]\nType=Application\nName=Fake Browser\nExec=env "
+			"KS_FAKE=1 "
 				+ (root / "bin/fake-browser")
-				+ " %u\nMimeType=text/html;x-scheme-handler/http;"
+				+ " %u\nMimeType=x-scheme-handler/http;"
 				  "x-scheme-handler/https;\n",
 			0644);
+		WriteFile(root / "data/applications/fake-viewer.desktop",
+			"[Desktop Entry]\nType=Application\nName=Fake Viewer\nExec="
+				+ (root / "bin/fake-viewer") + " %u\nMimeType=text/html;\n",
+			0644);
 		WriteFile(root / "config/mimeapps.list",
-			"[Default Applications]\ntext/html=fake-browser.desktop\n"
+			"[Default Applications]\ntext/html=fake-viewer.desktop\n"
 			"x-scheme-handler/http=fake-browser.desktop\n"
 			"x-scheme-handler/https=fake-browser.desktop\n",
 			0644);
@@ -107,16 +116,22 @@ public:
 	}
 
 	static std::string
+	Log(const char* program)
+	{
+		return *desktop / ("log." + std::string(program));
+	}
+
+	static std::string
 	BrowserLog()
 	{
-		return *desktop / "log.fake-browser";
+		return Log("fake-browser");
 	}
 
 	static std::vector<std::string>
-	BrowserLines()
+	BrowserLines(const char* program = "fake-browser")
 	{
 		std::vector<std::string> lines;
-		std::ifstream in(BrowserLog());
+		std::ifstream in(Log(program));
 		std::string line;
 		while (std::getline(in, line))
 			lines.push_back(line);

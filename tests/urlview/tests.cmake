@@ -8,3 +8,8 @@ ks_test(NAME URLViewTest SOURCES urlview/URLViewTest.cpp
 	LIBS urlview PkgConfig::KS_GRAPHICS LABELS unit tsan)
 ks_test(NAME URLViewDragTest SOURCES urlview/URLViewDragTest.cpp
 	LIBS urlview PkgConfig::KS_GRAPHICS LABELS unit tsan)
+# The program's own icons of the dragged file types: the headless host has
+# no icon theme.
+if(TARGET resources_embedded)
+	target_link_libraries(URLViewDragTest PRIVATE resources_embedded)
+endif()

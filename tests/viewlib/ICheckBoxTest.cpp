@@ -59,7 +59,14 @@ TEST(ICheckBox, TargetTakesEffectAtTheFirstPass)
 		"Always on top", false, new BMessage(kToggled), target, 1);
 	root->AddChild(box);
 	root->AddChild(target);
+	// Until the first preference pass the control has no target of its
+	// own: the message would go to its window.
+	EXPECT_EQ(box->Target(), nullptr);
 	BWindow* window = kstest::ShowInWindow(root);
+	{
+		BAutolock lock(window);
+		EXPECT_EQ(box->Target(), target);
+	}
 
 	{
 		BAutolock lock(window);

@@ -153,13 +153,23 @@ TEST_F(IHotKeyControlInWindow, CapturesKeysInsteadOfTypingThem)
 	EXPECT_EQ(control->HotKey().modifiers,
 		B_SHIFT_KEY | B_COMMAND_KEY | B_LEFT_SHIFT_KEY | B_LEFT_COMMAND_KEY);
 
-	// A later press wins; tab is captured and the focus stays.
-	Press(KeyMessage(B_KEY_DOWN, 0, 0x26, B_TAB, "\t"));
-	EXPECT_EQ(Shown(), "tab");
+	// A later press wins; tab with a modifier is captured and the focus
+	// stays.
+	Press(KeyMessage(B_KEY_DOWN, B_CONTROL_KEY, 0x26, B_TAB, "\t"));
+	EXPECT_EQ(Shown(), "control tab");
 	{
 		BAutolock lock(window);
 		EXPECT_EQ(window->CurrentFocus(), text);
 	}
+	// Plain tab leaves the field for the next control and keeps the hot
+	// key: the keyboard alone reaches the rest of a form.
+	BMessage tab = KeyMessage(B_KEY_DOWN, 0, 0x26, B_TAB, "\t");
+	window->PostMessage(&tab, text);
+	EXPECT_TRUE(kstest::WaitFor([&] {
+		BAutolock lock(window);
+		return window->CurrentFocus() == control->ChildAt(1);
+	}));
+	EXPECT_EQ(Shown(), "control tab");
 
 	// Keys without a character arrive unmapped.
 	Press(KeyMessage(B_UNMODIFIED_KEY_DOWN, B_CONTROL_KEY, 0x10, 0, NULL));

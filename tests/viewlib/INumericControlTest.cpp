@@ -1,6 +1,7 @@
 /*
  * Numeric fields: the range clamp, reading the text like strtol, and the
- * key filter that refuses every key that would leave the range.
+ * key filter that refuses every key that would leave the range and lets the
+ * window's command shortcuts through.
  */
 #include "INumericControl.h"
 
@@ -179,5 +180,53 @@ TEST(INumericFilter, TypedKeysStayWithinTheRange)
 		BAutolock lock(window);
 		return strcmp(field->Text(), "25") == 0;
 	}));
+	kstest::CloseWindow(window);
+}
+
+
+// A key pressed with the command key is a shortcut of the window, not
+// typing: it passes the filter without a beep, and the window carries it
+// out while the numeric field has the focus.
+TEST(INumericFilter, CommandShortcutsReachTheWindow)
+{
+	host::HeadlessHost* headless = host::HeadlessHost::Current();
+	IVGroup* root = new IVGroup(0, 1);
+	INumericControl* field = new INumericControl("Row size", 1, 32, 25);
+	root->AddChild(field);
+	BWindow* window = kstest::ShowInWindow(root, "numeric shortcuts");
+	BTextView* text = field->TextView();
+	{
+		BAutolock lock(window);
+		text->MakeFocus(true);
+		text->Select(2, 2);
+	}
+	ASSERT_TRUE(headless->Settle());
+	host::HeadlessHost::WindowInfo info;
+	ASSERT_TRUE(headless->FindWindow("numeric shortcuts", &info));
+	headless->UserActivate(info.id);
+	ASSERT_TRUE(headless->Settle());
+	int32 beeps = headless->BeepCount();
+
+	// Command+A selects all, Command+C copies it; A alone is refused.
+	headless->PressKey(0x3c, B_COMMAND_KEY);
+	ASSERT_TRUE(headless->Settle());
+	{
+		BAutolock lock(window);
+		int32 start = -1;
+		int32 end = -1;
+		text->GetSelection(&start, &end);
+		EXPECT_EQ(start, 0);
+		EXPECT_EQ(end, 2);
+	}
+	headless->PressKey(0x4e, B_COMMAND_KEY);
+	ASSERT_TRUE(headless->Settle());
+	EXPECT_TRUE(
+		kstest::WaitFor([&] { return headless->ClipboardText() == "25"; }));
+	EXPECT_EQ(headless->BeepCount(), beeps);
+
+	headless->PressKey(0x3c);
+	ASSERT_TRUE(headless->Settle());
+	EXPECT_EQ(headless->BeepCount(), beeps + 1);
+	EXPECT_STREQ(field->Text(), "25");
 	kstest::CloseWindow(window);
 }

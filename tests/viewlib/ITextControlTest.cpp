@@ -65,7 +65,14 @@ TEST(ITextControl, TargetTakesEffectAtTheFirstPass)
 		new ITextControl("Name", "", new BMessage(kEdited), target, 1);
 	root->AddChild(field);
 	root->AddChild(target);
+	// Until the first preference pass the control has no target of its
+	// own: the message would go to its window.
+	EXPECT_EQ(field->Target(), nullptr);
 	BWindow* window = kstest::ShowInWindow(root);
+	{
+		BAutolock lock(window);
+		EXPECT_EQ(field->Target(), target);
+	}
 
 	{
 		BAutolock lock(window);

@@ -5,6 +5,7 @@
  */
 #include "IWindowPrefs.h"
 
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,7 +194,8 @@ TEST_F(IWindowPrefsTest, TruncatedFileAtEveryLengthGivesDefaults)
 
 TEST_F(IWindowPrefsTest, GarbageFileIsReplacedByAValidOneAtTheEnd)
 {
-	WriteBytes(file, "this is no message at all");
+	const char* garbage = "this is no message at all";
+	WriteBytes(file, garbage);
 	{
 		IWindowPrefs store(path);
 		EXPECT_EQ(store.GetRect("Settings", kDefault), kDefault);
@@ -201,6 +203,16 @@ TEST_F(IWindowPrefsTest, GarbageFileIsReplacedByAValidOneAtTheEnd)
 	}
 	IWindowPrefs again(path);
 	EXPECT_EQ(again.GetRect("Settings", kDefault), kSettingsFrame);
+
+	// The store went on with the message as the failed unflatten left it,
+	// its code included.
+	BMessage failed(IWindowPrefs::kFramesWhat);
+	EXPECT_NE(failed.Unflatten(garbage, strlen(garbage)), B_OK);
+	BMessage written;
+	BFile stored(file.c_str(), B_READ_ONLY);
+	ASSERT_EQ(written.Unflatten(&stored), B_OK);
+	EXPECT_EQ(written.what, failed.what);
+	EXPECT_EQ(written.CountNames(B_ANY_TYPE), 1);
 }
 
 

@@ -16,6 +16,7 @@
 #include <Path.h>
 #include <TextView.h>
 
+#include "app/RunnerClock.h"
 #include "IBox.h"
 #include "IHGroup.h"
 #include "IVGroup.h"
@@ -166,6 +167,15 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		{"off the screen: the position is kept",
 			BRect(-3000, 5000, -2601, 5299), 100, kLayoutUnlimited, 100,
 			kLayoutUnlimited, BRect(-3000, 5000, -2601, 5299)},
+		// A window is whole pixels: never less than the content's minimum,
+		// never more than its maximum, unless the two share a pixel.
+		{"fractional minimum: rounded up", BRect(50, 60, 149, 159), 120.3f,
+			kLayoutUnlimited, 110.5f, kLayoutUnlimited,
+			BRect(50, 60, 170, 170)},
+		{"fractional maximum: rounded down", BRect(50, 60, 549, 459), 100,
+			200.6f, 100, 150.2f, BRect(50, 60, 249, 209)},
+		{"minimum and maximum in one pixel", BRect(50, 60, 549, 459), 150.5f,
+			150.5f, 80.2f, 80.7f, BRect(50, 60, 200, 140)},
 		// Frames no window can have, as a damaged or hostile frames file
 		// holds them (the screen is 1280 x 1024 pixels).
 		{"larger than the screen: made to fit it", BRect(10, 20, 1e9, 1e9), 100,
@@ -195,6 +205,19 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		{
 			BAutolock lock(window);
 			EXPECT_EQ(window->Frame(), c.expected);
+			// The limits hold the window's own size wherever the content
+			// allows only one.
+			BRect limits = window->Limits();
+			EXPECT_GE(limits.left + 1, c.minWidth);
+			EXPECT_GE(limits.top + 1, c.minHeight);
+			EXPECT_EQ(limits.left, ceilf(limits.left));
+			EXPECT_EQ(limits.right, ceilf(limits.right));
+			EXPECT_GE(limits.right, limits.left);
+			EXPECT_GE(limits.bottom, limits.top);
+			EXPECT_TRUE(limits.right + 1 <= c.maxWidth
+				|| limits.right == limits.left);
+			EXPECT_TRUE(limits.bottom + 1 <= c.maxHeight
+				|| limits.bottom == limits.top);
 		}
 		Close(window);
 		// The frame stored back for the next run is the one it had.
@@ -286,25 +309,34 @@ TEST_F(IWindowTest, TheLastWindowToGoAsksTheApplicationToQuit)
 
 TEST_F(IWindowTest, AChildWindowIsCentredOverItsParent)
 {
+	// Centred at P.left + (P.width - F.width) * 0.5 and likewise down, where
+	// widths are Width(): 100 + (499 - 199) * 0.5 = 250, and for one pixel
+	// more 249.5, which the window, at whole pixels, takes half up.
+	struct Case {
+		float width;
+		float height;
+		BRect expected;
+	};
+	const Case cases[] = {
+		{200, 100, BRect(250, 250, 449, 349)},
+		{201, 101, BRect(250, 250, 450, 350)},
+	};
 	BWindow* parent = new BWindow(BRect(100, 100, 599, 499), "parent",
 		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
 	parent->Show();
-	// The stored position is overridden by the centring.
-	gWindowFrames->StoreRect("About", BRect(900, 900, 1099, 999));
-	ProbeWindow* child = new ProbeWindow("About", BRect(0, 0, 99, 99), 201,
-		kLayoutUnlimited, 101, kLayoutUnlimited, parent);
-	child->Show();
-	{
-		BAutolock lock(child);
-		// 100 + (499 - 200) / 2 and 100 + (399 - 100) / 2; the window keeps
-		// whole pixels.
-		BRect frame = child->Frame();
-		EXPECT_NEAR(frame.left, 249.5f, 0.5f);
-		EXPECT_NEAR(frame.top, 249.5f, 0.5f);
-		EXPECT_EQ(frame.Width(), 200);
-		EXPECT_EQ(frame.Height(), 100);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.width);
+		// The stored position is overridden by the centring.
+		gWindowFrames->StoreRect("About", BRect(900, 900, 1099, 999));
+		ProbeWindow* child = new ProbeWindow("About", BRect(0, 0, 99, 99),
+			c.width, kLayoutUnlimited, c.height, kLayoutUnlimited, parent);
+		child->Show();
+		{
+			BAutolock lock(child);
+			EXPECT_EQ(child->Frame(), c.expected);
+		}
+		Close(child);
 	}
-	Close(child);
 	Close(parent);
 }
 
@@ -381,6 +413,7 @@ protected:
 		window = NULL;
 		// The tips close themselves on the next movements.
 		headless->MovePointer(BPoint(5, 5));
+		EXPECT_TRUE(headless->Settle());
 		headless->MovePointer(BPoint(6, 6));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 		IWindowTest::TearDown();
@@ -405,7 +438,9 @@ protected:
 	}
 
 	// Moves the pointer to a point of the window (window coordinates) and
-	// lets the window see the movement.
+	// lets the window see the movement. An open tip handles the movement
+	// before the next one: a window may fold pointer movements queued
+	// together into the last.
 	void
 	MoveTo(BPoint where)
 	{
@@ -415,6 +450,7 @@ protected:
 			screen = window->ConvertToScreen(where);
 		}
 		headless->MovePointer(screen);
+		EXPECT_TRUE(headless->Settle());
 		Pulse();
 	}
 
@@ -479,12 +515,15 @@ TEST_F(HelpTest, TipOpensOnTheSixthStillPulseOncePerRest)
 	StillPulses(20);
 	EXPECT_EQ(Tips().size(), 1u);
 
-	// The tip notes the first movement it sees and closes on the next; the
-	// window's counting starts again.
+	// The window lets go of the tip at the first movement; the tip notes
+	// that movement and closes itself on the next. The window's counting
+	// starts again.
 	MoveTo(BPoint(60, 20));
+	ASSERT_TRUE(headless->Settle());
+	EXPECT_FALSE(window->Showing());
+	EXPECT_EQ(Tips().size(), 1u);
 	MoveTo(BPoint(61, 20));
 	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
-	EXPECT_FALSE(window->Showing());
 	StillPulses(6);
 	EXPECT_EQ(Tips().size(), 1u);
 }
@@ -506,12 +545,17 @@ TEST_F(HelpTest, NoTipWhileAButtonIsHeld)
 	StillPulses(1);
 	EXPECT_EQ(Tips().size(), 1u);
 
-	// A press at rest closes the open tip too, without any movement.
+	// A press at rest ends the window's tip; the tip itself stays until the
+	// pointer moves.
 	headless->PressButtons(B_PRIMARY_MOUSE_BUTTON);
 	Pulse();
-	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	ASSERT_TRUE(headless->Settle());
 	EXPECT_FALSE(window->Showing());
+	EXPECT_EQ(Tips().size(), 1u);
 	headless->ReleaseButtons(B_PRIMARY_MOUSE_BUTTON);
+	MoveTo(BPoint(51, 20));
+	MoveTo(BPoint(52, 20));
+	EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 }
 
 
@@ -532,8 +576,12 @@ TEST_F(HelpTest, TheNearestViewWithHelpSpeaks)
 	Open(BPoint(300, 300));
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
+		// Three movements close the last case's tip: it marks its first
+		// point unset with an x of -1, so a first movement that lands one
+		// pixel left of the tip counts as none.
 		MoveTo(c.where);
 		MoveTo(c.where + BPoint(1, 0));
+		MoveTo(c.where + BPoint(2, 0));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 		StillPulses(12);
 		EXPECT_EQ(Tips().size(), c.text[0] != '\0' ? 1u : 0u);
@@ -564,6 +612,45 @@ TEST_F(HelpTest, TwoLineTipIsSizedToItsLongerLine)
 }
 
 
+TEST_F(HelpTest, TipHasAOnePixelBorder)
+{
+	Open(BPoint(300, 300));
+	MoveTo(BPoint(50, 20));
+	StillPulses(6);
+	std::vector<host::HeadlessHost::WindowInfo> tips = Tips();
+	ASSERT_EQ(tips.size(), 1u);
+	ASSERT_TRUE(headless->Settle());
+	int32 id = tips[0].id;
+	int32 right = (int32)tips[0].frame.Width();
+	int32 bottom = (int32)tips[0].frame.Height();
+
+	auto isBlack = [](rgb_color c) {
+		return c.red == 0 && c.green == 0 && c.blue == 0;
+	};
+	auto isTip = [](rgb_color c) {
+		return c.red == 240 && c.green == 240 && c.blue == 100;
+	};
+	// The ring of edge pixels is the border; the one inside it is the tip's
+	// own colour, all the way round.
+	for (int32 x = 0; x <= right; x++) {
+		EXPECT_TRUE(isBlack(headless->Pixel(id, x, 0))) << x;
+		EXPECT_TRUE(isBlack(headless->Pixel(id, x, bottom))) << x;
+		if (x >= 1 && x < right) {
+			EXPECT_TRUE(isTip(headless->Pixel(id, x, 1))) << x;
+			EXPECT_TRUE(isTip(headless->Pixel(id, x, bottom - 1))) << x;
+		}
+	}
+	for (int32 y = 0; y <= bottom; y++) {
+		EXPECT_TRUE(isBlack(headless->Pixel(id, 0, y))) << y;
+		EXPECT_TRUE(isBlack(headless->Pixel(id, right, y))) << y;
+		if (y >= 1 && y < bottom) {
+			EXPECT_TRUE(isTip(headless->Pixel(id, 1, y))) << y;
+			EXPECT_TRUE(isTip(headless->Pixel(id, right - 1, y))) << y;
+		}
+	}
+}
+
+
 TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 {
 	// The screen is 1280 x 1024: S = (0, 0, 1279, 1023).
@@ -578,6 +665,14 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		{"at the right edge: shifted left", BPoint(1080, 300), BPoint(195, 20)},
 		{"past the bottom: moved up again", BPoint(300, 1000), BPoint(50, 30)},
 	};
+	// The tip's size, measured apart from it: its line's width cut to whole
+	// pixels, the text's height, and the frame around them.
+	BTextView measure(
+		BRect(0, 0, 50, 50), "measure", BRect(2, 2, 48, 48), B_FOLLOW_NONE, 0);
+	measure.SetWordWrap(false);
+	measure.SetText("Help on the probe");
+	float w = truncf(measure.LineWidth(0));
+	float h = measure.TextHeight(0, 0) + 4;
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		Open(c.windowAt, c.what);
@@ -586,8 +681,8 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		std::vector<host::HeadlessHost::WindowInfo> tips = Tips();
 		ASSERT_EQ(tips.size(), 1u);
 		BRect tip = tips[0].frame;
-		float h = tip.Height();
-		float w = tip.Width() - 4;
+		EXPECT_EQ(tip.Width(), w + 4);
+		EXPECT_EQ(tip.Height(), h);
 		BPoint p = c.windowAt + c.pointer;
 
 		float x = p.x;
@@ -603,6 +698,7 @@ TEST_F(HelpTest, TipIsPlacedAboveThePointerAndKeptOnTheScreen)
 		Close(window);
 		window = NULL;
 		headless->MovePointer(BPoint(5, 5));
+		EXPECT_TRUE(headless->Settle());
 		headless->MovePointer(BPoint(6, 6));
 		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
 	}
@@ -625,6 +721,68 @@ TEST_F(HelpTest, TheWindowsOwnPulseOpensATipAfterAMenuCloses)
 	EXPECT_TRUE(kstest::WaitFor(
 		[&] { return Tips().size() == 1; }, std::chrono::milliseconds(5000)));
 	EXPECT_EQ(TipText(), "Help on the probe");
+}
+
+
+// The window's own pulse on a clock that moves only when told: the tip
+// opens 1.2 to 1.4 s after the pointer comes to rest, however the rest
+// falls between two pulses, and not a step earlier.
+TEST_F(HelpTest, TipOpensOneAndAFifthToOneAndTwoFifthsSecondsIntoTheRest)
+{
+	struct ManualClock {
+		ManualClock() { BPrivate::RunnerClock::MakeManual(1000000000); }
+		~ManualClock() { BPrivate::RunnerClock::MakeReal(); }
+	} clock;
+	const bigtime_t kStep = 10000;
+
+	Open(BPoint(300, 300));
+	bigtime_t start = BPrivate::RunnerClock::Now();
+	{
+		BAutolock lock(window);
+		window->MenusEnded();
+	}
+	auto step = [&] {
+		BPrivate::RunnerClock::Advance(kStep);
+		// The pulses that fell due are in the window's queue: once it
+		// answers this, it has handled them.
+		BMessage sync('sync');
+		BMessage reply;
+		BMessenger(window).SendMessage(&sync, &reply);
+		return BPrivate::RunnerClock::Now() - start;
+	};
+
+	// Pulses come at 0.2, 0.4, 0.6 s... after the start. The pointer comes
+	// to rest just after the pulse at 0.4 s, then just before the one at
+	// 1.0 s of a later round.
+	for (bigtime_t restAt : {410000, 2590000}) {
+		SCOPED_TRACE(restAt);
+		bigtime_t now = BPrivate::RunnerClock::Now() - start;
+		while (now < restAt)
+			now = step();
+		BPoint screen;
+		{
+			BAutolock lock(window);
+			screen = window->ConvertToScreen(BPoint(50, 20 + restAt / 1000000));
+		}
+		headless->MovePointer(screen);
+		ASSERT_TRUE(headless->Settle());
+
+		bigtime_t opened = -1;
+		while (now < restAt + 2000000 && opened < 0) {
+			now = step();
+			if (window->Showing())
+				opened = now;
+		}
+		ASSERT_GE(opened, 0) << "no tip";
+		EXPECT_GE(opened - restAt, 1200000);
+		EXPECT_LE(opened - restAt, 1400000);
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().size() == 1; }));
+
+		// Closed by the next two movements; the clock goes on.
+		MoveTo(BPoint(70, 30));
+		MoveTo(BPoint(71, 30));
+		EXPECT_TRUE(kstest::WaitFor([&] { return Tips().empty(); }));
+	}
 }
 
 

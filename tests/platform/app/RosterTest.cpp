@@ -210,14 +210,20 @@ TEST_F(RosterTest, PathsBecomeFilesOnTheHost)
 }
 
 
-TEST_F(RosterTest, FindAppNamesTheApplicationsFile)
+// The application is named as its desktop entry names it: its executable
+// may be a wrapper that says nothing to a user.
+TEST_F(RosterTest, FindAppNamesTheApplicationAsItsEntryDoes)
 {
 	entry_ref ref;
 	ASSERT_EQ(B_OK, be_roster->FindApp("text/html", &ref));
 	ASSERT_NE(nullptr, ref.name);
-	EXPECT_STREQ("fake-browser", ref.name);
+	EXPECT_STREQ("Fake Browser", ref.name);
 	ASSERT_EQ(B_OK, be_roster->FindApp("text/x-email", &ref));
-	EXPECT_STREQ("fake-mail", ref.name);
+	EXPECT_STREQ("Fake Mail", ref.name);
+	// The scheme's type finds what a launch of such a URL as text/html
+	// starts.
+	ASSERT_EQ(B_OK, be_roster->FindApp("application/x-vnd.Be.URL.https", &ref));
+	EXPECT_STREQ("Fake Browser", ref.name);
 }
 
 

@@ -87,6 +87,32 @@ TEST(BAlert, EnterPressesTheLastButton)
 }
 
 
+// Escape dismisses an alert with one button; with a choice to make it
+// presses nothing.
+TEST(BAlert, EscapeDismissesAnAlertOfOneButton)
+{
+	BAlert* alert = new BAlert("alert-escape", "No application opens links.",
+		"OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	std::thread user = WhenShown("alert-escape", [] {
+		const char escape[] = {B_ESCAPE, 0};
+		kstest::PressKey(escape);
+	});
+	EXPECT_EQ(alert->Go(), 0);
+	user.join();
+
+	alert = new BAlert("alert-escape-two", "Install Kestrane now?", "Cancel",
+		"Install");
+	std::thread other = WhenShown("alert-escape-two", [alert] {
+		const char escape[] = {B_ESCAPE, 0};
+		kstest::PressKey(escape);
+		kstest::Settle();
+		kstest::ClickScreen(ButtonCentre(alert, 0));
+	});
+	EXPECT_EQ(alert->Go(), 0);
+	other.join();
+}
+
+
 TEST(BAlert, GoWithAnInvokerSendsWhich)
 {
 	Recorder* recorder = new Recorder;

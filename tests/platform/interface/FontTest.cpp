@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <math.h>
 #include <string.h>
 
 #include <pango/pangocairo.h>
@@ -21,12 +22,12 @@
 using namespace screentest;
 
 
-TEST(FontTest, SystemFontsAreNotoSansTwelvePixels)
+TEST(FontTest, SystemFontsAreAHelveticaDesignTwelvePixels)
 {
 	font_family family;
 	font_style style;
 	be_plain_font->GetFamilyAndStyle(&family, &style);
-	EXPECT_STREQ(family, "Noto Sans");
+	EXPECT_STREQ(family, "Nimbus Sans");
 	EXPECT_STREQ(style, "Regular");
 	EXPECT_EQ(be_plain_font->Size(), 12);
 	be_bold_font->GetFamilyAndStyle(&family, &style);
@@ -44,12 +45,19 @@ TEST(FontTest, MeasurementsAreFixedNumbers)
 	// Rounded glyph positions and unhinted metrics: the same on every
 	// host with these fonts.
 	EXPECT_FLOAT_EQ(
-		be_plain_font->StringWidth("Copy this link to the clipboard"), 163);
+		be_plain_font->StringWidth("Copy this link to the clipboard"), 159);
 	font_height height;
 	be_plain_font->GetHeight(&height);
-	EXPECT_NEAR(height.ascent, 12.828, 0.01);
-	EXPECT_NEAR(height.descent, 3.516, 0.01);
+	EXPECT_NEAR(height.ascent, 8.748, 0.01);
+	EXPECT_NEAR(height.descent, 3.252, 0.01);
 	EXPECT_GE(height.leading, 0);
+	// The whole pixels of a line's ink, baseline on a row, fit in the size
+	// plus the two rows a box keeps for its title.
+	for (const BFont* font : {be_plain_font, be_bold_font}) {
+		font->GetHeight(&height);
+		EXPECT_LE(ceilf(height.ascent) + ceilf(height.descent),
+			font->Size() + 2);
+	}
 
 	EXPECT_EQ(be_plain_font->StringWidth(""), 0);
 	EXPECT_EQ(be_plain_font->StringWidth("abc", 0), 0);
@@ -58,10 +66,12 @@ TEST(FontTest, MeasurementsAreFixedNumbers)
 	// Bold text is wider, a bigger size wider still.
 	EXPECT_GT(be_bold_font->StringWidth("Kestrane"),
 		be_plain_font->StringWidth("Kestrane"));
+	// Each glyph's advance is rounded, at either size: up to a pixel for
+	// each of the eight.
 	BFont big(be_plain_font);
 	big.SetSize(24);
 	EXPECT_NEAR(big.StringWidth("Kestrane"),
-		2 * be_plain_font->StringWidth("Kestrane"), 3);
+		2 * be_plain_font->StringWidth("Kestrane"), 8);
 }
 
 
@@ -83,8 +93,8 @@ TEST(FontTest, HeightsAreThoseOfPangosMetrics)
 		const char* families;
 		bool bold;
 	} cases[] = {
-		{be_plain_font, "Noto Sans,DejaVu Sans,sans-serif", false},
-		{be_bold_font, "Noto Sans,DejaVu Sans,sans-serif", true},
+		{be_plain_font, "Nimbus Sans,Noto Sans,DejaVu Sans,sans-serif", false},
+		{be_bold_font, "Nimbus Sans,Noto Sans,DejaVu Sans,sans-serif", true},
 		{be_fixed_font, "Noto Sans Mono,DejaVu Sans Mono,monospace", false},
 	};
 	for (const Case& c : cases) {

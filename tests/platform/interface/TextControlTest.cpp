@@ -20,6 +20,7 @@
 #include <TextView.h>
 
 #include "ControlsTestSupport.h"
+#include "host/Host.h"
 
 using kstest::Recorder;
 using kstest::TestWindow;
@@ -236,6 +237,46 @@ TEST_F(TextControlTest, CaretMovesByClustersAndWords)
 			EXPECT_EQ(Selection(), std::make_pair(step.start, step.end));
 		}
 	}
+}
+
+
+// What the input method is composing shows at the caret, pushing the rest
+// of the line on, but is not text: it goes when the input method says so
+// and when the field loses the focus.
+TEST_F(TextControlTest, ComposingTextShowsAtTheCaretOutsideTheText)
+{
+	window.Locked([&] {
+		field->SetText("ab");
+		field->TextView()->Select(1, 1);
+	});
+	auto ink = [&] {
+		return window.CountPixels(field->TextView(), [](rgb_color pixel) {
+			return pixel.red < 96 && pixel.green < 96 && pixel.blue < 96;
+		});
+	};
+	auto compose = [&](const char* text) {
+		BMessage message(host::kMsgHostPreedit);
+		message.AddString("text", text);
+		message.AddInt32("cursor", (int32)strlen(text));
+		field->Window()->PostMessage(&message);
+		window.Sync();
+	};
+	int plain = ink();
+	ASSERT_GT(plain, 0);
+
+	compose("mmm");
+	EXPECT_GT(ink(), plain);
+	EXPECT_EQ(Text(), "ab");
+	EXPECT_EQ(Selection(), std::make_pair(1, 1));
+	compose("");
+	EXPECT_EQ(ink(), plain);
+
+	compose("mmm");
+	window.Locked([&] { other->MakeFocus(true); });
+	window.Locked([&] { field->MakeFocus(true); });
+	window.Locked([&] { field->TextView()->Select(1, 1); });
+	EXPECT_EQ(ink(), plain);
+	EXPECT_EQ(Text(), "ab");
 }
 
 
