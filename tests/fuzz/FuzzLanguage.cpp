@@ -23,8 +23,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	ILocale locale;
 	locale.ReadLanguage(&input);
 
-	// The same bytes through the reader alone; texts compare as C strings,
-	// as the catalogue sees them.
+	// The same bytes through the reader alone.
 	BMemoryIO again(data, size);
 	ILanguageReader reader(&again);
 	std::map<std::string, std::string> expected;
@@ -32,8 +31,13 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::string translation;
 	size_t pairs = 0;
 	while (reader.Next(&source, &translation)) {
-		expected[std::string(source.c_str())] = translation.c_str();
 		pairs++;
+		// Texts are C strings: the catalogue does not take a pair holding
+		// a zero byte.
+		if (source.find('\0') != std::string::npos
+			|| translation.find('\0') != std::string::npos)
+			continue;
+		expected[source] = translation;
 	}
 	// Every pair takes two line feeds of the file.
 	if (pairs * 2 > (size_t)(std::count(data, data + size, '\n')))
