@@ -11,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets="KestraneSettings"
-for t in bench_screen bench_viewlib bench_app input_server; do
+for t in bench_screen bench_viewlib bench_app input_server bench_desktop \
+		ks_addons; do
 	if cmake --build build-bench --target help | grep -q "^$t:"; then
 		targets="$targets $t"
 	fi
@@ -20,9 +21,18 @@ done
 cmake --build build-bench -j "$jobs" --target $targets
 for b in build-bench/tests/bench_*; do
 	[ -x "$b" ] || continue
+	[ "$(basename "$b")" = bench_desktop ] && continue
 	echo "== $(basename "$b")"
 	"$b"
 done
+if [ -x build-bench/tests/bench_desktop ]; then
+	echo "== the replicant and the hot-key service"
+	vol=$(mktemp -d)
+	BEOS_BOOT_VOLUME=$vol tools/e2e-session.sh --no-wm \
+		build-bench/tests/bench_desktop build-bench/app/add-ons/Kestrane \
+		build-bench/app/add-ons/KSServerFilter 20 || true
+	rm -rf "$vol"
+fi
 echo "== the program against the native peer"
 exec bash tools/bench/measure.sh build-bench build-bench/app/KestraneSettings \
 	build-bench/tests/bench-app/bench_app

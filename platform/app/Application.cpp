@@ -33,6 +33,7 @@
 #include "app/AppHost.h"
 #include "app/AppPrivate.h"
 #include "app/ExclusiveLaunch.h"
+#include "app/RemoteMessaging.h"
 #include "app/LooperPrivate.h"
 #include "interface/FontEngine.h"
 #include "storage/BootVolume.h"
@@ -234,6 +235,8 @@ struct BApplication::AppData {
 	BMessageRunner* pulseRunner = NULL;
 	thread_id runThread = -1;
 	BPrivate::ExclusiveLaunch exclusive;
+	// Takes messages from other processes.
+	BPrivate::RemoteListener remote;
 
 	// Run's state, for Quit from another thread.
 	std::mutex runLock;
@@ -308,12 +311,16 @@ BApplication::InitApplication(const char* signature, status_t* error)
 			exit(1);
 		}
 	}
+	// Without a private folder the application still runs; only other
+	// processes cannot reach it.
+	appData->remote.Start(signature, this);
 	BPrivate::FontEngine::Start();
 }
 
 
 BApplication::~BApplication()
 {
+	appData->remote.Stop();
 	appData->exclusive.Stop();
 	delete appData->pulseRunner;
 	appData->pulseRunner = NULL;

@@ -350,6 +350,7 @@ BMessage::InitDelivery()
 	wasDelivered = false;
 	wasDropped = false;
 	isReply = false;
+	sourceRemote = false;
 	replySent = false;
 	replyLooper = NULL;
 	replyHandler = NULL;
@@ -624,8 +625,7 @@ BMessage::IsSourceWaiting() const
 bool
 BMessage::IsSourceRemote() const
 {
-	// Every sender lives in this process.
-	return false;
+	return sourceRemote;
 }
 
 

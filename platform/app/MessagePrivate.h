@@ -83,6 +83,12 @@ struct MessageAccess {
 		m->isReply = value;
 	}
 
+	static void
+	SetSourceRemote(BMessage* m, bool value)
+	{
+		m->sourceRemote = value;
+	}
+
 	static bool
 	ReplySent(const BMessage* m)
 	{

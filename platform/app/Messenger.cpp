@@ -13,9 +13,11 @@
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "app/RemoteMessaging.h"
 
 using BPrivate::kNoToken;
 using BPrivate::kPreferredToken;
+using BPrivate::kRemoteToken;
 using BPrivate::LooperAccess;
 using BPrivate::LooperShared;
 using BPrivate::MessageAccess;
@@ -29,23 +31,34 @@ BMessenger be_app_messenger;
 
 BMessenger::BMessenger()
 	: looperToken(kNoToken),
-	  handlerToken(kNoToken)
+	  handlerToken(kNoToken),
+	  team(-1)
 {
 }
 
 
-BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
+BMessenger::BMessenger(
+	const char* signature, team_id targetTeam, status_t* result)
 	: looperToken(kNoToken),
-	  handlerToken(kNoToken)
+	  handlerToken(kNoToken),
+	  team(-1)
 {
 	status_t status = B_BAD_VALUE;
-	if (team >= 0 && team != current_team())
-		status = B_BAD_TEAM_ID;
-	else if (be_app != NULL && BPrivate::IsApplicationSignature(signature)) {
+	if ((targetTeam < 0 || targetTeam == current_team()) && be_app != NULL
+		&& BPrivate::IsApplicationSignature(signature)) {
 		looperToken = LooperAccess::TokenOf(be_app);
 		handlerToken = looperToken;
 		status = B_OK;
-	}
+	} else if (targetTeam != current_team()) {
+		team_id found;
+		status = BPrivate::FindRemoteApplication(signature, targetTeam, &found);
+		if (status == B_OK) {
+			looperToken = kRemoteToken;
+			handlerToken = kPreferredToken;
+			team = found;
+		}
+	} else
+		status = B_BAD_TEAM_ID;
 	if (result != NULL)
 		*result = status;
 }
@@ -54,7 +67,8 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 BMessenger::BMessenger(
 	const BHandler* handler, const BLooper* looper, status_t* result)
 	: looperToken(kNoToken),
-	  handlerToken(kNoToken)
+	  handlerToken(kNoToken),
+	  team(-1)
 {
 	status_t status = B_OK;
 	if (handler != NULL) {
@@ -78,8 +92,7 @@ BMessenger::BMessenger(
 bool
 BMessenger::IsTargetLocal() const
 {
-	// Every target lives in this process.
-	return looperToken != kNoToken;
+	return looperToken != kNoToken && looperToken != kRemoteToken;
 }
 
 
@@ -141,6 +154,8 @@ BMessenger::SendMessage(
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
+	if (looperToken == kRemoteToken)
+		return BPrivate::SendRemote(team, message, NULL, timeout, 0);
 	return BPrivate::SendOwned(*this, new BMessage(*message), replyTo, timeout);
 }
 
@@ -159,6 +174,10 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 {
 	if (message == NULL || reply == NULL)
 		return B_BAD_VALUE;
+	if (looperToken == kRemoteToken) {
+		return BPrivate::SendRemote(
+			team, message, reply, deliveryTimeout, replyTimeout);
+	}
 	return BPrivate::SendOwnedAndWait(
 		*this, new BMessage(*message), reply, deliveryTimeout, replyTimeout);
 }
@@ -169,6 +188,8 @@ BMessenger::IsValid() const
 {
 	if (looperToken == kNoToken)
 		return false;
+	if (looperToken == kRemoteToken)
+		return BPrivate::RemoteTeamAlive(team);
 	return TargetRegistry::Default().Resolve(looperToken, handlerToken, NULL)
 		== B_OK;
 }
@@ -177,6 +198,8 @@ BMessenger::IsValid() const
 team_id
 BMessenger::Team() const
 {
+	if (looperToken == kRemoteToken)
+		return team;
 	return looperToken != kNoToken ? current_team() : -1;
 }
 
@@ -185,7 +208,7 @@ bool
 BMessenger::operator==(const BMessenger& other) const
 {
 	return looperToken == other.looperToken
-		&& handlerToken == other.handlerToken;
+		&& handlerToken == other.handlerToken && team == other.team;
 }
 
 
@@ -201,7 +224,9 @@ BMessenger::operator<(const BMessenger& other) const
 {
 	if (looperToken != other.looperToken)
 		return looperToken < other.looperToken;
-	return handlerToken < other.handlerToken;
+	if (handlerToken != other.handlerToken)
+		return handlerToken < other.handlerToken;
+	return team < other.team;
 }
 
 

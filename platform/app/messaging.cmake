@@ -14,4 +14,5 @@ target_sources(platform PRIVATE
 	app/MessageQueue.cpp
 	app/MessageRunner.cpp
 	app/Messenger.cpp
+	app/RemoteMessaging.cpp
 	app/Roster.cpp)

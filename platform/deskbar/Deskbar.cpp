@@ -10,10 +10,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -21,8 +23,10 @@
 #include <vector>
 
 #include <Entry.h>
+#include <Path.h>
 #include <SafeFile.h>
 
+#include "deskbar/ServiceProcess.h"
 #include "storage/BootVolume.h"
 #include "storage/ErrnoStatus.h"
 
@@ -128,6 +132,102 @@ FindName(const ItemList& items, const char* name)
 			return it;
 	}
 	return items.end();
+}
+
+
+// Items whose add-on is one of the platform's own run as programs: the
+// replicant, started when the item is added, stopped when it goes, and
+// started at each login while it is listed (an XDG autostart entry).
+const char* const kReplicants = "deskbar";
+
+
+std::string
+AutostartPath(const std::string& name)
+{
+	std::string config;
+	const char* xdg = getenv("XDG_CONFIG_HOME");
+	if (xdg != nullptr && xdg[0] == '/')
+		config = xdg;
+	else {
+		const char* home = getenv("HOME");
+		if (home == nullptr || home[0] != '/')
+			return std::string();
+		config = std::string(home) + "/.config";
+	}
+	return config + "/autostart/" + name + ".desktop";
+}
+
+
+// A desktop entry's Exec argument: quoted, the characters quoting reserves
+// escaped, then the value's own escape of the backslash, "%" doubled.
+std::string
+ExecArgument(const std::string& word)
+{
+	std::string quoted("\"");
+	for (char c : word) {
+		if (c == '"' || c == '`' || c == '$')
+			quoted += "\\\\";
+		if (c == '\\') {
+			quoted += "\\\\\\\\";
+			continue;
+		}
+		if (c == '%')
+			quoted += '%';
+		quoted += c;
+	}
+	return quoted + "\"";
+}
+
+
+void
+WriteAutostart(const std::string& name, const std::string& executable)
+{
+	std::string path = AutostartPath(name);
+	if (path.empty())
+		return;
+	std::string folder = path.substr(0, path.rfind('/'));
+	std::string parent = folder.substr(0, folder.rfind('/'));
+	mkdir(parent.c_str(), 0700);
+	mkdir(folder.c_str(), 0755);
+	std::string exec = ExecArgument(executable);
+	// At login the volume is the one the item was added on.
+	const char* volume = getenv("BEOS_BOOT_VOLUME");
+	if (volume != nullptr && volume[0] != '\0') {
+		exec = "env " + ExecArgument(std::string("BEOS_BOOT_VOLUME=")
+			+ BPrivate::BootVolumeRoot()) + " " + exec;
+	}
+	std::string text = "[Desktop Entry]\nType=Application\nName=" + name
+		+ "\nExec=" + exec + "\nNoDisplay=true\nTerminal=false\n";
+	BPrivate::ReplaceFile(path.c_str(), text.data(), text.size());
+}
+
+
+void
+StartReplicant(const std::string& name, const entry_ref& ref)
+{
+	BEntry entry(&ref, true);
+	BPath path;
+	if (entry.GetPath(&path) != B_OK)
+		return;
+	std::string leaf(path.Leaf());
+	std::string executable = BPrivate::PlatformAddOn(leaf);
+	char real[PATH_MAX];
+	if (executable.empty()
+		|| realpath(BPrivate::HostPathFor(path.Path()).c_str(), real) == nullptr
+		|| executable != real)
+		return;
+	if (BPrivate::StartService(kReplicants, name, executable))
+		WriteAutostart(name, executable);
+}
+
+
+void
+StopReplicant(const std::string& name)
+{
+	BPrivate::StopService(kReplicants, name);
+	std::string path = AutostartPath(name);
+	if (!path.empty())
+		unlink(path.c_str());
 }
 
 } // namespace
@@ -267,6 +367,8 @@ BDeskbar::AddItem(entry_ref* addon, int32* id)
 	status_t status = WriteItems(items);
 	if (status == B_OK && id != nullptr)
 		*id = next;
+	if (status == B_OK)
+		StartReplicant(addon->name, *addon);
 	return status;
 }
 
@@ -280,8 +382,12 @@ BDeskbar::RemoveItem(int32 id)
 	ItemList items = ReadItems();
 	for (auto it = items.begin(); it != items.end(); ++it) {
 		if (it->first == id) {
+			std::string name = it->second;
 			items.erase(it);
-			return WriteItems(items);
+			status_t status = WriteItems(items);
+			if (status == B_OK && FindName(items, name.c_str()) == items.end())
+				StopReplicant(name);
+			return status;
 		}
 	}
 	return B_NAME_NOT_FOUND;
@@ -306,5 +412,8 @@ BDeskbar::RemoveItem(const char* name)
 	});
 	if (items.size() == before)
 		return B_NAME_NOT_FOUND;
-	return WriteItems(items);
+	status_t status = WriteItems(items);
+	if (status == B_OK)
+		StopReplicant(name);
+	return status;
 }

@@ -5,6 +5,9 @@
 #ifndef DIRECTORY_H
 #define DIRECTORY_H
 
+#include <dirent.h>
+#include <limits.h>
+
 #include <Node.h>
 #include <StorageDefs.h>
 
@@ -22,12 +25,16 @@ public:
 	BDirectory(const BEntry* entry);
 	BDirectory(const char* path);
 	BDirectory(const BDirectory* dir, const char* path);
+	// A folder known by its node: one this process has met (listed, or
+	// asked for its node_ref or an entry_ref inside it).
+	BDirectory(const node_ref* ref);
 	virtual ~BDirectory() override;
 
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
 	status_t SetTo(const BDirectory* dir, const char* path);
+	status_t SetTo(const node_ref* ref);
 
 	status_t GetEntry(BEntry* entry) const;
 	bool IsRootDirectory() const;
@@ -44,6 +51,11 @@ public:
 	status_t GetNextRef(entry_ref* ref);
 	status_t Rewind();
 	int32 CountEntries();
+	// Fills buffer with up to count records of the entries that follow,
+	// "." and ".." included, each d_reclen bytes long; returns how many,
+	// 0 at the end. B_BAD_VALUE when not even one fits.
+	int32 GetNextDirents(
+		struct dirent* buffer, size_t bufferSize, int32 count = INT_MAX);
 
 	status_t CreateDirectory(const char* path, BDirectory* dir);
 	status_t CreateFile(

@@ -79,6 +79,8 @@ public:
 private:
 	friend class BPrivate::EntryAccess;
 
+	virtual const char* StatHostPath() const override;
+
 	status_t status;
 	// Host path of the entry, allocated; NULL when uninitialised.
 	char* hostPath;

@@ -17,7 +17,12 @@ public:
 	BFile(const BEntry* entry, uint32 openMode);
 	BFile(const char* path, uint32 openMode);
 	BFile(const BDirectory* dir, const char* path, uint32 openMode);
+	// The same file opened again with the same access, at its own
+	// position.
+	BFile(const BFile& file);
 	virtual ~BFile() override;
+
+	BFile& operator=(const BFile& file);
 
 	// openMode: B_READ_ONLY, B_WRITE_ONLY or B_READ_WRITE, plus any of
 	// B_CREATE_FILE, B_FAIL_IF_EXISTS, B_ERASE_FILE and B_OPEN_AT_END.

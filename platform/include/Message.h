@@ -315,6 +315,8 @@ private:
 	bool wasDelivered;
 	bool wasDropped;
 	bool isReply;
+	// The sender is in another process.
+	bool sourceRemote;
 	// A reply has gone to the sender.
 	bool replySent;
 	// Where replies go: a handler of a looper, or the looper's preferred

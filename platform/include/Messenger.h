@@ -25,9 +25,10 @@ struct MessengerAccess;
 class BMessenger {
 public:
 	BMessenger();
-	// The running application of this signature. Only this process's own
-	// application can be reached (its be_app); another signature or team
-	// gives B_BAD_VALUE or B_BAD_TEAM_ID in *result and no target.
+	// The running application of this signature: this process's own
+	// be_app, or one in another process (of this user) listening for
+	// messages; team picks one of several. B_BAD_VALUE when none runs,
+	// B_BAD_TEAM_ID when the team does not run it.
 	BMessenger(
 		const char* signature, team_id team = -1, status_t* result = NULL);
 	// A handler of its looper (looper NULL or the handler's), or (handler
@@ -40,7 +41,7 @@ public:
 	BMessenger& operator=(const BMessenger& other) = default;
 	~BMessenger() = default;
 
-	// Every target is in this process.
+	// Whether the target is in this process.
 	bool IsTargetLocal() const;
 	// The handler (NULL for the preferred handler) and, in *looper, its
 	// looper; both NULL when the target is gone. The pointers are only safe
@@ -66,7 +67,8 @@ public:
 	// chain that does not understand it, B_MESSAGE_NOT_UNDERSTOOD. Sending
 	// from the target looper's own thread, or while holding its lock,
 	// would wait for ever: it gives B_WOULD_BLOCK and sends nothing.
-	// B_TIMED_OUT when either timeout passes.
+	// B_TIMED_OUT when either timeout passes. To another process, messages
+	// go as flattened copies, and only a sender that waits gets replies.
 	status_t SendMessage(uint32 command, BMessage* reply) const;
 	status_t SendMessage(BMessage* message, BMessage* reply,
 		bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,
@@ -88,6 +90,8 @@ private:
 	// looper's preferred handler, looperToken -1 for no target.
 	int32 looperToken;
 	int32 handlerToken;
+	// The team of an application in another process; -1 for local ones.
+	team_id team;
 };
 
 // A messenger to be_app, valid while the application exists.

@@ -27,7 +27,11 @@ public:
 	BNode(const BEntry* entry);
 	BNode(const char* path);
 	BNode(const BDirectory* dir, const char* path);
+	// The same node (or nothing, for an unset one).
+	BNode(const BNode& node);
 	virtual ~BNode() override;
+
+	BNode& operator=(const BNode& node);
 
 	status_t InitCheck() const;
 
@@ -48,11 +52,25 @@ public:
 		const void* buffer, size_t length);
 	status_t RemoveAttr(const char* name);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
+	// Moves the attribute, type and data, to the new name, replacing an
+	// attribute of that name. B_ENTRY_NOT_FOUND when there is none to move.
+	status_t RenameAttr(const char* oldName, const char* newName);
 
 	// Names come in no particular order; B_ENTRY_NOT_FOUND after the last.
 	// The buffer holds B_ATTR_NAME_LENGTH bytes.
 	status_t GetNextAttrName(char* buffer);
 	status_t RewindAttrs();
+
+	// An exclusive lock on the node for this object (advisory on the host:
+	// it keeps out other lockers, not readers and writers). B_BUSY when it
+	// is locked already; Unlock gives B_BAD_VALUE when it is not locked.
+	status_t Lock();
+	status_t Unlock();
+	// Writes the node's data and attributes through to the disk.
+	status_t Sync();
+	// A new descriptor of the node for the caller to close; a negative
+	// status on failure.
+	int Dup();
 
 	bool operator==(const BNode& node) const;
 	bool operator!=(const BNode& node) const;
@@ -70,8 +88,10 @@ protected:
 private:
 	friend class BPrivate::NodeAccess;
 
-	BNode(const BNode&) = delete;
-	BNode& operator=(const BNode&) = delete;
+	virtual const char* StatHostPath() const override;
+	// A descriptor for Lock, Sync and Dup: the node's own or one opened
+	// on its path (owned by Data).
+	int Descriptor();
 };
 
 #endif // NODE_H

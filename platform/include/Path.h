@@ -5,6 +5,8 @@
 #ifndef PATH_H
 #define PATH_H
 
+#include <Flattenable.h>
+#include <Message.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 
@@ -13,7 +15,10 @@ class BEntry;
 struct entry_ref;
 
 
-class BPath {
+// A path flattens to the entry_ref of its entry (B_REF_TYPE): an int32
+// device, an int64 folder and the leaf with its zero byte; an empty path,
+// or one whose folder does not exist, to a ref without a name.
+class BPath : public BFlattenable {
 public:
 	BPath();
 	BPath(const BPath& path);
@@ -53,6 +58,14 @@ public:
 	bool operator!=(const char* path) const;
 	BPath& operator=(const BPath& item);
 	BPath& operator=(const char* path);
+
+	virtual bool IsFixedSize() const override;
+	virtual type_code TypeCode() const override;
+	virtual ssize_t FlattenedSize() const override;
+	virtual status_t Flatten(void* buffer, ssize_t size) const override;
+	virtual bool AllowsTypeCode(type_code code) const override;
+	virtual status_t Unflatten(
+		type_code code, const void* buffer, ssize_t size) override;
 
 private:
 	status_t Adopt(const char* newPath);

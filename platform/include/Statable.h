@@ -11,6 +11,8 @@
 
 #include <SupportDefs.h>
 
+class BVolume;
+
 struct node_ref {
 	node_ref();
 	node_ref(dev_t device, ino_t node);
@@ -43,6 +45,22 @@ public:
 	status_t GetModificationTime(time_t* mtime) const;
 	status_t GetCreationTime(time_t* ctime) const;
 	status_t GetAccessTime(time_t* atime) const;
+	// The volume the node is on.
+	status_t GetVolume(BVolume* volume) const;
+
+	// The setters change the node itself, never a link's target.
+	// Permissions of a link cannot be set on the host (B_NOT_ALLOWED), nor
+	// can a creation time be kept (B_UNSUPPORTED).
+	status_t SetOwner(uid_t owner);
+	status_t SetGroup(gid_t group);
+	status_t SetPermissions(mode_t permissions);
+	status_t SetModificationTime(time_t mtime);
+	status_t SetCreationTime(time_t ctime);
+	status_t SetAccessTime(time_t atime);
+
+private:
+	// The host path the setters change; NULL when there is none.
+	virtual const char* StatHostPath() const;
 };
 
 #endif // STATABLE_H

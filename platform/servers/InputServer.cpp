@@ -4,9 +4,15 @@
  * load now, with their attributes, in /boot/var/log/input_server.log. It
  * finds the boot volume as every program of the platform does, through the
  * environment it inherits.
+ *
+ * Then it restarts the filters' services: every one running stops, and
+ * each filter in the folder that is one of the platform's own add-ons (the
+ * folder's entry the user's, writable by nobody else) starts again, as the
+ * platform's executable of that name, never the copy in the folder.
  */
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +25,9 @@
 #include <File.h>
 #include <Node.h>
 #include <TypeConstants.h>
+
+#include "deskbar/ServiceProcess.h"
+#include "storage/BootVolume.h"
 
 namespace {
 
@@ -135,6 +144,62 @@ RestartRecord()
 	return record + "end\n";
 }
 
+
+const char* const kFilterServices = "input_server";
+// Larger files are no copy of a filter of ours.
+const off_t kMaxFilterSize = 64 * 1024 * 1024;
+
+
+bool
+SameContent(const std::string& a, const std::string& b)
+{
+	FILE* first = fopen(a.c_str(), "rbe");
+	FILE* second = fopen(b.c_str(), "rbe");
+	bool same = first != nullptr && second != nullptr;
+	off_t total = 0;
+	while (same) {
+		char x[8192], y[8192];
+		size_t n = fread(x, 1, sizeof(x), first);
+		size_t m = fread(y, 1, sizeof(y), second);
+		total += n;
+		if (n != m || memcmp(x, y, n) != 0 || total > kMaxFilterSize)
+			same = false;
+		else if (n == 0)
+			break;
+	}
+	if (first != nullptr)
+		fclose(first);
+	if (second != nullptr)
+		fclose(second);
+	return same;
+}
+
+
+void
+RestartFilters()
+{
+	for (const std::string& name : BPrivate::RunningServices(kFilterServices))
+		BPrivate::StopService(kFilterServices, name);
+
+	BDirectory filters(kFilters);
+	BEntry entry;
+	while (filters.GetNextEntry(&entry) == B_OK) {
+		char name[B_FILE_NAME_LENGTH];
+		if (entry.GetName(name) != B_OK)
+			continue;
+		std::string installed = BPrivate::HostPathFor(
+			(std::string(kFilters) + "/" + name).c_str());
+		struct stat st;
+		if (lstat(installed.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+			|| st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+			continue;
+		// Only a copy of the platform's own filter stands for it.
+		std::string executable = BPrivate::PlatformAddOn(name);
+		if (!executable.empty() && SameContent(installed, executable))
+			BPrivate::StartService(kFilterServices, name, executable);
+	}
+}
+
 } // namespace
 
 
@@ -158,5 +223,6 @@ main(int argc, char** argv)
 		fprintf(stderr, "%s: cannot write the log\n", argv[0]);
 		return 1;
 	}
+	RestartFilters();
 	return 0;
 }

@@ -678,3 +678,10 @@ BEntry::GetStat(struct stat* st) const
 		return B_NO_INIT;
 	return lstat(hostPath, st) == 0 ? B_OK : StatusFromErrno(errno);
 }
+
+
+const char*
+BEntry::StatHostPath() const
+{
+	return status == B_OK ? hostPath : nullptr;
+}

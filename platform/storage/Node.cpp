@@ -152,8 +152,12 @@ BNode::Unset()
 	if (data != nullptr) {
 		if (data->listing != nullptr)
 			closedir(data->listing);
+		if (data->locked)
+			Unlock();
 		if (data->fd >= 0)
 			close(data->fd);
+		if (data->extraFd >= 0)
+			close(data->extraFd);
 		*data = Data();
 	}
 	status = B_NO_INIT;

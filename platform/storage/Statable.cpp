@@ -3,6 +3,16 @@
  */
 #include <Statable.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <Volume.h>
+
+#include "storage/ErrnoStatus.h"
+#include "storage/StoragePrivate.h"
+
 
 node_ref::node_ref()
 	: device(-1),
@@ -103,6 +113,11 @@ BStatable::GetNodeRef(node_ref* ref) const
 	if (status == B_OK) {
 		ref->device = st.st_dev;
 		ref->node = st.st_ino;
+		// The host opens folders by path only: remember where this one is,
+		// for a BDirectory made from the node_ref.
+		const char* path = StatHostPath();
+		if (S_ISDIR(st.st_mode) && path != nullptr)
+			BPrivate::RememberFolder(st.st_dev, st.st_ino, path);
 	}
 	return status;
 }
@@ -155,4 +170,120 @@ status_t
 BStatable::GetAccessTime(time_t* atime) const
 {
 	return GetField(this, atime, [](const struct stat& st) { return st.st_atime; });
+}
+
+
+status_t
+BStatable::GetVolume(BVolume* volume) const
+{
+	if (volume == nullptr)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status != B_OK)
+		return status;
+	return volume->SetTo(st.st_dev);
+}
+
+
+const char*
+BStatable::StatHostPath() const
+{
+	return nullptr;
+}
+
+
+// The common start of the setters: the node exists and has a host path.
+static status_t
+setter_path(const BStatable* statable, const char* path, struct stat* st)
+{
+	status_t status = statable->GetStat(st);
+	if (status != B_OK)
+		return status;
+	return path != nullptr ? B_OK : B_FILE_ERROR;
+}
+
+
+status_t
+BStatable::SetOwner(uid_t owner)
+{
+	struct stat st;
+	const char* path = StatHostPath();
+	status_t status = setter_path(this, path, &st);
+	if (status == B_OK && lchown(path, owner, (gid_t)-1) != 0)
+		status = BPrivate::StatusFromErrno(errno);
+	return status;
+}
+
+
+status_t
+BStatable::SetGroup(gid_t group)
+{
+	struct stat st;
+	const char* path = StatHostPath();
+	status_t status = setter_path(this, path, &st);
+	if (status == B_OK && lchown(path, (uid_t)-1, group) != 0)
+		status = BPrivate::StatusFromErrno(errno);
+	return status;
+}
+
+
+status_t
+BStatable::SetPermissions(mode_t permissions)
+{
+	struct stat st;
+	const char* path = StatHostPath();
+	status_t status = setter_path(this, path, &st);
+	if (status != B_OK)
+		return status;
+	// chmod would change a link's target.
+	if (S_ISLNK(st.st_mode))
+		return B_NOT_ALLOWED;
+	if (chmod(path, permissions & 07777) != 0)
+		return BPrivate::StatusFromErrno(errno);
+	return B_OK;
+}
+
+
+// Sets one of the times, leaving the other as it is.
+static status_t
+set_time(const BStatable* statable, const char* path, time_t when,
+	bool modification)
+{
+	struct stat st;
+	status_t status = setter_path(statable, path, &st);
+	if (status != B_OK)
+		return status;
+	struct timespec times[2];
+	times[0].tv_nsec = UTIME_OMIT;
+	times[1].tv_nsec = UTIME_OMIT;
+	struct timespec& set = times[modification ? 1 : 0];
+	set.tv_sec = when;
+	set.tv_nsec = 0;
+	if (utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW) != 0)
+		return BPrivate::StatusFromErrno(errno);
+	return B_OK;
+}
+
+
+status_t
+BStatable::SetModificationTime(time_t mtime)
+{
+	return set_time(this, StatHostPath(), mtime, true);
+}
+
+
+status_t
+BStatable::SetAccessTime(time_t atime)
+{
+	return set_time(this, StatHostPath(), atime, false);
+}
+
+
+status_t
+BStatable::SetCreationTime(time_t)
+{
+	struct stat st;
+	status_t status = setter_path(this, StatHostPath(), &st);
+	return status == B_OK ? B_UNSUPPORTED : status;
 }

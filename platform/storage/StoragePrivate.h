@@ -30,6 +30,9 @@ struct BNode::Data {
 	std::vector<std::string> attrNames;
 	size_t nextAttr = 0;
 	bool attrsListed = false;
+	// A descriptor opened for Lock, Sync or Dup when fd is not open.
+	int extraFd = -1;
+	bool locked = false;
 
 	BPrivate::AttrTarget
 	Target() const

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <Directory.h>
+#include <Entry.h>
+#include <Path.h>
+
 #include "storage/BootVolume.h"
 #include "storage/ErrnoStatus.h"
 #include "storage/StoragePrivate.h"
@@ -46,8 +50,22 @@ BSymLink::BSymLink(const BDirectory* dir, const char* path)
 }
 
 
+BSymLink::BSymLink(const BSymLink& link)
+	: BNode(link)
+{
+}
+
+
 BSymLink::~BSymLink()
 {
+}
+
+
+BSymLink&
+BSymLink::operator=(const BSymLink& link)
+{
+	BNode::operator=(link);
+	return *this;
 }
 
 
@@ -86,4 +104,39 @@ BSymLink::IsAbsolute()
 {
 	char buffer[B_PATH_NAME_LENGTH];
 	return ReadLink(buffer, sizeof(buffer)) > 0 && buffer[0] == '/';
+}
+
+
+ssize_t
+BSymLink::MakeLinkedPath(const char* dirPath, BPath* path)
+{
+	if (dirPath == nullptr || path == nullptr)
+		return B_BAD_VALUE;
+	char text[B_PATH_NAME_LENGTH];
+	ssize_t length = ReadLink(text, sizeof(text));
+	if (length < 0)
+		return length;
+	if ((size_t)length >= sizeof(text))
+		return B_NAME_TOO_LONG;
+	status_t result = text[0] == '/' ? path->SetTo(text)
+		: path->SetTo(dirPath, text, true);
+	if (result != B_OK)
+		return result;
+	return (ssize_t)strlen(path->Path());
+}
+
+
+ssize_t
+BSymLink::MakeLinkedPath(const BDirectory* dir, BPath* path)
+{
+	if (dir == nullptr || path == nullptr)
+		return B_BAD_VALUE;
+	BEntry entry;
+	status_t result = dir->GetEntry(&entry);
+	BPath dirPath;
+	if (result == B_OK)
+		result = entry.GetPath(&dirPath);
+	if (result != B_OK)
+		return result;
+	return MakeLinkedPath(dirPath.Path(), path);
 }

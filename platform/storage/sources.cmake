@@ -4,15 +4,19 @@ target_sources(platform PRIVATE
 	storage/BootVolume.cpp
 	storage/CLibrary.cpp
 	storage/Directory.cpp
+	storage/DirectoryExtras.cpp
 	storage/Entry.cpp
 	storage/ErrnoStatus.cpp
 	storage/File.cpp
+	storage/FileCopy.cpp
 	storage/FindDirectory.cpp
 	storage/fs_attr.cpp
 	storage/MimeType.cpp
 	storage/Node.cpp
+	storage/NodeExtras.cpp
 	storage/NodeInfo.cpp
 	storage/Path.cpp
+	storage/PathFlattening.cpp
 	storage/SafeFile.cpp
 	storage/Statable.cpp
 	storage/SymLink.cpp

@@ -1,5 +1,5 @@
 /*
- * Build tool: copies a stand-in add-on and gives the copy the attributes of
+ * Build tool: copies an add-on and gives the copy the attributes of
  * a description file, one "name<TAB>type<TAB>value" line each. The type is
  * 'CSTR' or 'MIMS'; the value is stored with its zero byte.
  *
@@ -7,6 +7,7 @@
  */
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,10 @@ Copy(const char* source, const char* target)
 		fprintf(stderr, "ks_set_attributes: cannot write %s\n", target);
 		return 1;
 	}
+	// A program stays one: the copy is executable when the source is.
+	struct stat st;
+	if (stat(source, &st) == 0)
+		chmod(target, st.st_mode & 0755);
 	return 0;
 }
 

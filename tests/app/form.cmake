@@ -37,3 +37,7 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/settings.cmake)
 	cmake_language(DEFER CALL include
 		${CMAKE_CURRENT_SOURCE_DIR}/e2e/settings.cmake)
 endif()
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop.cmake)
+	cmake_language(DEFER CALL include
+		${CMAKE_CURRENT_SOURCE_DIR}/e2e/desktop.cmake)
+endif()

@@ -77,3 +77,21 @@ ks_test(NAME RosterTest
 	LIBS platform
 	LABELS unit
 	TIMEOUT 120)
+
+# Another process to message: a small application the tests start.
+if(NOT KS_FUZZ)
+	add_executable(remote_peer_app platform/app/RemotePeerApp.cpp)
+	target_compile_options(remote_peer_app PRIVATE ${KS_WARNINGS})
+	target_link_libraries(remote_peer_app PRIVATE platform)
+endif()
+
+ks_test(NAME RemoteMessengerTest
+	SOURCES platform/app/RemoteMessengerTest.cpp
+	LIBS platform
+	LABELS unit tsan
+	TIMEOUT 120)
+if(TARGET RemoteMessengerTest)
+	add_dependencies(RemoteMessengerTest remote_peer_app)
+	target_compile_definitions(RemoteMessengerTest PRIVATE
+		KS_REMOTE_PEER_APP="$<TARGET_FILE:remote_peer_app>")
+endif()

@@ -248,3 +248,63 @@ TEST_F(DirectoryTest, StatForAndRootDirectories)
 	}
 	EXPECT_FALSE(BDirectory().IsRootDirectory());
 }
+
+
+TEST_F(DirectoryTest, FoldersByNodeRef)
+{
+	mkdir((home + "/byref").c_str(), 0755);
+	BDirectory dir("/boot/home/byref");
+	node_ref ref;
+	ASSERT_EQ(dir.GetNodeRef(&ref), B_OK);
+	BDirectory again(&ref);
+	ASSERT_EQ(again.InitCheck(), B_OK);
+	EXPECT_TRUE(again == dir);
+	BDirectory set;
+	EXPECT_EQ(set.SetTo(&ref), B_OK);
+	EXPECT_TRUE(set == dir);
+
+	node_ref unknown(ref.device, 0x7ffffffffffLL);
+	EXPECT_EQ(BDirectory(&unknown).InitCheck(), B_ENTRY_NOT_FOUND);
+	EXPECT_EQ(set.SetTo((const node_ref*)nullptr), B_BAD_VALUE);
+}
+
+
+TEST_F(DirectoryTest, DirentsListEveryEntryWithTheDots)
+{
+	mkdir((home + "/listed").c_str(), 0755);
+	for (const char* name : {"a", "bb", "a name of some length"})
+		kstest::WriteHostFile(home + "/listed/" + name, "");
+	BDirectory dir("/boot/home/listed");
+
+	// Room for about two records at a time.
+	alignas(struct dirent) char buffer[2 * (sizeof(struct dirent) / 2 + 40)];
+	std::set<std::string> names;
+	int32 calls = 0;
+	for (;;) {
+		int32 count = dir.GetNextDirents(
+			(struct dirent*)buffer, sizeof(buffer), 2);
+		ASSERT_GE(count, 0);
+		if (count == 0)
+			break;
+		EXPECT_LE(count, 2);
+		char* record = buffer;
+		for (int32 i = 0; i < count; i++) {
+			struct dirent* entry = (struct dirent*)record;
+			names.insert(entry->d_name);
+			record += entry->d_reclen;
+		}
+		ASSERT_LT(++calls, 20);
+	}
+	EXPECT_EQ(names, (std::set<std::string>{".", "..", "a", "bb",
+		"a name of some length"}));
+
+	// A buffer too small for the next record keeps it for the next call.
+	dir.Rewind();
+	alignas(struct dirent) char tiny[8];
+	EXPECT_EQ(dir.GetNextDirents((struct dirent*)tiny, sizeof(tiny)),
+		B_BAD_VALUE);
+	alignas(struct dirent) char all[8 * sizeof(struct dirent)];
+	EXPECT_EQ(dir.GetNextDirents((struct dirent*)all, sizeof(all), 100), 5);
+	EXPECT_EQ(BDirectory().GetNextDirents((struct dirent*)buffer, 100),
+		B_FILE_ERROR);
+}

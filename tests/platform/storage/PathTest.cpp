@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,37 @@ TEST(BPath, CopiesCompareAndTooLongPathsFail)
 
 	std::string longPath = "/" + std::string(B_PATH_NAME_LENGTH, 'a');
 	EXPECT_EQ(BPath(longPath.c_str()).InitCheck(), B_NAME_TOO_LONG);
+}
+
+
+TEST(BPath, FlattensToTheRefOfItsEntry)
+{
+	kstest::BootVolume volume;
+	BEntry("/boot/home").Exists();
+	BPath path("/boot/home/config/settings/somefile");
+	EXPECT_FALSE(path.IsFixedSize());
+	EXPECT_EQ(path.TypeCode(), (type_code)B_REF_TYPE);
+
+	BMessage message;
+	ASSERT_EQ(message.AddFlat("path", &path), B_OK);
+	entry_ref ref;
+	ASSERT_EQ(message.FindRef("path", &ref), B_OK);
+	EXPECT_STREQ(ref.name, "somefile");
+	BPath found;
+	ASSERT_EQ(message.FindFlat("path", &found), B_OK);
+	EXPECT_STREQ(found.Path(), "/boot/home/config/settings/somefile");
+
+	// Without an entry_ref: no name, and an empty path again.
+	BPath empty;
+	std::vector<char> bytes(empty.FlattenedSize());
+	EXPECT_EQ(bytes.size(), 12u);
+	ASSERT_EQ(empty.Flatten(bytes.data(), (ssize_t)bytes.size()), B_OK);
+	ASSERT_EQ(found.Unflatten(B_REF_TYPE, bytes.data(), bytes.size()), B_OK);
+	EXPECT_EQ(found.InitCheck(), B_NO_INIT);
+
+	EXPECT_FALSE(path.AllowsTypeCode(B_STRING_TYPE));
+	EXPECT_EQ(found.Unflatten(B_STRING_TYPE, bytes.data(), bytes.size()),
+		B_BAD_VALUE);
+	EXPECT_EQ(found.Unflatten(B_REF_TYPE, bytes.data(), 4), B_BAD_VALUE);
+	EXPECT_EQ(path.Flatten(bytes.data(), 4), B_BAD_VALUE);
 }

@@ -26,3 +26,10 @@ ks_test(NAME DeskbarTest
 	SOURCES platform/storage/DeskbarTest.cpp
 	LIBS platform
 	LABELS unit tsan)
+
+ks_test(NAME ReplicantLaunchTest
+	SOURCES platform/storage/ReplicantLaunchTest.cpp
+	LIBS platform)
+if(TARGET ks_addons)
+	add_dependencies(ReplicantLaunchTest ks_addons)
+endif()

@@ -20,11 +20,13 @@ TEST(StopWatchTest, SuspendedTimeDoesNotCount)
 	snooze(2000);
 	EXPECT_EQ(watch.ElapsedTime(), frozen);
 	EXPECT_EQ(watch.Lap(), 0);
+	bigtime_t beforeResume = system_time();
 	watch.Resume();
-	bigtime_t resumed = system_time();
 	bigtime_t elapsed = watch.ElapsedTime();
+	bigtime_t sinceResume = system_time() - beforeResume;
+	// Only the time since the resumption adds to what was frozen.
 	EXPECT_GE(elapsed, frozen);
-	EXPECT_LE(elapsed, frozen + (system_time() - resumed));
+	EXPECT_LE(elapsed, frozen + sinceResume);
 
 	bigtime_t first = watch.Lap();
 	bigtime_t second = watch.Lap();
@@ -40,7 +42,8 @@ TEST(StopWatchTest, SuspendedTimeDoesNotCount)
 	watch.Resume();
 	bigtime_t since = system_time();
 	watch.Reset();
-	EXPECT_LE(watch.ElapsedTime(), system_time() - since);
+	bigtime_t afterReset = watch.ElapsedTime();
+	EXPECT_LE(afterReset, system_time() - since);
 }
 
 

@@ -1,0 +1,166 @@
+/*
+ * bench_desktop: what the replicant and the hot-key service cost. Run on a
+ * private X server (tools/e2e-session.sh). It is the system tray itself:
+ * it owns the tray selection and times each start of the replicant from
+ * exec to its dock request, then reads its resident memory (VmRSS). The
+ * hot-key service's memory is read once it sleeps waiting for events.
+ *
+ *   bench_desktop REPLICANT FILTER [RUNS]
+ */
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+double
+NowMs()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+
+pid_t
+Start(const char* program)
+{
+	char* argv[] = {const_cast<char*>(program), nullptr};
+	pid_t pid = -1;
+	if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
+		return -1;
+	return pid;
+}
+
+
+void
+Stop(pid_t pid)
+{
+	kill(pid, SIGTERM);
+	waitpid(pid, nullptr, 0);
+}
+
+
+std::string
+ProcField(pid_t pid, const char* field)
+{
+	std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.compare(0, strlen(field), field) == 0)
+			return line.substr(strlen(field) + 1);
+	}
+	return "?";
+}
+
+
+long
+Kilobytes(const std::string& text)
+{
+	return atol(text.c_str());
+}
+
+
+// Sleeping in the kernel with no CPU used for a while: waiting for events.
+bool
+Idle(pid_t pid)
+{
+	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+	std::string text((std::istreambuf_iterator<char>(in)),
+		std::istreambuf_iterator<char>());
+	size_t paren = text.rfind(')');
+	return paren != std::string::npos && paren + 2 < text.size()
+		&& text[paren + 2] == 'S';
+}
+
+
+double
+Median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+
+int
+main(int argc, char** argv)
+{
+	if (argc < 3) {
+		fprintf(stderr, "usage: %s REPLICANT FILTER [RUNS]\n", argv[0]);
+		return 2;
+	}
+	int runs = argc > 3 ? atoi(argv[3]) : 20;
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr) {
+		fprintf(stderr, "bench_desktop: no display\n");
+		return 1;
+	}
+	Window root = DefaultRootWindow(display);
+	Window tray = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+	char name[64];
+	snprintf(name, sizeof(name), "_NET_SYSTEM_TRAY_S%d", DefaultScreen(display));
+	Atom selection = XInternAtom(display, name, False);
+	Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+	XSetSelectionOwner(display, selection, tray, CurrentTime);
+	XSync(display, False);
+
+	std::vector<double> starts;
+	std::vector<long> rss;
+	for (int i = 0; i < runs; i++) {
+		double began = NowMs();
+		pid_t pid = Start(argv[1]);
+		if (pid < 0)
+			return 1;
+		bool docked = false;
+		while (!docked) {
+			XEvent event;
+			XNextEvent(display, &event);
+			if (event.type == ClientMessage
+				&& event.xclient.message_type == opcode
+				&& event.xclient.data.l[1] == 0)
+				docked = true;
+		}
+		starts.push_back(NowMs() - began);
+		rss.push_back(Kilobytes(ProcField(pid, "VmRSS:")));
+		Stop(pid);
+	}
+	std::sort(rss.begin(), rss.end());
+	printf("replicant  exec -> dock request  median %.1f ms  min %.1f ms  "
+		   "(%d starts)\n",
+		Median(starts), *std::min_element(starts.begin(), starts.end()), runs);
+	printf("replicant  VmRSS at the dock request  median %ld kB\n",
+		rss[rss.size() / 2]);
+
+	pid_t filter = Start(argv[2]);
+	if (filter < 0)
+		return 1;
+	// Asleep for 100 ms in a row: it waits for keys.
+	int asleep = 0;
+	double began = NowMs();
+	while (asleep < 10 && NowMs() - began < 10000) {
+		asleep = Idle(filter) ? asleep + 1 : 0;
+		struct timespec pause = {0, 10 * 1000000L};
+		nanosleep(&pause, nullptr);
+	}
+	printf("hot-key service  VmRSS when idle  %s\n",
+		ProcField(filter, "VmRSS:").c_str());
+	Stop(filter);
+	XCloseDisplay(display);
+	return 0;
+}

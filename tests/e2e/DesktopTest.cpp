@@ -1,0 +1,724 @@
+/*
+ * Kestrane on an X11 desktop, end to end: the settings program installs
+ * the replicant and the filter, and the desktop follows. With openbox at
+ * four workspaces and trayer as the system tray: the icon docks, the
+ * autostart entry appears, the workspaces take the names of the settings;
+ * each mouse button on the icon does its configured action, the menu lists
+ * the workspaces and switches to the one chosen; the "Next" hot key set in
+ * the form switches when pressed as a real key; Save with a new name
+ * restarts the replicant, which names the workspace anew; Uninstall takes
+ * the icon, the entry and the hot key away.
+ */
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SettingsRecordBytes.h"
+#include "TestSupport.h"
+#include "XSession.h"
+
+namespace {
+
+using e2e::Milliseconds;
+
+const Milliseconds kLimit(20000);
+// X keycodes of a PC keyboard.
+const char* const kLeftControl = "37";
+const char* const kF5 = "71";
+
+
+std::string
+Env(const char* name)
+{
+	const char* value = getenv(name);
+	return value != nullptr ? value : "";
+}
+
+
+struct Point {
+	int x = -1;
+	int y = -1;
+};
+
+
+// The layout probe's "view x y label" lines.
+struct Layout {
+	std::map<std::string, Point> points;
+
+	bool
+	Parse(const std::string& text)
+	{
+		std::istringstream in(text);
+		std::string line;
+		while (std::getline(in, line)) {
+			std::istringstream words(line);
+			std::string kind;
+			Point p;
+			words >> kind >> p.x >> p.y;
+			std::string name;
+			std::getline(words >> std::ws, name);
+			if (kind == "view")
+				points[name] = p;
+		}
+		return !points.empty();
+	}
+
+	Point
+	At(const std::string& name) const
+	{
+		auto found = points.find(name);
+		EXPECT_NE(found, points.end()) << "the probe did not list " << name;
+		return found != points.end() ? found->second : Point();
+	}
+};
+
+
+std::string
+RootProperty(const char* name)
+{
+	return e2e::Run({"xprop", "-root", name}).output;
+}
+
+
+int
+CurrentDesktop()
+{
+	std::string text = RootProperty("_NET_CURRENT_DESKTOP");
+	size_t equals = text.find("= ");
+	return equals == std::string::npos ? -1 : atoi(text.c_str() + equals + 2);
+}
+
+
+// Our icon's window, when it sits in a tray (its parent is not the root).
+std::optional<std::string>
+DockedIcon()
+{
+	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
+	std::istringstream in(tree);
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")")
+			== std::string::npos)
+			continue;
+		std::istringstream words(line);
+		std::string id;
+		words >> id;
+		std::string info = e2e::Run({"xwininfo", "-children", "-id", id}).output;
+		auto idAfter = [&](const std::string& label) {
+			size_t at = info.find(label);
+			if (at == std::string::npos)
+				return std::string();
+			std::istringstream rest(info.substr(at + label.size()));
+			std::string value;
+			rest >> value;
+			return value;
+		};
+		std::string root = idAfter("Root window id:");
+		std::string parent = idAfter("Parent window id:");
+		if (!parent.empty() && parent != root)
+			return id;
+	}
+	return std::nullopt;
+}
+
+
+// The window's process id as the lock of its stand-in records it; 0 when
+// none is written.
+pid_t
+LockedPid(const std::string& lock)
+{
+	std::string text = e2e::ReadFile(lock);
+	return text.empty() ? 0 : (pid_t)atol(text.c_str());
+}
+
+
+bool
+Alive(pid_t pid)
+{
+	return pid > 0 && kill(pid, 0) == 0
+		&& std::filesystem::exists("/proc/" + std::to_string(pid) + "/exe");
+}
+
+
+class DesktopTest : public ::testing::Test {
+protected:
+	void
+	SetUp() override
+	{
+		for (const char* dir : {"data", "config", "sys", "etc"})
+			std::filesystem::create_directories(xdg / dir);
+		std::filesystem::create_directories(SettingsFolder());
+		artefacts = Env("KS_BUILD_DIR") + "/artefacts";
+		std::filesystem::create_directories(artefacts);
+	}
+
+	// Whatever the test left running of ours is stopped.
+	void
+	TearDown() override
+	{
+		for (const char* lock : {"var/run/deskbar/Kestrane.lock",
+				 "var/run/input_server/KSServerFilter.lock"}) {
+			pid_t pid = LockedPid(volume / lock);
+			if (!Alive(pid))
+				continue;
+			std::error_code error;
+			std::string exe = std::filesystem::read_symlink(
+				"/proc/" + std::to_string(pid) + "/exe", error);
+			if (exe.find("/add-ons/") != std::string::npos) {
+				ADD_FAILURE() << lock << ": pid " << pid << " still runs";
+				kill(pid, SIGKILL);
+			}
+		}
+	}
+
+	std::string SettingsFolder() { return volume / "home/config/settings"; }
+	std::string Autostart() { return xdg / "config/autostart/Kestrane.desktop"; }
+
+	std::vector<std::string>
+	Environment()
+	{
+		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
+			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
+			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+	}
+
+	bool
+	Tool(const std::vector<std::string>& argv)
+	{
+		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
+		EXPECT_TRUE(r.finished && r.status == 0)
+			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
+			<< r.status << " " << r.output;
+		return r.finished && r.status == 0;
+	}
+
+	// Clicks well apart in time, so that none of them counts as a double
+	// click.
+	void
+	ClickAtScreen(int x, int y, int button = 1)
+	{
+		Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+		std::this_thread::sleep_for(Milliseconds(150));
+		Tool({"xdotool", "click", std::to_string(button)});
+		std::this_thread::sleep_for(Milliseconds(450));
+	}
+
+	void
+	ClickAt(Point p)
+	{
+		ClickAtScreen(origin.x + p.x, origin.y + p.y);
+	}
+
+	bool
+	WaitForDesktop(int index)
+	{
+		return e2e::Poll([&] { return CurrentDesktop() == index; }, kLimit);
+	}
+
+	bool
+	WaitForNames(const std::string& names)
+	{
+		return e2e::Poll(
+			[&] {
+				return RootProperty("_NET_DESKTOP_NAMES").find(names)
+					!= std::string::npos;
+			},
+			kLimit);
+	}
+
+	// Clicks the icon with a button; false when it is not docked.
+	bool
+	ClickIcon(int button)
+	{
+		std::optional<std::string> icon = DockedIcon();
+		if (!icon)
+			return false;
+		std::optional<e2e::Geometry> g = e2e::WindowGeometry(*icon);
+		if (!g)
+			return false;
+		ClickAtScreen(g->x + g->width / 2, g->y + g->height / 2, button);
+		return true;
+	}
+
+	kstest::TempDir volume{"ks-e2e-desk"};
+	kstest::TempDir xdg{"ks-e2e-desk-xdg"};
+	kstest::TempDir work{"ks-e2e-desk-work"};
+	std::string artefacts;
+	Point origin;
+};
+
+
+TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
+{
+	std::string program = Env("KS_SETTINGS_APP");
+	std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
+	std::string keyPeer = Env("KS_KEY_PEER");
+	if (program.empty() || probe.empty() || keyPeer.empty())
+		GTEST_SKIP() << "the program, its layout probe or the key peer is "
+						"not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
+
+	kstest::TempDir probeVolume("ks-e2e-desk-probe");
+	e2e::RunResult layoutRun = e2e::Run({"env",
+		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
+		Milliseconds(30000));
+	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
+		<< layoutRun.output;
+	Layout layout;
+	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+
+	// Four workspaces and a tray.
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
+				!= std::string::npos;
+		},
+		kLimit));
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return e2e::Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+					   .finished
+				&& e2e::Run({"sh", "-c",
+							   "xwininfo -root -tree | grep -q panel"})
+						   .status
+				== 0;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "trayer.out");
+
+	// Left steps forward, right back, middle opens the menu.
+	formtest::SettingsRecord record;
+	record.names[0] = "Home";
+	record.names[1] = "Work";
+	record.names[2] = "Play";
+	record.names[3] = "Mail";
+	record.names[4] = "Fifth";
+	record.primaryButton = 0;
+	record.secondaryButton = 1;
+	record.tertiaryButton = 2;
+	// A tip with the new name, for two seconds.
+	record.switchMode = 2;
+	record.switchDelay = 20;
+	{
+		std::ofstream(SettingsFolder() + "/KestraneSettings",
+			std::ios::binary | std::ios::trunc)
+			<< record.Bytes();
+	}
+
+	e2e::Child settings({program}, work / "settings.out", Environment());
+	std::optional<std::string> window
+		= e2e::FindWindow("^Kestrane Settings$", kLimit);
+	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return (g = e2e::WindowGeometry(*window)).has_value(); },
+		Milliseconds(5000)));
+	origin = Point{g->x, g->y};
+	// The form stays in view on every workspace.
+	Tool({"xdotool", "set_desktop_for_window", *window, "-1"});
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::Run({"xprop", "-id", *window, "_NET_WM_DESKTOP"})
+					   .output.find("4294967295")
+				!= std::string::npos;
+		},
+		kLimit));
+	Tool({"xdotool", "windowactivate", "--sync", *window});
+	std::this_thread::sleep_for(Milliseconds(300));
+
+	// Install.
+	ClickAt(layout.At("Install"));
+	ASSERT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+		<< "no icon of ours in the tray\n" << e2e::ReadFile(work / "settings.out");
+	EXPECT_TRUE(WaitForNames("\"Home\", \"Work\", \"Play\", \"Mail\"\n"))
+		<< RootProperty("_NET_DESKTOP_NAMES");
+	std::string entry = e2e::ReadFile(Autostart());
+	EXPECT_NE(entry.find("Exec="), std::string::npos) << Autostart();
+	EXPECT_NE(entry.find("/add-ons/Kestrane\""), std::string::npos) << entry;
+	pid_t firstReplicant = LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+	EXPECT_TRUE(Alive(firstReplicant));
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			return Alive(LockedPid(
+				volume / "var/run/input_server/KSServerFilter.lock"));
+		},
+		kLimit))
+		<< "the hot-key service does not run";
+
+	// The icon, drawn: some pixel of it differs from the tray's background.
+	{
+		std::optional<std::string> icon = DockedIcon();
+		ASSERT_TRUE(icon);
+		std::string shot = artefacts + "/desktop-icon.png";
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				e2e::Run({"import", "-window", *icon, shot});
+				e2e::RunResult colours = e2e::Run({"convert", shot, "-format",
+					"%k", "info:-"});
+				return atoi(colours.output.c_str()) > 8;
+			},
+			kLimit))
+			<< "the icon shows no picture; see " << shot;
+	}
+
+	// The buttons: primary next, secondary previous (wrapping to the last),
+	// tertiary the menu.
+	ASSERT_EQ(CurrentDesktop(), 0);
+	ASSERT_TRUE(ClickIcon(1));
+	EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
+	std::optional<std::string> tip = e2e::FindWindow("^Kestrane tip$", kLimit);
+	ASSERT_TRUE(tip) << "no tip after the switch";
+	EXPECT_NE(e2e::Run({"xprop", "-id", *tip, "_KESTRANE_ITEMS"})
+				  .output.find("= \"Work\"\n"),
+		std::string::npos);
+	Tool({"import", "-window", "root", artefacts + "/desktop-tip.png"});
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+							   "^Kestrane tip$"})
+					   .output.empty();
+		},
+		kLimit))
+		<< "the tip stays";
+	ASSERT_TRUE(ClickIcon(3));
+	EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
+	ASSERT_TRUE(ClickIcon(3));
+	EXPECT_TRUE(WaitForDesktop(3)) << CurrentDesktop();
+
+	ASSERT_TRUE(ClickIcon(2));
+	std::optional<std::string> menu
+		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+	ASSERT_TRUE(menu) << "no workspaces menu";
+	std::string items
+		= e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"}).output;
+	EXPECT_NE(items.find("\"Home\", \"Work\", \"Play\", \"Mail\"\n"),
+		std::string::npos)
+		<< items;
+	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
+	std::optional<e2e::Geometry> m = e2e::WindowGeometry(*menu);
+	ASSERT_TRUE(m);
+	// The third of four equal rows.
+	ClickAtScreen(m->x + m->width / 2, m->y + m->height * 5 / 8);
+	EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
+
+	// A new first name and a "Next" hot key (Control F5) through the form,
+	// then Save.
+	ClickAt(layout.At("Name"));
+	Tool({"xdotool", "key", "End"});
+	Tool({"xdotool", "key", "--repeat", "8", "--delay", "20", "BackSpace"});
+	Tool({"xdotool", "type", "--delay", "40", "Desk One"});
+	Tool({"xdotool", "key", "Return"});
+	ClickAt(layout.At("Next"));
+	Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl});
+	std::this_thread::sleep_for(Milliseconds(300));
+	ClickAt(layout.At("Save"));
+	EXPECT_TRUE(WaitForNames("\"Desk One\", \"Work\", \"Play\", \"Mail\"\n"))
+		<< RootProperty("_NET_DESKTOP_NAMES");
+	pid_t secondReplicant
+		= LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+	EXPECT_NE(secondReplicant, firstReplicant) << "the replicant was not restarted";
+	EXPECT_TRUE(Alive(secondReplicant));
+	EXPECT_FALSE(Alive(firstReplicant));
+
+	// The hot key, pressed as a keyboard does, after the service has read
+	// the new settings: the key switches from the third to the fourth.
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			if (CurrentDesktop() != 2)
+				return true;
+			e2e::Run({keyPeer, std::string("+") + kLeftControl, kF5,
+				std::string("-") + kLeftControl});
+			// Long enough that a press is never taken for lost while the
+			// service still handles it.
+			return e2e::Poll(
+				[] { return CurrentDesktop() != 2; }, Milliseconds(3000));
+		},
+		Milliseconds(60000)));
+	EXPECT_EQ(CurrentDesktop(), 3);
+
+	// Uninstall (the same button): icon, entry and hot key go.
+	ClickAt(layout.At("Install"));
+	EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit))
+		<< "the icon stayed";
+	EXPECT_TRUE(e2e::Poll(
+		[&] { return !std::filesystem::exists(Autostart()); }, kLimit));
+	pid_t filter
+		= LockedPid(volume / "var/run/input_server/KSServerFilter.lock");
+	EXPECT_TRUE(e2e::Poll([&] { return !Alive(filter); }, kLimit))
+		<< "the hot-key service still runs";
+	EXPECT_TRUE(
+		e2e::Poll([&] { return !Alive(secondReplicant); }, kLimit));
+	// Nobody holds the grab any more: the key reaches the focused window.
+	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl}));
+	EXPECT_EQ(CurrentDesktop(), 3);
+	Tool({"import", "-window", "root", artefacts + "/desktop-uninstalled.png"});
+}
+
+} // namespace
+
+
+namespace {
+
+// The replicant started with no tray on the screen says so once, docks
+// when a tray starts, docks again in the next one after that tray is gone,
+// and ends with status 0 on SIGTERM.
+TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
+
+	std::string log = work / "replicant.out";
+	e2e::Child icon({replicant}, log, Environment());
+	const std::string waiting
+		= "Kestrane: no system tray on this screen; waiting for one\n";
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return e2e::ReadFile(log).find(waiting) != std::string::npos; },
+		kLimit))
+		<< e2e::ReadFile(log);
+	// Started as at login, it holds the lock the Deskbar stops it by.
+	EXPECT_EQ(LockedPid(volume / "var/run/deskbar/Kestrane.lock"), icon.Pid());
+
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+							"--widthtype", "request", "--height", "24"},
+			work / "trayer.out");
+		EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+			<< e2e::ReadFile(log);
+		tray.Stop();
+		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+	}
+	EXPECT_TRUE(icon.Running());
+	// Said once, however long it waited.
+	std::string said = e2e::ReadFile(log);
+	EXPECT_EQ(said.find(waiting), said.rfind(waiting)) << said;
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status) << "SIGTERM did not end it";
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
+
+
+namespace {
+
+// Where a StatusNotifierWatcher is on the session bus (here a small one of
+// the test's own, on a private bus), the replicant registers an item
+// there instead of docking, and the host's calls do what the buttons do.
+TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	std::string watcherProgram = Env("KS_SNI_WATCHER");
+	if (replicant.empty() || watcherProgram.empty())
+		GTEST_SKIP() << "the replicant or the watcher is not built";
+	if (!e2e::Run({"sh", "-c", "command -v dbus-daemon"}).output.size())
+		GTEST_SKIP() << "dbus-daemon is missing";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+
+	std::string socket = work / "bus";
+	std::string address = "unix:path=" + socket;
+	e2e::Child bus({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+					   "--address=" + address},
+		work / "bus.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return std::filesystem::exists(socket); }, kLimit))
+		<< e2e::ReadFile(work / "bus.out");
+	std::vector<std::string> environment = Environment();
+	environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+
+	e2e::LogFile watcherLog(work / "watcher.out");
+	e2e::Child watcher({watcherProgram}, watcherLog.Path(), environment);
+	ASSERT_TRUE(watcherLog.WaitForLine({"ready"}, nullptr, 0, kLimit))
+		<< watcherLog.Text();
+
+	// The item's buttons: left next, right previous, middle the menu.
+	formtest::SettingsRecord record;
+	record.names[0] = "North";
+	record.names[1] = "East";
+	record.names[2] = "South";
+	record.names[3] = "West";
+	{
+		std::ofstream(SettingsFolder() + "/KestraneSettings",
+			std::ios::binary | std::ios::trunc)
+			<< record.Bytes();
+	}
+	// A tray too: the item on the bus is preferred.
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+	e2e::Child icon({replicant}, work / "replicant.out", environment);
+	std::string service = "org.kde.StatusNotifierItem-"
+		+ std::to_string(icon.Pid()) + "-1";
+	ASSERT_TRUE(watcherLog.WaitForLine({"registered " + service}, nullptr, 0,
+		kLimit))
+		<< watcherLog.Text() << e2e::ReadFile(work / "replicant.out");
+	EXPECT_TRUE(WaitForNames("\"North\", \"East\", \"South\", \"West\"\n"));
+
+	auto call = [&](const std::string& method,
+					const std::vector<std::string>& arguments) {
+		std::vector<std::string> argv{"env",
+			"DBUS_SESSION_BUS_ADDRESS=" + address, "gdbus", "call",
+			"--session", "--dest", service, "--object-path",
+			"/StatusNotifierItem", "--method", method};
+		argv.insert(argv.end(), arguments.begin(), arguments.end());
+		return e2e::Run(argv);
+	};
+	e2e::RunResult pixmap = call("org.freedesktop.DBus.Properties.Get",
+		{"org.kde.StatusNotifierItem", "IconPixmap"});
+	ASSERT_TRUE(pixmap.finished && pixmap.status == 0) << pixmap.output;
+	// Three sizes of the program's icon, 22 pixels the smallest.
+	EXPECT_NE(pixmap.output.find("(22, 22, [byte 0x"), std::string::npos)
+		<< pixmap.output.substr(0, 200);
+
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.Activate", {"10", "10"}).status,
+		0);
+	EXPECT_TRUE(WaitForDesktop(1));
+	EXPECT_EQ(
+		call("org.kde.StatusNotifierItem.ContextMenu", {"10", "10"}).status, 0);
+	EXPECT_TRUE(WaitForDesktop(0));
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.Scroll", {"--", "-1",
+				  "vertical"})
+				  .status,
+		0);
+	EXPECT_TRUE(WaitForDesktop(3));
+	EXPECT_EQ(call("org.kde.StatusNotifierItem.SecondaryActivate",
+				  {"200", "200"})
+				  .status,
+		0);
+	std::optional<std::string> menu
+		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+	ASSERT_TRUE(menu) << "no workspaces menu";
+	EXPECT_NE(e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"})
+				  .output.find("\"North\", \"East\", \"South\", \"West\"\n"),
+		std::string::npos);
+	Tool({"xdotool", "key", "Escape"});
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
+							   "^Kestrane workspaces$"})
+					   .output.empty();
+		},
+		kLimit));
+	// Not in the X11 tray meanwhile.
+	EXPECT_FALSE(DockedIcon().has_value());
+
+	// The watcher goes: the icon moves to the X11 tray.
+	watcher.Stop();
+	EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status);
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
+
+
+namespace {
+
+// A hot key another program holds is reported once on standard error; the
+// service keeps running. Here the other program is the service of another
+// volume. A second service of the same volume ends at once.
+TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
+{
+	std::string filter = Env("KS_FILTER");
+	std::string keyPeer = Env("KS_KEY_PEER");
+	if (filter.empty() || keyPeer.empty())
+		GTEST_SKIP() << "the filter or the key peer is not built";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+
+	// "Next" is Control F5, "Previous" is unset.
+	formtest::SettingsRecord record;
+	record.hotKeys[0][0] = 0x1004;
+	record.hotKeys[0][1] = 0x06;
+	record.hotKeys[0][2] = 0x10;
+	std::string file = SettingsFolder() + "/KestraneSettings";
+	std::ofstream(file, std::ios::binary | std::ios::trunc) << record.Bytes();
+
+	e2e::Child first({filter}, work / "first.out", Environment());
+	// Pressed until the first service has its grab.
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			e2e::Run({keyPeer, std::string("+") + kLeftControl, kF5,
+				std::string("-") + kLeftControl});
+			return e2e::Poll(
+				[] { return CurrentDesktop() != 0; }, Milliseconds(3000));
+		},
+		Milliseconds(60000)))
+		<< e2e::ReadFile(work / "first.out");
+	ASSERT_EQ(CurrentDesktop(), 1);
+
+	// One service per volume: the other program is the service of
+	// another volume.
+	kstest::TempDir otherVolume("ks-e2e-desk-other");
+	std::filesystem::create_directories(otherVolume / "home/config/settings");
+	std::ofstream(otherVolume / "home/config/settings/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	std::vector<std::string> otherEnvironment = Environment();
+	otherEnvironment[0] = "BEOS_BOOT_VOLUME=" + otherVolume.Path();
+	e2e::Child second({filter}, work / "second.out", otherEnvironment);
+	const std::string taken = "KSServerFilter: the \"Next\" hot key (X key "
+							  "71, modifiers 0x4) is taken by another program\n";
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			return e2e::ReadFile(work / "second.out").find(taken)
+				!= std::string::npos;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "second.out");
+	EXPECT_TRUE(second.Running());
+	e2e::Child again({filter}, work / "again.out", Environment());
+	std::optional<int> ended = again.Wait(kLimit);
+	ASSERT_TRUE(ended) << "a second service of the volume runs";
+	EXPECT_EQ(*ended, 0);
+
+	// The first one still switches.
+	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl}));
+	EXPECT_TRUE(WaitForDesktop(2));
+	std::string said = e2e::ReadFile(work / "second.out");
+	EXPECT_EQ(said.find(taken), said.rfind(taken)) << said;
+	EXPECT_EQ(e2e::ReadFile(work / "first.out"), "");
+
+	for (e2e::Child* service : {&second, &first}) {
+		ASSERT_EQ(kill(service->Pid(), SIGTERM), 0);
+		std::optional<int> status = service->Wait(kLimit);
+		ASSERT_TRUE(status);
+		EXPECT_EQ(*status, 0);
+	}
+}
+
+} // namespace
