@@ -555,6 +555,10 @@ TEST(SettingsFileChild, StoreLoop)
 		GTEST_SKIP() << "only run as the writer of StoreSurvivesKills";
 	BMessage small = StoreLoopMessage(false);
 	BMessage large = StoreLoopMessage(true);
+	// Ready once a first save is done: it took away what the writer killed
+	// before this one left, so a kill from now on leaves at most this
+	// writer's own temporary file.
+	SettingsFile::Store(path, small);
 	WriteBytes(std::string(path) + ".ready", "");
 	for (bool useLarge = true;; useLarge = !useLarge)
 		SettingsFile::Store(path, useLarge ? large : small);
