@@ -8,7 +8,7 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 6 ] && jobs=6
+[ "$jobs" -gt 4 ] && jobs=4
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets="KestraneSettings"
 for t in bench_screen bench_viewlib bench_app input_server bench_desktop \

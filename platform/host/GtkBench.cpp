@@ -10,6 +10,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gdk/gdkx.h>
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -54,6 +57,10 @@ struct State {
 	GdkWindow* window = nullptr;
 	int baseWidth = 0;
 	int baseHeight = 0;
+	// How far the ramp grows: kGrowWidth × kGrowHeight, less where the
+	// window's size limits stop it.
+	int growWidth = 0;
+	int growHeight = 0;
 	// The size being waited for; -1 while going to the base size first.
 	int step = 0;
 	bool waiting = false;
@@ -153,8 +160,8 @@ SizeOfStep(int i, int* width, int* height)
 	State& b = Bench();
 	int k = i % (2 * kRampSteps);
 	double t = (k <= kRampSteps ? k : 2 * kRampSteps - k) / (double)kRampSteps;
-	*width = b.baseWidth + (int)lround(t * kGrowWidth);
-	*height = b.baseHeight + (int)lround(t * kGrowHeight);
+	*width = b.baseWidth + (int)lround(t * b.growWidth);
+	*height = b.baseHeight + (int)lround(t * b.growHeight);
 }
 
 
@@ -180,6 +187,7 @@ Next(gpointer)
 		long long xserver = XserverCpuNs();
 		fprintf(stderr, "resize-base %dx%d steps %d frames-per-step 1.00\n",
 			b.baseWidth, b.baseHeight, kSteps);
+		fprintf(stderr, "resize-grow %dx%d\n", b.growWidth, b.growHeight);
 		PrintStats("resize-wall-us", b.wall);
 		PrintStats("resize-cpu-us", b.cpu);
 		PrintStats("resize-configure-to-drawn-us", b.toDrawn);
@@ -211,6 +219,21 @@ StartResizes(int width, int height)
 	State& b = Bench();
 	b.baseWidth = width;
 	b.baseHeight = height;
+	b.growWidth = kGrowWidth;
+	b.growHeight = kGrowHeight;
+	// A size beyond the window's limits is put back by the window itself,
+	// and a frame at the size asked for would never come.
+	if (GDK_IS_X11_WINDOW(b.window)) {
+		XSizeHints hints;
+		long supplied = 0;
+		if (XGetWMNormalHints(GDK_WINDOW_XDISPLAY(b.window),
+				GDK_WINDOW_XID(b.window), &hints, &supplied)
+			&& (hints.flags & PMaxSize) != 0) {
+			b.growWidth = std::max(0, std::min(kGrowWidth, hints.max_width - width));
+			b.growHeight
+				= std::max(0, std::min(kGrowHeight, hints.max_height - height));
+		}
+	}
 	b.step = 0;
 	b.xserverStart = XserverCpuNs();
 	g_timeout_add_seconds(kTimeoutSeconds, TimedOut, nullptr);

@@ -408,6 +408,12 @@ void
 GtkHost::RunMainLoop(BLooper* app)
 {
 	data->loop.RunMainLoop(app);
+	// The windows that quit with the application left their destruction
+	// queued: done and sent now, they leave the screen at once rather than
+	// when the process ends, after the application has stored its files.
+	data->queue.RunPending();
+	if (GdkDisplay* display = Display())
+		gdk_display_flush(display);
 }
 
 

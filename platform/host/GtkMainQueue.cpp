@@ -123,6 +123,14 @@ GtkMainQueue::OnWake(gint fd, GIOCondition, gpointer self)
 
 
 void
+GtkMainQueue::RunPending()
+{
+	if (IsMainThread())
+		RunQueued();
+}
+
+
+void
 GtkMainQueue::RunQueued()
 {
 	std::deque<std::function<void()>> batch;

@@ -30,6 +30,10 @@ public:
 	// Drops what is queued and refuses new jobs.
 	void Close();
 
+	// Runs what is queued now, on the thread that called Attach; for the
+	// end of the main loop, when no wake-up will run it.
+	void RunPending();
+
 	// True on the thread that called Attach.
 	bool IsMainThread() const;
 

@@ -555,9 +555,8 @@ TEST(SettingsFileChild, StoreLoop)
 		GTEST_SKIP() << "only run as the writer of StoreSurvivesKills";
 	BMessage small = StoreLoopMessage(false);
 	BMessage large = StoreLoopMessage(true);
-	// Ready once a first save is done: it took away what the writer killed
-	// before this one left, so a kill from now on leaves at most this
-	// writer's own temporary file.
+	// Ready once a save has run whole: it removed what the writers killed
+	// before left behind.
 	SettingsFile::Store(path, small);
 	WriteBytes(std::string(path) + ".ready", "");
 	for (bool useLarge = true;; useLarge = !useLarge)

@@ -1,7 +1,8 @@
 /*
  * A language file of any bytes through the catalogue's reader. Besides not
  * crashing, the catalogue must hold, for every source text the reader
- * yields, the last translation the reader gave for it.
+ * yields, the last translation the reader gave for it, pairs holding a zero
+ * byte left out.
  */
 #include <stdint.h>
 #include <stdlib.h>
@@ -23,7 +24,9 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	ILocale locale;
 	locale.ReadLanguage(&input);
 
-	// The same bytes through the reader alone.
+	// The same bytes through the reader alone; texts compare as C strings,
+	// as the catalogue sees them, and a pair holding a zero byte is not
+	// taken.
 	BMemoryIO again(data, size);
 	ILanguageReader reader(&again);
 	std::map<std::string, std::string> expected;
@@ -32,8 +35,6 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	size_t pairs = 0;
 	while (reader.Next(&source, &translation)) {
 		pairs++;
-		// Texts are C strings: the catalogue does not take a pair holding
-		// a zero byte.
 		if (source.find('\0') != std::string::npos
 			|| translation.find('\0') != std::string::npos)
 			continue;

@@ -4,11 +4,19 @@
 #   - exec -> first frame on the screen (+ X round trip), WARMUP + N starts;
 #   - VmRSS / VmHWM right after that frame;
 #   - RESIZE_RUNS runs of 200 resizes: ConfigureNotify -> drawn, client CPU,
-#     X server CPU, wall time.
-# Prints one table (program, peer, ratio, target) and writes it as JSON.
+#     X server CPU, wall time;
+#   - what a person feels, timed from outside by tools/bench/latency.c
+#     (XTest in, XDamage and the window's map out), LAT_N events each: a
+#     key press in a text field, a click on a check box, a click on a
+#     pop-up field until its menu is drawn, and QUIT_N quits by the
+#     keyboard until the window is gone and the process has exited.
+# The floors of a self-drawn form (FLOOR_SOURCE: the same form drawn on a
+# bare GDK toplevel and on plain Xlib) run the first frames and the
+# resizes in the same turns. Prints one table (program, peer, ratio,
+# target), one against the floors, and writes them as JSON.
 #
 #   tools/bench/measure.sh BUILD_DIR PROGRAM [APP_BENCH]
-#   N=20 WARMUP=3 RESIZE_RUNS=3 PEER_SOURCE=dir   (defaults)
+#   N=20 WARMUP=3 RESIZE_RUNS=3 LAT_N=100 QUIT_N=100 PEER_SOURCE=dir
 #
 # APP_BENCH, when given, is the headless benchmark of the program alone
 # (layout pass, Save, settings load); its figures join the table.
@@ -20,8 +28,14 @@ APP_BENCH=${3:-}
 N=${N:-20}
 WARMUP=${WARMUP:-3}
 RESIZE_RUNS=${RESIZE_RUNS:-3}
+LAT_N=${LAT_N:-100}
+QUIT_N=${QUIT_N:-100}
+# Events are sent in this many turns per program, interleaved.
+LAT_TURNS=4
 PEER_SOURCE=${PEER_SOURCE:-/work/shared/anchors/gtk3-form}
+FLOOR_SOURCE=${FLOOR_SOURCE:-/work/shared/anchors/gdk-floor}
 PEER=$BUILD/peer
+FLOOR=$BUILD/floor
 JSON=$BUILD/bench-results.json
 TABLE=$BUILD/bench-results.md
 LOG=$BUILD/bench-results.log
@@ -33,6 +47,14 @@ chmod -R u+w "$PEER"
 rm -rf "$PEER/build" "$PEER/results"
 make -s -C "$PEER" build/form build/launch
 LAUNCH=$PEER/build/launch
+rm -rf "$FLOOR"
+cp -r "$FLOOR_SOURCE" "$FLOOR"
+chmod -R u+w "$FLOOR"
+rm -rf "$FLOOR/build" "$FLOOR/results"
+make -s -C "$FLOOR" build/gdkwin build/xlib
+LATENCY=$BUILD/latency
+here=$(cd "$(dirname "$0")" && pwd)
+cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" -lX11 -lXtst -lXdamage
 
 TMP=$(mktemp -d)
 XVFB_PID=
@@ -78,8 +100,27 @@ export DISPLAY=:$DISP NO_AT_BRIDGE=1 GDK_BACKEND=x11 LC_ALL=C.UTF-8 \
 unset GTK_THEME GTK_MODULES GDK_SCALE GDK_DPI_SCALE KS_HOST WAYLAND_DISPLAY \
 	XDG_SESSION_TYPE
 
+# No caret blink in the peer: a blink inside a timed burst would count.
+mkdir -p "$TMP/config/gtk-3.0"
+printf '[Settings]\ngtk-cursor-blink = false\n' >"$TMP/config/gtk-3.0/settings.ini"
+
 PROGS=(ours peer)
-declare -A PATH_OF=([ours]=$PROGRAM [peer]=$PEER/build/form)
+# The first frames and the resizes are also timed on the floors.
+ALL=(ours peer gdk xlib)
+# Where the fields are, in each window at its first size: the image path
+# text field, the "Always on top" check box and the "Switch" pop-up.
+# They follow the layout and its fonts: a click that draws nothing ends
+# the run with "drew nothing". OURS_AT="KX KY CX CY PX PY" overrides ours.
+declare -A KEY_AT=([ours]="250 56" [peer]="400 80")
+declare -A CHECK_AT=([ours]="236 133" [peer]="457 176")
+declare -A POPUP_AT=([ours]="88 211" [peer]="115 277")
+if [[ -n ${OURS_AT:-} ]]; then
+	read -r kx ky cx cy px py <<<"$OURS_AT"
+	KEY_AT[ours]="$kx $ky" CHECK_AT[ours]="$cx $cy" POPUP_AT[ours]="$px $py"
+fi
+declare -A QUIT_MOD=([ours]=alt [peer]=ctrl)
+declare -A PATH_OF=([ours]=$PROGRAM [peer]=$PEER/build/form
+	[gdk]=$FLOOR/build/gdkwin [xlib]=$FLOOR/build/xlib)
 {
 	echo "# date $(date -Is) nproc $(nproc) loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
 	echo "# N $N warmup $WARMUP resize-runs $RESIZE_RUNS display :$DISP"
@@ -107,13 +148,14 @@ run_once() {   # OUT TIMEOUT_MS PROG
 	sed "s/^/$3 /" "$1" >>"$LOG"
 }
 
-for p in "${PROGS[@]}"; do
+for p in "${ALL[@]}"; do
 	for k in sync draw rss hwm exec init build show; do : >"$TMP/$p.$k"; done
 	for k in rwall rcpu rconf rconfp99 rx rsum; do : >"$TMP/$p.$k"; done
+	for k in key click popup qgone qexit missed; do : >"$TMP/$p.$k"; done
 done
 
 for i in $(seq 1 $((WARMUP + N))); do
-	for p in "${PROGS[@]}"; do
+	for p in "${ALL[@]}"; do
 		f=$TMP/$p.ff
 		FIRST_FRAME_EXIT=1 run_once "$f" 20000 "$p"
 		[[ $i -le $WARMUP ]] && continue
@@ -126,10 +168,20 @@ for i in $(seq 1 $((WARMUP + N))); do
 	done
 done
 declare -A BASE
+# A program whose resize run fails is reported as such, and not run again.
+declare -A RESIZE_FAILED
 for r in $(seq 1 "$RESIZE_RUNS"); do
-	for p in "${PROGS[@]}"; do
+	for p in "${ALL[@]}"; do
+		[[ -n ${RESIZE_FAILED[$p]:-} ]] && continue
 		f=$TMP/$p.resize
-		RESIZE_BENCH=1 XSERVER_PID=$XVFB_PID run_once "$f" 120000 "$p"
+		if ! RESIZE_BENCH=1 XSERVER_PID=$XVFB_PID "$LAUNCH" 120000 "${PATH_OF[$p]}" \
+			>"$f" 2>&1 || ! grep -qx 'exit 0' "$f"; then
+			RESIZE_FAILED[$p]=$(grep -m1 '^bench-error' "$f" || tail -1 "$f")
+			echo "measure.sh: the resize run of $p failed: ${RESIZE_FAILED[$p]}" >&2
+			sed "s/^/$p /" "$f" >>"$LOG"
+			continue
+		fi
+		sed "s/^/$p /" "$f" >>"$LOG"
 		keep "$TMP/$p.rwall" "$(col "$f" resize-wall-us 3)"
 		keep "$TMP/$p.rcpu" "$(col "$f" resize-cpu-us 3)"
 		keep "$TMP/$p.rconf" "$(col "$f" resize-configure-to-drawn-us 3)"
@@ -142,19 +194,59 @@ for r in $(seq 1 "$RESIZE_RUNS"); do
 	done
 done
 
-# median / min / max of FILE / DIV: "med min max"
+lat_once() {   # OUT PROG ARGS...
+	local out=$1 p=$2
+	shift 2
+	if ! timeout 600 "$LATENCY" "$@" "${PATH_OF[$p]}" >"$out" 2>"$out.err" \
+		|| ! grep -qx 'exit 0' "$out"; then
+		echo "measure.sh: latency $* of $p failed:" >&2
+		tail -5 "$out.err" >&2
+		exit 1
+	fi
+	sed "s/^/$p /" "$out" >>"$LOG"
+}
+per_turn=$(((LAT_N + LAT_TURNS - 1) / LAT_TURNS))
+for _ in $(seq 1 $LAT_TURNS); do
+	for p in "${PROGS[@]}"; do
+		f=$TMP/$p.lat
+		# shellcheck disable=SC2086
+		lat_once "$f" "$p" key ${KEY_AT[$p]} "$per_turn"
+		awk '$1 == "key-us" { print $2 }' "$f" >>"$TMP/$p.key"
+		grep -c '^key-missed' "$f" >>"$TMP/$p.missed" || true
+		# shellcheck disable=SC2086
+		lat_once "$f" "$p" click ${CHECK_AT[$p]} "$per_turn"
+		awk '$1 == "click-us" { print $2 }' "$f" >>"$TMP/$p.click"
+		grep -c '^click-missed' "$f" >>"$TMP/$p.missed" || true
+		# shellcheck disable=SC2086
+		lat_once "$f" "$p" popup ${POPUP_AT[$p]} "$per_turn"
+		awk '$1 == "popup-us" { print $2 }' "$f" >>"$TMP/$p.popup"
+		grep -c '^popup-missed' "$f" >>"$TMP/$p.missed" || true
+	done
+done
+for _ in $(seq 1 "$QUIT_N"); do
+	for p in "${PROGS[@]}"; do
+		f=$TMP/$p.lat
+		lat_once "$f" "$p" quit "${QUIT_MOD[$p]}" 1
+		awk '$1 == "quit-gone-us" { print $2 }' "$f" >>"$TMP/$p.qgone"
+		awk '$1 == "quit-exit-us" { print $2 }' "$f" >>"$TMP/$p.qexit"
+	done
+done
+
+# median / min / max / p99 (nearest rank) of FILE / DIV: "med min max p99"
 stats() {
 	sort -n "$1" | awk -v d="$2" '
 		{ v[NR] = $1 }
 		END {
-			if (NR == 0) { print "null null null"; exit }
+			if (NR == 0) { print "null null null null"; exit }
 			med = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-			printf "%.3f %.3f %.3f\n", med / d, v[1] / d, v[NR] / d
+			r = int(0.99 * NR); if (r < 0.99 * NR) r++
+			printf "%.3f %.3f %.3f %.3f\n", med / d, v[1] / d, v[NR] / d, v[r] / d
 		}'
 }
 
 ROWS=()   # "key|title|unit|ours|peer|target"
-row() {   # KEY TITLE UNIT FILE DIV WHICH(1 med,2 min,3 max) TARGET
+# TARGET: the ratio to the peer, or "=N", the program's own figure.
+row() {   # KEY TITLE UNIT FILE DIV WHICH(1 med,2 min,3 max,4 p99) TARGET
 	local o q
 	o=$(stats "$TMP/ours.$4" "$5" | cut -d' ' -f"$6")
 	q=$(stats "$TMP/peer.$4" "$5" | cut -d' ' -f"$6")
@@ -174,6 +266,30 @@ row resize_client_cpu_us "resize: client CPU, mean" us rcpu 1 1 ""
 row resize_xserver_cpu_us "resize: X server CPU, mean" us rx 1 1 ""
 row resize_cpu_sum_us "resize: client + X server CPU, mean" us rsum 1 1 0.25
 row resize_wall_us "resize: wall (request -> drawn), mean" us rwall 1 1 ""
+row key_median_ms "key press in a text field -> drawn, median" ms key 1000 1 0.5
+row key_p99_ms "key press in a text field -> drawn, p99" ms key 1000 4 0.5
+row check_median_ms "click on a check box -> drawn, median" ms click 1000 1 0.5
+row check_p99_ms "click on a check box -> drawn, p99" ms click 1000 4 0.5
+row popup_median_ms "click on a pop-up field -> menu mapped and drawn, median" ms popup 1000 1 0.5
+row popup_p99_ms "click on a pop-up field -> menu mapped and drawn, p99" ms popup 1000 4 0.5
+row quit_gone_median_ms "quit key -> window gone, median" ms qgone 1000 1 =20
+row quit_gone_p99_ms "quit key -> window gone, p99" ms qgone 1000 4 =20
+row quit_exit_median_ms "quit key -> process exited, median" ms qexit 1000 1 =20
+row quit_exit_p99_ms "quit key -> process exited, p99" ms qexit 1000 4 ""
+
+FLOOR_ROWS=()   # "key|title|unit|ours|gdk|xlib|target"
+floor_row() {   # KEY TITLE UNIT FILE DIV WHICH TARGET
+	local o g x
+	o=$(stats "$TMP/ours.$4" "$5" | cut -d' ' -f"$6")
+	g=$(stats "$TMP/gdk.$4" "$5" | cut -d' ' -f"$6")
+	x=$(stats "$TMP/xlib.$4" "$5" | cut -d' ' -f"$6")
+	FLOOR_ROWS+=("$1|$2|$3|$o|$g|$x|$7")
+}
+floor_row floor_first_frame_median_ms "first frame, median" ms sync 1000 1 0.95
+floor_row floor_exec_to_main_ms "  of which exec -> main (median)" ms exec 1000 1 ""
+floor_row floor_vmrss_kib "VmRSS after the first frame, median" KiB rss 1 1 1.05
+floor_row floor_vmhwm_kib "VmHWM after the first frame, median" KiB hwm 1 1 ""
+floor_row floor_resize_conf_mean_us "resize: ConfigureNotify -> drawn, mean (median of runs), each from its own base" us rconf 1 1 ""
 
 # The program alone, on the headless host.
 APP_ROWS=()
@@ -191,27 +307,56 @@ if [[ -n $APP_BENCH && -x $APP_BENCH ]]; then
 fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "null" || b == "null" || b == 0) print "null"; else printf "%.3f\n", a / b }'; }
-verdict() {   # RATIO TARGET
-	[[ -z $2 || $1 == null ]] && { echo ""; return; }
-	awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'
+verdict() {   # RATIO PROGRAM TARGET
+	local v=$1 t=$3
+	[[ $t == =* ]] && { v=$2; t=${t#=}; }
+	[[ -z $t || $v == null ]] && { echo ""; return; }
+	awk -v r="$v" -v t="$t" 'BEGIN { print (r <= t) ? "met" : "missed" }'
+}
+shown() {   # TARGET UNIT
+	case $1 in
+	"") ;;
+	=*) echo "<= ${1#=} $2" ;;
+	*) echo "<= $1" ;;
+	esac
 }
 
 {
 	echo
 	echo "Run $(date -Is), nproc $(nproc), loadavg $(cut -d' ' -f1-3 /proc/loadavg); $N starts each after $WARMUP warm-ups, interleaved; $RESIZE_RUNS resize runs of 200 sizes each."
 	echo "Resize base: program ${BASE[ours]:-?}, peer ${BASE[peer]:-?} (each its own minimum, +300x200)."
+	for p in "${ALL[@]}"; do
+		[[ -n ${RESIZE_FAILED[$p]:-} ]] && echo "The resize run of $p FAILED (${RESIZE_FAILED[$p]}): its resize figures are null."
+	done
+	for p in "${PROGS[@]}"; do
+		m=$(awk '{ s += $1 } END { print s + 0 }' "$TMP/$p.missed")
+		[[ $m != 0 ]] && echo "$p: $m key presses or clicks drew nothing (or opened no menu) within 2 s; they are left out of the figures."
+	done
+	echo "Input: $LAT_N events each in $LAT_TURNS interleaved turns, $QUIT_N quits each (program Alt+Q, peer Ctrl+Q), timed from outside on one clock."
 	echo
 	echo "| figure | program | peer | ratio | target |"
 	echo "|---|---|---|---|---|"
 	for r in "${ROWS[@]}"; do
 		IFS='|' read -r key title unit o q t <<<"$r"
 		ra=$(ratio "$o" "$q")
-		v=$(verdict "$ra" "$t")
-		echo "| $title ($unit) | $o | $q | $ra | ${t:+<= $t $v} |"
+		v=$(verdict "$ra" "$o" "$t")
+		echo "| $title ($unit) | $o | $q | $ra | $(shown "$t" "$unit")${t:+ $v} |"
 	done
 	for r in "${APP_ROWS[@]}"; do
 		IFS='|' read -r key title unit value <<<"$r"
 		echo "| $title, headless ($unit) | $value | - | - | |"
+	done
+	echo
+	echo "Against the floors (resize bases: GDK ${BASE[gdk]:-?}, Xlib ${BASE[xlib]:-?}, the program its own, above); targets are ratios to the GDK floor."
+	echo
+	echo "| figure | program | GDK floor | Xlib floor | ratio to GDK | ratio to Xlib | target |"
+	echo "|---|---|---|---|---|---|---|"
+	for r in "${FLOOR_ROWS[@]}"; do
+		IFS='|' read -r key title unit o g x t <<<"$r"
+		rg=$(ratio "$o" "$g")
+		rx=$(ratio "$o" "$x")
+		v=$(verdict "$rg" "$o" "$t")
+		echo "| $title ($unit) | $o | $g | $x | $rg | $rx | $(shown "$t" "$unit")${t:+ $v} |"
 	done
 } | tee "$TABLE"
 
@@ -224,13 +369,20 @@ verdict() {   # RATIO TARGET
 	for r in "${ROWS[@]}"; do
 		IFS='|' read -r key title unit o q t <<<"$r"
 		ra=$(ratio "$o" "$q")
-		printf '%s    "%s": {"unit": "%s", "program": %s, "peer": %s, "ratio": %s, "target": %s}' \
-			"$sep" "$key" "$unit" "$o" "$q" "$ra" "${t:-null}"
+		tr=${t:-null} ta=null
+		[[ $t == =* ]] && { tr=null; ta=${t#=}; }
+		printf '%s    "%s": {"unit": "%s", "program": %s, "peer": %s, "ratio": %s, "target": %s, "target_value": %s}' \
+			"$sep" "$key" "$unit" "$o" "$q" "$ra" "$tr" "$ta"
 		sep=$',\n'
 	done
 	for r in "${APP_ROWS[@]}"; do
 		IFS='|' read -r key title unit value <<<"$r"
 		printf '%s    "%s": {"unit": "%s", "program": %s}' "$sep" "$key" "$unit" "$value"
+	done
+	for r in "${FLOOR_ROWS[@]}"; do
+		IFS='|' read -r key title unit o g x t <<<"$r"
+		printf '%s    "%s": {"unit": "%s", "program": %s, "gdk_floor": %s, "xlib_floor": %s, "ratio_gdk": %s, "ratio_xlib": %s, "target": %s}' \
+			"$sep" "$key" "$unit" "$o" "$g" "$x" "$(ratio "$o" "$g")" "$(ratio "$o" "$x")" "${t:-null}"
 	done
 	echo
 	echo "  }"
