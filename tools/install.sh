@@ -29,6 +29,16 @@ install)
 	else
 		make --no-print-directory build BUILD="$build" PREFIX="$prefix"
 	fi
+	# The nearest folder of the target that exists must be writable.
+	target="$destdir$prefix"
+	while [ ! -e "$target" ] && [ "$target" != / ]; do
+		target=$(dirname "$target")
+	done
+	if [ ! -w "$target" ]; then
+		echo "install: $target is not writable for you. The build is" \
+			"done; install it with: sudo make install" >&2
+		exit 1
+	fi
 	DESTDIR="$destdir" cmake --install "$build" --prefix "$prefix" --strip
 	# The manifest is the only file the install writes in the build
 	# folder: hand it to the build's owner.

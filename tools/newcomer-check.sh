@@ -222,6 +222,7 @@ inside() {
 		record "sudo make uninstall: removed"
 	fi
 
+	tests_started=$(now)
 	for ((run = 1; run <= runs; run++)); do
 		say "make test, run $run of $runs${pin:+ (${pin% })}"
 		start=$(now)
@@ -250,6 +251,14 @@ inside() {
 			&& [ -z "$(ls -A "$root/tmp/.X11-unix")" ]; then
 		left=$(echo "$left" | grep -vx /tmp/.X11-unix || true)
 		record "note: /tmp/.X11-unix was made (empty; the X servers' socket folder)"
+	fi
+	# Debian's sudo marks the home folder of a user in group sudo at the
+	# first use; that use is make run's package install, before any test.
+	flag=/home/$user/.sudo_as_admin_successful
+	if echo "$left" | grep -qx "$flag" \
+			&& [ "$(stat -c %Y "$root$flag")" -lt "$tests_started" ]; then
+		left=$(echo "$left" | grep -vx "$flag" || true)
+		record "note: sudo made $flag at its first use (make run's package install)"
 	fi
 	if [ -n "$left" ]; then
 		record "left behind in the home folder, /tmp or /dev/shm:"

@@ -7,9 +7,9 @@ exe="$1"
 if [ -z "${DISPLAY:-}" ]; then
 	cat >&2 <<MSG
 
-The program is built ($exe), but there is no display to show it on
-(DISPLAY is not set), so it was not started. To run it on a virtual X
-server instead:
+The program is built: $exe
+There is no display to show it on (DISPLAY is not set), so it was not
+started. To run it on a virtual X server instead:
 
     xvfb-run -a -s "-screen 0 1280x1024x24" $exe
 

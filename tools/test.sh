@@ -14,11 +14,13 @@
 #   KS_FUZZ_SECONDS  time per fuzz target (default 30)
 #   KS_FUZZ_SEED     libFuzzer's seed (default 1)
 #
-# Nothing is left outside the build folders: the builds' TMPDIR is a folder
-# under build/, and every test program gets a home, XDG folders and a
-# TMPDIR of its own (tools/test-env.sh) in a short-named folder of the run
-# under /tmp (the tests bind sockets there, whose paths must stay short);
-# both folders are removed at the end.
+# Nothing is left outside the build folders: the run has one folder of its
+# own, /tmp/ks-run-XXXXXX, removed at the end, which holds TMPDIR and a home
+# and XDG folders for the whole run, and in which every test program gets
+# a home, XDG folders and a TMPDIR of its own (tools/test-env.sh). It is
+# under /tmp, not under build/, since the tests bind sockets below TMPDIR
+# and XDG_RUNTIME_DIR, and a socket's path must stay under 108 bytes
+# wherever the checkout lies.
 set -u
 top=$(pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -28,17 +30,17 @@ esac
 fuzz_seconds=${KS_FUZZ_SECONDS:-30}
 export KS_FUZZ_SEED="${KS_FUZZ_SEED:-1}"
 
-mkdir -p "$top/build"
-run_tmp=$(mktemp -d "$top/build/test-run-XXXXXX") || exit 1
-test_tmp=$(mktemp -d /tmp/ks-run-XXXXXX) || exit 1
-chmod 0755 "$test_tmp"
+run_tmp=$(mktemp -d /tmp/ks-run-XXXXXX) || exit 1
+# Open as /tmp is: a test run as root hands folders to an ordinary user.
+chmod 0755 "$run_tmp"
+mkdir -m 1777 "$run_tmp/tmp"
 cleanup() {
-	chmod -R u+w "$run_tmp" "$test_tmp" 2>/dev/null
-	rm -rf "$run_tmp" "$test_tmp"
+	chmod -R u+w "$run_tmp" 2>/dev/null
+	rm -rf "$run_tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP PIPE
-export TMPDIR="$run_tmp" KS_TEST_TMP="$test_tmp"
+export TMPDIR="$run_tmp/tmp" KS_TEST_TMP="$run_tmp"
 # Anything that still looks at the user's folders finds these instead.
 export HOME="$run_tmp/home" XDG_CONFIG_HOME="$run_tmp/home/.config" \
 	XDG_DATA_HOME="$run_tmp/home/.local/share" \

@@ -60,6 +60,14 @@ Describe(const std::string& path)
 		return "device";
 	if (S_ISDIR(st.st_mode))
 		return "folder";
+	// A file its owner may not read (mode 0000) is read all the same,
+	// which only root could do without lending itself the permission.
+	if ((st.st_mode & S_IRUSR) == 0 && st.st_uid == geteuid()) {
+		chmod(path.c_str(), st.st_mode | S_IRUSR);
+		std::string bytes = kstest::ReadHostFile(path);
+		chmod(path.c_str(), st.st_mode & 07777);
+		return "file: " + bytes;
+	}
 	return "file: " + kstest::ReadHostFile(path);
 }
 
