@@ -28,41 +28,14 @@
 
 namespace {
 
+using e2e::ArtefactDir;
+using e2e::Env;
 using e2e::Milliseconds;
+using e2e::Xdotool;
 
 const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
 
-
-std::string
-Env(const char* name)
-{
-	const char* value = std::getenv(name);
-	return value != nullptr ? value : "";
-}
-
-
-std::string
-ArtefactDir()
-{
-	std::string dir = Env("KS_BUILD_DIR");
-	if (dir.empty())
-		dir = ".";
-	dir += "/artefacts";
-	mkdir(dir.c_str(), 0755);
-	dir += "/e2e";
-	mkdir(dir.c_str(), 0755);
-	return dir;
-}
-
-
-bool
-Xdotool(std::vector<std::string> arguments)
-{
-	arguments.insert(arguments.begin(), "xdotool");
-	e2e::RunResult r = e2e::Run(arguments);
-	return r.finished && r.status == 0;
-}
 
 
 void
