@@ -38,7 +38,6 @@ const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
 
 
-
 void
 Pause(int ms)
 {
@@ -234,10 +233,7 @@ protected:
 	std::vector<std::string>
 	Environment() const
 	{
-		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data",
-			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
-			"XDG_CONFIG_DIRS=" + xdg / "etc"};
+		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
 	// Starts the program with the command in front (e.g. env -u ...), and
