@@ -24,6 +24,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "HeadlessAppSupport.h"
 #include "host/HeadlessHost.h"
 #include "ILocale.h"
 #include "IView.h"
@@ -213,41 +214,22 @@ public:
 };
 
 
-// Runs the application on the headless host with a private boot volume; its
-// message loop runs in a thread of its own.
-class ViewTestEnvironment : public ::testing::Environment {
+// The application with the catalogue the views need.
+class ViewTestEnvironment
+	: public HeadlessAppEnvironment<ViewTestApp, kQuitTestApp> {
 public:
-	virtual void
-	SetUp() override
+	ViewTestEnvironment()
+		: HeadlessAppEnvironment("viewlib")
 	{
-		volume = std::make_unique<TempDir>("viewlib");
-		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
-		setenv("KS_HOST", "headless", 1);
-		host::HeadlessHost::Install();
+	}
+
+protected:
+	virtual void
+	Prepare() override
+	{
 		if (ILocale::cLocale == NULL)
 			ILocale::cLocale = new ILocale;
-		app = new ViewTestApp;
-		// The constructor locks the application for the thread that runs
-		// it; here that is another thread.
-		if (app->IsLocked())
-			app->Unlock();
-		loop = std::thread([] { app->Run(); });
 	}
-
-	virtual void
-	TearDown() override
-	{
-		app->PostMessage(kQuitTestApp);
-		loop.join();
-		delete app;
-		app = NULL;
-	}
-
-	static inline ViewTestApp* app = NULL;
-	static inline std::unique_ptr<TempDir> volume;
-
-private:
-	std::thread loop;
 };
 
 } // namespace kstest

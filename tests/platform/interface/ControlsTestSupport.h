@@ -28,6 +28,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "HeadlessAppSupport.h"
 #include "host/HeadlessHost.h"
 #include "interface/MenuPrivate.h"
 #include "TestSupport.h"
@@ -557,39 +558,22 @@ private:
 };
 
 
-// Runs the application on the headless host with a private boot volume; its
-// message loop runs in a thread of its own.
-class ControlsEnvironment : public ::testing::Environment {
+// The application of the controls tests.
+class ControlsApp : public BApplication {
 public:
-	virtual void
-	SetUp() override
+	ControlsApp()
+		: BApplication("application/x-vnd.kestrane-controls-test")
 	{
-		volume = std::make_unique<TempDir>("controls");
-		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
-		setenv("KS_HOST", "headless", 1);
-		ASSERT_NE(host::HeadlessHost::Install(), nullptr);
-		app = new BApplication("application/x-vnd.kestrane-controls-test");
-		// The constructor locks the application for the thread that runs
-		// it; here that is another thread.
-		if (app->IsLocked())
-			app->Unlock();
-		loop = std::thread([] { app->Run(); });
 	}
+};
 
-	virtual void
-	TearDown() override
+
+class ControlsEnvironment : public HeadlessAppEnvironment<ControlsApp> {
+public:
+	ControlsEnvironment()
+		: HeadlessAppEnvironment("controls")
 	{
-		app->PostMessage(B_QUIT_REQUESTED);
-		loop.join();
-		delete app;
-		app = nullptr;
 	}
-
-	static inline BApplication* app = nullptr;
-	static inline std::unique_ptr<TempDir> volume;
-
-private:
-	std::thread loop;
 };
 
 } // namespace kstest
