@@ -25,6 +25,7 @@
 #include <Window.h>
 
 #include "HeadlessAppSupport.h"
+#include "ReceivedMessages.h"
 #include "host/HeadlessHost.h"
 #include "ILocale.h"
 #include "IView.h"
@@ -81,7 +82,7 @@ public:
 
 // A view that keeps a copy of every message it receives. Add it to a window
 // to make it a target there.
-class Recorder : public BView {
+class Recorder : public BView, public ReceivedMessages {
 public:
 	Recorder()
 		: BView(BRect(0, 0, 1, 1), "recorder", 0, 0)
@@ -91,29 +92,8 @@ public:
 	virtual void
 	MessageReceived(BMessage* message) override
 	{
-		std::lock_guard<std::mutex> lock(mutex);
-		received.push_back(*message);
+		Add(*message);
 	}
-
-	size_t
-	Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		size_t count = 0;
-		for (const BMessage& message : received)
-			count += message.what == what ? 1 : 0;
-		return count;
-	}
-
-	bool
-	WaitFor(uint32 what, size_t count = 1)
-	{
-		return kstest::WaitFor([&] { return Count(what) >= count; });
-	}
-
-private:
-	std::mutex mutex;
-	std::vector<BMessage> received;
 };
 
 

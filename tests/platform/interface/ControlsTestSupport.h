@@ -29,6 +29,7 @@
 #include <Window.h>
 
 #include "HeadlessAppSupport.h"
+#include "ReceivedMessages.h"
 #include "host/HeadlessHost.h"
 #include "interface/MenuPrivate.h"
 #include "TestSupport.h"
@@ -37,7 +38,7 @@ namespace kstest {
 
 
 // A looper of its own that keeps a copy of every message it receives.
-class Recorder : public BLooper {
+class Recorder : public BLooper, public ReceivedMessages {
 public:
 	Recorder()
 		: BLooper("recorder")
@@ -48,53 +49,7 @@ public:
 	virtual void
 	MessageReceived(BMessage* message) override
 	{
-		std::lock_guard<std::mutex> lock(mutex);
-		received.push_back(*message);
-	}
-
-	size_t
-	Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		size_t count = 0;
-		for (const BMessage& message : received)
-			count += message.what == what ? 1 : 0;
-		return count;
-	}
-
-	bool
-	WaitFor(uint32 what, size_t count = 1)
-	{
-		return kstest::WaitFor([&] { return Count(what) >= count; });
-	}
-
-	// The last message of that kind (an empty one when none came).
-	BMessage
-	Last(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		for (auto it = received.rbegin(); it != received.rend(); ++it) {
-			if (it->what == what)
-				return *it;
-		}
-		return BMessage();
-	}
-
-	std::vector<uint32>
-	Whats()
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		std::vector<uint32> whats;
-		for (const BMessage& message : received)
-			whats.push_back(message.what);
-		return whats;
-	}
-
-	void
-	Clear()
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		received.clear();
+		Add(*message);
 	}
 
 	// Quit() from another thread; the looper deletes itself.
@@ -104,10 +59,6 @@ public:
 		if (Lock())
 			Quit();
 	}
-
-private:
-	std::mutex mutex;
-	std::vector<BMessage> received;
 };
 
 
