@@ -171,6 +171,11 @@ ProcessIsGone(pid_t pid)
 void
 RemoveIfStale(int folder, const char* name, pid_t writer)
 {
+	// Looked at before it is opened: opening a device may act on it.
+	struct stat seen;
+	if (fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0
+		|| !S_ISREG(seen.st_mode) || seen.st_uid != geteuid())
+		return;
 	int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 	// Any mode will do for the lock; a file of mode 0200 opens for writing
 	// only.

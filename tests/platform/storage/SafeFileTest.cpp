@@ -299,6 +299,8 @@ TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
 		settings + "/.KestraneWindows.tmp-" + std::to_string(gone) + "-89ab";
 	std::string notOurs = prefix + std::to_string(gone) + "-x";
 	std::string linked = prefix + std::to_string(gone) + "-cd";
+	std::string pipe = prefix + std::to_string(gone) + "-ef";
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
 	for (const std::string& name : {stale, staleOld, reused, reusedByUs,
 			 running, otherFile, notOurs})
 		kstest::WriteHostFile(name, "left over");
@@ -317,12 +319,13 @@ TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
 	EXPECT_EQ(Describe(staleOld), "nothing");
 	EXPECT_EQ(Describe(reused), "nothing");
 	EXPECT_EQ(Describe(reusedByUs), "nothing");
-	// A save still at work, one of another file, a name of another form
-	// and a link stay.
+	// A save still at work, one of another file, a name of another form,
+	// a link and a pipe stay.
 	EXPECT_EQ(Describe(running), "file: left over");
 	EXPECT_EQ(Describe(otherFile), "file: left over");
 	EXPECT_EQ(Describe(notOurs), "file: left over");
 	EXPECT_EQ(Describe(linked), "link");
+	EXPECT_EQ(Describe(pipe), "pipe");
 	EXPECT_EQ(Describe(precious), "file: keep me");
 	close(writing);
 }
