@@ -313,7 +313,7 @@ BTextControl::CountAccessibleChildren() const
 bool
 BTextControl::SetAccessibleText(const char* text)
 {
-	if (!IsEnabled() || input == nullptr || !TextView()->IsEditable())
+	if (!IsEnabled() || TextView() == nullptr || !TextView()->IsEditable())
 		return false;
 	SetText(text != nullptr ? text : "");
 	// As typing it would: the modification message now, the message when
@@ -466,19 +466,19 @@ BMenuField::GetAccessibleInfo(accessible_info* info) const
 {
 	BView::GetAccessibleInfo(info);
 	info->role = B_ACCESSIBLE_COMBO_BOX;
-	info->name = LabelText(label);
-	if (!enabled)
+	info->name = LabelText(Label());
+	if (!IsEnabled())
 		info->states &= ~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
 	info->states |= B_ACCESSIBLE_EXPANDABLE | B_ACCESSIBLE_HAS_POPUP;
 	// The choice shows as the field's text.
-	BMenuItem* marked = menu != nullptr ? menu->FindMarked() : nullptr;
+	BMenuItem* marked = Menu() != nullptr ? Menu()->FindMarked() : nullptr;
 	if (marked == nullptr && MenuItem() != nullptr)
 		marked = MenuItem();
 	info->hasText = true;
 	info->text = marked != nullptr && marked->Label() != nullptr
 		? marked->Label()
 		: "";
-	if (enabled)
+	if (IsEnabled())
 		info->actions.push_back("press");
 }
 
@@ -486,21 +486,21 @@ BMenuField::GetAccessibleInfo(accessible_info* info) const
 int32
 BMenuField::CountAccessibleChildren() const
 {
-	return menu != nullptr ? 1 : 0;
+	return Menu() != nullptr ? 1 : 0;
 }
 
 
 BAccessible*
 BMenuField::AccessibleChildAt(int32 index) const
 {
-	return index == 0 ? menu : nullptr;
+	return index == 0 ? Menu() : nullptr;
 }
 
 
 bool
 BMenuField::DoAccessibleAction(int32 index)
 {
-	if (index != 0 || !enabled)
+	if (index != 0 || !IsEnabled())
 		return false;
 	OpenMenu();
 	return true;
