@@ -246,8 +246,15 @@ PrepareProcess()
 	sigaction(SIGINT, &action, nullptr);
 	sigaction(SIGHUP, &action, nullptr);
 	signal(SIGPIPE, SIG_IGN);
-	XSetIOErrorHandler(OnServerGone);
+	ExitWhenServerGoes();
 	return sSignalPipe[0];
+}
+
+
+void
+ExitWhenServerGoes()
+{
+	XSetIOErrorHandler(OnServerGone);
 }
 
 } // namespace kestrane

@@ -70,6 +70,10 @@ std::vector<unsigned> LockVariants(Display* display);
 // descriptor a stand-in hands over is kept from any child.
 int PrepareProcess();
 
+// Ends the process with status 0 when the X server goes: again, after
+// something else (a display host) set its own handler for that.
+void ExitWhenServerGoes();
+
 } // namespace kestrane
 
 #endif // REPLICANT_DESKTOP_H

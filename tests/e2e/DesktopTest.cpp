@@ -134,6 +134,48 @@ DockedIcon()
 }
 
 
+// Our icon's window, docked or not (the display host of the menu and the
+// tip makes windows named "Kestrane" too, of another class).
+std::optional<std::string>
+IconWindow()
+{
+	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
+	std::istringstream in(tree);
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")")
+			== std::string::npos)
+			continue;
+		std::istringstream words(line);
+		std::string id;
+		words >> id;
+		return id;
+	}
+	return std::nullopt;
+}
+
+
+// What the icon says it shows: the open menu's items (_KESTRANE_ITEMS) or
+// the tip's text (_KESTRANE_TIP), as xprop prints it; empty when nothing.
+std::string
+Showing(const char* property)
+{
+	std::optional<std::string> icon = IconWindow();
+	if (!icon)
+		return "";
+	std::string text = e2e::Run({"xprop", "-id", *icon, property}).output;
+	return text.find(" = ") != std::string::npos ? text : "";
+}
+
+
+bool
+Visible(const char* title)
+{
+	return !e2e::Run({"xdotool", "search", "--onlyvisible", "--name", title})
+				.output.empty();
+}
+
+
 // The window's process id as the lock of its stand-in records it; 0 when
 // none is written.
 pid_t
@@ -383,40 +425,78 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	ASSERT_EQ(CurrentDesktop(), 0);
 	ASSERT_TRUE(ClickIcon(1));
 	EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
-	std::optional<std::string> tip = e2e::FindWindow("^Kestrane tip$", kLimit);
-	ASSERT_TRUE(tip) << "no tip after the switch";
-	EXPECT_NE(e2e::Run({"xprop", "-id", *tip, "_KESTRANE_ITEMS"})
-				  .output.find("= \"Work\"\n"),
-		std::string::npos);
+	EXPECT_TRUE(e2e::Poll([] { return Visible("^Kestrane tip$"); }, kLimit))
+		<< "no tip after the switch";
+	EXPECT_NE(Showing("_KESTRANE_TIP").find("= \"Work\"\n"), std::string::npos)
+		<< Showing("_KESTRANE_TIP");
 	Tool({"import", "-window", "root", artefacts + "/desktop-tip.png"});
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
-							   "^Kestrane tip$"})
-					   .output.empty();
-		},
-		kLimit))
+	EXPECT_TRUE(e2e::Poll([] { return !Visible("^Kestrane tip$"); }, kLimit))
 		<< "the tip stays";
+	EXPECT_EQ(Showing("_KESTRANE_TIP"), "");
 	ASSERT_TRUE(ClickIcon(3));
 	EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
 	ASSERT_TRUE(ClickIcon(3));
 	EXPECT_TRUE(WaitForDesktop(3)) << CurrentDesktop();
 
+	// The menu by a click, an item by another.
 	ASSERT_TRUE(ClickIcon(2));
 	std::optional<std::string> menu
 		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
 	ASSERT_TRUE(menu) << "no workspaces menu";
-	std::string items
-		= e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"}).output;
+	ASSERT_TRUE(e2e::Poll([] { return Visible("^Kestrane workspaces$"); },
+		kLimit));
+	std::string items = Showing("_KESTRANE_ITEMS");
 	EXPECT_NE(items.find("\"Home\", \"Work\", \"Play\", \"Mail\"\n"),
 		std::string::npos)
 		<< items;
-	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
 	std::optional<e2e::Geometry> m = e2e::WindowGeometry(*menu);
 	ASSERT_TRUE(m);
-	// The third of four equal rows.
-	ClickAtScreen(m->x + m->width / 2, m->y + m->height * 5 / 8);
+	// The third of four equal rows, highlighted under the pointer.
+	Tool({"xdotool", "mousemove", std::to_string(m->x + m->width / 2),
+		std::to_string(m->y + m->height * 5 / 8)});
+	std::this_thread::sleep_for(Milliseconds(300));
+	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
+	Tool({"xdotool", "click", "1"});
 	EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
+	EXPECT_TRUE(
+		e2e::Poll([] { return !Visible("^Kestrane workspaces$"); }, kLimit))
+		<< "the menu stayed open";
+	EXPECT_TRUE(
+		e2e::Poll([] { return Showing("_KESTRANE_ITEMS").empty(); }, kLimit));
+
+	// Dragged: pressed on the icon, released on the first item.
+	{
+		std::optional<std::string> icon = DockedIcon();
+		ASSERT_TRUE(icon);
+		std::optional<e2e::Geometry> i = e2e::WindowGeometry(*icon);
+		ASSERT_TRUE(i);
+		Tool({"xdotool", "mousemove", std::to_string(i->x + i->width / 2),
+			std::to_string(i->y + i->height / 2)});
+		std::this_thread::sleep_for(Milliseconds(150));
+		Tool({"xdotool", "mousedown", "2"});
+		std::optional<std::string> dragged
+			= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+		ASSERT_TRUE(dragged) << "no workspaces menu";
+		ASSERT_TRUE(e2e::Poll(
+			[] { return Visible("^Kestrane workspaces$"); }, kLimit));
+		std::optional<e2e::Geometry> d = e2e::WindowGeometry(*dragged);
+		ASSERT_TRUE(d);
+		// In two steps, as a hand moves.
+		for (int step : {1, 2}) {
+			Tool({"xdotool", "mousemove", std::to_string(d->x + d->width / 2),
+				std::to_string(d->y + d->height / 8 + step)});
+			std::this_thread::sleep_for(Milliseconds(200));
+		}
+		Tool({"xdotool", "mouseup", "2"});
+		EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
+		EXPECT_TRUE(e2e::Poll(
+			[] { return !Visible("^Kestrane workspaces$"); }, kLimit));
+	}
+	// Back to the third for what follows.
+	ASSERT_TRUE(ClickIcon(1));
+	ASSERT_TRUE(WaitForDesktop(1));
+	ASSERT_TRUE(ClickIcon(1));
+	ASSERT_TRUE(WaitForDesktop(2));
 
 	// A new first name and a "Next" hot key (Control F5) through the form,
 	// then Save.
@@ -612,20 +692,18 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 				  {"200", "200"})
 				  .status,
 		0);
-	std::optional<std::string> menu
-		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
-	ASSERT_TRUE(menu) << "no workspaces menu";
-	EXPECT_NE(e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"})
-				  .output.find("\"North\", \"East\", \"South\", \"West\"\n"),
-		std::string::npos);
+	ASSERT_TRUE(e2e::Poll([] { return Visible("^Kestrane workspaces$"); },
+		kLimit))
+		<< "no workspaces menu";
+	EXPECT_NE(Showing("_KESTRANE_ITEMS")
+				  .find("\"North\", \"East\", \"South\", \"West\"\n"),
+		std::string::npos)
+		<< Showing("_KESTRANE_ITEMS");
+	// No window of the program has the focus, yet the menu hears Escape.
 	Tool({"xdotool", "key", "Escape"});
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
-							   "^Kestrane workspaces$"})
-					   .output.empty();
-		},
-		kLimit));
+	EXPECT_TRUE(
+		e2e::Poll([] { return !Visible("^Kestrane workspaces$"); }, kLimit));
+	EXPECT_EQ(CurrentDesktop(), 3);
 	// Not in the X11 tray meanwhile.
 	EXPECT_FALSE(DockedIcon().has_value());
 
