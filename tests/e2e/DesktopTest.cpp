@@ -9,9 +9,11 @@
  * restarts the replicant, which names the workspace anew; Uninstall takes
  * the icon, the entry and the hot key away.
  */
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -797,6 +799,136 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 		ASSERT_TRUE(status);
 		EXPECT_EQ(*status, 0);
 	}
+}
+
+} // namespace
+
+
+namespace {
+
+// Whether a process holds the lock file (its stand-in's flock).
+bool
+LockHeld(const std::string& path)
+{
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+	close(fd);
+	return held;
+}
+
+
+// The X server the replicant and the hot-key service run on goes away, the
+// replicant with its menu open (the interface kit's host started): both
+// end with status 0, and neither leaves its lock held. On an X server of
+// the test's own, so that the session's stays.
+TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	std::string filter = Env("KS_FILTER");
+	if (replicant.empty() || filter.empty())
+		GTEST_SKIP() << "the replicant or the filter is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer && command -v Xvfb"})
+			 .output.size())
+		GTEST_SKIP() << "trayer or Xvfb is missing";
+
+	// The server picks a free display and writes its number once it takes
+	// connections.
+	std::string displayFile = work / "display";
+	e2e::Child server({"sh", "-c",
+						  "exec Xvfb -displayfd 3 -screen 0 800x600x24 "
+						  "-nolisten tcp -noreset 3>\"$0\"",
+						  displayFile},
+		work / "xvfb.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return e2e::ReadFile(displayFile).find('\n') != std::string::npos; },
+		kLimit))
+		<< e2e::ReadFile(work / "xvfb.out");
+	std::string display = ":" + e2e::ReadFile(displayFile);
+	display.erase(display.find('\n'));
+	auto there = [&](std::vector<std::string> argv) {
+		argv.insert(argv.begin(), {"env", "DISPLAY=" + display});
+		return e2e::Run(argv);
+	};
+	std::vector<std::string> environment = Environment();
+	environment.push_back("DISPLAY=" + display);
+
+	// "Next" is Control F5: the service holds a grab.
+	formtest::SettingsRecord record;
+	record.hotKeys[0][0] = 0x1004;
+	record.hotKeys[0][1] = 0x06;
+	record.hotKeys[0][2] = 0x10;
+	std::ofstream(SettingsFolder() + "/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+
+	std::vector<std::string> trayerEnvironment{"DISPLAY=" + display};
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out", trayerEnvironment);
+	e2e::Child icon({replicant}, work / "replicant.out", environment);
+	e2e::Child service({filter}, work / "filter.out", environment);
+	std::string replicantLock = volume / "var/run/deskbar/Kestrane.lock";
+	std::string filterLock = volume / "var/run/input_server/KSServerFilter.lock";
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return LockHeld(replicantLock) && LockHeld(filterLock); },
+		kLimit));
+
+	// The menu, by the middle button on the docked icon.
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			std::string tree = there({"xwininfo", "-root", "-tree"}).output;
+			size_t at = tree.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")");
+			if (at == std::string::npos)
+				return false;
+			size_t start = tree.rfind('\n', at) + 1;
+			std::istringstream words(tree.substr(start));
+			std::string id;
+			words >> id;
+			std::string info = there({"xwininfo", "-id", id}).output;
+			int x = -1, y = -1;
+			size_t ax = info.find("Absolute upper-left X:");
+			size_t ay = info.find("Absolute upper-left Y:");
+			if (ax == std::string::npos || ay == std::string::npos)
+				return false;
+			x = atoi(info.c_str() + ax + 22);
+			y = atoi(info.c_str() + ay + 22);
+			// Docked: no longer at the root's origin.
+			if (x <= 0 && y <= 0)
+				return false;
+			g = e2e::Geometry{x, y, 1, 1};
+			return true;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "replicant.out")
+		<< e2e::ReadFile(work / "trayer.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			there({"xdotool", "mousemove", std::to_string(g->x + 4),
+				std::to_string(g->y + 4), "click", "2"});
+			return e2e::Poll(
+				[&] {
+					return !there({"xdotool", "search", "--onlyvisible",
+								"--name", "^Kestrane workspaces$"})
+								.output.empty();
+				},
+				Milliseconds(3000));
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	ASSERT_EQ(kill(server.Pid(), SIGKILL), 0);
+	std::optional<int> replicantStatus = icon.Wait(kLimit);
+	std::optional<int> serviceStatus = service.Wait(kLimit);
+	ASSERT_TRUE(replicantStatus) << "the replicant runs on";
+	ASSERT_TRUE(serviceStatus) << "the hot-key service runs on";
+	EXPECT_EQ(*replicantStatus, 0) << e2e::ReadFile(work / "replicant.out");
+	EXPECT_EQ(*serviceStatus, 0) << e2e::ReadFile(work / "filter.out");
+	EXPECT_FALSE(LockHeld(replicantLock));
+	EXPECT_FALSE(LockHeld(filterLock));
+	server.Wait(kLimit);
 }
 
 } // namespace
