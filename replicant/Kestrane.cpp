@@ -28,6 +28,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <cairo-xlib.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
@@ -57,6 +58,10 @@ const int kDefaultIconSize = 24;
 const long kSystemTrayRequestDock = 0;
 // Room around the tip's text.
 const float kTipPadding = 4;
+// How soon after a move the pointer is looked at; how often without the
+// input extension.
+const guint kEdgeCheckMs = 30;
+const guint kEdgePollMs = 100;
 
 
 // The picture of the icon: ks_image when it names a readable image file,
@@ -300,6 +305,8 @@ public:
 			(unsigned char*)info, 2);
 
 		XSelectInput(display, root, StructureNotifyMask | PropertyChangeMask);
+		if (settings.switchMode == kModeAutomatic)
+			WatchEdges();
 		SetDesktopNames(display, settings.names);
 		itemsAtom = XInternAtom(display, "_KESTRANE_ITEMS", False);
 		tipAtom = XInternAtom(display, "_KESTRANE_TIP", False);
@@ -311,6 +318,10 @@ public:
 
 	~Replicant()
 	{
+		for (guint source : {edgeCheck, edgeTimer, edgePoll}) {
+			if (source != 0)
+				g_source_remove(source);
+		}
 		if (picture != nullptr)
 			g_object_unref(picture);
 		XDestroyWindow(display, icon);
@@ -354,6 +365,12 @@ public:
 			case ButtonPress:
 				if (event.xbutton.window == icon)
 					Clicked(event.xbutton);
+				break;
+			case GenericEvent:
+				// The pointer moved, somewhere: look where it is soon, once
+				// for however many moves come meanwhile.
+				if (event.xcookie.extension == xiOpcode && edgeCheck == 0)
+					edgeCheck = g_timeout_add(kEdgeCheckMs, OnEdgeCheck, this);
 				break;
 		}
 	}
@@ -405,6 +422,101 @@ public:
 	}
 
 private:
+	// "Automatic": the pointer resting on an edge of the screen for the
+	// delay switches to the neighbouring workspace beyond it, the
+	// workspaces divided into rows as the settings say. Once per arrival:
+	// the pointer leaves the edge before it switches again. The raw
+	// motion of the input extension says when the pointer moves, so that a
+	// resting pointer costs nothing; without it the pointer is polled.
+	void
+	WatchEdges()
+	{
+		int event, error, major = 2, minor = 2;
+		if (XQueryExtension(display, "XInputExtension", &xiOpcode, &event,
+				&error)
+			&& XIQueryVersion(display, &major, &minor) == Success) {
+			unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+			XISetMask(bits, XI_RawMotion);
+			XIEventMask mask = {XIAllMasterDevices, (int)sizeof(bits), bits};
+			XISelectEvents(display, root, &mask, 1);
+		} else {
+			xiOpcode = -1;
+			edgePoll = g_timeout_add(kEdgePollMs, OnEdgePoll, this);
+		}
+	}
+
+	static gboolean
+	OnEdgeCheck(gpointer self)
+	{
+		Replicant* replicant = static_cast<Replicant*>(self);
+		replicant->edgeCheck = 0;
+		replicant->CheckEdge();
+		return G_SOURCE_REMOVE;
+	}
+
+	static gboolean
+	OnEdgePoll(gpointer self)
+	{
+		static_cast<Replicant*>(self)->CheckEdge();
+		return G_SOURCE_CONTINUE;
+	}
+
+	static gboolean
+	OnEdgeTimer(gpointer self)
+	{
+		Replicant* replicant = static_cast<Replicant*>(self);
+		replicant->edgeTimer = 0;
+		replicant->CheckEdge();
+		if (replicant->edge != kNoEdge)
+			replicant->Flip();
+		return G_SOURCE_REMOVE;
+	}
+
+	Edge
+	PointerEdge()
+	{
+		Window pointerRoot, child;
+		int x, y, wx, wy;
+		unsigned mask;
+		if (!XQueryPointer(display, root, &pointerRoot, &child, &x, &y, &wx,
+				&wy, &mask))
+			return kNoEdge;
+		int screen = DefaultScreen(display);
+		return EdgeAt(x, y, DisplayWidth(display, screen),
+			DisplayHeight(display, screen));
+	}
+
+	// Follows the pointer onto an edge and off it.
+	void
+	CheckEdge()
+	{
+		Edge now = PointerEdge();
+		if (now == edge)
+			return;
+		edge = now;
+		if (edgeTimer != 0) {
+			g_source_remove(edgeTimer);
+			edgeTimer = 0;
+		}
+		if (edge == kNoEdge)
+			return;
+		if (settings.switchDelay <= 0)
+			Flip();
+		else {
+			edgeTimer = g_timeout_add(
+				(guint)settings.switchDelay * 100, OnEdgeTimer, this);
+		}
+	}
+
+	void
+	Flip()
+	{
+		int32 next = Neighbour(CurrentDesktop(display), DesktopCount(display),
+			settings.rowSize, edge);
+		if (next >= 0)
+			SwitchTo(next, CurrentTime);
+	}
+
 	void
 	Dock()
 	{
@@ -596,6 +708,11 @@ private:
 	Atom tipAtom;
 	Tip tip;
 	bool menuOpen = false;
+	int xiOpcode = -1;
+	Edge edge = kNoEdge;
+	guint edgeCheck = 0;
+	guint edgeTimer = 0;
+	guint edgePoll = 0;
 };
 
 // X events through GLib's main loop: ready when the connection has queued

@@ -932,3 +932,65 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 }
 
 } // namespace
+
+
+namespace {
+
+// "Automatic": the pointer resting on a screen edge for the delay switches
+// to the neighbouring workspace, four workspaces in two rows (0 1 / 2 3).
+TEST_F(DesktopTest, AutomaticModeSwitchesAtTheScreenEdges)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+	ASSERT_TRUE(Tool({"xdotool", "mousemove", "640", "512"}));
+
+	formtest::SettingsRecord record;
+	record.switchMode = 1;
+	record.switchDelay = 2;
+	record.rowSize = 2;
+	record.names[0] = "NW";
+	record.names[1] = "NE";
+	record.names[2] = "SW";
+	record.names[3] = "SE";
+	std::ofstream(SettingsFolder() + "/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	e2e::Child icon({replicant}, work / "replicant.out", Environment());
+	// Watching the pointer by the time it has named the workspaces.
+	ASSERT_TRUE(WaitForNames("\"NW\", \"NE\", \"SW\", \"SE\"\n"))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	// Moved as a mouse moves it (a warp is not a move of the pointer), as
+	// far as the screen lets it go.
+	struct {
+		const char* dx;
+		const char* dy;
+		int expected;
+	} steps[] = {
+		{"2000", "0", 1},
+		{"0", "2000", 3},
+		{"-2000", "0", 2},
+		{"0", "-2000", 0},
+	};
+	for (const auto& step : steps) {
+		SCOPED_TRACE(std::string(step.dx) + "," + step.dy);
+		// From the middle, each time to another edge than before.
+		ASSERT_TRUE(Tool({"xdotool", "mousemove", "640", "512"}));
+		ASSERT_TRUE(
+			Tool({"xdotool", "mousemove_relative", "--", step.dx, step.dy}));
+		EXPECT_TRUE(WaitForDesktop(step.expected))
+			<< CurrentDesktop() << "\n" << e2e::ReadFile(work / "replicant.out");
+	}
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status);
+	EXPECT_EQ(*status, 0);
+}
+
+} // namespace
