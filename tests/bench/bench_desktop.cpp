@@ -9,6 +9,9 @@
  * and read the memory with the menu open.
  *
  *   bench_desktop REPLICANT FILTER [RUNS]
+ *
+ * One line per figure: "KEY VALUE UNIT TITLE", the title running to the
+ * end of the line, so that a table can pick the figures by key.
  */
 #include <signal.h>
 #include <spawn.h>
@@ -163,10 +166,14 @@ main(int argc, char** argv)
 		rss.push_back(Kilobytes(ProcField(pid, "VmRSS:")));
 		Stop(pid);
 	}
-	printf("replicant  exec -> dock request  median %.1f ms  min %.1f ms  "
-		   "(%d starts)\n",
-		Median(starts), *std::min_element(starts.begin(), starts.end()), runs);
-	printf("replicant  VmRSS at the dock request  median %ld kB\n",
+	printf("replicant_start_median_ms %.1f ms replicant: exec -> dock request, "
+		   "median of %d\n",
+		Median(starts), runs);
+	printf("replicant_start_min_ms %.1f ms replicant: exec -> dock request, "
+		   "fastest\n",
+		*std::min_element(starts.begin(), starts.end()));
+	printf("replicant_vmrss_kib %ld KiB replicant: VmRSS at the dock request, "
+		   "median\n",
 		Median(rss));
 
 	// The menu: the middle button opens it when nothing is set.
@@ -202,11 +209,11 @@ main(int argc, char** argv)
 		Stop(pid);
 	}
 	XSelectInput(display, root, NoEventMask);
-	printf("replicant  click -> first menu mapped  median %.1f ms  min %.1f ms  "
-		   "(%d starts)\n",
-		Median(menus), *std::min_element(menus.begin(), menus.end()),
-		menuRuns);
-	printf("replicant  VmRSS with the menu open  median %ld kB\n",
+	printf("replicant_menu_median_ms %.1f ms replicant: click -> first "
+		   "workspaces menu mapped, median of %d\n",
+		Median(menus), menuRuns);
+	printf("replicant_menu_vmrss_kib %ld KiB replicant: VmRSS with the menu "
+		   "open, median\n",
 		Median(menuRss));
 
 	pid_t filter = Start(argv[2]);
@@ -220,8 +227,8 @@ main(int argc, char** argv)
 		struct timespec pause = {0, 10 * 1000000L};
 		nanosleep(&pause, nullptr);
 	}
-	printf("hot-key service  VmRSS when idle  %s\n",
-		ProcField(filter, "VmRSS:").c_str());
+	printf("filter_vmrss_kib %ld KiB hot-key service: VmRSS when idle\n",
+		Kilobytes(ProcField(filter, "VmRSS:")));
 	Stop(filter);
 	XCloseDisplay(display);
 	return 0;
