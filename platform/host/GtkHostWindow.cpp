@@ -665,8 +665,10 @@ GtkHostWindow::UpdateGrab()
 		want = true;
 		ownerEvents = true;
 		// A menu of a program none of whose windows has the focus (a tray
-		// icon's) gets no keys unless it takes the keyboard too.
-		keyboard = keyboardInterest && !host->HasFocusedWindow();
+		// icon's) gets no keys unless it takes the keyboard too. Tips never
+		// take it.
+		keyboard = keyboardInterest && popUpKind != WindowParams::kToolTip
+			&& !host->HasFocusedWindow();
 	}
 	GdkSeat* seat = gdk_display_get_default_seat(host->Display());
 	if (!want) {
