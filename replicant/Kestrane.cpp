@@ -12,6 +12,7 @@
  * Everything runs on GLib's default main loop, the host's included.
  */
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
@@ -95,22 +96,6 @@ LoadPicture(const std::string& image)
 }
 
 
-// Work handed to the main loop from another thread.
-void
-RunInMain(std::function<void()> job)
-{
-	auto* copy = new std::function<void()>(std::move(job));
-	g_idle_add_full(G_PRIORITY_DEFAULT,
-		[](gpointer data) -> gboolean {
-			auto* job = static_cast<std::function<void()>*>(data);
-			(*job)();
-			return G_SOURCE_REMOVE;
-		},
-		copy,
-		[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
-
 // The interface kit's display host, started in the main thread the first
 // time a menu or a tip is needed: a replicant that is only clicked through
 // never pays for it. It runs on this program's main loop.
@@ -178,10 +163,14 @@ private:
 };
 
 
-// The tip beside the icon: a borderless window of the interface kit that
-// never takes the focus. Main thread only.
+// The tip beside the icon: a bordered window of the interface kit without
+// a title that never takes the focus, as the kit's help tips are. Main
+// thread only.
 class Tip {
 public:
+	// Called once the tip has gone.
+	std::function<void()> hidden;
+
 	~Tip()
 	{
 		if (timeout != 0)
@@ -231,12 +220,6 @@ public:
 		timeout = g_timeout_add((guint)tenths * 100, OnTimeout, this);
 	}
 
-	bool
-	Shown() const
-	{
-		return timeout != 0;
-	}
-
 private:
 	static gboolean
 	OnTimeout(gpointer self)
@@ -253,11 +236,6 @@ private:
 		return G_SOURCE_REMOVE;
 	}
 
-public:
-	// Called once the tip has gone.
-	std::function<void()> hidden;
-
-private:
 	BWindow* window = nullptr;
 	TipView* view = nullptr;
 	guint timeout = 0;
@@ -314,11 +292,13 @@ public:
 			XDeleteProperty(this->display, icon, tipAtom);
 			XFlush(this->display);
 		};
+		if (pipe2(menuDone, O_CLOEXEC | O_NONBLOCK) == 0)
+			menuWatch = g_unix_fd_add(menuDone[0], G_IO_IN, OnMenuDone, this);
 	}
 
 	~Replicant()
 	{
-		for (guint source : {edgeCheck, edgeTimer, edgePoll}) {
+		for (guint source : {edgeCheck, edgeTimer, edgePoll, menuWatch}) {
 			if (source != 0)
 				g_source_remove(source);
 		}
@@ -638,7 +618,7 @@ private:
 	void
 	OpenMenu(int x, int y, Time when)
 	{
-		if (menuOpen)
+		if (menuOpen || menuWatch == 0)
 			return;
 		// The press that opened the menu holds the pointer for this
 		// connection; let it go, so that the menu's window can take it.
@@ -674,8 +654,19 @@ private:
 			BMenuItem* chosen = menu->Go(where, false, false, false);
 			int32 index = chosen != nullptr ? menu->IndexOf(chosen) : -1;
 			delete menu;
-			RunInMain([this, index] { MenuClosed(index); });
+			ssize_t written = write(menuDone[1], &index, sizeof(index));
+			(void)written;
 		}).detach();
+	}
+
+	// The menu's thread says which item was chosen (-1: none).
+	static gboolean
+	OnMenuDone(gint fd, GIOCondition, gpointer self)
+	{
+		int32 index;
+		while (read(fd, &index, sizeof(index)) == (ssize_t)sizeof(index))
+			static_cast<Replicant*>(self)->MenuClosed(index);
+		return G_SOURCE_CONTINUE;
 	}
 
 	void
@@ -708,6 +699,8 @@ private:
 	Atom tipAtom;
 	Tip tip;
 	bool menuOpen = false;
+	int menuDone[2] = {-1, -1};
+	guint menuWatch = 0;
 	int xiOpcode = -1;
 	Edge edge = kNoEdge;
 	guint edgeCheck = 0;
@@ -772,6 +765,9 @@ int
 main()
 {
 	int signals = PrepareProcess();
+	// The display host of the menu opens a connection of its own and has
+	// threads: Xlib is told before its first call.
+	XInitThreads();
 	Display* display = XOpenDisplay(nullptr);
 	if (display == nullptr) {
 		fprintf(stderr, "Kestrane: cannot open the display\n");
