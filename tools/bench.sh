@@ -11,8 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets="KestraneSettings"
-for t in bench_screen bench_viewlib bench_app input_server bench_desktop \
-		ks_addons; do
+for t in bench_screen bench_viewlib bench_scale bench_app input_server \
+		bench_desktop ks_addons; do
 	if cmake --build build-bench --target help | grep -q "^$t:"; then
 		targets="$targets $t"
 	fi
