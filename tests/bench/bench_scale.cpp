@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,7 @@
 
 #include <Application.h>
 #include <Autolock.h>
+#include <Messenger.h>
 #include <View.h>
 #include <Window.h>
 
@@ -194,6 +196,7 @@ struct Scaled {
 		window->Show();
 		host::HeadlessHost::Current()->Settle();
 		windowBytes = MallocInUse() - inUse;
+		messenger = BMessenger(window);
 		{
 			BAutolock lock(window);
 			shown = window->Bounds();
@@ -216,6 +219,7 @@ struct Scaled {
 	IVGroup* detached;
 	SettingsControls detachedControls;
 	BWindow* window;
+	BMessenger messenger;
 	BRect minimum;
 	BRect shown;
 	int32 views;
@@ -282,6 +286,13 @@ Larger(BRect minimum)
 }
 
 
+double
+Quickest(const std::vector<double>& values)
+{
+	return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+
 bool
 Ready(benchmark::State& state, Scaled& form)
 {
@@ -294,8 +305,10 @@ Ready(benchmark::State& state, Scaled& form)
 }
 
 
-// Measuring and placing the whole tree in its window, which stays locked
-// throughout so that no paint of its thread falls inside a pass.
+// Measuring and placing the whole tree in its window, which is locked for
+// the pass. Each pass starts as after a user's resize has been handled:
+// nothing left to paint, and the window's thread done with the frame
+// notifications of the pass before; neither is timed here.
 void
 Layout(benchmark::State& state)
 {
@@ -304,16 +317,29 @@ Layout(benchmark::State& state)
 		return;
 	BRect larger = Larger(form.minimum);
 	bool grow = true;
-	BAutolock lock(form.window);
 	for (auto _ : state) {
+		form.window->Lock();
 		ILayoutPrefs prefs = form.root->CalcLayout();
 		benchmark::DoNotOptimize(prefs);
 		form.root->Layout(grow ? larger : form.minimum);
 		grow = !grow;
+		state.PauseTiming();
+		form.window->UpdateIfNeeded();
+		form.window->Unlock();
+		// Answered once the window has handled all that came before.
+		BMessage ping('ping'), reply;
+		form.messenger.SendMessage(&ping, &reply);
+		state.ResumeTiming();
 	}
+	BAutolock lock(form.window);
 	form.root->Layout(form.minimum);
 }
-BENCHMARK(Layout)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layout)
+	->Arg(1)
+	->Arg(4)
+	->Arg(16)
+	->ComputeStatistics("min", Quickest)
+	->Unit(benchmark::kMicrosecond);
 
 
 void
@@ -331,8 +357,12 @@ LayoutDetached(benchmark::State& state)
 		grow = !grow;
 	}
 }
-BENCHMARK(LayoutDetached)->Arg(1)->Arg(4)->Arg(16)->Unit(
-	benchmark::kMicrosecond);
+BENCHMARK(LayoutDetached)
+	->Arg(1)
+	->Arg(4)
+	->Arg(16)
+	->ComputeStatistics("min", Quickest)
+	->Unit(benchmark::kMicrosecond);
 
 
 // The whole window drawn again, in the calling thread.
@@ -348,7 +378,12 @@ Paint(benchmark::State& state)
 		form.window->UpdateIfNeeded();
 	}
 }
-BENCHMARK(Paint)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint)
+	->Arg(1)
+	->Arg(4)
+	->Arg(16)
+	->ComputeStatistics("min", Quickest)
+	->Unit(benchmark::kMicrosecond);
 
 
 // #pragma mark - the growth table
@@ -361,10 +396,18 @@ public:
 	{
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run& run : runs) {
-			if (run.error_occurred || run.run_type != Run::RT_Iteration)
+			if (run.error_occurred)
 				continue;
-			times[run.run_name.function_name][atoi(run.run_name.args.c_str())]
-				= run.GetAdjustedRealTime();
+			// The quickest of the repetitions when there are some: what
+			// the machine's other work added is the noise, not the pass.
+			bool quickest = run.run_type == Run::RT_Aggregate
+				&& run.aggregate_name == "min";
+			if (!quickest && run.run_type != Run::RT_Iteration)
+				continue;
+			int32 copies = atoi(run.run_name.args.c_str());
+			std::map<int32, double>& at = times[run.run_name.function_name];
+			if (quickest || at.count(copies) == 0)
+				at[copies] = run.GetAdjustedRealTime();
 		}
 	}
 
@@ -396,6 +439,23 @@ PrintGrowth(const char* title, const char* unit,
 int
 main(int argc, char** argv)
 {
+	// Five repetitions: the machine is shared, and a single run of a size
+	// can land on a busy moment.
+	std::vector<char*> args(argv, argv + argc);
+	bool repeated = false;
+	for (int i = 1; i < argc; i++) {
+		if (strncmp(argv[i], "--benchmark_repetitions", 23) == 0)
+			repeated = true;
+	}
+	char repetitions[] = "--benchmark_repetitions=5";
+	char aggregates[] = "--benchmark_report_aggregates_only=true";
+	if (!repeated) {
+		args.push_back(repetitions);
+		args.push_back(aggregates);
+	}
+	argc = (int)args.size();
+	args.push_back(nullptr);
+	argv = args.data();
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;
@@ -416,8 +476,9 @@ main(int argc, char** argv)
 		printf(" %.0fx%.0f", form->shown.Width() + 1,
 			form->shown.Height() + 1);
 	}
-	printf(");\nper copy: from 1 to 4 copies, from 4 to 16, and the second "
-		   "over the first (1.00 when linear).\n\n");
+	printf(");\ntimes are the quickest of the repetitions; per copy: from 1 to 4 "
+		   "copies, from 4 to 16, and the second over the first (1.00 when "
+		   "linear).\n\n");
 	printf("%-38s %12s %12s %12s\n", "figure", "1 copy", "4 copies",
 		"16 copies");
 	PrintGrowth("views in the tree", "  ", views);
