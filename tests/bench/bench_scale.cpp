@@ -334,10 +334,13 @@ Layout(benchmark::State& state)
 	BAutolock lock(form.window);
 	form.root->Layout(form.minimum);
 }
+// Each pass is followed by an untimed paint and round trip that cost more
+// than the pass: a shorter time per repetition keeps the run short.
 BENCHMARK(Layout)
 	->Arg(1)
 	->Arg(4)
 	->Arg(16)
+	->MinTime(0.1)
 	->ComputeStatistics("min", Quickest)
 	->Unit(benchmark::kMicrosecond);
 
