@@ -147,23 +147,36 @@ main(int argc, char** argv)
 	printf("replicant  VmRSS at the dock request  median %ld kB\n",
 		rss[rss.size() / 2]);
 
-	// The hot-key service has started when it sleeps for 100 ms in a row:
-	// it waits for keys. Its start is where that sleep began (sampled every
-	// half millisecond; the short sleeps of its first round trips to the X
+	pid_t filter = Start(argv[2]);
+	if (filter < 0)
+		return 1;
+	// Asleep for 100 ms in a row: it waits for keys.
+	int asleep = 0;
+	double began = NowMs();
+	while (asleep < 10 && NowMs() - began < 10000) {
+		asleep = Idle(filter) ? asleep + 1 : 0;
+		struct timespec pause = {0, 10 * 1000000L};
+		nanosleep(&pause, nullptr);
+	}
+	printf("hot-key service  VmRSS when idle  %s\n",
+		ProcField(filter, "VmRSS:").c_str());
+	Stop(filter);
+
+	// Its start: from exec until it sleeps for 100 ms in a row, waiting for
+	// keys; the start is where that sleep began (sampled every half
+	// millisecond; the short sleeps of its first round trips to the X
 	// server do not last).
 	std::vector<double> filterStarts;
-	std::string filterRss = "?";
-	int filterRuns = std::max(runs / 2, 1);
-	for (int i = 0; i < filterRuns; i++) {
+	for (int i = 0; i < std::max(runs / 2, 1); i++) {
 		double began = NowMs();
-		pid_t filter = Start(argv[2]);
-		if (filter < 0)
+		pid_t started = Start(argv[2]);
+		if (started < 0)
 			return 1;
 		double asleepSince = -1;
 		double now = began;
 		while (now - began < 10000) {
 			now = NowMs();
-			if (!Idle(filter))
+			if (!Idle(started))
 				asleepSince = -1;
 			else if (asleepSince < 0)
 				asleepSince = now;
@@ -174,9 +187,7 @@ main(int argc, char** argv)
 		}
 		if (asleepSince >= 0 && now - asleepSince >= 100)
 			filterStarts.push_back(asleepSince - began);
-		if (i == 0)
-			filterRss = ProcField(filter, "VmRSS:");
-		Stop(filter);
+		Stop(started);
 	}
 	if (!filterStarts.empty()) {
 		printf("hot-key service  exec -> waiting for keys  median %.1f ms  "
@@ -185,7 +196,6 @@ main(int argc, char** argv)
 			*std::min_element(filterStarts.begin(), filterStarts.end()),
 			(int)filterStarts.size());
 	}
-	printf("hot-key service  VmRSS when idle  %s\n", filterRss.c_str());
 	XCloseDisplay(display);
 	return 0;
 }
