@@ -157,7 +157,6 @@ run_once() {   # OUT TIMEOUT_MS PROG
 for p in "${ALL[@]}"; do
 	for k in sync draw rss hwm exec init build show; do : >"$TMP/$p.$k"; done
 	for k in rwall rcpu rconf rconfp99 rx rsum; do : >"$TMP/$p.$k"; done
-	for k in xwall xwallp99 xconf xcpu xsum; do : >"$TMP/$p.$k"; done
 	for k in key click popup qgone qexit missed; do : >"$TMP/$p.$k"; done
 done
 
@@ -207,6 +206,9 @@ done
 # cannot go over the floors' sizes; the floors (which take no size) are
 # resized from outside over the program's own sizes instead, and the
 # program with them, by the same driver (tools/bench/resize.c).
+for p in "${ALL[@]}"; do
+	for k in xwall xwallp99 xconf xcpu xsum; do : >"$TMP/$p.$k"; done
+done
 SAME_BASE=${BASE[ours]:-}
 SAME_GROW=
 [[ -z ${RESIZE_FAILED[ours]:-} ]] && SAME_GROW=$(col "$TMP/ours.resize" resize-grow 2)
