@@ -1,3 +1,0 @@
-include(platform/interface/screen.cmake)
-include(platform/interface/controls.cmake)
-include(platform/interface/region.cmake)
