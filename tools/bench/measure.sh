@@ -231,7 +231,7 @@ if [[ $SAME_BASE =~ ^([0-9]+)x([0-9]+)$ ]]; then
 			for p in ours gdk xlib; do
 				f=$TMP/$p.same
 				if ! KS_XSERVER_PID=$XVFB_PID XSERVER_PID=$XVFB_PID timeout 300 \
-					"$RESIZER" "$bw" "$bh" "$gw" "$gh" "${PATH_OF[$p]}" >"$f" 2>"$f.err" \
+					"${PIN[@]}" "$RESIZER" "$bw" "$bh" "$gw" "$gh" "${PATH_OF[$p]}" >"$f" 2>"$f.err" \
 					|| ! grep -qx 'exit 0' "$f"; then
 					SAME_FAILED="$p: $(tail -1 "$f.err")"
 					echo "measure.sh: the resize of $p over the program's sizes failed: $SAME_FAILED" >&2
