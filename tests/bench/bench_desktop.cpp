@@ -259,11 +259,12 @@ main(int argc, char** argv)
 		Stop(started);
 	}
 	if (!filterStarts.empty()) {
-		printf("hot-key service  exec -> waiting for keys  median %.1f ms  "
-			   "min %.1f ms  (%d starts)\n",
-			Median(filterStarts),
-			*std::min_element(filterStarts.begin(), filterStarts.end()),
-			(int)filterStarts.size());
+		printf("filter_start_median_ms %.1f ms hot-key service: exec -> "
+			   "waiting for keys, median of %d\n",
+			Median(filterStarts), (int)filterStarts.size());
+		printf("filter_start_min_ms %.1f ms hot-key service: exec -> waiting "
+			   "for keys, fastest\n",
+			*std::min_element(filterStarts.begin(), filterStarts.end()));
 	}
 	XCloseDisplay(display);
 	return 0;

@@ -377,22 +377,17 @@ if [[ -n $APP_BENCH && -x $APP_BENCH ]]; then
 fi
 
 # The replicant and the hot-key service, as bench_desktop printed them:
-# "WHO  WHAT  median V UNIT ..." or "WHO  WHAT  V UNIT", fields two or more
-# spaces apart.
+# one line per figure, "KEY VALUE UNIT TITLE", the title to the end of the
+# line.
 DESKTOP_RESULTS=${DESKTOP_RESULTS:-$BUILD/bench-desktop.txt}
 DESKTOP_ROWS=()
 if [[ -r $DESKTOP_RESULTS ]]; then
 	while IFS= read -r r; do
 		DESKTOP_ROWS+=("$r")
-	done < <(awk -F '  +' '/^(replicant|hot-key service)  / {
-		split($3, w, " ")
-		if (w[1] == "median") { v = w[2]; u = w[3]; t = $1 ": " $2 ", median" }
-		else { v = w[1]; u = w[2]; t = $1 ": " $2 }
-		if (v !~ /^[0-9.]+$/) next
-		key = tolower($1 "_" $2)
-		gsub(/[^a-z0-9]+/, "_", key)
-		sub(/_$/, "", key)
-		print key "|" t "|" u "|" v
+	done < <(awk '$1 ~ /^[a-z0-9_]+$/ && $2 ~ /^[0-9.]+$/ && NF >= 4 {
+		title = $0
+		sub(/^[^ ]+ +[^ ]+ +[^ ]+ +/, "", title)
+		print $1 "|" title "|" $3 "|" $2
 	}' "$DESKTOP_RESULTS")
 	sed "s/^/desktop /" "$DESKTOP_RESULTS" >>"$LOG"
 fi
