@@ -3,7 +3,8 @@
  * private X server (tools/e2e-session.sh). It is the system tray itself:
  * it owns the tray selection and times each start of the replicant from
  * exec to its dock request, then reads its resident memory (VmRSS). The
- * hot-key service's memory is read once it sleeps waiting for events.
+ * hot-key service's memory is read once it sleeps waiting for events, and
+ * its start is timed from exec until that sleep.
  * The workspaces menu starts the interface kit's display host: a few
  * starts more time a click on the icon until the menu's window is mapped,
  * and read the memory with the menu open.
