@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -35,7 +36,6 @@ using e2e::Xdotool;
 
 const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
-
 
 
 void
@@ -233,10 +233,7 @@ protected:
 	std::vector<std::string>
 	Environment() const
 	{
-		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data",
-			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
-			"XDG_CONFIG_DIRS=" + xdg / "etc"};
+		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
 	// Starts the program with the command in front (e.g. env -u ...), and
@@ -251,11 +248,12 @@ protected:
 		auto child = std::make_unique<e2e::Child>(
 			prefix, dir / "settings.out", environment);
 		window = e2e::FindWindow("^Kestrane Settings$", kStartLimit);
-		if (window) {
+		if (window && placedAt) {
 			e2e::Poll(
 				[&] {
 					geometry = e2e::WindowGeometry(*window);
-					return geometry && geometry->x == 200 && geometry->y == 100;
+					return geometry && geometry->x == placedAt->x
+						&& geometry->y == placedAt->y;
 				},
 				kEventLimit);
 		}
@@ -269,6 +267,45 @@ protected:
 	{
 		Point p = FormLayout::Get().At(name);
 		return ClickAt(geometry->x + scale * p.x, geometry->y + scale * p.y);
+	}
+
+	// Opens "About…" from the form's "Project" menu, the form drawn at
+	// scale; the About window.
+	std::optional<std::string>
+	OpenAbout(int scale = 1)
+	{
+		if (!ClickOn("Project", scale)) {
+			ADD_FAILURE() << "no click on the menu bar";
+			return std::nullopt;
+		}
+		if (!PopUpShown(*window, "DROPDOWN_MENU")) {
+			ADD_FAILURE() << "the menu did not drop down";
+			return std::nullopt;
+		}
+		if (!ClickOn(kAboutItem, scale)) {
+			ADD_FAILURE() << "no click on " << kAboutItem;
+			return std::nullopt;
+		}
+		std::optional<std::string> about =
+			e2e::FindWindow("^About", kStartLimit);
+		EXPECT_TRUE(about) << Output();
+		return about;
+	}
+
+	// The About window's frame once it is laid out: taller than minHeight.
+	std::optional<e2e::Geometry>
+	AboutFrame(const std::string& about, int minHeight)
+	{
+		std::optional<e2e::Geometry> a;
+		bool laidOut = e2e::Poll(
+			[&] {
+				a = e2e::WindowGeometry(about);
+				return a && a->height > minHeight;
+			},
+			kEventLimit);
+		EXPECT_TRUE(laidOut) << "the About window is " << (a ? a->height : -1)
+							 << " pixels high";
+		return laidOut ? a : std::nullopt;
 	}
 
 	bool
@@ -331,6 +368,9 @@ protected:
 	kstest::TempDir xdg{"ks-e2e-desktop-xdg"};
 	std::optional<std::string> window;
 	std::optional<e2e::Geometry> geometry;
+	// Where Start waits for the window to stand: the default frame's
+	// corner; none when a test places the window itself.
+	std::optional<BPoint> placedAt = BPoint(200, 100);
 };
 
 
@@ -440,19 +480,10 @@ TEST_F(DesktopSessionTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 {
 	auto settings = Start();
 	ASSERT_TRUE(window && geometry) << Output();
-	// "About…" in the "Project" menu.
-	ASSERT_TRUE(ClickOn("Project"));
-	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickOn(kAboutItem));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 200;
-		},
-		kEventLimit));
+	std::optional<std::string> about = OpenAbout();
+	ASSERT_TRUE(about);
+	std::optional<e2e::Geometry> a = AboutFrame(*about, 200);
+	ASSERT_TRUE(a);
 	// The support link, the last line of the window.
 	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
 	std::optional<std::string> alert =
@@ -476,6 +507,72 @@ TEST_F(DesktopSessionTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 	BRect stored;
 	EXPECT_EQ(B_OK, frames.FindRect("Settings", &stored));
 	EXPECT_EQ(B_OK, frames.FindRect("About", &stored));
+}
+
+
+// A frame stored on a larger screen, or on a monitor that is gone, opens
+// the window inside the screen, decorations and all; a frame that fits
+// opens exactly where it was.
+TEST_F(DesktopSessionTest, StoredFrameOffTheScreenOpensOnIt)
+{
+	const int kScreenWidth = 2560, kScreenHeight = 2048;
+	struct Case {
+		const char* what;
+		BPoint stored;
+		bool stays;
+	};
+	const Case cases[] = {
+		{"beyond the bottom right", BPoint(5000, 4000), false},
+		{"half over the right edge", BPoint(2300, 600), false},
+		{"above and left of the screen", BPoint(-3000, -2000), false},
+		{"on the screen", BPoint(300, 240), true},
+	};
+	std::filesystem::create_directories(SettingsFolder());
+	placedAt.reset();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		BMessage frames;
+		frames.AddRect("Settings",
+			BRect(c.stored.x, c.stored.y, c.stored.x + 553, c.stored.y + 451));
+		std::string bytes(frames.FlattenedSize(), '\0');
+		ASSERT_EQ(B_OK, frames.Flatten(bytes.data(), bytes.size()));
+		kstest::WriteBytes(SettingsFolder() + "/KestraneWindows", bytes);
+
+		auto settings = Start();
+		ASSERT_TRUE(window) << Output();
+		// Left, right, top, bottom, as the window manager draws them.
+		int extents[4] = {};
+		bool inside = e2e::Poll(
+			[&] {
+				geometry = e2e::WindowGeometry(*window);
+				std::istringstream in(e2e::Run({"xprop", "-id", *window,
+					"_NET_FRAME_EXTENTS"}).output);
+				std::string word;
+				while (in >> word && word != "=") {
+				}
+				char comma;
+				in >> extents[0] >> comma >> extents[1] >> comma
+					>> extents[2] >> comma >> extents[3];
+				return geometry && geometry->height > 400
+					&& geometry->x - extents[0] >= 0
+					&& geometry->y - extents[2] >= 0
+					&& geometry->x + geometry->width + extents[1] <= kScreenWidth
+					&& geometry->y + geometry->height + extents[3]
+						<= kScreenHeight
+					&& (!c.stays
+						|| (geometry->x == c.stored.x
+							&& geometry->y == c.stored.y));
+			},
+			kEventLimit);
+		EXPECT_TRUE(inside)
+			<< "window at " << (geometry ? geometry->x : -1) << ","
+			<< (geometry ? geometry->y : -1) << " size "
+			<< (geometry ? geometry->width : -1) << "x"
+			<< (geometry ? geometry->height : -1) << ", decorations "
+			<< extents[0] << "," << extents[1] << "," << extents[2] << ","
+			<< extents[3];
+		settings.reset();
+	}
 }
 
 
@@ -545,18 +642,10 @@ TEST_F(DesktopSessionTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnContro
 
 	// The link pointer of the About window keeps its size in points: its
 	// 16 × 16 pixels become 32 × 32 on the screen.
-	ASSERT_TRUE(ClickOn("Project", 2));
-	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickOn(kAboutItem, 2));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 400;
-		},
-		kEventLimit));
+	std::optional<std::string> about = OpenAbout(2);
+	ASSERT_TRUE(about);
+	std::optional<e2e::Geometry> a = AboutFrame(*about, 400);
+	ASSERT_TRUE(a);
 	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
 		std::to_string(a->y + a->height - 2 * 25)}));
 	std::string peeked;
@@ -642,13 +731,8 @@ TEST_F(DesktopSessionTest, WindowsCarryTheDesktopConventions)
 	EXPECT_NE(std::string::npos, Prop(*about, "WM_CLASS").find(wmClass));
 
 	// A link's context menu pops up.
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 200;
-		},
-		kEventLimit));
+	std::optional<e2e::Geometry> a = AboutFrame(*about, 200);
+	ASSERT_TRUE(a);
 	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
 		std::to_string(a->y + a->height - 25)}));
 	Pause(150);
