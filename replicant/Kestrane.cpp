@@ -90,8 +90,8 @@ LoadPicture(const std::string& image)
 // tip.
 class TextWindow {
 public:
-	TextWindow(Display* display, const char* title)
-		: display(display)
+	TextWindow(Display* connection, const char* title)
+		: display(connection)
 	{
 		XSetWindowAttributes attributes = {};
 		attributes.override_redirect = True;
@@ -253,11 +253,11 @@ private:
 
 class Replicant {
 public:
-	Replicant(Display* display, const DesktopSettings& settings)
-		: display(display),
-		  settings(settings),
-		  menu(display, "Kestrane workspaces"),
-		  tip(display, "Kestrane tip")
+	Replicant(Display* connection, const DesktopSettings& startSettings)
+		: display(connection),
+		  settings(startSettings),
+		  menu(connection, "Kestrane workspaces"),
+		  tip(connection, "Kestrane tip")
 	{
 		root = DefaultRootWindow(display);
 		char name[64];

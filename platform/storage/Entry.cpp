@@ -591,9 +591,9 @@ BEntry::Rename(const char* path, bool clobber)
 	if (clobber) {
 		error = rename(data->hostPath, resolved.c_str()) == 0 ? 0 : errno;
 	} else {
-		int result = renameat2(AT_FDCWD, data->hostPath, AT_FDCWD,
+		int renamed = renameat2(AT_FDCWD, data->hostPath, AT_FDCWD,
 			resolved.c_str(), RENAME_NOREPLACE);
-		error = result == 0 ? 0 : errno;
+		error = renamed == 0 ? 0 : errno;
 		// File systems without the flag: check, then rename.
 		if (error == EINVAL || error == ENOSYS) {
 			struct stat st;
