@@ -244,9 +244,9 @@ private:
 
 class Replicant {
 public:
-	Replicant(Display* display, const DesktopSettings& settings)
-		: display(display),
-		  settings(settings)
+	Replicant(Display* connection, const DesktopSettings& startSettings)
+		: display(connection),
+		  settings(startSettings)
 	{
 		root = DefaultRootWindow(display);
 		char name[64];
