@@ -10,28 +10,37 @@
 #include "interface/ControlLook.h"
 
 
+struct BStringView::Data {
+	char* text = nullptr;
+	alignment align;
+};
+
+
 BStringView::BStringView(BRect frame, const char* name, const char* initial,
 	uint32 resizingMode, uint32 flags)
 	: BView(frame, name, resizingMode, flags),
-	  text(initial != nullptr ? strdup(initial) : nullptr),
-	  align(B_ALIGN_LEFT)
+	  data(new Data)
 {
+	data->text = initial != nullptr ? strdup(initial) : nullptr;
+	data->align = B_ALIGN_LEFT;
 }
 
 
 BStringView::~BStringView()
 {
-	free(text);
+	free(data->text);
+	delete data;
 }
 
 
 void
 BStringView::SetText(const char* newText)
 {
-	if (newText != nullptr && text != nullptr && strcmp(newText, text) == 0)
+	if (newText != nullptr && data->text != nullptr
+		&& strcmp(newText, data->text) == 0)
 		return;
-	free(text);
-	text = newText != nullptr ? strdup(newText) : nullptr;
+	free(data->text);
+	data->text = newText != nullptr ? strdup(newText) : nullptr;
 	Invalidate();
 }
 
@@ -39,16 +48,16 @@ BStringView::SetText(const char* newText)
 const char*
 BStringView::Text() const
 {
-	return text;
+	return data->text;
 }
 
 
 void
 BStringView::SetAlignment(alignment flag)
 {
-	if (flag == align)
+	if (flag == data->align)
 		return;
-	align = flag;
+	data->align = flag;
 	Invalidate();
 }
 
@@ -56,7 +65,7 @@ BStringView::SetAlignment(alignment flag)
 alignment
 BStringView::Alignment() const
 {
-	return align;
+	return data->align;
 }
 
 
@@ -73,14 +82,14 @@ BStringView::AttachedToWindow()
 void
 BStringView::Draw(BRect)
 {
-	if (text == nullptr)
+	if (data->text == nullptr)
 		return;
 	BRect bounds = Bounds();
 	font_height height;
 	GetFontHeight(&height);
-	float width = StringWidth(text);
+	float width = StringWidth(data->text);
 	float x;
-	switch (align) {
+	switch (data->align) {
 		case B_ALIGN_RIGHT:
 			x = bounds.right - width;
 			break;
@@ -94,7 +103,7 @@ BStringView::Draw(BRect)
 	// The line sits on the bottom of the frame: its descent is the last
 	// thing the frame shows.
 	float baseline = floorf(bounds.bottom - height.descent);
-	DrawString(text, BPoint(x, baseline));
+	DrawString(data->text, BPoint(x, baseline));
 }
 
 
@@ -104,7 +113,8 @@ BStringView::GetPreferredSize(float* width, float* height)
 	font_height fontHeight;
 	GetFontHeight(&fontHeight);
 	if (width != nullptr)
-		*width = ceilf((text != nullptr ? StringWidth(text) : 0) + 4);
+		*width =
+			ceilf((data->text != nullptr ? StringWidth(data->text) : 0) + 4);
 	if (height != nullptr) {
 		*height = ceilf(
 			fontHeight.ascent + fontHeight.descent + fontHeight.leading + 2);
