@@ -57,6 +57,10 @@ Counted(void* block)
 }
 
 
+// GCC takes the free below for a mismatch with the replaced operator new,
+// which gets its blocks from malloc too.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void
 Uncounted(void* block) noexcept
 {
@@ -65,6 +69,7 @@ Uncounted(void* block) noexcept
 	sLiveBytes -= (long long)malloc_usable_size(block);
 	free(block);
 }
+#pragma GCC diagnostic pop
 
 
 void*
@@ -174,8 +179,8 @@ const int32 kCopies[] = {1, 4, 16};
 
 // One form of copies copies, shown in its own window at its minimum size.
 struct Scaled {
-	explicit Scaled(int32 copies)
-		: copies(copies)
+	explicit Scaled(int32 count)
+		: copies(count)
 	{
 		long long live = sLiveBytes;
 		long long calls = sAllocations;
