@@ -3,7 +3,8 @@
  * private X server (tools/e2e-session.sh). It is the system tray itself:
  * it owns the tray selection and times each start of the replicant from
  * exec to its dock request, then reads its resident memory (VmRSS). The
- * hot-key service's memory is read once it sleeps waiting for events.
+ * hot-key service's memory is read once it sleeps waiting for events, and
+ * its start is timed from exec until that sleep.
  * The workspaces menu starts the interface kit's display host: a few
  * starts more time a click on the icon until the menu's window is mapped,
  * and read the memory with the menu open.
@@ -230,6 +231,42 @@ main(int argc, char** argv)
 	printf("filter_vmrss_kib %ld KiB hot-key service: VmRSS when idle\n",
 		Kilobytes(ProcField(filter, "VmRSS:")));
 	Stop(filter);
+
+	// Its start: from exec until it sleeps for 100 ms in a row, waiting for
+	// keys; the start is where that sleep began (sampled every half
+	// millisecond; the short sleeps of its first round trips to the X
+	// server do not last).
+	std::vector<double> filterStarts;
+	for (int i = 0; i < std::max(runs / 2, 1); i++) {
+		double began = NowMs();
+		pid_t started = Start(argv[2]);
+		if (started < 0)
+			return 1;
+		double asleepSince = -1;
+		double now = began;
+		while (now - began < 10000) {
+			now = NowMs();
+			if (!Idle(started))
+				asleepSince = -1;
+			else if (asleepSince < 0)
+				asleepSince = now;
+			else if (now - asleepSince >= 100)
+				break;
+			struct timespec pause = {0, 500 * 1000L};
+			nanosleep(&pause, nullptr);
+		}
+		if (asleepSince >= 0 && now - asleepSince >= 100)
+			filterStarts.push_back(asleepSince - began);
+		Stop(started);
+	}
+	if (!filterStarts.empty()) {
+		printf("filter_start_median_ms %.1f ms hot-key service: exec -> "
+			   "waiting for keys, median of %d\n",
+			Median(filterStarts), (int)filterStarts.size());
+		printf("filter_start_min_ms %.1f ms hot-key service: exec -> waiting "
+			   "for keys, fastest\n",
+			*std::min_element(filterStarts.begin(), filterStarts.end()));
+	}
 	XCloseDisplay(display);
 	return 0;
 }
