@@ -682,12 +682,26 @@ GtkHost::PostPointerElsewhere(
 // over our other windows as the tip's, with coordinates relative to the
 // window under the pointer. Those events belong to that window, as without
 // the grab; the tip still gets its copy for its interest. An open menu
-// keeps what it grabbed: a click outside it only closes it.
+// keeps what it grabbed: a click outside it only closes it. origin is
+// the screen position the event's coordinates count from: the server
+// counts them from the window it found under the pointer when that window
+// is ours, so an origin that is one of our other windows' names it without
+// a round trip. Any other origin (the tip's own: the pointer is over
+// another program's window) asks the server.
 GtkHostWindow*
-GtkHost::OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere)
+GtkHost::OwnWindowUnder(
+	GtkHostWindow* popUp, BPoint screenWhere, BPoint origin)
 {
 	if (!popUp->IsToolTip())
 		return nullptr;
+	if (origin != popUp->Frame().LeftTop()) {
+		for (GtkHostWindow* known : data->windows) {
+			BRect frame = known->Frame();
+			if (known != popUp && frame.LeftTop() == origin
+				&& frame.Contains(screenWhere))
+				return known;
+		}
+	}
 	GdkDevice* pointer
 		= gdk_seat_get_pointer(gdk_display_get_default_seat(data->display));
 	if (pointer == nullptr)
@@ -736,7 +750,9 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 	}
 	GtkHostWindow* target = window;
 	if (ForInterestOnly(window, event.x, event.y)) {
-		target = OwnWindowUnder(window, screenWhere);
+		target = OwnWindowUnder(window, screenWhere,
+			BPoint(lround(event.x_root - event.x),
+				lround(event.y_root - event.y)));
 		if (target != nullptr) {
 			message->ReplacePoint(
 				"where", screenWhere - target->Frame().LeftTop());
@@ -768,7 +784,8 @@ GtkHost::HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 	message->AddInt32("modifiers", CurrentModifiers(state));
 	GtkHostWindow* target = window;
 	if (ForInterestOnly(window, x, y)) {
-		target = OwnWindowUnder(window, screenWhere);
+		target = OwnWindowUnder(window, screenWhere,
+			BPoint(lround(rootX - x), lround(rootY - y)));
 		if (target != nullptr) {
 			message->ReplacePoint(
 				"where", screenWhere - target->Frame().LeftTop());

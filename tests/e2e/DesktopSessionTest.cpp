@@ -303,8 +303,8 @@ protected:
 				return a && a->height > minHeight;
 			},
 			kEventLimit);
-		EXPECT_TRUE(laidOut) << "the About window is " << (a ? a->height : -1)
-							 << " pixels high";
+		EXPECT_TRUE(laidOut)
+			<< "the About window is " << (a ? a->height : -1) << " pixels high";
 		return laidOut ? a : std::nullopt;
 	}
 
