@@ -57,6 +57,10 @@ Counted(void* block)
 }
 
 
+// GCC takes the free below for a mismatch with the replaced operator new,
+// which gets its blocks from malloc too.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void
 Uncounted(void* block) noexcept
 {
@@ -65,6 +69,7 @@ Uncounted(void* block) noexcept
 	sLiveBytes -= (long long)malloc_usable_size(block);
 	free(block);
 }
+#pragma GCC diagnostic pop
 
 
 void*
