@@ -95,3 +95,9 @@ if(TARGET RemoteMessengerTest)
 	target_compile_definitions(RemoteMessengerTest PRIVATE
 		KS_REMOTE_PEER_APP="$<TARGET_FILE:remote_peer_app>")
 endif()
+
+ks_test(NAME UnixSocketTest
+	SOURCES platform/app/UnixSocketTest.cpp
+	LIBS platform
+	LABELS unit tsan
+	TIMEOUT 60)
