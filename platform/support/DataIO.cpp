@@ -104,6 +104,22 @@ seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
 }
 
 
+// Reads from bytes of which length are in use, as ReadAt does.
+static ssize_t
+read_bytes(const char* bytes, size_t length, off_t pos, void* out, size_t size)
+{
+	if (out == NULL || pos < 0)
+		return B_BAD_VALUE;
+	if ((uint64)pos >= length)
+		return 0;
+	size_t available = length - (size_t)pos;
+	if (size > available)
+		size = available;
+	memcpy(out, bytes + pos, size);
+	return (ssize_t)size;
+}
+
+
 BMemoryIO::BMemoryIO(void* data, size_t dataLength)
 	: readOnly(false),
 	  buffer((char*)data),
@@ -132,15 +148,7 @@ BMemoryIO::~BMemoryIO()
 ssize_t
 BMemoryIO::ReadAt(off_t pos, void* out, size_t size)
 {
-	if (out == NULL || pos < 0)
-		return B_BAD_VALUE;
-	if ((uint64)pos >= length)
-		return 0;
-	size_t available = length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, buffer + pos, size);
-	return (ssize_t)size;
+	return read_bytes(buffer, length, pos, out, size);
 }
 
 
@@ -215,15 +223,7 @@ BMallocIO::~BMallocIO()
 ssize_t
 BMallocIO::ReadAt(off_t pos, void* out, size_t size)
 {
-	if (out == NULL || pos < 0)
-		return B_BAD_VALUE;
-	if ((uint64)pos >= length)
-		return 0;
-	size_t available = length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, data + pos, size);
-	return (ssize_t)size;
+	return read_bytes(data, length, pos, out, size);
 }
 
 
