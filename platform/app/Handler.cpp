@@ -16,6 +16,7 @@
 #include "app/LooperPrivate.h"
 #include "app/ObserverList.h"
 #include "support/ArchivablePrivate.h"
+#include "support/OwnedString.h"
 
 using BPrivate::TargetRegistry;
 
@@ -117,8 +118,7 @@ BHandler::Looper() const
 void
 BHandler::SetName(const char* newName)
 {
-	free(name);
-	name = newName != NULL ? strdup(newName) : NULL;
+	BPrivate::set_owned_string(name, newName);
 }
 
 

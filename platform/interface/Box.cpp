@@ -10,6 +10,7 @@
 #include <Font.h>
 
 #include "interface/ControlLook.h"
+#include "support/OwnedString.h"
 
 using namespace BPrivate;
 
@@ -54,8 +55,7 @@ BBox::Border() const
 void
 BBox::SetLabel(const char* text)
 {
-	free(label);
-	label = text != nullptr ? strdup(text) : nullptr;
+	BPrivate::set_owned_string(label, text);
 	Invalidate();
 }
 

@@ -14,6 +14,7 @@
 
 #include "interface/ControlLook.h"
 #include "interface/Navigation.h"
+#include "support/OwnedString.h"
 
 
 BControl::BControl(BRect frame, const char* name, const char* text,
@@ -101,10 +102,8 @@ BControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 void
 BControl::SetLabel(const char* text)
 {
-	if (text != nullptr && label != nullptr && strcmp(text, label) == 0)
+	if (!BPrivate::set_owned_string(label, text))
 		return;
-	free(label);
-	label = text != nullptr ? strdup(text) : nullptr;
 	Invalidate();
 }
 

@@ -17,6 +17,7 @@
 #include "interface/ControlLook.h"
 #include "interface/MenuPrivate.h"
 #include "interface/Navigation.h"
+#include "support/OwnedString.h"
 
 using namespace BPrivate;
 
@@ -386,10 +387,8 @@ BMenuField::MenuItem() const
 void
 BMenuField::SetLabel(const char* text)
 {
-	if (text != nullptr && label != nullptr && strcmp(text, label) == 0)
+	if (!BPrivate::set_owned_string(label, text))
 		return;
-	free(label);
-	label = text != nullptr ? strdup(text) : nullptr;
 	Invalidate();
 }
 

@@ -13,6 +13,7 @@
 #include <Window.h>
 
 #include "interface/MenuPrivate.h"
+#include "support/OwnedString.h"
 
 
 BMenuItem::BMenuItem(
@@ -83,10 +84,8 @@ BMenuItem::~BMenuItem()
 void
 BMenuItem::SetLabel(const char* text)
 {
-	if (text != nullptr && label != nullptr && strcmp(text, label) == 0)
+	if (!BPrivate::set_owned_string(label, text))
 		return;
-	free(label);
-	label = text != nullptr ? strdup(text) : nullptr;
 	if (super != nullptr)
 		BPrivate::MenuAccess::ItemChanged(super);
 }

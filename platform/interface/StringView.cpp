@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "interface/ControlLook.h"
+#include "support/OwnedString.h"
 
 
 BStringView::BStringView(BRect frame, const char* name, const char* initial,
@@ -28,10 +29,8 @@ BStringView::~BStringView()
 void
 BStringView::SetText(const char* newText)
 {
-	if (newText != nullptr && text != nullptr && strcmp(newText, text) == 0)
+	if (!BPrivate::set_owned_string(text, newText))
 		return;
-	free(text);
-	text = newText != nullptr ? strdup(newText) : nullptr;
 	Invalidate();
 }
 
