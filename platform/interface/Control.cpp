@@ -79,27 +79,6 @@ BControl::KeyDown(const char* bytes, int32 numBytes)
 
 
 void
-BControl::MouseDown(BPoint where)
-{
-	BView::MouseDown(where);
-}
-
-
-void
-BControl::MouseUp(BPoint where)
-{
-	BView::MouseUp(where);
-}
-
-
-void
-BControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
-{
-	BView::MouseMoved(where, transit, dragMessage);
-}
-
-
-void
 BControl::SetLabel(const char* text)
 {
 	if (!BPrivate::set_owned_string(label, text))
@@ -165,16 +144,6 @@ BControl::GetPreferredSize(float* width, float* height)
 		*width = labelWidth + 4;
 	if (height != nullptr)
 		*height = BPrivate::font_line_height(this) + 4;
-}
-
-
-void
-BControl::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
 }
 
 

@@ -123,20 +123,6 @@ BMenuBar::MouseDown(BPoint where)
 
 
 void
-BMenuBar::MouseUp(BPoint where)
-{
-	BMenu::MouseUp(where);
-}
-
-
-void
-BMenuBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
-{
-	BMenu::MouseMoved(where, transit, dragMessage);
-}
-
-
-void
 BMenuBar::OpenItem(int32 index, bool byKeyboard)
 {
 	BMenuItem* item = ItemAt(index);

@@ -353,16 +353,6 @@ BMenuField::GetPreferredSize(float* width, float* height)
 }
 
 
-void
-BMenuField::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
-}
-
-
 BMenu*
 BMenuField::Menu() const
 {

@@ -109,13 +109,3 @@ BStringView::GetPreferredSize(float* width, float* height)
 			fontHeight.ascent + fontHeight.descent + fontHeight.leading + 2);
 	}
 }
-
-
-void
-BStringView::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
-}
