@@ -395,10 +395,7 @@ URLView::CalcLayout()
 	float width;
 	float height;
 	GetPreferredSize(&width, &height);
-	prefs.minWidth = width;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(width, height);
 	return prefs;
 }
 

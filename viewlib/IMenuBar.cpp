@@ -50,10 +50,7 @@ IMenuBar::CalcLayout()
 
 	SetFlags(B_WILL_DRAW | B_FRAME_EVENTS);
 
-	prefs.minWidth = width + 1;
-	prefs.minHeight = height + 1;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height + 1;
+	prefs.SetOneLine(width + 1, height + 1);
 	return prefs;
 }
 
