@@ -563,6 +563,9 @@ GtkHost::HandleEvent(GdkEvent* event)
 		case GDK_CONFIGURE:
 			window->HandleConfigure(event->configure);
 			break;
+		case GDK_MAP:
+			window->HandleMapped();
+			break;
 		case GDK_DELETE:
 			window->Post(new BMessage(B_QUIT_REQUESTED));
 			break;

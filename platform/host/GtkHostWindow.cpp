@@ -187,6 +187,8 @@ GtkHostWindow::GtkHostWindow(
 	  minHeight(0),
 	  maxHeight(kMaxSide),
 	  shown(false),
+	  everShown(false),
+	  everMapped(false),
 	  pointerInterest(false),
 	  keyboardInterest(false),
 	  mouseGrab(false),
@@ -290,6 +292,78 @@ GtkHostWindow::Realize()
 			buffer.surface = NewSurface(attr.width, attr.height);
 	}
 	host->WindowRealized(this);
+}
+
+
+namespace {
+
+// The start of a span of size length placed as near to start as it can be
+// within [areaStart, areaStart + areaLength); at areaStart if it is longer.
+int
+FitSpan(int start, int length, int areaStart, int areaLength)
+{
+	if (length >= areaLength)
+		return areaStart;
+	return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+// The work area of the monitor nearest to the centre of rect, or an empty
+// rectangle.
+GdkRectangle
+WorkAreaNear(GdkDisplay* display, const GdkRectangle& rect)
+{
+	GdkRectangle area = {};
+	GdkMonitor* monitor = gdk_display_get_monitor_at_point(
+		display, rect.x + rect.width / 2, rect.y + rect.height / 2);
+	if (monitor != nullptr)
+		gdk_monitor_get_workarea(monitor, &area);
+	return area;
+}
+
+} // namespace
+
+
+void
+GtkHostWindow::KeepOnMonitor()
+{
+	// A frame stored on a monitor that is gone, or on a larger screen, would
+	// open the window where nobody sees it or with its buttons cut off. The
+	// window keeps its size; only a frame that does not fit moves, so one
+	// the user placed on the screen opens exactly there.
+	GdkRectangle content = {(int)lroundf(reported.left),
+		(int)lroundf(reported.top),
+		std::max(1, PixelsOf(reported.left, reported.right)),
+		std::max(1, PixelsOf(reported.top, reported.bottom))};
+	GdkRectangle area = WorkAreaNear(gdk_window_get_display(gdk), content);
+	if (area.width <= 0 || area.height <= 0)
+		return;
+	int x = FitSpan(content.x, content.width, area.x, area.width);
+	int y = FitSpan(content.y, content.height, area.y, area.height);
+	if (x != content.x || y != content.y)
+		gdk_window_move(gdk, x, y);
+}
+
+
+void
+GtkHostWindow::HandleMapped()
+{
+	if (popUp || everMapped || gdk == nullptr)
+		return;
+	everMapped = true;
+	// Only now are the decorations known: the title bar of a window moved
+	// to the top of the work area may still stand above it.
+	GdkRectangle outer;
+	gdk_window_get_frame_extents(gdk, &outer);
+	GdkRectangle area = WorkAreaNear(gdk_window_get_display(gdk), outer);
+	if (area.width <= 0 || area.height <= 0)
+		return;
+	int dx = FitSpan(outer.x, outer.width, area.x, area.width) - outer.x;
+	int dy = FitSpan(outer.y, outer.height, area.y, area.height) - outer.y;
+	if (dx == 0 && dy == 0)
+		return;
+	int x, y;
+	gdk_window_get_origin(gdk, &x, &y);
+	gdk_window_move(gdk, x + dx, y + dy);
 }
 
 
@@ -686,6 +760,9 @@ GtkHostWindow::Show()
 		if (gdk == nullptr)
 			return;
 		shown = true;
+		if (!popUp && !everShown)
+			KeepOnMonitor();
+		everShown = true;
 		gdk_window_show(gdk);
 		if (!popUp)
 			WindowShown();

@@ -113,6 +113,9 @@ public:
 	// The content frame as the server last told us (screen coordinates).
 	BRect Frame() const;
 	void HandleConfigure(const GdkEventConfigure& event);
+	// The window manager mapped the window: at its first mapping, moves it
+	// so that its decorations too are in the monitor's work area.
+	void HandleMapped();
 	void HandleExpose(const cairo_region_t* region);
 	void EndMouseGrab();
 	void GrabBroken();
@@ -121,6 +124,9 @@ public:
 private:
 	void PostToMain(std::function<void()> job);
 	void ApplyHints();
+	// Before the first showing of a titled window: moves it into the work
+	// area of the monitor nearest to it, if it would not fit where it is.
+	void KeepOnMonitor();
 	void Flush();
 	// A back buffer of width × height window pixels at the window's scale:
 	// that many device pixels per window pixel, with cairo's device scale
@@ -183,6 +189,10 @@ private:
 	float minHeight;
 	float maxHeight;
 	bool shown;
+	// Shown at least once: the window is where the user put it since.
+	bool everShown;
+	// Mapped by the window manager at least once.
+	bool everMapped;
 	bool pointerInterest;
 	bool keyboardInterest;
 	bool mouseGrab;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -251,11 +252,12 @@ protected:
 		auto child = std::make_unique<e2e::Child>(
 			prefix, dir / "settings.out", environment);
 		window = e2e::FindWindow("^Kestrane Settings$", kStartLimit);
-		if (window) {
+		if (window && placedAt) {
 			e2e::Poll(
 				[&] {
 					geometry = e2e::WindowGeometry(*window);
-					return geometry && geometry->x == 200 && geometry->y == 100;
+					return geometry && geometry->x == placedAt->x
+						&& geometry->y == placedAt->y;
 				},
 				kEventLimit);
 		}
@@ -331,6 +333,9 @@ protected:
 	kstest::TempDir xdg{"ks-e2e-desktop-xdg"};
 	std::optional<std::string> window;
 	std::optional<e2e::Geometry> geometry;
+	// Where Start waits for the window to stand: the default frame's
+	// corner; none when a test places the window itself.
+	std::optional<BPoint> placedAt = BPoint(200, 100);
 };
 
 
@@ -476,6 +481,72 @@ TEST_F(DesktopSessionTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 	BRect stored;
 	EXPECT_EQ(B_OK, frames.FindRect("Settings", &stored));
 	EXPECT_EQ(B_OK, frames.FindRect("About", &stored));
+}
+
+
+// A frame stored on a larger screen, or on a monitor that is gone, opens
+// the window inside the screen, decorations and all; a frame that fits
+// opens exactly where it was.
+TEST_F(DesktopSessionTest, StoredFrameOffTheScreenOpensOnIt)
+{
+	const int kScreenWidth = 2560, kScreenHeight = 2048;
+	struct Case {
+		const char* what;
+		BPoint stored;
+		bool stays;
+	};
+	const Case cases[] = {
+		{"beyond the bottom right", BPoint(5000, 4000), false},
+		{"half over the right edge", BPoint(2300, 600), false},
+		{"above and left of the screen", BPoint(-3000, -2000), false},
+		{"on the screen", BPoint(300, 240), true},
+	};
+	std::filesystem::create_directories(SettingsFolder());
+	placedAt.reset();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		BMessage frames;
+		frames.AddRect("Settings",
+			BRect(c.stored.x, c.stored.y, c.stored.x + 553, c.stored.y + 451));
+		std::string bytes(frames.FlattenedSize(), '\0');
+		ASSERT_EQ(B_OK, frames.Flatten(bytes.data(), bytes.size()));
+		kstest::WriteBytes(SettingsFolder() + "/KestraneWindows", bytes);
+
+		auto settings = Start();
+		ASSERT_TRUE(window) << Output();
+		// Left, right, top, bottom, as the window manager draws them.
+		int extents[4] = {};
+		bool inside = e2e::Poll(
+			[&] {
+				geometry = e2e::WindowGeometry(*window);
+				std::istringstream in(e2e::Run({"xprop", "-id", *window,
+					"_NET_FRAME_EXTENTS"}).output);
+				std::string word;
+				while (in >> word && word != "=") {
+				}
+				char comma;
+				in >> extents[0] >> comma >> extents[1] >> comma
+					>> extents[2] >> comma >> extents[3];
+				return geometry && geometry->height > 400
+					&& geometry->x - extents[0] >= 0
+					&& geometry->y - extents[2] >= 0
+					&& geometry->x + geometry->width + extents[1] <= kScreenWidth
+					&& geometry->y + geometry->height + extents[3]
+						<= kScreenHeight
+					&& (!c.stays
+						|| (geometry->x == c.stored.x
+							&& geometry->y == c.stored.y));
+			},
+			kEventLimit);
+		EXPECT_TRUE(inside)
+			<< "window at " << (geometry ? geometry->x : -1) << ","
+			<< (geometry ? geometry->y : -1) << " size "
+			<< (geometry ? geometry->width : -1) << "x"
+			<< (geometry ? geometry->height : -1) << ", decorations "
+			<< extents[0] << "," << extents[1] << "," << extents[2] << ","
+			<< extents[3];
+		settings.reset();
+	}
 }
 
 
