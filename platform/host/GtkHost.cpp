@@ -676,6 +676,30 @@ GtkHost::PostPointerElsewhere(
 // window under the pointer. Those events belong to that window, as without
 // the grab; the tip still gets its copy for its interest. An open menu
 // keeps what it grabbed: a click outside it only closes it.
+// A press, release or move at (x, y) of window: to our own window under
+// the pointer when window only watches it, else with kInterestField to
+// window itself; then to whatever else follows the pointer.
+void
+GtkHost::PostPointer(GtkHostWindow* window, double x, double y,
+	BPoint screenWhere, uint32 buttons, BMessage* message)
+{
+	GtkHostWindow* target = window;
+	if (ForInterestOnly(window, x, y)) {
+		target = OwnWindowUnder(window, screenWhere);
+		if (target != nullptr) {
+			message->ReplacePoint(
+				"where", screenWhere - target->Frame().LeftTop());
+		} else {
+			target = window;
+			message->AddBool(kInterestField, true);
+		}
+	}
+	SetPointerCache(screenWhere, buttons);
+	PostPointerElsewhere(target, message, screenWhere);
+	target->Post(message);
+}
+
+
 GtkHostWindow*
 GtkHost::OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere)
 {
@@ -727,20 +751,7 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 		data->lastPressTime = event.time;
 		message->AddInt32("clicks", data->clicks);
 	}
-	GtkHostWindow* target = window;
-	if (ForInterestOnly(window, event.x, event.y)) {
-		target = OwnWindowUnder(window, screenWhere);
-		if (target != nullptr) {
-			message->ReplacePoint(
-				"where", screenWhere - target->Frame().LeftTop());
-		} else {
-			target = window;
-			message->AddBool(kInterestField, true);
-		}
-	}
-	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(target, message, screenWhere);
-	target->Post(message);
+	PostPointer(window, event.x, event.y, screenWhere, buttons, message);
 
 	if (!press && buttons == 0 && window->HasMouseGrab())
 		window->EndMouseGrab();
@@ -759,20 +770,7 @@ GtkHost::HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 	message->AddPoint("screen_where", screenWhere);
 	message->AddInt32("buttons", buttons);
 	message->AddInt32("modifiers", CurrentModifiers(state));
-	GtkHostWindow* target = window;
-	if (ForInterestOnly(window, x, y)) {
-		target = OwnWindowUnder(window, screenWhere);
-		if (target != nullptr) {
-			message->ReplacePoint(
-				"where", screenWhere - target->Frame().LeftTop());
-		} else {
-			target = window;
-			message->AddBool(kInterestField, true);
-		}
-	}
-	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(target, message, screenWhere);
-	target->Post(message);
+	PostPointer(window, x, y, screenWhere, buttons, message);
 }
 
 

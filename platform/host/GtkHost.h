@@ -94,6 +94,8 @@ private:
 	void PostPointerElsewhere(
 		GtkHostWindow* except, BMessage* message, BPoint screenWhere);
 	GtkHostWindow* OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere);
+	void PostPointer(GtkHostWindow* window, double x, double y,
+		BPoint screenWhere, uint32 buttons, BMessage* message);
 	void SetPointerCache(BPoint where, uint32 buttons);
 	uint32 CurrentModifiers(uint32 state) const;
 	// Sets or reads the text of a selection (CLIPBOARD, PRIMARY); what we
