@@ -70,6 +70,12 @@ std::vector<unsigned> LockVariants(Display* display);
 // descriptor a stand-in hands over is kept from any child.
 int PrepareProcess();
 
+// The display of a desktop service, once this process holds the volume's
+// lock for the service (group, name). NULL when the service cannot run
+// here, with the exit status in status: 1 without a display (said on
+// stderr), 0 when another process of the service runs already.
+Display* OpenServiceDisplay(const char* group, const char* name, int* status);
+
 } // namespace kestrane
 
 #endif // REPLICANT_DESKTOP_H

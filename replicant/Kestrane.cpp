@@ -29,7 +29,6 @@
 
 #include "Desktop.h"
 #include "StatusNotifier.h"
-#include "deskbar/ServiceProcess.h"
 #include "storage/BootVolume.h"
 
 extern const unsigned char kKestraneIcon[];
@@ -663,17 +662,11 @@ int
 main()
 {
 	int signals = PrepareProcess();
-	Display* display = XOpenDisplay(nullptr);
-	if (display == nullptr) {
-		fprintf(stderr, "Kestrane: cannot open the display\n");
-		return 1;
-	}
-
 	// One replicant per volume, however it was started.
-	if (!BPrivate::HoldServiceLock("deskbar", "Kestrane")) {
-		XCloseDisplay(display);
-		return 0;
-	}
+	int status;
+	Display* display = OpenServiceDisplay("deskbar", "Kestrane", &status);
+	if (display == nullptr)
+		return status;
 
 	DesktopSettings settings;
 	settings.Load();
