@@ -808,6 +808,42 @@ GtkHost::HandleScroll(GtkHostWindow* window, const GdkEventScroll& event)
 }
 
 
+namespace {
+
+// The level-0 symbol of keycode in the first layout of the key map where
+// it is a printable Latin character, when own is not one; else 0.
+guint
+LatinKeyval(GdkKeymap* keymap, guint keycode, guint own)
+{
+	auto latin = [](guint keyval) {
+		guint32 c = gdk_keyval_to_unicode(keyval);
+		return c > 0x20 && c < 0x7f;
+	};
+	if (own == 0 || latin(own))
+		return 0;
+	GdkKeymapKey* keys = nullptr;
+	guint* keyvals = nullptr;
+	gint count = 0;
+	if (!gdk_keymap_get_entries_for_keycode(
+			keymap, keycode, &keys, &keyvals, &count))
+		return 0;
+	guint found = 0;
+	gint foundGroup = G_MAXINT;
+	for (gint i = 0; i < count; i++) {
+		if (keys[i].level == 0 && keys[i].group < foundGroup
+			&& latin(keyvals[i])) {
+			found = keyvals[i];
+			foundGroup = keys[i].group;
+		}
+	}
+	g_free(keys);
+	g_free(keyvals);
+	return found;
+}
+
+} // namespace
+
+
 void
 GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 {
@@ -827,6 +863,8 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 			nullptr, nullptr))
 		unmodified = event.keyval;
 	input.unmodifiedKeyval = unmodified;
+	input.latinKeyval = LatinKeyval(data->keymap, event.hardware_keycode,
+		unmodified);
 
 	// The input method sees the key first when the focus view takes text:
 	// it may keep it (a dead key), or compose text from it.

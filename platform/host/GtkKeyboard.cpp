@@ -510,13 +510,21 @@ GtkKeyboard::States(const Input& input) const
 void
 GtkKeyboard::SetCharacters(const Input& input, Output& out)
 {
-	std::string raw = CharactersFor(input.unmodifiedKeyval);
+	// Shortcuts go by the Latin letter of the key on a layout without
+	// Latin letters, so that Command+Q quits on a Russian layout too.
+	bool shortcut = (out.modifiers & (kCommand | kControl)) != 0
+		&& input.latinKeyval != 0;
+	uint32 unmodified =
+		shortcut ? input.latinKeyval : input.unmodifiedKeyval;
+	std::string raw = CharactersFor(unmodified);
 	if (raw.size() == 1)
 		out.rawChar = (uint8)raw[0];
 	else if (!raw.empty())
-		out.rawChar = gdk_keyval_to_unicode(input.unmodifiedKeyval);
+		out.rawChar = gdk_keyval_to_unicode(unmodified);
 
 	out.bytes = CharactersFor(input.keyval);
+	if (shortcut && (out.modifiers & kControl) != 0)
+		out.bytes = raw;
 	if ((out.modifiers & kControl) != 0 && out.bytes.size() == 1) {
 		// Control with a letter (or [ \\ ] ^ _) types the control character:
 		// Control+I is a tab. Command leaves the characters alone.

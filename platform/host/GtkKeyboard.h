@@ -21,12 +21,16 @@ public:
 	// One X key event, as GDK reports it, plus what the key map says about
 	// the key: keyval is the key symbol after layout and modifiers,
 	// unmodifiedKeyval the level-0 symbol of the same key (Num Lock kept for
-	// the keypad). The lock flags are the keyboard's lock state.
+	// the keypad). latinKeyval is the level-0 symbol the same key has in
+	// the first layout of the key map where it is a Latin character, when
+	// its own is not (a Cyrillic or Greek layout); 0 otherwise. The lock
+	// flags are the keyboard's lock state.
 	struct Input {
 		uint16 keycode = 0;
 		uint32 state = 0;
 		uint32 keyval = 0;
 		uint32 unmodifiedKeyval = 0;
+		uint32 latinKeyval = 0;
 		bool capsLock = false;
 		bool numLock = false;
 		bool scrollLock = false;

@@ -56,6 +56,7 @@ enum : int {
 	kKey0 = 19,
 	kKey1 = 10,
 	kQ = 24,
+	kW = 25,
 	kE = 26,
 	kY = 29,
 	kO = 32,
@@ -413,6 +414,36 @@ TEST_F(KeyboardLayoutTest, WorkspaceNameTakesWhatTheLayoutTypes)
 		expected.names[0] = gtk;
 		SaveAndExpect(running, expected, c.name);
 		Quit(running);
+	}
+}
+
+
+// On a layout without Latin letters the shortcuts go by the letter the
+// key has in the Latin layout beside it, as in other desktop programs:
+// Command+Q quits, Command+W closes the window and so ends the program.
+TEST_F(KeyboardLayoutTest, ShortcutsWorkOnLayoutsWithoutLatinLetters)
+{
+	const struct {
+		const char* name;
+		std::vector<std::string> setxkbmap;
+		int key;
+	} cases[] = {
+		{"Russian, Command+Q", {"-layout", "ru,us"}, kQ},
+		{"Greek, Command+W", {"-layout", "gr,us"}, kW},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		SetLayout(c.setxkbmap);
+		Running running = Start(formtest::SettingsRecord());
+		if (running.origin.x < 0)
+			continue;
+		Keys(With(kLeftAlt, c.key));
+		std::optional<int> status = running.child->Wait(Milliseconds(10000));
+		EXPECT_TRUE(status && *status == 0)
+			<< "the shortcut did not end the program\n"
+			<< e2e::ReadFile(work / "settings.out");
+		if (!status)
+			Quit(running);
 	}
 }
 

@@ -30,6 +30,15 @@ Key(uint16 keycode, uint32 keyval, uint32 unmodified = 0, uint32 state = 0)
 }
 
 
+// input on a layout without Latin letters, whose key has latin in another.
+Input
+Latin(Input input, uint32 latin)
+{
+	input.latinKeyval = latin;
+	return input;
+}
+
+
 bool
 StateBit(const Output& out, int32 key)
 {
@@ -179,6 +188,17 @@ TEST(GtkKeyboardTest, PressesCarryTheirCharacters)
 			0},
 		{"print screen sends no key-down", Key(107, GDK_KEY_Print),
 			GtkKeyboard::kNothing, "\x10", 0x10},
+		// The Q key of a Russian layout, with a Latin layout beside it.
+		{"cyrillic letter", Latin(Key(24, GDK_KEY_Cyrillic_shorti), GDK_KEY_q),
+			GtkKeyboard::kKeyDown, "\xd0\xb9", 0x439},
+		{"command on a cyrillic key is the latin letter's shortcut",
+			Latin(Key(24, GDK_KEY_Cyrillic_shorti, 0, GDK_MOD1_MASK),
+				GDK_KEY_q),
+			GtkKeyboard::kKeyDown, "\xd0\xb9", 'q'},
+		{"control on a cyrillic key types the latin control character",
+			Latin(Key(24, GDK_KEY_Cyrillic_shorti, 0, GDK_CONTROL_MASK),
+				GDK_KEY_q),
+			GtkKeyboard::kKeyDown, "\x11", 'q'},
 	};
 	for (const CharCase& c : cases) {
 		GtkKeyboard keyboard;
