@@ -104,18 +104,27 @@ seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
 }
 
 
+// The part of a transfer of size bytes at pos (not negative) that lies
+// below end: none at or after end.
+static size_t
+clamp_transfer(off_t pos, size_t size, size_t end)
+{
+	if ((uint64)pos >= end)
+		return 0;
+	size_t room = end - (size_t)pos;
+	return size > room ? room : size;
+}
+
+
 // Reads from bytes of which length are in use, as ReadAt does.
 static ssize_t
 read_bytes(const char* bytes, size_t length, off_t pos, void* out, size_t size)
 {
 	if (out == NULL || pos < 0)
 		return B_BAD_VALUE;
-	if ((uint64)pos >= length)
-		return 0;
-	size_t available = length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, bytes + pos, size);
+	size = clamp_transfer(pos, size, length);
+	if (size > 0)
+		memcpy(out, bytes + pos, size);
 	return (ssize_t)size;
 }
 
@@ -161,9 +170,7 @@ BMemoryIO::WriteAt(off_t pos, const void* in, size_t size)
 		return B_BAD_VALUE;
 	if ((uint64)pos >= bufferSize)
 		return 0;
-	size_t room = bufferSize - (size_t)pos;
-	if (size > room)
-		size = room;
+	size = clamp_transfer(pos, size, bufferSize);
 	memcpy(buffer + pos, in, size);
 	if ((size_t)pos + size > length)
 		length = (size_t)pos + size;
