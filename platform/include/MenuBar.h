@@ -36,7 +36,6 @@ public:
 	virtual void MouseDown(BPoint where) override;
 	virtual void MessageReceived(BMessage* message) override;
 	virtual void FrameResized(float width, float height) override;
-	virtual void GetPreferredSize(float* width, float* height) override;
 
 	// Accessibility (Accessible.h).
 	virtual void GetAccessibleInfo(accessible_info* info) const override;

@@ -209,19 +209,6 @@ BMenuBar::FrameResized(float width, float height)
 
 
 void
-BMenuBar::GetPreferredSize(float* width, float* height)
-{
-	float w;
-	float h;
-	ComputeLayout(&w, &h);
-	if (width != nullptr)
-		*width = w;
-	if (height != nullptr)
-		*height = h;
-}
-
-
-void
 BMenuBar::Refit()
 {
 	if (!IsResizeToFit())
