@@ -78,9 +78,10 @@ ConnectAndExpectClosing(const std::string& path)
 	strcpy(address.sun_path, path.c_str());
 	if (fd < 0 || connect(fd, (sockaddr*)&address, sizeof(address)) != 0)
 		return 2;
-	if (write(fd, "hello\n", 6) != 6)
-		return 3;
-	// Closed with the request unread, the connection may also be reset.
+	// The listener may close the connection before the request is even
+	// written, or reset it with the request unread: all are "closed".
+	if (send(fd, "hello\n", 6, MSG_NOSIGNAL) != 6)
+		return errno == EPIPE || errno == ECONNRESET ? 0 : 3;
 	char byte;
 	ssize_t got = read(fd, &byte, 1);
 	return got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : 4;
