@@ -464,10 +464,12 @@ BApplication::QuitRequested()
 			if (locked != B_OK)
 				continue;
 			if (!looper->QuitRequested()) {
-				looper->Unlock();
 				// An alert asked while its Go waits answers -1 and
-				// closes itself: no refusal.
-				if (dynamic_cast<BAlert*>(looper) != NULL) {
+				// closes itself: no refusal. Its Go may delete it as soon
+				// as the lock is let go, so its kind is taken before.
+				bool alert = dynamic_cast<BAlert*>(looper) != NULL;
+				looper->Unlock();
+				if (alert) {
 					waiting = true;
 					continue;
 				}

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/HandlerData.h"
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
 #include "app/ObserverList.h"
@@ -22,18 +23,15 @@ using BPrivate::TargetRegistry;
 
 
 BHandler::BHandler(const char* handlerName)
-	: name(handlerName != NULL ? strdup(handlerName) : NULL),
-	  looper(NULL),
-	  nextHandler(NULL),
-	  filters(NULL),
-	  token(TargetRegistry::Default().Add(this)),
-	  observers(NULL)
+	: data(new Data)
 {
+	data->name = handlerName != NULL ? strdup(handlerName) : NULL;
+	data->token = TargetRegistry::Default().Add(this);
 }
 
 
-BHandler::BHandler(BMessage* data)
-	: BHandler(data != NULL ? data->FindString("_name") : NULL)
+BHandler::BHandler(BMessage* archive)
+	: BHandler(archive != NULL ? archive->FindString("_name") : NULL)
 {
 }
 
@@ -43,20 +41,20 @@ static BPrivate::BuiltInArchivable sArchivable(
 
 
 BArchivable*
-BHandler::Instantiate(BMessage* data)
+BHandler::Instantiate(BMessage* archive)
 {
-	if (!validate_instantiation(data, "BHandler"))
+	if (!validate_instantiation(archive, "BHandler"))
 		return NULL;
-	return new BHandler(data);
+	return new BHandler(archive);
 }
 
 
 status_t
-BHandler::Archive(BMessage* data, bool deep) const
+BHandler::Archive(BMessage* archive, bool deep) const
 {
-	status_t status = BArchivable::Archive(data, deep);
-	if (status == B_OK && name != NULL)
-		status = data->AddString("_name", name);
+	status_t status = BArchivable::Archive(archive, deep);
+	if (status == B_OK && data->name != NULL)
+		status = archive->AddString("_name", data->name);
 	return status;
 }
 
@@ -64,17 +62,18 @@ BHandler::Archive(BMessage* data, bool deep) const
 BHandler::~BHandler()
 {
 	// A looper clears its own pointer to itself before this runs.
-	if (looper != NULL) {
-		BLooper* owner = looper;
+	if (data->looper != NULL) {
+		BLooper* owner = data->looper;
 		if (owner->Lock()) {
 			owner->RemoveHandler(this);
 			owner->Unlock();
 		}
 	}
-	TargetRegistry::Default().Remove(token);
+	TargetRegistry::Default().Remove(data->token);
 	SetFilterList(NULL);
-	delete observers;
-	free(name);
+	delete data->observers;
+	free(data->name);
+	delete data;
 }
 
 
@@ -95,8 +94,8 @@ BHandler::MessageReceived(BMessage* message)
 			return;
 		}
 	}
-	if (nextHandler != NULL) {
-		nextHandler->MessageReceived(message);
+	if (data->nextHandler != NULL) {
+		data->nextHandler->MessageReceived(message);
 		return;
 	}
 	// The end of the chain: a sender waiting for an answer learns that
@@ -111,21 +110,21 @@ BHandler::MessageReceived(BMessage* message)
 BLooper*
 BHandler::Looper() const
 {
-	return looper;
+	return data->looper;
 }
 
 
 void
 BHandler::SetName(const char* newName)
 {
-	BPrivate::set_owned_string(name, newName);
+	BPrivate::set_owned_string(data->name, newName);
 }
 
 
 const char*
 BHandler::Name() const
 {
-	return name;
+	return data->name;
 }
 
 
@@ -136,14 +135,14 @@ BHandler::SetNextHandler(BHandler* handler)
 	// nobody understands.
 	if (handler == this)
 		return;
-	nextHandler = handler;
+	data->nextHandler = handler;
 }
 
 
 BHandler*
 BHandler::NextHandler() const
 {
-	return nextHandler;
+	return data->nextHandler;
 }
 
 
@@ -152,9 +151,9 @@ BHandler::AddFilter(BMessageFilter* filter)
 {
 	if (filter == NULL || filter->Owner() != NULL)
 		return;
-	if (filters == NULL)
-		filters = new BList;
-	filters->AddItem(filter);
+	if (data->filters == NULL)
+		data->filters = new BList;
+	data->filters->AddItem(filter);
 	filter->SetOwner(this);
 }
 
@@ -162,7 +161,8 @@ BHandler::AddFilter(BMessageFilter* filter)
 bool
 BHandler::RemoveFilter(BMessageFilter* filter)
 {
-	if (filters == NULL || filter == NULL || !filters->RemoveItem(filter))
+	if (data->filters == NULL || filter == NULL
+		|| !data->filters->RemoveItem(filter))
 		return false;
 	filter->SetOwner(NULL);
 	return true;
@@ -172,28 +172,28 @@ BHandler::RemoveFilter(BMessageFilter* filter)
 void
 BHandler::SetFilterList(BList* list)
 {
-	if (filters != NULL) {
-		for (int32 i = 0; i < filters->CountItems(); i++) {
+	if (data->filters != NULL) {
+		for (int32 i = 0; i < data->filters->CountItems(); i++) {
 			BMessageFilter* filter =
-				static_cast<BMessageFilter*>(filters->ItemAtFast(i));
+				static_cast<BMessageFilter*>(data->filters->ItemAtFast(i));
 			// Filters of the new list may be among the old ones.
 			if (list != NULL && list->HasItem(filter))
 				continue;
 			delete filter;
 		}
-		if (filters != list)
-			delete filters;
+		if (data->filters != list)
+			delete data->filters;
 	}
-	filters = list;
-	if (filters == NULL)
+	data->filters = list;
+	if (data->filters == NULL)
 		return;
-	for (int32 i = filters->CountItems() - 1; i >= 0; i--) {
+	for (int32 i = data->filters->CountItems() - 1; i >= 0; i--) {
 		BMessageFilter* filter =
-			static_cast<BMessageFilter*>(filters->ItemAtFast(i));
+			static_cast<BMessageFilter*>(data->filters->ItemAtFast(i));
 		if (filter == NULL
 			|| (filter->Owner() != NULL && filter->Owner() != this)) {
 			// Belongs to someone else: not ours to run or delete.
-			filters->RemoveItem(i);
+			data->filters->RemoveItem(i);
 			continue;
 		}
 		filter->SetOwner(this);
@@ -204,7 +204,7 @@ BHandler::SetFilterList(BList* list)
 BList*
 BHandler::FilterList()
 {
-	return filters;
+	return data->filters;
 }
 
 
@@ -218,14 +218,14 @@ BHandler::LockLooper()
 status_t
 BHandler::LockLooperWithTimeout(bigtime_t timeout)
 {
-	BLooper* owner = looper;
+	BLooper* owner = data->looper;
 	if (owner == NULL)
 		return B_BAD_VALUE;
 	status_t status = owner->LockWithTimeout(timeout);
 	if (status != B_OK)
 		return status;
 	// The handler may have moved while we waited.
-	if (looper != owner) {
+	if (data->looper != owner) {
 		owner->Unlock();
 		return B_MISMATCHED_VALUES;
 	}
@@ -236,15 +236,16 @@ BHandler::LockLooperWithTimeout(bigtime_t timeout)
 void
 BHandler::UnlockLooper()
 {
-	if (looper != NULL)
-		looper->Unlock();
+	if (data->looper != NULL)
+		data->looper->Unlock();
 }
 
 
 void
 BHandler::SetLooper(BLooper* newLooper)
 {
-	looper = newLooper;
-	TargetRegistry::Default().SetLooper(
-		token, newLooper != NULL ? newLooper->token : BPrivate::kNoToken);
+	data->looper = newLooper;
+	TargetRegistry::Default().SetLooper(data->token,
+		newLooper != NULL ? newLooper->BHandler::data->token
+						  : BPrivate::kNoToken);
 }

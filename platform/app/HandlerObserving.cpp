@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "app/HandlerData.h"
 #include "app/ObserverList.h"
 
 using BPrivate::kMsgStartObserving;
@@ -98,9 +99,9 @@ BHandler::ObserverList*
 BHandler::Observers(bool create) const
 {
 	std::lock_guard<std::mutex> guard(sObserversLock);
-	if (observers == nullptr && create)
-		const_cast<BHandler*>(this)->observers = new ObserverList;
-	return observers;
+	if (data->observers == nullptr && create)
+		data->observers = new ObserverList;
+	return data->observers;
 }
 
 

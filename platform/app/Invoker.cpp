@@ -8,12 +8,18 @@
 #include <Message.h>
 
 
+struct BInvoker::Data {
+	BMessage* message = NULL;
+	BMessenger messenger;
+	BHandler* replyHandler = NULL;
+	bigtime_t timeout = B_INFINITE_TIMEOUT;
+	uint32 notifyKind = B_CONTROL_INVOKED;
+	bool notifying = false;
+};
+
+
 BInvoker::BInvoker()
-	: message(NULL),
-	  replyHandler(NULL),
-	  timeout(B_INFINITE_TIMEOUT),
-	  notifyKind(B_CONTROL_INVOKED),
-	  notifying(false)
+	: data(new Data)
 {
 }
 
@@ -37,17 +43,18 @@ BInvoker::BInvoker(BMessage* invokeMessage, BMessenger target)
 
 BInvoker::~BInvoker()
 {
-	delete message;
+	delete data->message;
+	delete data;
 }
 
 
 status_t
 BInvoker::SetMessage(BMessage* newMessage)
 {
-	if (newMessage == message)
+	if (newMessage == data->message)
 		return B_OK;
-	delete message;
-	message = newMessage;
+	delete data->message;
+	data->message = newMessage;
 	return B_OK;
 }
 
@@ -55,21 +62,21 @@ BInvoker::SetMessage(BMessage* newMessage)
 BMessage*
 BInvoker::Message() const
 {
-	return message;
+	return data->message;
 }
 
 
 uint32
 BInvoker::Command() const
 {
-	return message != NULL ? message->what : 0;
+	return data->message != NULL ? data->message->what : 0;
 }
 
 
 status_t
 BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 {
-	messenger = BMessenger();
+	data->messenger = BMessenger();
 	if (handler == NULL && looper == NULL)
 		return B_OK;
 	if (handler != NULL) {
@@ -82,7 +89,7 @@ BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 	status_t status;
 	BMessenger target(handler, looper, &status);
 	if (status == B_OK)
-		messenger = target;
+		data->messenger = target;
 	return status;
 }
 
@@ -90,7 +97,7 @@ BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 status_t
 BInvoker::SetTarget(BMessenger target)
 {
-	messenger = target;
+	data->messenger = target;
 	return B_OK;
 }
 
@@ -98,28 +105,28 @@ BInvoker::SetTarget(BMessenger target)
 bool
 BInvoker::IsTargetLocal() const
 {
-	return messenger.IsTargetLocal();
+	return data->messenger.IsTargetLocal();
 }
 
 
 BHandler*
 BInvoker::Target(BLooper** looper) const
 {
-	return messenger.Target(looper);
+	return data->messenger.Target(looper);
 }
 
 
 BMessenger
 BInvoker::Messenger() const
 {
-	return messenger;
+	return data->messenger;
 }
 
 
 status_t
 BInvoker::SetHandlerForReply(BHandler* handler)
 {
-	replyHandler = handler;
+	data->replyHandler = handler;
 	return B_OK;
 }
 
@@ -127,7 +134,7 @@ BInvoker::SetHandlerForReply(BHandler* handler)
 BHandler*
 BInvoker::HandlerForReply() const
 {
-	return replyHandler;
+	return data->replyHandler;
 }
 
 
@@ -135,13 +142,14 @@ status_t
 BInvoker::Invoke(BMessage* invokeMessage)
 {
 	if (invokeMessage == NULL)
-		invokeMessage = message;
+		invokeMessage = data->message;
 	if (invokeMessage == NULL)
 		return B_BAD_VALUE;
 	BMessage copy(*invokeMessage);
 	copy.AddInt64("when", system_time());
 	copy.AddPointer("source", this);
-	return messenger.SendMessage(&copy, replyHandler, timeout);
+	return data->messenger.SendMessage(
+		&copy, data->replyHandler, data->timeout);
 }
 
 
@@ -158,7 +166,7 @@ BInvoker::InvokeNotify(BMessage* invokeMessage, uint32 kind)
 status_t
 BInvoker::SetTimeout(bigtime_t newTimeout)
 {
-	timeout = newTimeout;
+	data->timeout = newTimeout;
 	return B_OK;
 }
 
@@ -166,7 +174,7 @@ BInvoker::SetTimeout(bigtime_t newTimeout)
 bigtime_t
 BInvoker::Timeout() const
 {
-	return timeout;
+	return data->timeout;
 }
 
 
@@ -174,22 +182,22 @@ uint32
 BInvoker::InvokeKind(bool* notify)
 {
 	if (notify != NULL)
-		*notify = notifying;
-	return notifying ? notifyKind : (uint32)B_CONTROL_INVOKED;
+		*notify = data->notifying;
+	return data->notifying ? data->notifyKind : (uint32)B_CONTROL_INVOKED;
 }
 
 
 void
 BInvoker::BeginInvokeNotify(uint32 kind)
 {
-	notifyKind = kind;
-	notifying = true;
+	data->notifyKind = kind;
+	data->notifying = true;
 }
 
 
 void
 BInvoker::EndInvokeNotify()
 {
-	notifyKind = B_CONTROL_INVOKED;
-	notifying = false;
+	data->notifyKind = B_CONTROL_INVOKED;
+	data->notifying = false;
 }

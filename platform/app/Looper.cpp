@@ -19,10 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/AppHost.h"
+#include "app/HandlerData.h"
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "host/AppHost.h"
 #include "support/ArchivablePrivate.h"
 
 using BPrivate::LockCore;
@@ -241,7 +242,8 @@ BLooper::Init(int32 portCapacity)
 	// Locked by its maker until Run.
 	data->shared->lock.Acquire(B_INFINITE_TIMEOUT);
 	data->maker = find_thread(NULL);
-	TargetRegistry::Default().SetShared(token, data->shared);
+	TargetRegistry::Default().SetShared(
+		LooperAccess::TokenOf(this), data->shared);
 	SetLooper(this);
 }
 
@@ -271,7 +273,7 @@ BLooper::~BLooper()
 	delete data->queueObject;
 	data->shared->lock.MarkDead();
 	// ~BHandler must not try to take this looper's lock.
-	looper = NULL;
+	BHandler::data->looper = NULL;
 	delete data;
 	data = NULL;
 }
@@ -307,13 +309,13 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 		return B_BAD_VALUE;
 	if (handler != NULL && handler->Looper() != this)
 		return B_MISMATCHED_VALUES;
-	int32 handlerToken =
-		handler != NULL ? handler->token : BPrivate::kPreferredToken;
+	int32 handlerToken = handler != NULL ? LooperAccess::TokenOf(handler)
+										 : BPrivate::kPreferredToken;
 	BMessenger replyAddress =
 		replyTo != NULL ? BMessenger(replyTo) : be_app_messenger;
 	// Never waits: a looper posting to itself would wait for itself.
-	return LooperAccess::Post(
-		token, handlerToken, new BMessage(*message), replyAddress, 0);
+	return LooperAccess::Post(LooperAccess::TokenOf(this), handlerToken,
+		new BMessage(*message), replyAddress, 0);
 }
 
 
@@ -740,11 +742,11 @@ LooperAccess::DispatchOne(BLooper* looper, const QueuedMessage& item)
 		bool dispatch = true;
 		if (!item.usePreferred) {
 			if (item.handlerToken == kNoToken
-				|| item.handlerToken == looper->token)
+				|| item.handlerToken == LooperAccess::TokenOf(looper))
 				target = looper;
 			else {
 				target = TargetRegistry::Default().HandlerOf(
-					looper->token, item.handlerToken);
+					LooperAccess::TokenOf(looper), item.handlerToken);
 				// The handler left the looper since the message was sent.
 				dispatch = target != NULL;
 			}
@@ -768,7 +770,7 @@ LooperAccess::DispatchOne(BLooper* looper, const QueuedMessage& item)
 int32
 LooperAccess::TokenOf(const BHandler* handler)
 {
-	return handler != NULL ? handler->token : kNoToken;
+	return handler != NULL ? handler->data->token : kNoToken;
 }
 
 
@@ -807,8 +809,7 @@ LooperAccess::PostOwned(
 		delete message;
 		return B_MISMATCHED_VALUES;
 	}
-	QueuedMessage item{
-		message, handler != NULL ? handler->token : kNoToken, usePreferred};
+	QueuedMessage item{message, LooperAccess::TokenOf(handler), usePreferred};
 	status_t status = looper->data->shared->queue.Push(item, 0, true);
 	if (status != B_OK)
 		delete message;

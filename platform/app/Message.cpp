@@ -247,7 +247,7 @@ valid_field_name(const char* name)
 status_t
 MessageAccess::SetDropped(BMessage* m, BPoint dropPoint, BPoint dropOffset)
 {
-	m->wasDropped = true;
+	m->data->wasDropped = true;
 	m->RemoveName(kDropPointField);
 	m->RemoveName(kDropOffsetField);
 	status_t status = m->AddPoint(kDropPointField, dropPoint);
@@ -260,9 +260,9 @@ MessageAccess::SetDropped(BMessage* m, BPoint dropPoint, BPoint dropOffset)
 void
 MessageAccess::SetPrevious(BMessage* m, BMessage* previous)
 {
-	if (m->previous != previous)
-		delete m->previous;
-	m->previous = previous;
+	if (m->data->previous != previous)
+		delete m->data->previous;
+	m->data->previous = previous;
 }
 
 
@@ -309,7 +309,7 @@ BMessage::BMessage()
 
 BMessage::BMessage(uint32 command)
 	: what(command),
-	  fields(new Fields)
+	  data(new Data)
 {
 	InitDelivery();
 }
@@ -317,8 +317,9 @@ BMessage::BMessage(uint32 command)
 
 BMessage::BMessage(const BMessage& other)
 	: what(other.what),
-	  fields(new Fields(*other.fields))
+	  data(new Data)
 {
+	data->fields = other.data->fields;
 	InitDelivery();
 }
 
@@ -326,10 +327,11 @@ BMessage::BMessage(const BMessage& other)
 BMessage::~BMessage()
 {
 	// A synchronous sender still waiting must learn that no answer comes.
-	if (replyWaiter != NULL && !replySent && gMessageReleaseDelivery != NULL)
+	if (data->replyWaiter != NULL && !data->replySent
+		&& gMessageReleaseDelivery != NULL)
 		gMessageReleaseDelivery(this);
 	ClearDelivery();
-	delete fields;
+	delete data;
 }
 
 
@@ -338,7 +340,7 @@ BMessage::operator=(const BMessage& other)
 {
 	if (this != &other) {
 		what = other.what;
-		*fields = *other.fields;
+		data->fields = other.data->fields;
 	}
 	return *this;
 }
@@ -347,24 +349,24 @@ BMessage::operator=(const BMessage& other)
 void
 BMessage::InitDelivery()
 {
-	wasDelivered = false;
-	wasDropped = false;
-	isReply = false;
-	sourceRemote = false;
-	replySent = false;
-	replyLooper = NULL;
-	replyHandler = NULL;
-	replyToPreferred = false;
-	replyWaiter = NULL;
-	previous = NULL;
-	deliveryCookie = NULL;
+	data->wasDelivered = false;
+	data->wasDropped = false;
+	data->isReply = false;
+	data->sourceRemote = false;
+	data->replySent = false;
+	data->replyLooper = NULL;
+	data->replyHandler = NULL;
+	data->replyToPreferred = false;
+	data->replyWaiter = NULL;
+	data->previous = NULL;
+	data->deliveryCookie = NULL;
 }
 
 
 void
 BMessage::ClearDelivery()
 {
-	delete previous;
+	delete data->previous;
 	InitDelivery();
 }
 
@@ -383,7 +385,7 @@ BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
 		return B_BAD_INDEX;
 
 	int32 matches = 0;
-	for (const MessageField& field : fields->list) {
+	for (const MessageField& field : data->fields.list) {
 		if (typeRequested != B_ANY_TYPE && field.type != typeRequested)
 			continue;
 		if (matches++ == index) {
@@ -427,7 +429,7 @@ BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound,
 		*fixedSize = false;
 	if (name == NULL)
 		return B_BAD_VALUE;
-	const MessageField* field = fields->Find(name);
+	const MessageField* field = data->fields.Find(name);
 	if (field == NULL)
 		return B_NAME_NOT_FOUND;
 	if (typeFound != NULL)
@@ -444,9 +446,9 @@ int32
 BMessage::CountNames(type_code type) const
 {
 	if (type == B_ANY_TYPE)
-		return (int32)fields->list.size();
+		return (int32)data->fields.list.size();
 	int32 count = 0;
-	for (const MessageField& field : fields->list) {
+	for (const MessageField& field : data->fields.list) {
 		if (field.type == type)
 			count++;
 	}
@@ -457,7 +459,7 @@ BMessage::CountNames(type_code type) const
 bool
 BMessage::IsEmpty() const
 {
-	return fields->list.empty();
+	return data->fields.list.empty();
 }
 
 
@@ -575,7 +577,7 @@ BMessage::PrintToStream() const
 	printf("BMessage(");
 	print_type_code(what);
 	printf(") {\n");
-	for (const MessageField& field : fields->list) {
+	for (const MessageField& field : data->fields.list) {
 		for (int32 i = 0; i < field.Count(); i++) {
 			if (field.Count() == 1)
 				printf("        %s = ", field.name.c_str());
@@ -593,17 +595,17 @@ BMessage::Rename(const char* oldEntry, const char* newEntry)
 {
 	if (oldEntry == NULL || !BPrivate::valid_field_name(newEntry))
 		return B_BAD_VALUE;
-	auto found = fields->byName.find(oldEntry);
-	if (found == fields->byName.end())
+	auto found = data->fields.byName.find(oldEntry);
+	if (found == data->fields.byName.end())
 		return B_NAME_NOT_FOUND;
 	if (strcmp(oldEntry, newEntry) == 0)
 		return B_OK;
-	if (fields->byName.count(newEntry) != 0)
+	if (data->fields.byName.count(newEntry) != 0)
 		return B_NAME_IN_USE;
 	size_t position = found->second;
-	fields->byName.erase(found);
-	fields->list[position].name = newEntry;
-	fields->byName.emplace(newEntry, position);
+	data->fields.byName.erase(found);
+	data->fields.list[position].name = newEntry;
+	data->fields.byName.emplace(newEntry, position);
 	return B_OK;
 }
 
@@ -611,35 +613,35 @@ BMessage::Rename(const char* oldEntry, const char* newEntry)
 bool
 BMessage::WasDelivered() const
 {
-	return wasDelivered;
+	return data->wasDelivered;
 }
 
 
 bool
 BMessage::IsSourceWaiting() const
 {
-	return replyWaiter != NULL && !replySent;
+	return data->replyWaiter != NULL && !data->replySent;
 }
 
 
 bool
 BMessage::IsSourceRemote() const
 {
-	return sourceRemote;
+	return data->sourceRemote;
 }
 
 
 const BMessage*
 BMessage::Previous() const
 {
-	return previous;
+	return data->previous;
 }
 
 
 bool
 BMessage::WasDropped() const
 {
-	return wasDropped;
+	return data->wasDropped;
 }
 
 
@@ -648,7 +650,7 @@ BMessage::DropPoint(BPoint* offset) const
 {
 	BPoint point;
 	BPoint pointerOffset;
-	if (wasDropped) {
+	if (data->wasDropped) {
 		FindPoint(BPrivate::MessageAccess::kDropPointField, &point);
 		FindPoint(BPrivate::MessageAccess::kDropOffsetField, &pointerOffset);
 	}
@@ -661,7 +663,7 @@ BMessage::DropPoint(BPoint* offset) const
 bool
 BMessage::IsReply() const
 {
-	return isReply;
+	return data->isReply;
 }
 
 
@@ -707,18 +709,18 @@ BMessage::SendReply(BMessage* reply, BMessage* replyToReply,
 
 
 status_t
-BMessage::AddData(const char* name, type_code type, const void* data,
+BMessage::AddData(const char* name, type_code type, const void* bytes,
 	ssize_t numBytes, bool isFixedSize, int32 count)
 {
 	(void)count;
 	if (!BPrivate::valid_field_name(name) || numBytes < 0
-		|| (data == NULL && numBytes > 0) || type == B_ANY_TYPE)
+		|| (bytes == NULL && numBytes > 0) || type == B_ANY_TYPE)
 		return B_BAD_VALUE;
 	// Items and the flattened message must stay within int32 sizes.
 	if (numBytes > 0x7fff0000)
 		return B_BAD_VALUE;
 
-	MessageField* field = fields->Find(name);
+	MessageField* field = data->fields.Find(name);
 	if (field != NULL) {
 		if (field->type != type)
 			return B_BAD_TYPE;
@@ -730,14 +732,14 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 	}
 	// Nothing goes in that could not be read back once flattened.
 	int32 nesting;
-	if (BPrivate::check_item(type, data, numBytes, &nesting) != B_OK)
+	if (BPrivate::check_item(type, bytes, numBytes, &nesting) != B_OK)
 		return B_BAD_VALUE;
 	if (field == NULL)
-		field = fields->Add(name, strlen(name), type, isFixedSize);
-	if (!field->Append(data, numBytes))
+		field = data->fields.Add(name, strlen(name), type, isFixedSize);
+	if (!field->Append(bytes, numBytes))
 		return B_BAD_VALUE;
-	if (nesting > fields->depth)
-		fields->depth = nesting;
+	if (nesting > data->fields.depth)
+		data->fields.depth = nesting;
 	return B_OK;
 }
 
@@ -747,14 +749,14 @@ BMessage::RemoveData(const char* name, int32 index)
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
-	auto found = fields->byName.find(name);
-	if (found == fields->byName.end())
+	auto found = data->fields.byName.find(name);
+	if (found == data->fields.byName.end())
 		return B_NAME_NOT_FOUND;
-	MessageField& field = fields->list[found->second];
+	MessageField& field = data->fields.list[found->second];
 	if (index < 0 || index >= field.Count())
 		return B_BAD_INDEX;
 	if (field.Count() == 1)
-		fields->RemoveAt(found->second);
+		data->fields.RemoveAt(found->second);
 	else
 		field.Remove(index);
 	return B_OK;
@@ -766,10 +768,10 @@ BMessage::RemoveName(const char* name)
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
-	auto found = fields->byName.find(name);
-	if (found == fields->byName.end())
+	auto found = data->fields.byName.find(name);
+	if (found == data->fields.byName.end())
 		return B_NAME_NOT_FOUND;
-	fields->RemoveAt(found->second);
+	data->fields.RemoveAt(found->second);
 	return B_OK;
 }
 
@@ -777,37 +779,37 @@ BMessage::RemoveName(const char* name)
 status_t
 BMessage::MakeEmpty()
 {
-	fields->Clear();
+	data->fields.Clear();
 	return B_OK;
 }
 
 
 status_t
-BMessage::FindData(const char* name, type_code type, const void** data,
+BMessage::FindData(const char* name, type_code type, const void** bytes,
 	ssize_t* numBytes) const
 {
-	return FindData(name, type, 0, data, numBytes);
+	return FindData(name, type, 0, bytes, numBytes);
 }
 
 
 status_t
 BMessage::FindData(const char* name, type_code type, int32 index,
-	const void** data, ssize_t* numBytes) const
+	const void** bytes, ssize_t* numBytes) const
 {
-	if (data != NULL)
-		*data = NULL;
+	if (bytes != NULL)
+		*bytes = NULL;
 	if (numBytes != NULL)
 		*numBytes = 0;
-	if (name == NULL || data == NULL)
+	if (name == NULL || bytes == NULL)
 		return B_BAD_VALUE;
-	const MessageField* field = fields->Find(name);
+	const MessageField* field = data->fields.Find(name);
 	if (field == NULL)
 		return B_NAME_NOT_FOUND;
 	if (type != B_ANY_TYPE && field->type != type)
 		return B_BAD_TYPE;
 	if (index < 0 || index >= field->Count())
 		return B_BAD_INDEX;
-	*data = field->Item(index);
+	*bytes = field->Item(index);
 	if (numBytes != NULL)
 		*numBytes = (ssize_t)field->ItemSize(index);
 	return B_OK;
@@ -816,20 +818,20 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 
 status_t
 BMessage::ReplaceData(
-	const char* name, type_code type, const void* data, ssize_t numBytes)
+	const char* name, type_code type, const void* bytes, ssize_t numBytes)
 {
-	return ReplaceData(name, type, 0, data, numBytes);
+	return ReplaceData(name, type, 0, bytes, numBytes);
 }
 
 
 status_t
 BMessage::ReplaceData(const char* name, type_code type, int32 index,
-	const void* data, ssize_t numBytes)
+	const void* bytes, ssize_t numBytes)
 {
-	if (name == NULL || numBytes < 0 || (data == NULL && numBytes > 0)
+	if (name == NULL || numBytes < 0 || (bytes == NULL && numBytes > 0)
 		|| numBytes > 0x7fff0000)
 		return B_BAD_VALUE;
-	MessageField* field = fields->Find(name);
+	MessageField* field = data->fields.Find(name);
 	if (field == NULL)
 		return B_NAME_NOT_FOUND;
 	if (field->type != type)
@@ -839,11 +841,11 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index,
 	if (field->fixedSize && (size_t)numBytes != field->ItemSize(index))
 		return B_BAD_VALUE;
 	int32 nesting;
-	if (BPrivate::check_item(type, data, numBytes, &nesting) != B_OK)
+	if (BPrivate::check_item(type, bytes, numBytes, &nesting) != B_OK)
 		return B_BAD_VALUE;
-	field->Replace(index, data, numBytes);
-	if (nesting > fields->depth)
-		fields->depth = nesting;
+	field->Replace(index, bytes, numBytes);
+	if (nesting > data->fields.depth)
+		data->fields.depth = nesting;
 	return B_OK;
 }
 
@@ -853,7 +855,7 @@ BMessage::HasData(const char* name, type_code type, int32 index) const
 {
 	if (name == NULL)
 		return false;
-	const MessageField* field = fields->Find(name);
+	const MessageField* field = data->fields.Find(name);
 	return field != NULL && (type == B_ANY_TYPE || field->type == type)
 		&& index >= 0 && index < field->Count();
 }
@@ -1137,10 +1139,10 @@ BMessage::AddMessage(const char* name, const BMessage* message)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
-	if (message->fields->depth + 1 > B_MESSAGE_MAX_NESTING)
+	if (message->data->fields.depth + 1 > B_MESSAGE_MAX_NESTING)
 		return B_BAD_VALUE;
 	std::string flat;
-	BPrivate::flatten_r5(message->what, *message->fields, &flat);
+	BPrivate::flatten_r5(message->what, message->data->fields, &flat);
 	status_t status =
 		AddData(name, B_MESSAGE_TYPE, flat.data(), flat.size(), false);
 	return status;
@@ -1183,10 +1185,10 @@ BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
-	if (message->fields->depth + 1 > B_MESSAGE_MAX_NESTING)
+	if (message->data->fields.depth + 1 > B_MESSAGE_MAX_NESTING)
 		return B_BAD_VALUE;
 	std::string flat;
-	BPrivate::flatten_r5(message->what, *message->fields, &flat);
+	BPrivate::flatten_r5(message->what, message->data->fields, &flat);
 	status_t status =
 		ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), flat.size());
 	return status;

@@ -116,6 +116,32 @@ status_t unflatten_any(const uint8* data, size_t size, int32 depth,
 } // namespace BPrivate
 
 
-struct BMessage::Fields : BPrivate::MessageFields {};
+struct BMessage::Data {
+	BPrivate::MessageFields fields;
+
+	// Delivery state, kept by the messaging kit through
+	// BPrivate::MessageAccess.
+	bool wasDelivered = false;
+	bool wasDropped = false;
+	bool isReply = false;
+	// The sender is in another process.
+	bool sourceRemote = false;
+	// A reply has gone to the sender.
+	bool replySent = false;
+	// Where replies go: a handler of a looper, or the looper's preferred
+	// handler when replyHandler is NULL and replyToPreferred is set.
+	BLooper* replyLooper = NULL;
+	BHandler* replyHandler = NULL;
+	bool replyToPreferred = false;
+	// A synchronous sender waiting for the reply; what it points to belongs
+	// to the messaging kit. While it is set and no reply was sent, deleting
+	// the message calls the release hook so that the sender gets
+	// B_NO_REPLY.
+	void* replyWaiter = NULL;
+	// The message this one answers; owned, deleted with this message.
+	BMessage* previous = NULL;
+	// Free for the messaging kit's own use; not touched here.
+	void* deliveryCookie = NULL;
+};
 
 #endif // APP_MESSAGE_FIELDS_H

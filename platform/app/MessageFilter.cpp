@@ -7,49 +7,56 @@
 #include <Handler.h>
 
 
+struct BMessageFilter::Data {
+	uint32 command = 0;
+	bool anyCommand = false;
+	message_delivery delivery;
+	message_source source;
+	filter_hook hook;
+	BHandler* owner = NULL;
+};
+
+
 BMessageFilter::BMessageFilter(uint32 what, filter_hook filter)
-	: command(what),
-	  anyCommand(false),
-	  delivery(B_ANY_DELIVERY),
-	  source(B_ANY_SOURCE),
-	  hook(filter),
-	  owner(NULL)
+	: data(new Data)
 {
+	data->command = what;
+	data->delivery = B_ANY_DELIVERY;
+	data->source = B_ANY_SOURCE;
+	data->hook = filter;
 }
 
 
 BMessageFilter::BMessageFilter(message_delivery deliveryKind,
 	message_source sourceKind, filter_hook filter)
-	: command(0),
-	  anyCommand(true),
-	  delivery(deliveryKind),
-	  source(sourceKind),
-	  hook(filter),
-	  owner(NULL)
+	: data(new Data)
 {
+	data->anyCommand = true;
+	data->delivery = deliveryKind;
+	data->source = sourceKind;
+	data->hook = filter;
 }
 
 
 BMessageFilter::BMessageFilter(message_delivery deliveryKind,
 	message_source sourceKind, uint32 what, filter_hook filter)
-	: command(what),
-	  anyCommand(false),
-	  delivery(deliveryKind),
-	  source(sourceKind),
-	  hook(filter),
-	  owner(NULL)
+	: data(new Data)
 {
+	data->command = what;
+	data->delivery = deliveryKind;
+	data->source = sourceKind;
+	data->hook = filter;
 }
 
 
 BMessageFilter::BMessageFilter(const BMessageFilter& other)
-	: command(other.command),
-	  anyCommand(other.anyCommand),
-	  delivery(other.delivery),
-	  source(other.source),
-	  hook(other.hook),
-	  owner(NULL)
+	: data(new Data)
 {
+	data->command = other.data->command;
+	data->anyCommand = other.data->anyCommand;
+	data->delivery = other.data->delivery;
+	data->source = other.data->source;
+	data->hook = other.data->hook;
 }
 
 
@@ -61,6 +68,7 @@ BMessageFilter::BMessageFilter(const BMessageFilter* other)
 
 BMessageFilter::~BMessageFilter()
 {
+	delete data;
 }
 
 
@@ -68,11 +76,11 @@ BMessageFilter&
 BMessageFilter::operator=(const BMessageFilter& from)
 {
 	// The owner stays: the filter remains where it was added.
-	command = from.command;
-	anyCommand = from.anyCommand;
-	delivery = from.delivery;
-	source = from.source;
-	hook = from.hook;
+	data->command = from.data->command;
+	data->anyCommand = from.data->anyCommand;
+	data->delivery = from.data->delivery;
+	data->source = from.data->source;
+	data->hook = from.data->hook;
 	return *this;
 }
 
@@ -80,8 +88,8 @@ BMessageFilter::operator=(const BMessageFilter& from)
 filter_result
 BMessageFilter::Filter(BMessage* message, BHandler** target)
 {
-	if (hook != NULL)
-		return hook(message, target, this);
+	if (data->hook != NULL)
+		return data->hook(message, target, this);
 	return B_DISPATCH_MESSAGE;
 }
 
@@ -89,54 +97,54 @@ BMessageFilter::Filter(BMessage* message, BHandler** target)
 message_delivery
 BMessageFilter::MessageDelivery() const
 {
-	return delivery;
+	return data->delivery;
 }
 
 
 message_source
 BMessageFilter::MessageSource() const
 {
-	return source;
+	return data->source;
 }
 
 
 uint32
 BMessageFilter::Command() const
 {
-	return command;
+	return data->command;
 }
 
 
 bool
 BMessageFilter::FiltersAnyCommand() const
 {
-	return anyCommand;
+	return data->anyCommand;
 }
 
 
 BLooper*
 BMessageFilter::Looper() const
 {
-	return owner != NULL ? owner->Looper() : NULL;
+	return data->owner != NULL ? data->owner->Looper() : NULL;
 }
 
 
 filter_hook
 BMessageFilter::FilterFunction() const
 {
-	return hook;
+	return data->hook;
 }
 
 
 void
 BMessageFilter::SetOwner(BHandler* handler)
 {
-	owner = handler;
+	data->owner = handler;
 }
 
 
 BHandler*
 BMessageFilter::Owner() const
 {
-	return owner;
+	return data->owner;
 }

@@ -810,7 +810,7 @@ unflatten_any(const uint8* data, size_t size, int32 depth, uint32* what,
 ssize_t
 BMessage::FlattenedSize() const
 {
-	return (ssize_t)BPrivate::flattened_r5_size(*fields);
+	return (ssize_t)BPrivate::flattened_r5_size(data->fields);
 }
 
 
@@ -819,12 +819,12 @@ BMessage::Flatten(char* buffer, ssize_t size) const
 {
 	if (buffer == NULL || size < 0)
 		return B_BAD_VALUE;
-	size_t needed = BPrivate::flattened_r5_size(*fields);
+	size_t needed = BPrivate::flattened_r5_size(data->fields);
 	// The header holds the total size as an int32.
 	if (needed > 0x7fffffff || (size_t)size < needed)
 		return B_BAD_VALUE;
 	std::string flat;
-	BPrivate::flatten_r5(what, *fields, &flat);
+	BPrivate::flatten_r5(what, data->fields, &flat);
 	memcpy(buffer, flat.data(), flat.size());
 	return B_OK;
 }
@@ -837,10 +837,10 @@ BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 		*size = 0;
 	if (stream == NULL)
 		return B_BAD_VALUE;
-	if (BPrivate::flattened_r5_size(*fields) > 0x7fffffff)
+	if (BPrivate::flattened_r5_size(data->fields) > 0x7fffffff)
 		return B_BAD_VALUE;
 	std::string flat;
-	BPrivate::flatten_r5(what, *fields, &flat);
+	BPrivate::flatten_r5(what, data->fields, &flat);
 	const char* p = flat.data();
 	size_t left = flat.size();
 	while (left > 0) {
@@ -909,21 +909,21 @@ BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 {
 	status_t status = B_BAD_VALUE;
 	if (flatBuffer != NULL && size >= 0) {
-		Fields read;
+		BPrivate::MessageFields read;
 		uint32 readWhat = 0;
 		size_t consumed;
 		status = BPrivate::unflatten_any((const uint8*)flatBuffer, (size_t)size,
 			0, &readWhat, &read, &consumed);
 		if (status == B_OK) {
-			std::swap(fields->list, read.list);
-			std::swap(fields->byName, read.byName);
-			fields->depth = read.depth;
+			std::swap(data->fields.list, read.list);
+			std::swap(data->fields.byName, read.byName);
+			data->fields.depth = read.depth;
 			what = readWhat;
 			return B_OK;
 		}
 	}
 	// Callers see an empty message, never a partial one.
-	fields->Clear();
+	data->fields.Clear();
 	what = 0;
 	return status;
 }
@@ -977,7 +977,7 @@ BMessage::Unflatten(BDataIO* stream)
 			status = read_into(stream, &buffer, total - buffer.size());
 	}
 	if (status != B_OK) {
-		fields->Clear();
+		data->fields.Clear();
 		what = 0;
 		return status;
 	}

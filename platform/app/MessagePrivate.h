@@ -13,6 +13,8 @@
 
 #include <Message.h>
 
+#include "app/MessageFields.h"
+
 class BHandler;
 class BLooper;
 class BMessenger;
@@ -49,18 +51,18 @@ struct MessageAccess {
 	static bool
 	WasDelivered(const BMessage* m)
 	{
-		return m->wasDelivered;
+		return m->data->wasDelivered;
 	}
 	static void
 	SetWasDelivered(BMessage* m, bool value)
 	{
-		m->wasDelivered = value;
+		m->data->wasDelivered = value;
 	}
 
 	static bool
 	WasDropped(const BMessage* m)
 	{
-		return m->wasDropped;
+		return m->data->wasDropped;
 	}
 	// Marks a message as dropped and stores the points in its fields
 	// (replacing earlier ones).
@@ -69,76 +71,76 @@ struct MessageAccess {
 	static void
 	SetWasDropped(BMessage* m, bool value)
 	{
-		m->wasDropped = value;
+		m->data->wasDropped = value;
 	}
 
 	static bool
 	IsReply(const BMessage* m)
 	{
-		return m->isReply;
+		return m->data->isReply;
 	}
 	static void
 	SetIsReply(BMessage* m, bool value)
 	{
-		m->isReply = value;
+		m->data->isReply = value;
 	}
 
 	static void
 	SetSourceRemote(BMessage* m, bool value)
 	{
-		m->sourceRemote = value;
+		m->data->sourceRemote = value;
 	}
 
 	static bool
 	ReplySent(const BMessage* m)
 	{
-		return m->replySent;
+		return m->data->replySent;
 	}
 	static void
 	SetReplySent(BMessage* m, bool value)
 	{
-		m->replySent = value;
+		m->data->replySent = value;
 	}
 
 	static BLooper*
 	ReplyLooper(const BMessage* m)
 	{
-		return m->replyLooper;
+		return m->data->replyLooper;
 	}
 	static BHandler*
 	ReplyHandler(const BMessage* m)
 	{
-		return m->replyHandler;
+		return m->data->replyHandler;
 	}
 	static bool
 	ReplyToPreferred(const BMessage* m)
 	{
-		return m->replyToPreferred;
+		return m->data->replyToPreferred;
 	}
 	static void
 	SetReplyTarget(
 		BMessage* m, BLooper* looper, BHandler* handler, bool toPreferred)
 	{
-		m->replyLooper = looper;
-		m->replyHandler = handler;
-		m->replyToPreferred = toPreferred;
+		m->data->replyLooper = looper;
+		m->data->replyHandler = handler;
+		m->data->replyToPreferred = toPreferred;
 	}
 
 	static void*
 	ReplyWaiter(const BMessage* m)
 	{
-		return m->replyWaiter;
+		return m->data->replyWaiter;
 	}
 	static void
 	SetReplyWaiter(BMessage* m, void* waiter)
 	{
-		m->replyWaiter = waiter;
+		m->data->replyWaiter = waiter;
 	}
 
 	static BMessage*
 	Previous(const BMessage* m)
 	{
-		return m->previous;
+		return m->data->previous;
 	}
 	// Takes ownership of previous; an earlier one is deleted.
 	static void SetPrevious(BMessage* m, BMessage* previous);
@@ -146,12 +148,12 @@ struct MessageAccess {
 	static void*
 	DeliveryCookie(const BMessage* m)
 	{
-		return m->deliveryCookie;
+		return m->data->deliveryCookie;
 	}
 	static void
 	SetDeliveryCookie(BMessage* m, void* cookie)
 	{
-		m->deliveryCookie = cookie;
+		m->data->deliveryCookie = cookie;
 	}
 
 	// Forgets all delivery state (deleting Previous) without calling the

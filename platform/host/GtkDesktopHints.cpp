@@ -15,6 +15,7 @@
 #include <TypeConstants.h>
 
 #include "interface/ResourceRegistry.h"
+#include "interface/SystemPalette.h"
 
 namespace host {
 
@@ -48,14 +49,14 @@ PixbufOf(const uint8* bits, int size)
 	GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
 	if (pixbuf == nullptr)
 		return nullptr;
-	const color_map* palette = system_colors();
+	const rgb_color* palette = BPrivate::system_palette();
 	guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
 	int stride = gdk_pixbuf_get_rowstride(pixbuf);
 	for (int y = 0; y < size; y++) {
 		guchar* out = pixels + y * stride;
 		for (int x = 0; x < size; x++, out += 4) {
 			uint8 index = bits[y * size + x];
-			rgb_color c = palette->color_list[index];
+			rgb_color c = palette[index];
 			out[0] = c.red;
 			out[1] = c.green;
 			out[2] = c.blue;

@@ -483,12 +483,25 @@ GtkHostWindow::Flush()
 	// Not on the screen yet: the expose after the map paints it all.
 	if (gdk == nullptr || !gdk_window_is_viewable(gdk))
 		return;
-	// Never wait for a painting window thread: try again shortly.
+	// Never wait for a painting window thread. A painter presents when it
+	// is done, and that posts the flush again at once, once flushPosted is
+	// clear; the lock is tried again in case it presented meanwhile. The
+	// timer is for a holder that presents nothing.
 	std::unique_lock<std::mutex> bufferGuard(buffer.lock, std::try_to_lock);
 	if (!bufferGuard.owns_lock()) {
-		if (flushRetry == 0)
-			flushRetry = g_timeout_add(kFlushRetryMs, RetryFlush, this);
-		return;
+		{
+			std::lock_guard<std::mutex> guard(stateLock);
+			flushPosted = false;
+		}
+		if (!bufferGuard.try_lock()) {
+			if (flushRetry == 0)
+				flushRetry = g_timeout_add(kFlushRetryMs, RetryFlush, this);
+			return;
+		}
+	}
+	if (flushRetry != 0) {
+		g_source_remove(flushRetry);
+		flushRetry = 0;
 	}
 	cairo_region_t* region;
 	bool fresh;

@@ -32,8 +32,9 @@ public:
 	virtual void FrameResized(float width, float height) override;
 
 private:
-	char* label;
-	border_style style;
+	// The label and the border, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // BOX_H

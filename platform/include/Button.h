@@ -38,7 +38,10 @@ public:
 	virtual bool DoAccessibleAction(int32 index) override;
 
 private:
-	bool isDefault;
+	// Whether the button is its window's default, private to the
+	// implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // BUTTON_H

@@ -29,7 +29,9 @@ public:
 	virtual bool DoAccessibleAction(int32 index) override;
 
 private:
-	bool pressedInside;
+	// The tracking state, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // CHECK_BOX_H

@@ -53,13 +53,10 @@ protected:
 	void SetValueNoUpdate(int32 newValue);
 
 private:
-	char* label;
-	int32 value;
-	bool enabled;
-	bool focusChanging;
-	bool tracking;
-	// The control flags before SetEnabled(false) took B_NAVIGABLE away.
-	bool wasNavigable;
+	// The label, the value and the state of enabling, focus and tracking,
+	// private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // CONTROL_H

@@ -118,16 +118,10 @@ private:
 	// while nobody watches.
 	ObserverList* Observers(bool create) const;
 
-	char* name;
-	BLooper* looper;
-	BHandler* nextHandler;
-	BList* filters;
-	// Names this handler in the process-wide registry of message targets,
-	// so that a messenger to a deleted handler fails instead of touching
-	// freed memory. Never reused.
-	int32 token;
-	// Who watches this handler; NULL until somebody does.
-	ObserverList* observers;
+	// The name, the looper, the chain, the filters, the token and the
+	// observers, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // HANDLER_H

@@ -71,12 +71,10 @@ private:
 	BInvoker(const BInvoker&) = delete;
 	BInvoker& operator=(const BInvoker&) = delete;
 
-	BMessage* message;
-	BMessenger messenger;
-	BHandler* replyHandler;
-	bigtime_t timeout;
-	uint32 notifyKind;
-	bool notifying;
+	// The message, the target and the notify state, private to the
+	// implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // INVOKER_H

@@ -46,9 +46,9 @@ private:
 	void OpenItem(int32 index, bool byKeyboard);
 	void Refit();
 
-	menu_bar_border border;
-	// A tracking thread runs for one of the bar's menus.
-	bool tracking;
+	// The border and the tracking state, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // MENU_BAR_H

@@ -64,14 +64,10 @@ private:
 	void PlaceBar();
 	void OpenMenu();
 
-	char* label;
-	BMenu* menu;
-	BMenuBar* bar;
-	float divider;
-	alignment labelAlignment;
-	bool enabled;
-	bool fixed;
-	bool marker;
+	// The label, the menu and its bar, the divider and the state, private
+	// to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // MENU_FIELD_H

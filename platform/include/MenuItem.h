@@ -66,17 +66,10 @@ private:
 	friend class BMenu;
 	friend struct BPrivate::MenuAccess;
 
-	char* label;
-	BMenu* submenu;
-	BMenu* super;
-	BRect frame;
-	uint32 modifierKeys;
-	char shortcutChar;
-	char triggerChar;
-	bool enabled;
-	bool marked;
-	bool selected;
-	bool separator;
+	// The label, the menus, the frame, the shortcut and the state, private
+	// to the implementation.
+	struct Data;
+	Data* data;
 
 protected:
 	// For BSeparatorItem.

@@ -306,33 +306,10 @@ private:
 	status_t ReplaceValue(
 		const char* name, type_code type, int32 index, const T& value);
 
-	// The fields, private to the implementation.
-	struct Fields;
-	Fields* fields;
-
-	// Delivery state, kept by the messaging kit through
-	// BPrivate::MessageAccess. Never copied, never flattened.
-	bool wasDelivered;
-	bool wasDropped;
-	bool isReply;
-	// The sender is in another process.
-	bool sourceRemote;
-	// A reply has gone to the sender.
-	bool replySent;
-	// Where replies go: a handler of a looper, or the looper's preferred
-	// handler when replyHandler is NULL and replyToPreferred is set.
-	BLooper* replyLooper;
-	BHandler* replyHandler;
-	bool replyToPreferred;
-	// A synchronous sender waiting for the reply; what it points to belongs
-	// to the messaging kit. While it is set and no reply was sent, deleting
-	// the message calls the release hook so that the sender gets
-	// B_NO_REPLY.
-	void* replyWaiter;
-	// The message this one answers; owned, deleted with this message.
-	BMessage* previous;
-	// Free for the messaging kit's own use; not touched here.
-	void* deliveryCookie;
+	// The fields and the delivery state the messaging kit keeps (never
+	// copied, never flattened), private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // MESSAGE_H

@@ -69,12 +69,10 @@ private:
 	void SetOwner(BHandler* owner);
 	BHandler* Owner() const;
 
-	uint32 command;
-	bool anyCommand;
-	message_delivery delivery;
-	message_source source;
-	filter_hook hook;
-	BHandler* owner;
+	// The command, delivery and source it matches, the hook and the owner,
+	// private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // MESSAGE_FILTER_H

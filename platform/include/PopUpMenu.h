@@ -31,7 +31,9 @@ public:
 	bool AsyncAutoDestruct() const;
 
 private:
-	bool autoDestruct;
+	// Whether Go deletes the menu, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // POP_UP_MENU_H

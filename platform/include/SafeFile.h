@@ -33,7 +33,10 @@ namespace BPrivate {
 //   (B_PERMISSION_DENIED).
 //
 // Before it writes, it removes the temporary files that earlier saves of
-// the same file left when they were killed (their process gone).
+// the same file left when they were killed: a save holds its temporary
+// file locked until it has renamed it, and a file nobody holds locked is
+// nobody's. (The process id in the name may belong to another process by
+// then.)
 status_t ReplaceFile(const char* path, const void* data, size_t size);
 
 // The name ReplaceFile gives its temporary file for leaf: a hidden name

@@ -29,8 +29,9 @@ public:
 	virtual void GetAccessibleInfo(accessible_info* info) const override;
 
 private:
-	char* text;
-	alignment align;
+	// The text and its alignment, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // STRING_VIEW_H

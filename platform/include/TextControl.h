@@ -63,13 +63,10 @@ private:
 	void InputModified();
 	void InputEnter();
 
-	InputView* input;
-	BMessage* modificationMessage;
-	float divider;
-	alignment labelAlignment;
-	// The text when the field got the focus or was last invoked: Enter and
-	// a focus loss invoke only when the text differs from it.
-	char* committedText;
+	// The input field, the messages, the divider and the last committed
+	// text, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // TEXT_CONTROL_H

@@ -313,7 +313,7 @@ BTextControl::CountAccessibleChildren() const
 bool
 BTextControl::SetAccessibleText(const char* text)
 {
-	if (!IsEnabled() || input == nullptr || !TextView()->IsEditable())
+	if (!IsEnabled() || TextView() == nullptr || !TextView()->IsEditable())
 		return false;
 	SetText(text != nullptr ? text : "");
 	// As typing it would: the modification message now, the message when
@@ -349,12 +349,12 @@ BBox::GetAccessibleInfo(accessible_info* info) const
 void
 BMenuItem::GetAccessibleInfo(accessible_info* info) const
 {
-	if (separator) {
+	if (data->separator) {
 		info->role = B_ACCESSIBLE_SEPARATOR;
 		info->states = B_ACCESSIBLE_ENABLED;
 	} else {
-		info->role = submenu != nullptr ? B_ACCESSIBLE_MENU
-										: B_ACCESSIBLE_MENU_ITEM;
+		info->role = data->submenu != nullptr ? B_ACCESSIBLE_MENU
+											  : B_ACCESSIBLE_MENU_ITEM;
 		info->name = Label() != nullptr ? Label() : "";
 		info->states = 0;
 		if (IsEnabled())
@@ -362,30 +362,32 @@ BMenuItem::GetAccessibleInfo(accessible_info* info) const
 		info->states |= B_ACCESSIBLE_SELECTABLE;
 		// A menu bar's title is selected while its menu is open.
 		if (IsSelected()
-			|| (super != nullptr && super->Highlighted() >= 0
-				&& super->ItemAt(super->Highlighted()) == this))
+			|| (data->super != nullptr && data->super->Highlighted() >= 0
+				&& data->super->ItemAt(data->super->Highlighted()) == this))
 			info->states |= B_ACCESSIBLE_SELECTED;
-		if (super != nullptr && super->IsRadioMode()) {
+		if (data->super != nullptr && data->super->IsRadioMode()) {
 			info->role = B_ACCESSIBLE_CHECK_MENU_ITEM;
 			info->states |= B_ACCESSIBLE_CHECKABLE;
 		}
 		if (IsMarked())
 			info->states |= B_ACCESSIBLE_CHECKED;
-		if (submenu != nullptr)
+		if (data->submenu != nullptr)
 			info->states |= B_ACCESSIBLE_HAS_POPUP;
 		// A menu of a menu bar opens, an item is chosen.
-		if (submenu == nullptr || dynamic_cast<BMenuBar*>(super) != nullptr)
+		if (data->submenu == nullptr
+			|| dynamic_cast<BMenuBar*>(data->super) != nullptr)
 			info->actions.push_back("click");
 		uint32 modifiers = 0;
 		char key = Shortcut(&modifiers);
 		info->keyBinding = KeyBinding(key, modifiers);
 	}
 	// On the screen where its menu is.
-	if (super != nullptr && super->Window() != nullptr
-		&& !super->IsHidden(nullptr)) {
+	if (data->super != nullptr && data->super->Window() != nullptr
+		&& !data->super->IsHidden(nullptr)) {
 		info->states |= B_ACCESSIBLE_VISIBLE;
-		info->frame = frame.OffsetByCopy(
-			ViewTree::OffsetInWindow(super).x, ViewTree::OffsetInWindow(super).y);
+		info->frame =
+			data->frame.OffsetByCopy(ViewTree::OffsetInWindow(data->super).x,
+				ViewTree::OffsetInWindow(data->super).y);
 	}
 }
 
@@ -393,24 +395,24 @@ BMenuItem::GetAccessibleInfo(accessible_info* info) const
 int32
 BMenuItem::CountAccessibleChildren() const
 {
-	return submenu != nullptr ? submenu->CountItems() : 0;
+	return data->submenu != nullptr ? data->submenu->CountItems() : 0;
 }
 
 
 BAccessible*
 BMenuItem::AccessibleChildAt(int32 index) const
 {
-	return submenu != nullptr ? submenu->ItemAt(index) : nullptr;
+	return data->submenu != nullptr ? data->submenu->ItemAt(index) : nullptr;
 }
 
 
 bool
 BMenuItem::DoAccessibleAction(int32 index)
 {
-	if (index != 0 || separator || !IsEnabled())
+	if (index != 0 || data->separator || !IsEnabled())
 		return false;
-	if (submenu != nullptr) {
-		BMenuBar* bar = dynamic_cast<BMenuBar*>(super);
+	if (data->submenu != nullptr) {
+		BMenuBar* bar = dynamic_cast<BMenuBar*>(data->super);
 		if (bar == nullptr)
 			return false;
 		// As the keyboard opens it: the first item highlighted.
@@ -418,7 +420,7 @@ BMenuItem::DoAccessibleAction(int32 index)
 		return true;
 	}
 	// As choosing it in its open menu would.
-	if (super != nullptr && super->IsRadioMode())
+	if (data->super != nullptr && data->super->IsRadioMode())
 		SetMarked(true);
 	Invoke();
 	return true;
@@ -464,19 +466,19 @@ BMenuField::GetAccessibleInfo(accessible_info* info) const
 {
 	BView::GetAccessibleInfo(info);
 	info->role = B_ACCESSIBLE_COMBO_BOX;
-	info->name = LabelText(label);
-	if (!enabled)
+	info->name = LabelText(Label());
+	if (!IsEnabled())
 		info->states &= ~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
 	info->states |= B_ACCESSIBLE_EXPANDABLE | B_ACCESSIBLE_HAS_POPUP;
 	// The choice shows as the field's text.
-	BMenuItem* marked = menu != nullptr ? menu->FindMarked() : nullptr;
+	BMenuItem* marked = Menu() != nullptr ? Menu()->FindMarked() : nullptr;
 	if (marked == nullptr && MenuItem() != nullptr)
 		marked = MenuItem();
 	info->hasText = true;
 	info->text = marked != nullptr && marked->Label() != nullptr
 		? marked->Label()
 		: "";
-	if (enabled)
+	if (IsEnabled())
 		info->actions.push_back("press");
 }
 
@@ -484,21 +486,21 @@ BMenuField::GetAccessibleInfo(accessible_info* info) const
 int32
 BMenuField::CountAccessibleChildren() const
 {
-	return menu != nullptr ? 1 : 0;
+	return Menu() != nullptr ? 1 : 0;
 }
 
 
 BAccessible*
 BMenuField::AccessibleChildAt(int32 index) const
 {
-	return index == 0 ? menu : nullptr;
+	return index == 0 ? Menu() : nullptr;
 }
 
 
 bool
 BMenuField::DoAccessibleAction(int32 index)
 {
-	if (index != 0 || !enabled)
+	if (index != 0 || !IsEnabled())
 		return false;
 	OpenMenu();
 	return true;

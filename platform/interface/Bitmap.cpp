@@ -12,6 +12,7 @@
 #include <Window.h>
 
 #include "interface/BitmapPrivate.h"
+#include "interface/SystemPalette.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
 
@@ -178,10 +179,10 @@ BBitmap::Init(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow)
 	if ((flags & B_BITMAP_CLEAR_TO_WHITE) != 0) {
 		if (space == B_CMAP8) {
 			rgb_color white = {255, 255, 255, 255};
-			const color_map* map = system_colors();
+			const rgb_color* palette = BPrivate::system_palette();
 			uint8 index = 0;
 			for (int32 i = 0; i < 255; i++) {
-				if (map->color_list[i] == white) {
+				if (palette[i] == white) {
 					index = i;
 					break;
 				}
@@ -315,9 +316,9 @@ BBitmap::SetBits(
 		}
 	} else if ((data->space == B_RGB32 || data->space == B_RGBA32)
 		&& space == B_CMAP8) {
-		const color_map* map = system_colors();
+		const rgb_color* palette = BPrivate::system_palette();
 		for (int32 i = 0; i < length && i * 4 + 3 < room; i++) {
-			rgb_color c = map->color_list[in[i]];
+			rgb_color c = palette[in[i]];
 			uint8* px = out + i * 4;
 			px[0] = c.blue;
 			px[1] = c.green;

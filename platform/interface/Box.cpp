@@ -20,27 +20,34 @@ static const float kLabelInset = 10;
 static const float kLabelGap = 2;
 
 
+struct BBox::Data {
+	char* label = nullptr;
+	border_style style;
+};
+
+
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 	border_style border)
 	: BView(frame, name, resizingMode, flags),
-	  label(nullptr),
-	  style(border)
+	  data(new Data)
 {
+	data->style = border;
 }
 
 
 BBox::~BBox()
 {
-	free(label);
+	free(data->label);
+	delete data;
 }
 
 
 void
 BBox::SetBorder(border_style border)
 {
-	if (border == style)
+	if (border == data->style)
 		return;
-	style = border;
+	data->style = border;
 	Invalidate();
 }
 
@@ -48,14 +55,14 @@ BBox::SetBorder(border_style border)
 border_style
 BBox::Border() const
 {
-	return style;
+	return data->style;
 }
 
 
 void
 BBox::SetLabel(const char* text)
 {
-	BPrivate::set_owned_string(label, text);
+	BPrivate::set_owned_string(data->label, text);
 	Invalidate();
 }
 
@@ -63,7 +70,7 @@ BBox::SetLabel(const char* text)
 const char*
 BBox::Label() const
 {
-	return label;
+	return data->label;
 }
 
 
@@ -98,7 +105,7 @@ BBox::Draw(BRect)
 	GetFont(&saved);
 	float top = bounds.top;
 	font_height bold;
-	if (label != nullptr) {
+	if (data->label != nullptr) {
 		SetFont(be_bold_font);
 		GetFontHeight(&bold);
 		// The frame's top line runs through the middle of the label.
@@ -108,7 +115,7 @@ BBox::Draw(BRect)
 	rgb_color white = tint_color(base, B_LIGHTEN_MAX_TINT);
 	rgb_color shadow = tint_color(base, B_DARKEN_2_TINT);
 	BRect frame(bounds.left, top, bounds.right, bounds.bottom);
-	if (style == B_FANCY_BORDER) {
+	if (data->style == B_FANCY_BORDER) {
 		// Engraved: a dark ring with a white one offset down and right.
 		SetHighColor(shadow);
 		StrokeRect(
@@ -124,20 +131,21 @@ BBox::Draw(BRect)
 		AddLine(BPoint(frame.right, frame.top),
 			BPoint(frame.right, frame.bottom), white);
 		EndLineArray();
-	} else if (style == B_PLAIN_BORDER) {
+	} else if (data->style == B_PLAIN_BORDER) {
 		// Raised: light on the left and top, shadow on the right and bottom.
 		stroke_bevel(this, frame, white, shadow);
 	}
 
-	if (label != nullptr) {
-		float width = StringWidth(label);
+	if (data->label != nullptr) {
+		float width = StringWidth(data->label);
 		SetHighColor(base);
 		FillRect(BRect(kLabelInset - kLabelGap, bounds.top,
 			kLabelInset + ceilf(width) + kLabelGap,
 			bounds.top + ceilf(bold.ascent + bold.descent)));
 		SetLowColor(base);
 		SetHighColor(0, 0, 0);
-		DrawString(label, BPoint(kLabelInset, bounds.top + ceilf(bold.ascent)));
+		DrawString(
+			data->label, BPoint(kLabelInset, bounds.top + ceilf(bold.ascent)));
 		SetFont(&saved);
 	}
 }

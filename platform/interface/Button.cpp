@@ -16,16 +16,22 @@ using namespace BPrivate;
 static const float kDefaultFrame = 3;
 
 
+struct BButton::Data {
+	bool isDefault = false;
+};
+
+
 BButton::BButton(BRect frame, const char* name, const char* label,
 	BMessage* message, uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags),
-	  isDefault(false)
+	  data(new Data)
 {
 }
 
 
 BButton::~BButton()
 {
+	delete data;
 }
 
 
@@ -33,7 +39,7 @@ void
 BButton::AttachedToWindow()
 {
 	BControl::AttachedToWindow();
-	if (isDefault)
+	if (data->isDefault)
 		Window()->SetDefaultButton(this);
 }
 
@@ -41,7 +47,7 @@ BButton::AttachedToWindow()
 void
 BButton::DetachedFromWindow()
 {
-	if (isDefault && Window()->DefaultButton() == this)
+	if (data->isDefault && Window()->DefaultButton() == this)
 		Window()->SetDefaultButton(NULL);
 	BControl::DetachedFromWindow();
 }
@@ -152,9 +158,9 @@ BButton::KeyDown(const char* bytes, int32 numBytes)
 void
 BButton::MakeDefault(bool flag)
 {
-	if (flag == isDefault)
+	if (flag == data->isDefault)
 		return;
-	isDefault = flag;
+	data->isDefault = flag;
 	BWindow* window = Window();
 	if (window != nullptr) {
 		if (flag)
@@ -170,7 +176,7 @@ bool
 BButton::IsDefault() const
 {
 	// Also when the window was told directly which button is its default.
-	return isDefault
+	return data->isDefault
 		|| (Window() != nullptr && Window()->DefaultButton() == this);
 }
 
@@ -190,7 +196,7 @@ BButton::GetPreferredSize(float* width, float* height)
 	if (w < 75)
 		w = 75;
 	float h = 12 + font_line_height(this);
-	if (isDefault) {
+	if (data->isDefault) {
 		w += 2 * kDefaultFrame;
 		h += 2 * kDefaultFrame;
 	}

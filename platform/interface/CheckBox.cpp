@@ -31,16 +31,22 @@ box_frame(const BView* view)
 }
 
 
+struct BCheckBox::Data {
+	bool pressedInside = false;
+};
+
+
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label,
 	BMessage* message, uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags),
-	  pressedInside(false)
+	  data(new Data)
 {
 }
 
 
 BCheckBox::~BCheckBox()
 {
+	delete data;
 }
 
 
@@ -55,7 +61,7 @@ BCheckBox::Draw(BRect)
 
 	stroke_sunken_frame(this, box, base, enabled);
 	BRect inside = box.InsetByCopy(2, 2);
-	bool pressed = IsTracking() && pressedInside;
+	bool pressed = IsTracking() && data->pressedInside;
 	rgb_color white = {255, 255, 255, 255};
 	SetHighColor(!enabled ? tint_color(base, B_LIGHTEN_1_TINT)
 			: pressed     ? tint_color(base, B_LIGHTEN_1_TINT)
@@ -95,7 +101,7 @@ BCheckBox::MouseDown(BPoint where)
 	if (!IsEnabled())
 		return;
 	SetTracking(true);
-	pressedInside = Bounds().Contains(where);
+	data->pressedInside = Bounds().Contains(where);
 	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
 	Invalidate();
 }
@@ -109,8 +115,8 @@ BCheckBox::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 		return;
 	}
 	bool inside = Bounds().Contains(where);
-	if (inside != pressedInside) {
-		pressedInside = inside;
+	if (inside != data->pressedInside) {
+		data->pressedInside = inside;
 		Invalidate();
 	}
 }
@@ -124,7 +130,7 @@ BCheckBox::MouseUp(BPoint where)
 		return;
 	}
 	SetTracking(false);
-	pressedInside = false;
+	data->pressedInside = false;
 	if (Bounds().Contains(where)) {
 		SetValue(Value() != B_CONTROL_OFF ? B_CONTROL_OFF : B_CONTROL_ON);
 		Invoke();

@@ -17,24 +17,33 @@
 #include "support/OwnedString.h"
 
 
+struct BControl::Data {
+	char* label = NULL;
+	int32 value = B_CONTROL_OFF;
+	bool enabled = true;
+	bool focusChanging = false;
+	bool tracking = false;
+	// The control flags before SetEnabled(false) took B_NAVIGABLE away.
+	bool wasNavigable = false;
+};
+
+
 BControl::BControl(BRect frame, const char* name, const char* text,
 	BMessage* message, uint32 resizingMode, uint32 flags)
 	: BView(frame, name, resizingMode, flags),
 	  BInvoker(message, NULL),
-	  label(text != nullptr ? strdup(text) : nullptr),
-	  value(B_CONTROL_OFF),
-	  enabled(true),
-	  focusChanging(false),
-	  tracking(false),
-	  wasNavigable((flags & B_NAVIGABLE) != 0)
+	  data(new Data)
 {
+	data->label = text != nullptr ? strdup(text) : nullptr;
+	data->wasNavigable = (flags & B_NAVIGABLE) != 0;
 	BPrivate::install_navigation();
 }
 
 
 BControl::~BControl()
 {
-	free(label);
+	free(data->label);
+	delete data;
 }
 
 
@@ -58,17 +67,17 @@ void
 BControl::MakeFocus(bool focus)
 {
 	// Also called with false after another view took the focus.
-	focusChanging = true;
+	data->focusChanging = true;
 	BView::MakeFocus(focus);
 	Invalidate();
-	focusChanging = false;
+	data->focusChanging = false;
 }
 
 
 void
 BControl::KeyDown(const char* bytes, int32 numBytes)
 {
-	if (enabled && numBytes == 1
+	if (data->enabled && numBytes == 1
 		&& (bytes[0] == B_SPACE || bytes[0] == B_ENTER)) {
 		SetValue(Value() != B_CONTROL_OFF ? B_CONTROL_OFF : B_CONTROL_ON);
 		Invoke();
@@ -81,7 +90,7 @@ BControl::KeyDown(const char* bytes, int32 numBytes)
 void
 BControl::SetLabel(const char* text)
 {
-	if (!BPrivate::set_owned_string(label, text))
+	if (!BPrivate::set_owned_string(data->label, text))
 		return;
 	Invalidate();
 }
@@ -90,16 +99,16 @@ BControl::SetLabel(const char* text)
 const char*
 BControl::Label() const
 {
-	return label;
+	return data->label;
 }
 
 
 void
 BControl::SetValue(int32 newValue)
 {
-	if (newValue == value)
+	if (newValue == data->value)
 		return;
-	value = newValue;
+	data->value = newValue;
 	Invalidate();
 }
 
@@ -107,22 +116,22 @@ BControl::SetValue(int32 newValue)
 int32
 BControl::Value() const
 {
-	return value;
+	return data->value;
 }
 
 
 void
 BControl::SetEnabled(bool on)
 {
-	if (on == enabled)
+	if (on == data->enabled)
 		return;
-	enabled = on;
+	data->enabled = on;
 	// A disabled control is skipped by the keyboard navigation.
 	if (on) {
-		if (wasNavigable)
+		if (data->wasNavigable)
 			SetFlags(Flags() | B_NAVIGABLE);
 	} else {
-		wasNavigable = (Flags() & B_NAVIGABLE) != 0;
+		data->wasNavigable = (Flags() & B_NAVIGABLE) != 0;
 		SetFlags(Flags() & ~(uint32)B_NAVIGABLE);
 	}
 	Invalidate();
@@ -132,14 +141,15 @@ BControl::SetEnabled(bool on)
 bool
 BControl::IsEnabled() const
 {
-	return enabled;
+	return data->enabled;
 }
 
 
 void
 BControl::GetPreferredSize(float* width, float* height)
 {
-	float labelWidth = label != nullptr ? ceilf(StringWidth(label)) : 0;
+	float labelWidth =
+		data->label != nullptr ? ceilf(StringWidth(data->label)) : 0;
 	if (width != nullptr)
 		*width = labelWidth + 4;
 	if (height != nullptr)
@@ -166,26 +176,26 @@ BControl::Invoke(BMessage* message)
 bool
 BControl::IsFocusChanging() const
 {
-	return focusChanging;
+	return data->focusChanging;
 }
 
 
 bool
 BControl::IsTracking() const
 {
-	return tracking;
+	return data->tracking;
 }
 
 
 void
 BControl::SetTracking(bool state)
 {
-	tracking = state;
+	data->tracking = state;
 }
 
 
 void
 BControl::SetValueNoUpdate(int32 newValue)
 {
-	value = newValue;
+	data->value = newValue;
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "host/Host.h"
+#include "interface/SystemPalette.h"
 
 const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 const pattern B_MIXED_COLORS = {
@@ -106,22 +107,24 @@ tint_color(rgb_color color, float tint)
 }
 
 
+static rgb_color gSystemPalette[256];
+static std::once_flag gSystemPaletteOnce;
 static color_map gSystemColors;
 static std::once_flag gSystemColorsOnce;
 
 
 static void
-BuildSystemColors()
+BuildSystemPalette()
 {
 	// The 8-bit palette: 32 greys, ramps of blue, red and green in ten
 	// steps each, a green, white, then a colour cube of six levels per
 	// channel for the rest; 255 is the transparent magic colour.
-	color_map& map = gSystemColors;
-	memset(&map, 0, sizeof(map));
+	rgb_color* list = gSystemPalette;
+	memset(gSystemPalette, 0, sizeof(gSystemPalette));
 	int32 index = 0;
 	auto add = [&](uint8 r, uint8 g, uint8 b) {
 		if (index < 255)
-			map.color_list[index++] = {r, g, b, 255};
+			list[index++] = {r, g, b, 255};
 	};
 	for (int32 i = 0; i < 32; i++)
 		add(i * 8, i * 8, i * 8);
@@ -156,7 +159,24 @@ BuildSystemColors()
 	}
 	while (index < 255)
 		add(0, 0, 0);
-	map.color_list[255] = B_TRANSPARENT_COLOR;
+	list[255] = B_TRANSPARENT_COLOR;
+}
+
+
+const rgb_color*
+BPrivate::system_palette()
+{
+	std::call_once(gSystemPaletteOnce, BuildSystemPalette);
+	return gSystemPalette;
+}
+
+
+static void
+BuildSystemColors()
+{
+	color_map& map = gSystemColors;
+	memset(&map, 0, sizeof(map));
+	memcpy(map.color_list, BPrivate::system_palette(), sizeof(map.color_list));
 
 	for (int32 i = 0; i < 256; i++) {
 		rgb_color c = map.color_list[i];

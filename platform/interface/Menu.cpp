@@ -87,7 +87,7 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 BMenu::~BMenu()
 {
 	for (BMenuItem* item : data->items) {
-		item->super = nullptr;
+		item->data->super = nullptr;
 		delete item;
 	}
 	delete data;
@@ -158,12 +158,12 @@ BMenu::AddItem(BMenuItem* item)
 bool
 BMenu::AddItem(BMenuItem* item, int32 index)
 {
-	if (item == nullptr || item->super != nullptr || index < 0
+	if (item == nullptr || item->data->super != nullptr || index < 0
 		|| index > CountItems()) {
 		return false;
 	}
 	data->items.insert(data->items.begin() + index, item);
-	item->super = this;
+	item->data->super = this;
 	if (item->IsMarked())
 		ItemMarked(item);
 	else
@@ -187,7 +187,7 @@ BMenu::AddItem(BMenu* submenu, int32 index)
 	BMenuItem* item = new BMenuItem(submenu);
 	if (!AddItem(item, index)) {
 		// Give the submenu back to the caller untouched.
-		item->submenu = nullptr;
+		item->data->submenu = nullptr;
 		submenu->data->superitem = nullptr;
 		delete item;
 		return false;
@@ -220,7 +220,7 @@ BMenu::RemoveItem(int32 index)
 		return nullptr;
 	BMenuItem* item = data->items[index];
 	data->items.erase(data->items.begin() + index);
-	item->super = nullptr;
+	item->data->super = nullptr;
 	if (data->highlighted >= CountItems())
 		data->highlighted = -1;
 	ItemChanged();
@@ -249,7 +249,7 @@ BMenu::RemoveItem(BMenu* submenu)
 	if (index < 0)
 		return false;
 	BMenuItem* item = RemoveItem(index);
-	item->submenu = nullptr;
+	item->data->submenu = nullptr;
 	submenu->data->superitem = nullptr;
 	delete item;
 	return true;
@@ -378,7 +378,7 @@ BMenu::IsEnabled() const
 	if (!data->enabled)
 		return false;
 	// A submenu is as enabled as the item that holds it and its menu.
-	if (data->superitem != nullptr && !data->superitem->enabled)
+	if (data->superitem != nullptr && !data->superitem->data->enabled)
 		return false;
 	BMenu* super = Supermenu();
 	return super == nullptr || super->IsEnabled();
@@ -484,7 +484,7 @@ BMenu::ItemMarked(BMenuItem* item)
 	if (data->radio && item->IsMarked()) {
 		for (BMenuItem* other : data->items) {
 			if (other != item)
-				other->marked = false;
+				other->data->marked = false;
 		}
 	}
 	UpdateSuperitemLabel();
@@ -531,7 +531,7 @@ int32
 BMenu::ItemIndexAt(BPoint where) const
 {
 	for (int32 i = 0; i < CountItems(); i++) {
-		if (data->items[i]->frame.Contains(where))
+		if (data->items[i]->data->frame.Contains(where))
 			return i;
 	}
 	return -1;
@@ -628,7 +628,7 @@ MenuAccess::Layout(
 				? ceilf(measurer->StringWidth(item->Label()))
 				: 0;
 			w += 2 * kTitlePadding;
-			item->frame = BRect(x, 1, x + w - 1, rowHeight - 2);
+			item->data->frame = BRect(x, 1, x + w - 1, rowHeight - 2);
 			x += w;
 		}
 		*width = x + 1;
@@ -639,7 +639,7 @@ MenuAccess::Layout(
 	float itemHeight = lineHeight + 4;
 	float widest = 0;
 	for (BMenuItem* item : data->items) {
-		if (item->separator)
+		if (item->data->separator)
 			continue;
 		float w = kMarkRoom + kRightRoom;
 		if (item->Label() != nullptr)
@@ -661,8 +661,8 @@ MenuAccess::Layout(
 	float menuWidth = widest + 2;
 	float y = 1;
 	for (BMenuItem* item : data->items) {
-		float h = item->separator ? kSeparatorHeight : itemHeight;
-		item->frame = BRect(1, y, menuWidth - 2, y + h - 1);
+		float h = item->data->separator ? kSeparatorHeight : itemHeight;
+		item->data->frame = BRect(1, y, menuWidth - 2, y + h - 1);
 		y += h;
 	}
 	*width = menuWidth - 1;
@@ -717,10 +717,10 @@ MenuAccess::Draw(
 	bool menuEnabled = menu->IsEnabled();
 	for (int32 i = 0; i < menu->CountItems(); i++) {
 		BMenuItem* item = data->items[i];
-		BRect frame = item->frame;
+		BRect frame = item->data->frame;
 		if (!frame.IsValid() || !frame.Intersects(updateRect))
 			continue;
-		if (item->separator) {
+		if (item->data->separator) {
 			float y = floorf((frame.top + frame.bottom) / 2);
 			target->BeginLineArray(2);
 			target->AddLine(

@@ -21,25 +21,33 @@
 using namespace BPrivate;
 
 
+struct BMenuBar::Data {
+	menu_bar_border border;
+	// A tracking thread runs for one of the bar's menus.
+	bool tracking = false;
+};
+
+
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode,
 	menu_layout layout, bool resizeToFit)
 	: BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout,
 		resizeToFit),
-	  border(B_BORDER_FRAME),
-	  tracking(false)
+	  data(new Data)
 {
+	data->border = B_BORDER_FRAME;
 }
 
 
 BMenuBar::~BMenuBar()
 {
+	delete data;
 }
 
 
 void
 BMenuBar::SetBorder(menu_bar_border which)
 {
-	border = which;
+	data->border = which;
 	Invalidate();
 }
 
@@ -47,7 +55,7 @@ BMenuBar::SetBorder(menu_bar_border which)
 menu_bar_border
 BMenuBar::Border() const
 {
-	return border;
+	return data->border;
 }
 
 
@@ -76,11 +84,11 @@ void
 BMenuBar::DetachedFromWindow()
 {
 	BWindow* window = Window();
-	if (tracking) {
+	if (data->tracking) {
 		// The menus must not outlive the bar that owns them: close them now
 		// and finish here what the tracker's message would have done.
 		end_menu_tracking(this);
-		tracking = false;
+		data->tracking = false;
 		SetHighlighted(-1);
 		end_menu_input_block(window);
 		window->MenusEnded();
@@ -104,7 +112,7 @@ BMenuBar::Draw(BRect updateRect)
 void
 BMenuBar::MouseDown(BPoint where)
 {
-	if (tracking || !IsEnabled())
+	if (data->tracking || !IsEnabled())
 		return;
 	float width;
 	float height;
@@ -128,9 +136,9 @@ BMenuBar::OpenItem(int32 index, bool byKeyboard)
 	BMenuItem* item = ItemAt(index);
 	BWindow* window = Window();
 	if (item == nullptr || item->Submenu() == nullptr || window == nullptr
-		|| tracking)
+		|| data->tracking)
 		return;
-	tracking = true;
+	data->tracking = true;
 	window->MenusBeginning();
 	SetHighlighted(index);
 	begin_menu_input_block(window);
@@ -176,9 +184,9 @@ BMenuBar::MessageReceived(BMessage* message)
 		case kMsgMenuBarDone:
 		{
 			// Already finished when the bar left its window meanwhile.
-			if (!tracking)
+			if (!data->tracking)
 				break;
-			tracking = false;
+			data->tracking = false;
 			SetHighlighted(-1);
 			end_menu_input_block(Window());
 			Window()->MenusEnded();

@@ -127,9 +127,22 @@ menu_field_bar_changed(BView* view)
 } // namespace BPrivate
 
 
+struct BMenuField::Data {
+	char* label = nullptr;
+	BMenu* menu = nullptr;
+	BMenuBar* bar = nullptr;
+	float divider = 0;
+	alignment labelAlignment;
+	bool enabled = false;
+	bool fixed = false;
+	bool marker = false;
+};
+
+
 BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 	BMenu* menu, uint32 resizingMode, uint32 flags)
-	: BView(frame, name, resizingMode, flags)
+	: BView(frame, name, resizingMode, flags),
+	  data(new Data)
 {
 	Init(text, menu, false);
 }
@@ -137,7 +150,8 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 	BMenu* menu, bool fixedSize, uint32 resizingMode, uint32 flags)
-	: BView(frame, name, resizingMode, flags)
+	: BView(frame, name, resizingMode, flags),
+	  data(new Data)
 {
 	Init(text, menu, fixedSize);
 }
@@ -145,7 +159,8 @@ BMenuField::BMenuField(BRect frame, const char* name, const char* text,
 
 BMenuField::~BMenuField()
 {
-	free(label);
+	free(data->label);
+	delete data;
 }
 
 
@@ -153,19 +168,19 @@ void
 BMenuField::Init(const char* text, BMenu* fieldMenu, bool fixedSize)
 {
 	install_navigation();
-	label = text != nullptr ? strdup(text) : nullptr;
-	menu = fieldMenu;
-	bar = nullptr;
-	divider = text != nullptr ? floorf(Bounds().Width() / 2) : 0;
-	labelAlignment = B_ALIGN_LEFT;
-	enabled = true;
-	fixed = fixedSize;
-	marker = true;
+	data->label = text != nullptr ? strdup(text) : nullptr;
+	data->menu = fieldMenu;
+	data->bar = nullptr;
+	data->divider = text != nullptr ? floorf(Bounds().Width() / 2) : 0;
+	data->labelAlignment = B_ALIGN_LEFT;
+	data->enabled = true;
+	data->fixed = fixedSize;
+	data->marker = true;
 
-	bar = new MenuFieldBar(this);
-	if (menu != nullptr)
-		bar->AddItem(menu);
-	AddChild(bar);
+	data->bar = new MenuFieldBar(this);
+	if (data->menu != nullptr)
+		data->bar->AddItem(data->menu);
+	AddChild(data->bar);
 
 	// The height follows the font; the width is the caller's.
 	float height;
@@ -178,16 +193,16 @@ BMenuField::Init(const char* text, BMenu* fieldMenu, bool fixedSize)
 void
 BMenuField::PlaceBar()
 {
-	if (bar == nullptr)
+	if (data->bar == nullptr)
 		return;
 	BRect bounds = Bounds();
 	float fieldHeight;
 	GetPreferredSize(nullptr, &fieldHeight);
 	// The bar leaves room for its shadow and a pixel of air.
 	float barHeight = fieldHeight - 1;
-	float width = bounds.right - divider;
-	BMenuItem* item = bar->ItemAt(0);
-	if (!fixed && item != nullptr) {
+	float width = bounds.right - data->divider;
+	BMenuItem* item = data->bar->ItemAt(0);
+	if (!data->fixed && item != nullptr) {
 		// The bar fits the label it shows, within the field.
 		float fit = 2 * kTextInset + kMarkerRoom - 1
 			+ (item->Label() != nullptr ? ceilf(StringWidth(item->Label()))
@@ -200,11 +215,11 @@ BMenuField::PlaceBar()
 	float top = floorf((bounds.Height() + 1 - barHeight) / 2);
 	if (top < 0)
 		top = 0;
-	bar->MoveTo(divider + 1, top);
-	bar->ResizeTo(width - 1, barHeight - 1);
+	data->bar->MoveTo(data->divider + 1, top);
+	data->bar->ResizeTo(width - 1, barHeight - 1);
 	float itemsWidth;
 	float itemsHeight;
-	bar->GetPreferredSize(&itemsWidth, &itemsHeight);
+	data->bar->GetPreferredSize(&itemsWidth, &itemsHeight);
 	Invalidate();
 }
 
@@ -222,20 +237,20 @@ BMenuField::AttachedToWindow()
 void
 BMenuField::Draw(BRect)
 {
-	if (label == nullptr)
+	if (data->label == nullptr)
 		return;
 	rgb_color base = LowColor();
 	if (base == B_TRANSPARENT_COLOR)
 		base = panel_color();
-	float baseline = centred_baseline(this, bar->Frame());
-	float width = StringWidth(label);
+	float baseline = centred_baseline(this, data->bar->Frame());
+	float width = StringWidth(data->label);
 	float x = 0;
-	if (labelAlignment == B_ALIGN_RIGHT)
-		x = divider - width - 3;
-	else if (labelAlignment == B_ALIGN_CENTER)
-		x = floorf((divider - width) / 2);
-	SetHighColor(label_color(base, enabled));
-	DrawString(label, BPoint(x, baseline));
+	if (data->labelAlignment == B_ALIGN_RIGHT)
+		x = data->divider - width - 3;
+	else if (data->labelAlignment == B_ALIGN_CENTER)
+		x = floorf((data->divider - width) / 2);
+	SetHighColor(label_color(base, data->enabled));
+	DrawString(data->label, BPoint(x, baseline));
 }
 
 
@@ -262,7 +277,7 @@ BMenuField::MouseDown(BPoint where)
 	// than what it shows lies under its right-hand neighbours, which come
 	// later in the view order: a press on the empty rest of the field
 	// belongs to the view that is seen there.
-	if (where.x <= bar->Frame().right)
+	if (where.x <= data->bar->Frame().right)
 		return;
 	BView* parent = Parent();
 	BWindow* window = Window();
@@ -291,7 +306,7 @@ BMenuField::MouseDown(BPoint where)
 void
 BMenuField::KeyDown(const char* bytes, int32 numBytes)
 {
-	if (enabled && numBytes == 1
+	if (data->enabled && numBytes == 1
 		&& (bytes[0] == B_SPACE || bytes[0] == B_DOWN_ARROW
 			|| bytes[0] == B_UP_ARROW)) {
 		OpenMenu();
@@ -304,7 +319,7 @@ BMenuField::KeyDown(const char* bytes, int32 numBytes)
 void
 BMenuField::OpenMenu()
 {
-	MenuAccess::OpenBarItem(bar, 0, true);
+	MenuAccess::OpenBarItem(data->bar, 0, true);
 }
 
 
@@ -312,7 +327,7 @@ void
 BMenuField::MakeFocus(bool focus)
 {
 	BView::MakeFocus(focus);
-	bar->Invalidate();
+	data->bar->Invalidate();
 }
 
 
@@ -329,15 +344,16 @@ BMenuField::GetPreferredSize(float* width, float* height)
 {
 	if (width != nullptr) {
 		float widest = 0;
-		if (menu != nullptr) {
-			for (int32 i = 0; i < menu->CountItems(); i++) {
-				const char* text = menu->ItemAt(i)->Label();
+		if (data->menu != nullptr) {
+			for (int32 i = 0; i < data->menu->CountItems(); i++) {
+				const char* text = data->menu->ItemAt(i)->Label();
 				float w = text != nullptr ? StringWidth(text) : 0;
 				if (w > widest)
 					widest = w;
 			}
 		}
-		*width = divider + 1 + 2 * kTextInset + kMarkerRoom + ceilf(widest);
+		*width =
+			data->divider + 1 + 2 * kTextInset + kMarkerRoom + ceilf(widest);
 	}
 	if (height != nullptr) {
 		// As high as a field laid out for this font expects: its size plus
@@ -356,28 +372,28 @@ BMenuField::GetPreferredSize(float* width, float* height)
 BMenu*
 BMenuField::Menu() const
 {
-	return menu;
+	return data->menu;
 }
 
 
 BMenuBar*
 BMenuField::MenuBar() const
 {
-	return bar;
+	return data->bar;
 }
 
 
 BMenuItem*
 BMenuField::MenuItem() const
 {
-	return bar->ItemAt(0);
+	return data->bar->ItemAt(0);
 }
 
 
 void
 BMenuField::SetLabel(const char* text)
 {
-	if (!BPrivate::set_owned_string(label, text))
+	if (!BPrivate::set_owned_string(data->label, text))
 		return;
 	Invalidate();
 }
@@ -386,23 +402,23 @@ BMenuField::SetLabel(const char* text)
 const char*
 BMenuField::Label() const
 {
-	return label;
+	return data->label;
 }
 
 
 void
 BMenuField::SetEnabled(bool on)
 {
-	if (on == enabled)
+	if (on == data->enabled)
 		return;
-	enabled = on;
-	if (menu != nullptr)
-		menu->SetEnabled(on);
+	data->enabled = on;
+	if (data->menu != nullptr)
+		data->menu->SetEnabled(on);
 	if (on)
 		SetFlags(Flags() | B_NAVIGABLE);
 	else
 		SetFlags(Flags() & ~(uint32)B_NAVIGABLE);
-	bar->Invalidate();
+	data->bar->Invalidate();
 	Invalidate();
 }
 
@@ -410,14 +426,14 @@ BMenuField::SetEnabled(bool on)
 bool
 BMenuField::IsEnabled() const
 {
-	return enabled;
+	return data->enabled;
 }
 
 
 void
 BMenuField::SetAlignment(alignment which)
 {
-	labelAlignment = which;
+	data->labelAlignment = which;
 	Invalidate();
 }
 
@@ -425,14 +441,14 @@ BMenuField::SetAlignment(alignment which)
 alignment
 BMenuField::Alignment() const
 {
-	return labelAlignment;
+	return data->labelAlignment;
 }
 
 
 void
 BMenuField::SetDivider(float position)
 {
-	divider = floorf(position);
+	data->divider = floorf(position);
 	PlaceBar();
 }
 
@@ -440,21 +456,21 @@ BMenuField::SetDivider(float position)
 float
 BMenuField::Divider() const
 {
-	return divider;
+	return data->divider;
 }
 
 
 void
 BMenuField::ShowPopUpMarker()
 {
-	marker = true;
-	bar->Invalidate();
+	data->marker = true;
+	data->bar->Invalidate();
 }
 
 
 void
 BMenuField::HidePopUpMarker()
 {
-	marker = false;
-	bar->Invalidate();
+	data->marker = false;
+	data->bar->Invalidate();
 }

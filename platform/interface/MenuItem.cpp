@@ -19,36 +19,22 @@
 BMenuItem::BMenuItem(
 	const char* text, BMessage* message, char shortcut, uint32 modifiers)
 	: BInvoker(message, NULL),
-	  label(text != nullptr ? strdup(text) : nullptr),
-	  submenu(nullptr),
-	  super(nullptr),
-	  frame(0, 0, -1, -1),
-	  modifierKeys(shortcut != 0 ? modifiers | B_COMMAND_KEY : 0),
-	  shortcutChar(shortcut),
-	  triggerChar(0),
-	  enabled(true),
-	  marked(false),
-	  selected(false),
-	  separator(false)
+	  data(new Data)
 {
+	data->label = text != nullptr ? strdup(text) : nullptr;
+	data->modifierKeys = shortcut != 0 ? modifiers | B_COMMAND_KEY : 0;
+	data->shortcutChar = shortcut;
 }
 
 
 BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
 	: BInvoker(message, NULL),
-	  label(menu != nullptr && menu->Name() != nullptr ? strdup(menu->Name())
-													   : nullptr),
-	  submenu(menu),
-	  super(nullptr),
-	  frame(0, 0, -1, -1),
-	  modifierKeys(0),
-	  shortcutChar(0),
-	  triggerChar(0),
-	  enabled(true),
-	  marked(false),
-	  selected(false),
-	  separator(false)
+	  data(new Data)
 {
+	data->label = menu != nullptr && menu->Name() != nullptr
+		? strdup(menu->Name())
+		: nullptr;
+	data->submenu = menu;
 	if (menu != nullptr)
 		BPrivate::MenuAccess::SetSuperitem(menu, this);
 }
@@ -56,118 +42,111 @@ BMenuItem::BMenuItem(BMenu* menu, BMessage* message)
 
 BMenuItem::BMenuItem(bool isSeparator)
 	: BInvoker(),
-	  label(nullptr),
-	  submenu(nullptr),
-	  super(nullptr),
-	  frame(0, 0, -1, -1),
-	  modifierKeys(0),
-	  shortcutChar(0),
-	  triggerChar(0),
-	  enabled(!isSeparator),
-	  marked(false),
-	  selected(false),
-	  separator(isSeparator)
+	  data(new Data)
 {
+	data->enabled = !isSeparator;
+	data->separator = isSeparator;
 }
 
 
 BMenuItem::~BMenuItem()
 {
-	if (submenu != nullptr) {
-		BPrivate::MenuAccess::SetSuperitem(submenu, nullptr);
-		delete submenu;
+	if (data->submenu != nullptr) {
+		BPrivate::MenuAccess::SetSuperitem(data->submenu, nullptr);
+		delete data->submenu;
 	}
-	free(label);
+	free(data->label);
+	delete data;
 }
 
 
 void
 BMenuItem::SetLabel(const char* text)
 {
-	if (!BPrivate::set_owned_string(label, text))
+	if (!BPrivate::set_owned_string(data->label, text))
 		return;
-	if (super != nullptr)
-		BPrivate::MenuAccess::ItemChanged(super);
+	if (data->super != nullptr)
+		BPrivate::MenuAccess::ItemChanged(data->super);
 }
 
 
 void
 BMenuItem::SetEnabled(bool on)
 {
-	if (on == enabled)
+	if (on == data->enabled)
 		return;
-	enabled = on;
-	if (submenu != nullptr)
-		submenu->SetEnabled(on);
-	if (super != nullptr)
-		BPrivate::MenuAccess::ItemChanged(super);
+	data->enabled = on;
+	if (data->submenu != nullptr)
+		data->submenu->SetEnabled(on);
+	if (data->super != nullptr)
+		BPrivate::MenuAccess::ItemChanged(data->super);
 }
 
 
 void
 BMenuItem::SetMarked(bool on)
 {
-	if (on == marked) {
-		if (on && super != nullptr)
-			BPrivate::MenuAccess::ItemMarked(super, this);
+	if (on == data->marked) {
+		if (on && data->super != nullptr)
+			BPrivate::MenuAccess::ItemMarked(data->super, this);
 		return;
 	}
-	marked = on;
+	data->marked = on;
 	// The menu unmarks the others in radio mode and shows the new label.
-	if (super != nullptr)
-		BPrivate::MenuAccess::ItemMarked(super, this);
+	if (data->super != nullptr)
+		BPrivate::MenuAccess::ItemMarked(data->super, this);
 }
 
 
 void
 BMenuItem::SetTrigger(char trigger)
 {
-	triggerChar = trigger;
+	data->triggerChar = trigger;
 }
 
 
 void
 BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
 {
-	shortcutChar = shortcut;
-	modifierKeys = shortcut != 0 ? modifiers | B_COMMAND_KEY : 0;
-	if (super != nullptr)
-		BPrivate::MenuAccess::ItemChanged(super);
+	data->shortcutChar = shortcut;
+	data->modifierKeys = shortcut != 0 ? modifiers | B_COMMAND_KEY : 0;
+	if (data->super != nullptr)
+		BPrivate::MenuAccess::ItemChanged(data->super);
 }
 
 
 const char*
 BMenuItem::Label() const
 {
-	return label;
+	return data->label;
 }
 
 
 bool
 BMenuItem::IsEnabled() const
 {
-	if (separator)
+	if (data->separator)
 		return false;
-	if (submenu != nullptr)
-		return submenu->IsEnabled();
-	if (!enabled)
+	if (data->submenu != nullptr)
+		return data->submenu->IsEnabled();
+	if (!data->enabled)
 		return false;
 	// An item in a disabled menu cannot be chosen either.
-	return super == nullptr || super->IsEnabled();
+	return data->super == nullptr || data->super->IsEnabled();
 }
 
 
 bool
 BMenuItem::IsMarked() const
 {
-	return marked;
+	return data->marked;
 }
 
 
 char
 BMenuItem::Trigger() const
 {
-	return triggerChar;
+	return data->triggerChar;
 }
 
 
@@ -175,29 +154,29 @@ char
 BMenuItem::Shortcut(uint32* modifiers) const
 {
 	if (modifiers != nullptr)
-		*modifiers = modifierKeys;
-	return shortcutChar;
+		*modifiers = data->modifierKeys;
+	return data->shortcutChar;
 }
 
 
 BMenu*
 BMenuItem::Submenu() const
 {
-	return submenu;
+	return data->submenu;
 }
 
 
 BMenu*
 BMenuItem::Menu() const
 {
-	return super;
+	return data->super;
 }
 
 
 BRect
 BMenuItem::Frame() const
 {
-	return frame;
+	return data->frame;
 }
 
 
@@ -212,11 +191,12 @@ BMenuItem::Invoke(BMessage* message)
 	BMessage clone(*message);
 	clone.AddInt64("when", system_time());
 	clone.AddPointer("source", this);
-	clone.AddInt32("index", super != nullptr ? super->IndexOf(this) : -1);
+	clone.AddInt32(
+		"index", data->super != nullptr ? data->super->IndexOf(this) : -1);
 
 	BMessenger target = Messenger();
-	if (!target.IsValid() && super != nullptr)
-		target = BPrivate::MenuAccess::DefaultTarget(super);
+	if (!target.IsValid() && data->super != nullptr)
+		target = BPrivate::MenuAccess::DefaultTarget(data->super);
 	return target.SendMessage(&clone, HandlerForReply());
 }
 
@@ -226,16 +206,16 @@ BMenuItem::GetContentSize(float* width, float* height)
 {
 	// Measured by the menu, which knows the font; see BMenu::ComputeLayout.
 	if (width != nullptr)
-		*width = frame.Width();
+		*width = data->frame.Width();
 	if (height != nullptr)
-		*height = frame.Height();
+		*height = data->frame.Height();
 }
 
 
 bool
 BMenuItem::IsSelected() const
 {
-	return selected;
+	return data->selected;
 }
 
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <MenuItem.h>
 #include <Messenger.h>
 #include <Point.h>
 #include <Rect.h>
@@ -17,6 +18,23 @@ class BMenuBar;
 class BMenuItem;
 class BView;
 class BWindow;
+
+
+struct BMenuItem::Data {
+	char* label = nullptr;
+	BMenu* submenu = nullptr;
+	// The menu the item belongs to.
+	BMenu* super = nullptr;
+	BRect frame = BRect(0, 0, -1, -1);
+	uint32 modifierKeys = 0;
+	char shortcutChar = 0;
+	char triggerChar = 0;
+	bool enabled = true;
+	bool marked = false;
+	bool selected = false;
+	bool separator = false;
+};
+
 
 namespace BPrivate {
 

@@ -13,6 +13,7 @@
 #include <Region.h>
 
 #include "interface/FontEngine.h"
+#include "interface/SystemPalette.h"
 
 using namespace BPrivate;
 
@@ -809,7 +810,7 @@ Painter::SurfaceFor(const BBitmap* bitmap, const DrawState& state)
 	const uint8* in = (const uint8*)bitmap->Bits();
 	int32 inStride = bitmap->BytesPerRow();
 	color_space space = bitmap->ColorSpace();
-	const color_map* palette = system_colors();
+	const rgb_color* palette = BPrivate::system_palette();
 
 	// What each source pixel's alpha is in this mode.
 	bool usePixelAlpha =
@@ -826,7 +827,7 @@ Painter::SurfaceFor(const BBitmap* bitmap, const DrawState& state)
 				case B_CMAP8:
 				{
 					uint8 index = row[x];
-					rgb_color c = palette->color_list[index];
+					rgb_color c = palette[index];
 					r = c.red;
 					g = c.green;
 					b = c.blue;

@@ -16,10 +16,15 @@
 using namespace BPrivate;
 
 
+struct BPopUpMenu::Data {
+	bool autoDestruct = false;
+};
+
+
 BPopUpMenu::BPopUpMenu(
 	const char* name, bool radioMode, bool labelFromMarked, menu_layout layout)
 	: BMenu(name, layout),
-	  autoDestruct(false)
+	  data(new Data)
 {
 	if (radioMode)
 		SetRadioMode(true);
@@ -30,6 +35,7 @@ BPopUpMenu::BPopUpMenu(
 
 BPopUpMenu::~BPopUpMenu()
 {
+	delete data;
 }
 
 
@@ -74,7 +80,7 @@ BPopUpMenu::Go(
 			if (owner != nullptr)
 				end_menu_input_block(owner);
 			conclude(this, item, deliversMessage);
-			if (autoDestruct)
+			if (data->autoDestruct)
 				delete this;
 		}).detach();
 		return nullptr;
@@ -91,12 +97,12 @@ BPopUpMenu::Go(
 void
 BPopUpMenu::SetAsyncAutoDestruct(bool on)
 {
-	autoDestruct = on;
+	data->autoDestruct = on;
 }
 
 
 bool
 BPopUpMenu::AsyncAutoDestruct() const
 {
-	return autoDestruct;
+	return data->autoDestruct;
 }

@@ -7,6 +7,7 @@
 #include <OS.h>
 
 #include "host/Host.h"
+#include "interface/SystemPalette.h"
 
 
 BScreen::BScreen(screen_id screenID)
@@ -109,7 +110,7 @@ BScreen::IndexForColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
 rgb_color
 BScreen::ColorForIndex(const uint8 index)
 {
-	return system_colors()->color_list[index];
+	return BPrivate::system_palette()[index];
 }
 
 

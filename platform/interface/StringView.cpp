@@ -11,25 +11,33 @@
 #include "support/OwnedString.h"
 
 
+struct BStringView::Data {
+	char* text = nullptr;
+	alignment align;
+};
+
+
 BStringView::BStringView(BRect frame, const char* name, const char* initial,
 	uint32 resizingMode, uint32 flags)
 	: BView(frame, name, resizingMode, flags),
-	  text(initial != nullptr ? strdup(initial) : nullptr),
-	  align(B_ALIGN_LEFT)
+	  data(new Data)
 {
+	data->text = initial != nullptr ? strdup(initial) : nullptr;
+	data->align = B_ALIGN_LEFT;
 }
 
 
 BStringView::~BStringView()
 {
-	free(text);
+	free(data->text);
+	delete data;
 }
 
 
 void
 BStringView::SetText(const char* newText)
 {
-	if (!BPrivate::set_owned_string(text, newText))
+	if (!BPrivate::set_owned_string(data->text, newText))
 		return;
 	Invalidate();
 }
@@ -38,16 +46,16 @@ BStringView::SetText(const char* newText)
 const char*
 BStringView::Text() const
 {
-	return text;
+	return data->text;
 }
 
 
 void
 BStringView::SetAlignment(alignment flag)
 {
-	if (flag == align)
+	if (flag == data->align)
 		return;
-	align = flag;
+	data->align = flag;
 	Invalidate();
 }
 
@@ -55,7 +63,7 @@ BStringView::SetAlignment(alignment flag)
 alignment
 BStringView::Alignment() const
 {
-	return align;
+	return data->align;
 }
 
 
@@ -72,14 +80,14 @@ BStringView::AttachedToWindow()
 void
 BStringView::Draw(BRect)
 {
-	if (text == nullptr)
+	if (data->text == nullptr)
 		return;
 	BRect bounds = Bounds();
 	font_height height;
 	GetFontHeight(&height);
-	float width = StringWidth(text);
+	float width = StringWidth(data->text);
 	float x;
-	switch (align) {
+	switch (data->align) {
 		case B_ALIGN_RIGHT:
 			x = bounds.right - width;
 			break;
@@ -93,7 +101,7 @@ BStringView::Draw(BRect)
 	// The line sits on the bottom of the frame: its descent is the last
 	// thing the frame shows.
 	float baseline = floorf(bounds.bottom - height.descent);
-	DrawString(text, BPoint(x, baseline));
+	DrawString(data->text, BPoint(x, baseline));
 }
 
 
@@ -103,7 +111,8 @@ BStringView::GetPreferredSize(float* width, float* height)
 	font_height fontHeight;
 	GetFontHeight(&fontHeight);
 	if (width != nullptr)
-		*width = ceilf((text != nullptr ? StringWidth(text) : 0) + 4);
+		*width =
+			ceilf((data->text != nullptr ? StringWidth(data->text) : 0) + 4);
 	if (height != nullptr) {
 		*height = ceilf(
 			fontHeight.ascent + fontHeight.descent + fontHeight.leading + 2);

@@ -121,25 +121,33 @@ private:
 };
 
 
+struct BTextControl::Data {
+	InputView* input = nullptr;
+	BMessage* modificationMessage = nullptr;
+	float divider = 0;
+	alignment labelAlignment;
+	// The text when the field got the focus or was last invoked: Enter and
+	// a focus loss invoke only when the text differs from it.
+	char* committedText = nullptr;
+};
+
+
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	const char* initialText, BMessage* message, uint32 resizingMode,
 	uint32 flags)
 	: BControl(frame, name, label, message, resizingMode,
 		flags & ~(uint32)B_NAVIGABLE),
-	  input(nullptr),
-	  modificationMessage(nullptr),
-	  divider(0),
-	  labelAlignment(B_ALIGN_LEFT),
-	  committedText(nullptr)
+	  data(new Data)
 {
+	data->labelAlignment = B_ALIGN_LEFT;
 	// The field, not the control, takes part in the keyboard navigation.
 	uint32 inputFlags = B_WILL_DRAW | B_FRAME_EVENTS | (flags & B_NAVIGABLE);
 	if (label != nullptr)
-		divider = floorf(frame.Width() / 2);
-	input = new InputView(this, BRect(0, 0, 10, 10), inputFlags);
-	AddChild(input);
-	input->SetText(initialText);
-	committedText = strdup(input->Text());
+		data->divider = floorf(frame.Width() / 2);
+	data->input = new InputView(this, BRect(0, 0, 10, 10), inputFlags);
+	AddChild(data->input);
+	data->input->SetText(initialText);
+	data->committedText = strdup(data->input->Text());
 
 	// The height follows the font.
 	float height;
@@ -151,8 +159,9 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl()
 {
-	delete modificationMessage;
-	free(committedText);
+	delete data->modificationMessage;
+	free(data->committedText);
+	delete data;
 }
 
 
@@ -160,59 +169,60 @@ void
 BTextControl::PlaceInput()
 {
 	BRect bounds = Bounds();
-	float lineHeight = input->LineHeight();
+	float lineHeight = data->input->LineHeight();
 	float fieldHeight = lineHeight + 2 * (kFrame + kAir);
 	// A control given fewer rows than the field needs keeps its frame
 	// inside them: the air gives way, never the frame.
 	if (fieldHeight > bounds.Height() + 1)
 		fieldHeight = bounds.Height() + 1;
 	float top = floorf((bounds.Height() + 1 - fieldHeight) / 2);
-	BRect field(divider, top, bounds.right, top + fieldHeight - 1);
+	BRect field(data->divider, top, bounds.right, top + fieldHeight - 1);
 	BRect inner = field.InsetByCopy(kFrame, kFrame);
 	if (inner.right < inner.left)
 		inner.right = inner.left;
-	input->MoveTo(inner.left, inner.top);
-	input->ResizeTo(inner.Width(), inner.Height());
-	input->SetTextRect(BRect(2, kAir, inner.Width() - 2, kAir + lineHeight));
+	data->input->MoveTo(inner.left, inner.top);
+	data->input->ResizeTo(inner.Width(), inner.Height());
+	data->input->SetTextRect(
+		BRect(2, kAir, inner.Width() - 2, kAir + lineHeight));
 }
 
 
 void
 BTextControl::SetText(const char* text)
 {
-	input->SetText(text);
-	if (input->IsFocus())
-		input->SelectAll();
+	data->input->SetText(text);
+	if (data->input->IsFocus())
+		data->input->SelectAll();
 }
 
 
 const char*
 BTextControl::Text() const
 {
-	return input->Text();
+	return data->input->Text();
 }
 
 
 void
 BTextControl::SetModificationMessage(BMessage* message)
 {
-	delete modificationMessage;
-	modificationMessage = message;
+	delete data->modificationMessage;
+	data->modificationMessage = message;
 }
 
 
 BMessage*
 BTextControl::ModificationMessage() const
 {
-	return modificationMessage;
+	return data->modificationMessage;
 }
 
 
 void
 BTextControl::SetAlignment(alignment forLabel, alignment forText)
 {
-	labelAlignment = forLabel;
-	input->SetAlignment(forText);
+	data->labelAlignment = forLabel;
+	data->input->SetAlignment(forText);
 	Invalidate();
 }
 
@@ -221,16 +231,16 @@ void
 BTextControl::GetAlignment(alignment* forLabel, alignment* forText) const
 {
 	if (forLabel != nullptr)
-		*forLabel = labelAlignment;
+		*forLabel = data->labelAlignment;
 	if (forText != nullptr)
-		*forText = input->Alignment();
+		*forText = data->input->Alignment();
 }
 
 
 void
 BTextControl::SetDivider(float position)
 {
-	divider = floorf(position);
+	data->divider = floorf(position);
 	PlaceInput();
 	Invalidate();
 }
@@ -239,7 +249,7 @@ BTextControl::SetDivider(float position)
 float
 BTextControl::Divider() const
 {
-	return divider;
+	return data->divider;
 }
 
 
@@ -252,9 +262,9 @@ BTextControl::Draw(BRect)
 		base = panel_color();
 	bool enabled = IsEnabled();
 
-	BRect field = input->Frame().InsetByCopy(-kFrame, -kFrame);
+	BRect field = data->input->Frame().InsetByCopy(-kFrame, -kFrame);
 	stroke_sunken_frame(this, field, base, enabled);
-	if (input->IsFocus() && Window() != nullptr && Window()->IsActive()) {
+	if (data->input->IsFocus() && Window() != nullptr && Window()->IsActive()) {
 		// The keyboard focus: the inner ring in the navigation colour.
 		SetHighColor(navigation_color());
 		StrokeRect(field.InsetByCopy(1, 1));
@@ -266,14 +276,14 @@ BTextControl::Draw(BRect)
 	font_height height;
 	GetFontHeight(&height);
 	// The label shares the field's baseline.
-	float baseline =
-		input->Frame().top + input->TextRect().top + ceilf(height.ascent);
+	float baseline = data->input->Frame().top + data->input->TextRect().top
+		+ ceilf(height.ascent);
 	float width = StringWidth(text);
 	float x = 0;
-	if (labelAlignment == B_ALIGN_RIGHT)
-		x = divider - width - 3;
-	else if (labelAlignment == B_ALIGN_CENTER)
-		x = floorf((divider - width) / 2);
+	if (data->labelAlignment == B_ALIGN_RIGHT)
+		x = data->divider - width - 3;
+	else if (data->labelAlignment == B_ALIGN_CENTER)
+		x = floorf((data->divider - width) / 2);
 	SetLowColor(base);
 	SetHighColor(label_color(base, enabled));
 	DrawString(text, BPoint(x, baseline));
@@ -285,8 +295,8 @@ void
 BTextControl::MouseDown(BPoint where)
 {
 	// A click beside the field (on the label) focuses the field.
-	if (IsEnabled() && !input->IsFocus())
-		input->MakeFocus(true);
+	if (IsEnabled() && !data->input->IsFocus())
+		data->input->MakeFocus(true);
 	(void)where;
 }
 
@@ -299,8 +309,9 @@ BTextControl::AttachedToWindow()
 	bool enabled = IsEnabled();
 	rgb_color white = {255, 255, 255, 255};
 	rgb_color base = LowColor();
-	input->SetViewColor(enabled ? white : tint_color(base, B_LIGHTEN_1_TINT));
-	input->SetLowColor(input->ViewColor());
+	data->input->SetViewColor(
+		enabled ? white : tint_color(base, B_LIGHTEN_1_TINT));
+	data->input->SetLowColor(data->input->ViewColor());
 	PlaceInput();
 }
 
@@ -308,7 +319,7 @@ BTextControl::AttachedToWindow()
 void
 BTextControl::MakeFocus(bool focus)
 {
-	input->MakeFocus(focus);
+	data->input->MakeFocus(focus);
 }
 
 
@@ -333,19 +344,20 @@ BTextControl::SetEnabled(bool enabled)
 	rgb_color grey = tint_color(base, B_DISABLED_LABEL_TINT);
 	// A disabled field shows its text greyed and can be neither edited nor
 	// selected nor reached with Tab.
-	input->MakeEditable(enabled);
-	input->MakeSelectable(enabled);
-	input->SetFontAndColor(nullptr, 0, enabled ? &black : &grey);
-	input->SetViewColor(enabled ? white : tint_color(base, B_LIGHTEN_1_TINT));
-	input->SetLowColor(input->ViewColor());
+	data->input->MakeEditable(enabled);
+	data->input->MakeSelectable(enabled);
+	data->input->SetFontAndColor(nullptr, 0, enabled ? &black : &grey);
+	data->input->SetViewColor(
+		enabled ? white : tint_color(base, B_LIGHTEN_1_TINT));
+	data->input->SetLowColor(data->input->ViewColor());
 	if (enabled)
-		input->SetFlags(input->Flags() | B_NAVIGABLE);
+		data->input->SetFlags(data->input->Flags() | B_NAVIGABLE);
 	else {
-		if (input->IsFocus())
-			input->MakeFocus(false);
-		input->SetFlags(input->Flags() & ~(uint32)B_NAVIGABLE);
+		if (data->input->IsFocus())
+			data->input->MakeFocus(false);
+		data->input->SetFlags(data->input->Flags() & ~(uint32)B_NAVIGABLE);
 	}
-	input->Invalidate();
+	data->input->Invalidate();
 	Invalidate();
 }
 
@@ -417,7 +429,7 @@ BTextControl::ResizeToPreferred()
 BTextView*
 BTextControl::TextView() const
 {
-	return input;
+	return data->input;
 }
 
 
@@ -425,15 +437,16 @@ void
 BTextControl::InputFocusChanged(bool focused, bool byKeyboard)
 {
 	if (focused) {
-		free(committedText);
-		committedText = strdup(input->Text());
+		free(data->committedText);
+		data->committedText = strdup(data->input->Text());
 		if (byKeyboard)
-			input->SelectAll();
+			data->input->SelectAll();
 	} else {
 		// Leaving the field commits a changed text.
-		if (committedText == nullptr || strcmp(committedText, Text()) != 0) {
-			free(committedText);
-			committedText = strdup(input->Text());
+		if (data->committedText == nullptr
+			|| strcmp(data->committedText, Text()) != 0) {
+			free(data->committedText);
+			data->committedText = strdup(data->input->Text());
 			Invoke();
 		}
 	}
@@ -444,9 +457,9 @@ BTextControl::InputFocusChanged(bool focused, bool byKeyboard)
 void
 BTextControl::InputModified()
 {
-	if (modificationMessage == nullptr)
+	if (data->modificationMessage == nullptr)
 		return;
-	BMessage clone(*modificationMessage);
+	BMessage clone(*data->modificationMessage);
 	clone.AddInt64("when", system_time());
 	clone.AddPointer("source", this);
 	Messenger().SendMessage(&clone, HandlerForReply());
@@ -456,9 +469,10 @@ BTextControl::InputModified()
 void
 BTextControl::InputEnter()
 {
-	if (committedText != nullptr && strcmp(committedText, Text()) == 0)
+	if (data->committedText != nullptr
+		&& strcmp(data->committedText, Text()) == 0)
 		return;
-	free(committedText);
-	committedText = strdup(input->Text());
+	free(data->committedText);
+	data->committedText = strdup(data->input->Text());
 	Invoke();
 }

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,9 +161,48 @@ ProcessIsGone(pid_t pid)
 }
 
 
-// Removes the temporary files of earlier saves of leaf in the folder whose
-// writers are gone. Only regular files of ours go; a name that is taken by
-// something else stays.
+// Whether the temporary file name in the folder was left by a save that
+// can no longer finish, and, when so, removes it. Every save holds a lock
+// on its temporary file from just after creating it until it has renamed
+// it, and the lock goes with its process, however that ends: a file nobody
+// holds locked has no writer. The process id in the name cannot tell: it
+// may long since be another process's. Where the file system has no
+// locks, a writer whose process is gone is all that is known.
+void
+RemoveIfStale(int folder, const char* name, pid_t writer)
+{
+	// Looked at before it is opened: opening a device may act on it.
+	struct stat seen;
+	if (fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0
+		|| !S_ISREG(seen.st_mode) || seen.st_uid != geteuid())
+		return;
+	int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+	// Any mode will do for the lock; a file of mode 0200 opens for writing
+	// only.
+	int raw = OpenRetrying(folder, name, O_RDONLY | flags);
+	if (raw < 0 && errno == EACCES)
+		raw = OpenRetrying(folder, name, O_WRONLY | flags);
+	Descriptor file(raw);
+	struct stat st;
+	if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)
+		|| st.st_uid != geteuid())
+		return;
+	if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+		if (errno == EWOULDBLOCK || errno == EINTR || writer == getpid()
+			|| !ProcessIsGone(writer))
+			return;
+	}
+	// Still the file that was looked at, not one that took its name since.
+	struct stat now;
+	if (fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0
+		&& now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+		unlinkat(folder, name, 0);
+}
+
+
+// Removes the temporary files of earlier saves of leaf in the folder that
+// no writer will finish. Only regular files of ours go; a name that is
+// taken by something else stays.
 void
 RemoveStaleTemporaries(int folder, const std::string& leaf)
 {
@@ -174,25 +214,21 @@ RemoveStaleTemporaries(int folder, const std::string& leaf)
 		close(listingFd);
 		return;
 	}
-	std::vector<std::string> stale;
+	std::vector<std::pair<std::string, pid_t>> found;
 	while (struct dirent* entry = readdir(listing)) {
 		pid_t writer;
-		if (!BPrivate::IsTemporaryFileOf(entry->d_name, leaf.c_str(), &writer)
-			|| writer == getpid() || !ProcessIsGone(writer))
-			continue;
-		struct stat st;
-		if (fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-			&& S_ISREG(st.st_mode) && st.st_uid == geteuid())
-			stale.push_back(entry->d_name);
+		if (BPrivate::IsTemporaryFileOf(entry->d_name, leaf.c_str(), &writer))
+			found.emplace_back(entry->d_name, writer);
 	}
 	closedir(listing);
-	for (const std::string& name : stale)
-		unlinkat(folder, name.c_str(), 0);
+	for (const auto& [name, writer] : found)
+		RemoveIfStale(folder, name.c_str(), writer);
 }
 
 
 // A fresh temporary file beside leaf, created exclusively and never
-// through a link.
+// through a link, and locked for as long as *fd stays open (see
+// RemoveIfStale).
 status_t
 CreateTemporary(int folder, const std::string& leaf, mode_t mode,
 	std::string* name, int* fd)
@@ -206,12 +242,29 @@ CreateTemporary(int folder, const std::string& leaf, mode_t mode,
 		snprintf(suffix, sizeof(suffix), "%ld-%016llx", (long)getpid(),
 			(unsigned long long)random);
 		*name = prefix + suffix;
-		*fd = OpenRetrying(folder, name->c_str(),
-			O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-		if (*fd >= 0)
-			return B_OK;
-		if (errno != EEXIST)
+		Descriptor file(OpenRetrying(folder, name->c_str(),
+			O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+		if (file.Get() < 0) {
+			if (errno != EEXIST)
+				return StatusFromErrno(errno);
+			continue;
+		}
+		// Another save cleaning up may have found the file before it was
+		// locked, taken it for a killed save's and removed it: then it is
+		// no longer in the folder, or that save holds it and removes it.
+		int locked;
+		do
+			locked = flock(file.Get(), LOCK_EX | LOCK_NB);
+		while (locked != 0 && errno == EINTR);
+		if (locked != 0 && errno == EWOULDBLOCK)
+			continue;
+		struct stat st;
+		if (fstat(file.Get(), &st) != 0)
 			return StatusFromErrno(errno);
+		if (st.st_nlink == 0)
+			continue;
+		*fd = file.Release();
+		return B_OK;
 	}
 	return B_FILE_EXISTS;
 }
@@ -331,11 +384,20 @@ ReplaceFile(const char* path, const void* data, size_t size)
 
 	mode_t mode = exists ? (old.st_mode & 07777) : kNewFileMode;
 	std::string temporary;
-	int fd;
+	int fd = -1;
 	status = CreateTemporary(folder.Get(), leaf, mode, &temporary, &fd);
 	if (status != B_OK)
 		return status;
 	Descriptor file(fd);
+	// The lock on the temporary file is held through this second
+	// descriptor until the rename is done: closing the first one reports
+	// the errors of writing it back.
+	Descriptor lock(fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
+	if (lock.Get() < 0) {
+		status = StatusFromErrno(errno);
+		unlinkat(folder.Get(), temporary.c_str(), 0);
+		return status;
+	}
 
 	// The creation mode went through the umask; give the file the mode it
 	// is meant to have.

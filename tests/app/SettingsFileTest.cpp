@@ -5,9 +5,7 @@
  */
 #include "SettingsFile.h"
 
-#include <dirent.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,10 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSupport.h"
 #include "MessageBytes.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -306,50 +303,6 @@ TEST_F(SettingsFileTest, DamagedFileLoadsAsAnEmptyRecord)
 }
 
 
-// Stores message at path as a user who may read the folder but not write
-// to it: as root, in a child that gives up its rights (root would write
-// anyway), otherwise with the folder made read-only for the call.
-bool
-StoreWithoutWriteAccess(
-	const std::string& folder, const std::string& path, const BMessage& message)
-{
-	if (geteuid() != 0) {
-		chmod(folder.c_str(), 0555);
-		bool stored = SettingsFile::Store(path.c_str(), message);
-		chmod(folder.c_str(), 0755);
-		return stored;
-	}
-	chmod(folder.c_str(), 0755);
-	pid_t child = fork();
-	if (child == 0) {
-		if (setgid(65534) != 0 || setuid(65534) != 0)
-			_exit(2);
-		_exit(SettingsFile::Store(path.c_str(), message) ? 1 : 0);
-	}
-	int status = 0;
-	if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-		return true;
-	EXPECT_NE(WEXITSTATUS(status), 2) << "could not give up root";
-	return WEXITSTATUS(status) == 1;
-}
-
-
-std::vector<std::string>
-FolderContents(const std::string& folder)
-{
-	std::vector<std::string> names;
-	DIR* dir = opendir(folder.c_str());
-	if (dir == NULL)
-		return names;
-	while (dirent* entry = readdir(dir)) {
-		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-			names.push_back(entry->d_name);
-	}
-	closedir(dir);
-	return names;
-}
-
-
 TEST_F(SettingsFileTest, WhatIsNoRecordSizedRegularFileIsNotRead)
 {
 	struct Case {
@@ -400,9 +353,10 @@ TEST_F(SettingsFileTest, UnwritableFolderKeepsTheOldFileAndFails)
 		SCOPED_TRACE(mode);
 		WriteBytes(file, oldBytes);
 		ASSERT_EQ(chmod(file.c_str(), mode), 0);
-		EXPECT_FALSE(StoreWithoutWriteAccess(folder.Path(), file, message));
+		EXPECT_FALSE(kstest::WithoutWriteAccess(folder.Path(),
+			[&] { return SettingsFile::Store(file.c_str(), message); }));
 		EXPECT_EQ(ReadBytes(file), oldBytes);
-		EXPECT_EQ(FolderContents(folder.Path()),
+		EXPECT_EQ(kstest::FolderEntries(folder.Path()),
 			std::vector<std::string>{"KestraneSettings"});
 	}
 
@@ -439,7 +393,7 @@ TEST_F(SettingsFileTest, WriteFailingPartWayKeepsTheOldFile)
 	ASSERT_NE(WEXITSTATUS(status), 2) << "could not limit the file size";
 	EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed write reported as stored";
 	EXPECT_EQ(ReadBytes(file), oldBytes);
-	EXPECT_EQ(FolderContents(folder.Path()),
+	EXPECT_EQ(kstest::FolderEntries(folder.Path()),
 		std::vector<std::string>{"KestraneSettings"});
 }
 
@@ -550,22 +504,6 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 	const std::string large = Flattened(StoreLoopMessage(true));
 	WriteBytes(file, small);
 
-	char self[4096];
-	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-	ASSERT_GT(length, 0);
-	self[length] = '\0';
-
-	std::vector<std::string> environment;
-	for (char** e = environ; *e != NULL; e++)
-		environment.push_back(*e);
-	environment.push_back("KS_STORE_LOOP_FILE=" + file);
-	std::vector<char*> envp;
-	for (std::string& entry : environment)
-		envp.push_back(entry.data());
-	envp.push_back(NULL);
-	std::string filter = "--gtest_filter=SettingsFileChild.StoreLoop";
-	char* argv[] = {self, filter.data(), NULL};
-
 	std::mt19937 random(12345);
 	std::uniform_int_distribution<int> delay(0, 20000);
 	int sawLarge = 0;
@@ -573,17 +511,17 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 	for (int round = 0; round < 50; round++) {
 		SCOPED_TRACE(round);
 		unlink((file + ".ready").c_str());
-		pid_t child;
-		ASSERT_EQ(posix_spawn(&child, self, NULL, NULL, argv, envp.data()), 0);
+		kstest::ChildTest writer(
+			"SettingsFileChild.StoreLoop", "KS_STORE_LOOP_FILE=" + file);
+		pid_t child = writer.Pid();
+		ASSERT_GT(child, 0);
 		bool ready = kstest::WaitFor(
 			[&] { return access((file + ".ready").c_str(), F_OK) == 0; },
 			std::chrono::seconds(30));
 		if (ready)
 			std::this_thread::sleep_for(
 				std::chrono::microseconds(delay(random)));
-		kill(child, SIGKILL);
-		int status;
-		ASSERT_EQ(waitpid(child, &status, 0), child);
+		writer.Kill();
 		ASSERT_TRUE(ready) << "the writer did not start";
 
 		std::string now = ReadBytes(file);
@@ -595,7 +533,7 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 		// Each save removes what the saves killed before it left: at most
 		// the temporary file of the writer killed just now remains.
 		int leftByThisWriter = 0;
-		for (const std::string& name : FolderContents(folder.Path())) {
+		for (const std::string& name : kstest::FolderEntries(folder.Path())) {
 			if (name == "KestraneSettings" || name == "KestraneSettings.ready")
 				continue;
 			pid_t writer = -1;

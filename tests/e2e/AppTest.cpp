@@ -344,9 +344,8 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 		e2e::ProbeSettingsLayout(&probeOutput);
 	ASSERT_TRUE(layout) << probeOutput;
 	kstest::TempDir xdg("ks-e2e-xdg");
-	std::vector<std::string> environment = {"BEOS_BOOT_VOLUME=" + volume.Path(),
-		"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
-		"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
+	std::vector<std::string> environment =
+		e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	e2e::Child settings({program}, dir / "settings.out", environment);
 	std::optional<std::string> found =
 		e2e::FindWindow("^Kestrane Settings$", kStartLimit);
@@ -555,9 +554,7 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 
 	kstest::TempDir xdg("ks-e2e-xdg");
 	e2e::Child settings({program}, dir / "settings.out",
-		{"BEOS_BOOT_VOLUME=" + volume.Path(), "XDG_DATA_HOME=" + xdg / "data",
-			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
-			"XDG_CONFIG_DIRS=" + xdg / "etc"});
+		e2e::ProgramEnvironment(volume.Path(), xdg.Path()));
 	std::optional<std::string> main =
 		e2e::FindWindow("^Kestrane Settings$", kStartLimit);
 	ASSERT_TRUE(main);

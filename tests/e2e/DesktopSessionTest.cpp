@@ -38,7 +38,6 @@ const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
 
 
-
 void
 Pause(int ms)
 {
@@ -234,10 +233,7 @@ protected:
 	std::vector<std::string>
 	Environment() const
 	{
-		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data",
-			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
-			"XDG_CONFIG_DIRS=" + xdg / "etc"};
+		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
 	// Starts the program with the command in front (e.g. env -u ...), and
@@ -271,6 +267,45 @@ protected:
 	{
 		Point p = FormLayout::Get().At(name);
 		return ClickAt(geometry->x + scale * p.x, geometry->y + scale * p.y);
+	}
+
+	// Opens "About…" from the form's "Project" menu, the form drawn at
+	// scale; the About window.
+	std::optional<std::string>
+	OpenAbout(int scale = 1)
+	{
+		if (!ClickOn("Project", scale)) {
+			ADD_FAILURE() << "no click on the menu bar";
+			return std::nullopt;
+		}
+		if (!PopUpShown(*window, "DROPDOWN_MENU")) {
+			ADD_FAILURE() << "the menu did not drop down";
+			return std::nullopt;
+		}
+		if (!ClickOn(kAboutItem, scale)) {
+			ADD_FAILURE() << "no click on " << kAboutItem;
+			return std::nullopt;
+		}
+		std::optional<std::string> about =
+			e2e::FindWindow("^About", kStartLimit);
+		EXPECT_TRUE(about) << Output();
+		return about;
+	}
+
+	// The About window's frame once it is laid out: taller than minHeight.
+	std::optional<e2e::Geometry>
+	AboutFrame(const std::string& about, int minHeight)
+	{
+		std::optional<e2e::Geometry> a;
+		bool laidOut = e2e::Poll(
+			[&] {
+				a = e2e::WindowGeometry(about);
+				return a && a->height > minHeight;
+			},
+			kEventLimit);
+		EXPECT_TRUE(laidOut) << "the About window is " << (a ? a->height : -1)
+							 << " pixels high";
+		return laidOut ? a : std::nullopt;
 	}
 
 	bool
@@ -445,19 +480,10 @@ TEST_F(DesktopSessionTest, QuitWithAnAlertOpenEndsAndStoresTheFrames)
 {
 	auto settings = Start();
 	ASSERT_TRUE(window && geometry) << Output();
-	// "About…" in the "Project" menu.
-	ASSERT_TRUE(ClickOn("Project"));
-	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickOn(kAboutItem));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 200;
-		},
-		kEventLimit));
+	std::optional<std::string> about = OpenAbout();
+	ASSERT_TRUE(about);
+	std::optional<e2e::Geometry> a = AboutFrame(*about, 200);
+	ASSERT_TRUE(a);
 	// The support link, the last line of the window.
 	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
 	std::optional<std::string> alert =
@@ -616,18 +642,10 @@ TEST_F(DesktopSessionTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnContro
 
 	// The link pointer of the About window keeps its size in points: its
 	// 16 × 16 pixels become 32 × 32 on the screen.
-	ASSERT_TRUE(ClickOn("Project", 2));
-	ASSERT_TRUE(PopUpShown(*window, "DROPDOWN_MENU"));
-	ASSERT_TRUE(ClickOn(kAboutItem, 2));
-	std::optional<std::string> about = e2e::FindWindow("^About", kStartLimit);
-	ASSERT_TRUE(about) << Output();
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 400;
-		},
-		kEventLimit));
+	std::optional<std::string> about = OpenAbout(2);
+	ASSERT_TRUE(about);
+	std::optional<e2e::Geometry> a = AboutFrame(*about, 400);
+	ASSERT_TRUE(a);
 	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
 		std::to_string(a->y + a->height - 2 * 25)}));
 	std::string peeked;
@@ -713,13 +731,8 @@ TEST_F(DesktopSessionTest, WindowsCarryTheDesktopConventions)
 	EXPECT_NE(std::string::npos, Prop(*about, "WM_CLASS").find(wmClass));
 
 	// A link's context menu pops up.
-	std::optional<e2e::Geometry> a;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			a = e2e::WindowGeometry(*about);
-			return a && a->height > 200;
-		},
-		kEventLimit));
+	std::optional<e2e::Geometry> a = AboutFrame(*about, 200);
+	ASSERT_TRUE(a);
 	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
 		std::to_string(a->y + a->height - 25)}));
 	Pause(150);

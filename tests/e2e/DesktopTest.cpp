@@ -17,7 +17,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,58 +30,15 @@
 
 namespace {
 
+using e2e::Env;
 using e2e::Milliseconds;
+using e2e::Point;
+using e2e::Tool;
 
 const Milliseconds kLimit(20000);
 // X keycodes of a PC keyboard.
 const char* const kLeftControl = "37";
 const char* const kF5 = "71";
-
-
-std::string
-Env(const char* name)
-{
-	const char* value = getenv(name);
-	return value != nullptr ? value : "";
-}
-
-
-struct Point {
-	int x = -1;
-	int y = -1;
-};
-
-
-// The layout probe's "view x y label" lines.
-struct Layout {
-	std::map<std::string, Point> points;
-
-	bool
-	Parse(const std::string& text)
-	{
-		std::istringstream in(text);
-		std::string line;
-		while (std::getline(in, line)) {
-			std::istringstream words(line);
-			std::string kind;
-			Point p;
-			words >> kind >> p.x >> p.y;
-			std::string name;
-			std::getline(words >> std::ws, name);
-			if (kind == "view")
-				points[name] = p;
-		}
-		return !points.empty();
-	}
-
-	Point
-	At(const std::string& name) const
-	{
-		auto found = points.find(name);
-		EXPECT_NE(found, points.end()) << "the probe did not list " << name;
-		return found != points.end() ? found->second : Point();
-	}
-};
 
 
 std::string
@@ -189,19 +145,7 @@ protected:
 	std::vector<std::string>
 	Environment()
 	{
-		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
-			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
-	}
-
-	bool
-	Tool(const std::vector<std::string>& argv)
-	{
-		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
-		EXPECT_TRUE(r.finished && r.status == 0)
-			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
-			<< r.status << " " << r.output;
-		return r.finished && r.status == 0;
+		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
 	// Clicks well apart in time, so that none of them counts as a double
@@ -271,14 +215,11 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
 		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
 
-	kstest::TempDir probeVolume("ks-e2e-desk-probe");
-	e2e::RunResult layoutRun = e2e::Run({"env",
-		"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless", probe},
-		Milliseconds(30000));
-	ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
-		<< layoutRun.output;
-	Layout layout;
-	ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+	std::string probeOutput;
+	std::optional<e2e::FormLayout> probed =
+		e2e::ProbeSettingsLayout(&probeOutput);
+	ASSERT_TRUE(probed) << probeOutput;
+	const e2e::FormLayout& layout = *probed;
 
 	// Four workspaces and a tray.
 	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));

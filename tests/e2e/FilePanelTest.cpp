@@ -34,6 +34,7 @@
 namespace {
 
 using e2e::Milliseconds;
+using e2e::Tool;
 
 const Milliseconds kStartLimit(20000);
 // The chooser's first showing loads GTK's theme and widgets.
@@ -122,16 +123,6 @@ protected:
 	Output()
 	{
 		return e2e::ReadFile(work / "settings.out");
-	}
-
-	bool
-	Tool(const std::vector<std::string>& argv)
-	{
-		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
-		EXPECT_TRUE(r.finished && r.status == 0)
-			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
-			<< r.status << " " << r.output;
-		return r.finished && r.status == 0;
 	}
 
 	// Clicks well apart in time, so that none of them counts as a double

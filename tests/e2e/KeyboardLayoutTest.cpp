@@ -18,8 +18,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +30,10 @@
 
 namespace {
 
+using e2e::Env;
 using e2e::Milliseconds;
+using e2e::Point;
+using e2e::Tool;
 
 const Milliseconds kStartLimit(20000);
 
@@ -64,14 +65,6 @@ enum : int {
 	kC = 54,
 	kB = 56,
 };
-
-
-std::string
-Env(const char* name)
-{
-	const char* value = getenv(name);
-	return value != nullptr ? value : "";
-}
 
 
 std::string
@@ -113,51 +106,6 @@ Join(const std::vector<std::vector<std::string>>& parts)
 }
 
 
-struct Point {
-	int x = -1;
-	int y = -1;
-};
-
-
-// The layout probe's lines "view x y label" and "window w h".
-struct FormLayout {
-	std::map<std::string, Point> points;
-	int width = 0;
-	int height = 0;
-
-	bool
-	Parse(const std::string& text)
-	{
-		std::istringstream in(text);
-		std::string line;
-		while (std::getline(in, line)) {
-			std::istringstream words(line);
-			std::string kind;
-			Point p;
-			words >> kind >> p.x >> p.y;
-			if (kind == "window") {
-				width = p.x;
-				height = p.y;
-				continue;
-			}
-			std::string name;
-			std::getline(words >> std::ws, name);
-			if (kind == "view")
-				points[name] = p;
-		}
-		return width > 0 && !points.empty();
-	}
-
-	Point
-	At(const std::string& name) const
-	{
-		auto found = points.find(name);
-		EXPECT_NE(found, points.end()) << "the probe did not list " << name;
-		return found != points.end() ? found->second : Point();
-	}
-};
-
-
 // One keyboard layout and what a row of keys types on it.
 struct LayoutCase {
 	const char* name;
@@ -184,14 +132,11 @@ protected:
 			std::filesystem::create_directories(xdg / dir);
 		std::filesystem::create_directories(SettingsFolder());
 
-		kstest::TempDir probeVolume("ks-e2e-keys-probe");
-		e2e::RunResult layoutRun = e2e::Run({"env",
-			"BEOS_BOOT_VOLUME=" + probeVolume.Path(), "KS_HOST=headless",
-			probe},
-			Milliseconds(30000));
-		ASSERT_TRUE(layoutRun.finished && layoutRun.status == 0)
-			<< layoutRun.output;
-		ASSERT_TRUE(layout.Parse(layoutRun.output)) << layoutRun.output;
+		std::string probeOutput;
+		std::optional<e2e::FormLayout> probed =
+			e2e::ProbeSettingsLayout(&probeOutput);
+		ASSERT_TRUE(probed) << probeOutput;
+		layout = *probed;
 	}
 
 	void
@@ -207,19 +152,7 @@ protected:
 	std::vector<std::string>
 	Environment()
 	{
-		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data", "XDG_CONFIG_HOME=" + xdg / "config",
-			"XDG_DATA_DIRS=" + xdg / "sys", "XDG_CONFIG_DIRS=" + xdg / "etc"};
-	}
-
-	bool
-	Tool(const std::vector<std::string>& argv)
-	{
-		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
-		EXPECT_TRUE(r.finished && r.status == 0)
-			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
-			<< r.status << " " << r.output;
-		return r.finished && r.status == 0;
+		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
 	bool
@@ -347,7 +280,7 @@ protected:
 	std::string probe;
 	std::string keyPeer;
 	std::string textPeer;
-	FormLayout layout;
+	e2e::FormLayout layout;
 	kstest::TempDir volume{"ks-e2e-keys"};
 	kstest::TempDir xdg{"ks-e2e-keys-xdg"};
 	kstest::TempDir work{"ks-e2e-keys-work"};

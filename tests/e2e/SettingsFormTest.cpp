@@ -36,6 +36,7 @@
 namespace {
 
 using e2e::Milliseconds;
+using e2e::Tool;
 
 const Milliseconds kStartLimit(20000);
 
@@ -70,21 +71,7 @@ protected:
 	std::vector<std::string>
 	Environment()
 	{
-		return {"BEOS_BOOT_VOLUME=" + volume.Path(),
-			"XDG_DATA_HOME=" + xdg / "data",
-			"XDG_CONFIG_HOME=" + xdg / "config", "XDG_DATA_DIRS=" + xdg / "sys",
-			"XDG_CONFIG_DIRS=" + xdg / "etc"};
-	}
-
-	// xdotool, with a time limit; true when it succeeded.
-	bool
-	Tool(const std::vector<std::string>& argv)
-	{
-		e2e::RunResult r = e2e::Run(argv, Milliseconds(10000));
-		EXPECT_TRUE(r.finished && r.status == 0)
-			<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
-			<< r.status << " " << r.output;
-		return r.finished && r.status == 0;
+		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
 	void
@@ -152,6 +139,37 @@ protected:
 		return e2e::FindWindow("^Kestrane Settings$", kStartLimit);
 	}
 
+	// Waits for the settings window of the running program, at the size of
+	// the probe's form, and activates it; origin is its corner on the
+	// screen then. Fails the test when it does not come.
+	std::optional<std::string>
+	ShowForm(const e2e::FormLayout& layout, std::optional<e2e::Geometry>* shown)
+	{
+		std::optional<std::string> window = FindSettingsWindow();
+		EXPECT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+		if (!window)
+			return std::nullopt;
+		std::optional<e2e::Geometry>& g = *shown;
+		bool sized = e2e::Poll(
+			[&] {
+				g = e2e::WindowGeometry(*window);
+				return g && g->width == layout.width
+					&& g->height == layout.height;
+			},
+			Milliseconds(5000));
+		EXPECT_TRUE(sized) << "the window is " << (g ? g->width : -1) << " x "
+						   << (g ? g->height : -1) << ", the probe's form "
+						   << layout.width << " x " << layout.height;
+		if (!sized)
+			return std::nullopt;
+		if (!e2e::Activate(*window)) {
+			ADD_FAILURE() << "the settings window did not come to the front";
+			return std::nullopt;
+		}
+		origin = Point{g->x, g->y};
+		return window;
+	}
+
 	// The frames file holds the settings window's frame as it was on the
 	// screen.
 	void
@@ -205,20 +223,9 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
 
 	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<std::string> window = FindSettingsWindow();
-	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
 	std::optional<e2e::Geometry> g;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			g = e2e::WindowGeometry(*window);
-			return g && g->width == layout.width && g->height == layout.height;
-		},
-		Milliseconds(5000)))
-		<< "the window is " << (g ? g->width : -1) << " x "
-		<< (g ? g->height : -1) << ", the probe's form " << layout.width
-		<< " x " << layout.height;
-	origin = Point{g->x, g->y};
-	ASSERT_TRUE(e2e::Activate(*window));
+	std::optional<std::string> window = ShowForm(layout, &g);
+	ASSERT_TRUE(window);
 	int alone = e2e::VisibleWindowsOf(settings.Pid());
 
 	// A resting pointer brings the control's help tip, above the pointer.
@@ -322,24 +329,10 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
 
 	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<std::string> window = FindSettingsWindow();
-	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
 	std::optional<e2e::Geometry> g;
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			g = e2e::WindowGeometry(*window);
-			return g && g->width == layout.width && g->height == layout.height;
-		},
-		Milliseconds(5000)));
-	origin = Point{g->x, g->y};
-	Tool({"xdotool", "windowactivate", "--sync", *window});
-
-	auto windows = [&] {
-		e2e::RunResult r = e2e::Run({"xdotool", "search", "--onlyvisible",
-			"--pid", std::to_string(settings.Pid())});
-		return std::count(r.output.begin(), r.output.end(), '\n');
-	};
-	long alone = 0;
+	ASSERT_TRUE(ShowForm(layout, &g));
+	auto windows = [&] { return e2e::VisibleWindowsOf(settings.Pid()); };
+	int alone = 0;
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
 			alone = windows();

@@ -289,6 +289,26 @@ Xdotool(std::vector<std::string> arguments)
 }
 
 
+bool
+Tool(const std::vector<std::string>& argv)
+{
+	RunResult r = Run(argv);
+	EXPECT_TRUE(r.finished && r.status == 0)
+		<< argv[0] << " " << (argv.size() > 1 ? argv[1] : "") << ": "
+		<< r.status << " " << r.output;
+	return r.finished && r.status == 0;
+}
+
+
+std::vector<std::string>
+ProgramEnvironment(const std::string& volume, const std::string& xdg)
+{
+	return {"BEOS_BOOT_VOLUME=" + volume, "XDG_DATA_HOME=" + xdg + "/data",
+		"XDG_CONFIG_HOME=" + xdg + "/config", "XDG_DATA_DIRS=" + xdg + "/sys",
+		"XDG_CONFIG_DIRS=" + xdg + "/etc"};
+}
+
+
 std::string
 ScreenPixel(int x, int y)
 {

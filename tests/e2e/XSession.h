@@ -110,6 +110,17 @@ std::string ArtefactDir();
 // succeeded.
 bool Xdotool(std::vector<std::string> arguments);
 
+// Runs a tool the test needs (xdotool, import, a peer) to its end, with the
+// limit of Run. A tool that fails or does not end fails the running test,
+// with its status and output; true when it succeeded.
+bool Tool(const std::vector<std::string>& argv);
+
+// The environment of the program under test: its boot volume, and the XDG
+// data and configuration folders below xdg ("data", "config", and "sys" and
+// "etc" for the system-wide ones).
+std::vector<std::string> ProgramEnvironment(
+	const std::string& volume, const std::string& xdg);
+
 // The colour of one pixel of the screen as "red,green,blue", such as
 // "222,219,222"; "" when it cannot be read.
 std::string ScreenPixel(int x, int y);

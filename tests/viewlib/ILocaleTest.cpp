@@ -5,7 +5,6 @@
  */
 #include "ILocale.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -181,23 +181,6 @@ Labels(BMenu& menu)
 }
 
 
-// The entries of a folder in the order the directory lists them.
-std::vector<std::string>
-Entries(const std::string& folder)
-{
-	std::vector<std::string> names;
-	DIR* dir = opendir(folder.c_str());
-	if (dir == NULL)
-		return names;
-	while (dirent* entry = readdir(dir)) {
-		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-			names.push_back(entry->d_name);
-	}
-	closedir(dir);
-	return names;
-}
-
-
 TEST(ILocale, BuildMenuNeedsTheApplication)
 {
 	ASSERT_EQ(be_app, nullptr);
@@ -290,7 +273,7 @@ TEST_F(LanguagesFolder, BuildMenuListsTheFilesThenEnglish)
 			+ pid,
 		"OK\nD'accord\n");
 	EXPECT_TRUE(locale.BuildMenu(&menu));
-	std::vector<std::string> expected = Entries(folder.string());
+	std::vector<std::string> expected = kstest::FolderEntries(folder.string());
 	expected.push_back("English");
 	EXPECT_EQ(Labels(menu), expected);
 

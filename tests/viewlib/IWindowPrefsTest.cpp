@@ -7,7 +7,6 @@
 
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -22,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSupport.h"
 #include "MessageBytes.h"
 #include "TestSupport.h"
 
@@ -196,37 +196,6 @@ TEST_F(IWindowPrefsTest, GarbageFileIsReplacedByAValidOneAtTheEnd)
 }
 
 
-// Runs a store's whole life as a user who may read the folder but not write
-// to it: as root, in a child that gives up its rights (root would write
-// anyway), otherwise with the folder made read-only meanwhile.
-void
-StoreWithoutWriteAccess(const std::string& folder, const BPath& path)
-{
-	auto run = [&path] {
-		IWindowPrefs store(path);
-		store.StoreRect("Settings", kDefault);
-	};
-	if (geteuid() != 0) {
-		chmod(folder.c_str(), 0555);
-		run();
-		chmod(folder.c_str(), 0755);
-		return;
-	}
-	chmod(folder.c_str(), 0755);
-	pid_t child = fork();
-	if (child == 0) {
-		if (setgid(65534) != 0 || setuid(65534) != 0)
-			_exit(2);
-		run();
-		_exit(0);
-	}
-	int status = 0;
-	ASSERT_EQ(waitpid(child, &status, 0), child);
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(WEXITSTATUS(status), 0) << "could not give up root";
-}
-
-
 TEST_F(IWindowPrefsTest, APipeInPlaceOfTheFileIsNeitherReadNorWritten)
 {
 	ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
@@ -250,7 +219,12 @@ TEST_F(IWindowPrefsTest, UnwritableFolderKeepsTheOldFile)
 	WriteBytes(file, oldBytes);
 	ASSERT_EQ(chmod(file.c_str(), 0666), 0);
 
-	StoreWithoutWriteAccess(folder.Path(), path);
+	// A store's whole life.
+	kstest::WithoutWriteAccess(folder.Path(), [&] {
+		IWindowPrefs store(path);
+		store.StoreRect("Settings", kDefault);
+		return true;
+	});
 	EXPECT_EQ(ReadBytes(file), oldBytes);
 
 	// A folder that does not exist at all: nothing written, nothing broken.

@@ -24,6 +24,8 @@
 #include <View.h>
 #include <Window.h>
 
+#include "HeadlessAppSupport.h"
+#include "ReceivedMessages.h"
 #include "host/HeadlessHost.h"
 #include "ILocale.h"
 #include "IView.h"
@@ -80,7 +82,7 @@ public:
 
 // A view that keeps a copy of every message it receives. Add it to a window
 // to make it a target there.
-class Recorder : public BView {
+class Recorder : public BView, public ReceivedMessages {
 public:
 	Recorder()
 		: BView(BRect(0, 0, 1, 1), "recorder", 0, 0)
@@ -90,29 +92,8 @@ public:
 	virtual void
 	MessageReceived(BMessage* message) override
 	{
-		std::lock_guard<std::mutex> lock(mutex);
-		received.push_back(*message);
+		Add(*message);
 	}
-
-	size_t
-	Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		size_t count = 0;
-		for (const BMessage& message : received)
-			count += message.what == what ? 1 : 0;
-		return count;
-	}
-
-	bool
-	WaitFor(uint32 what, size_t count = 1)
-	{
-		return kstest::WaitFor([&] { return Count(what) >= count; });
-	}
-
-private:
-	std::mutex mutex;
-	std::vector<BMessage> received;
 };
 
 
@@ -213,41 +194,22 @@ public:
 };
 
 
-// Runs the application on the headless host with a private boot volume; its
-// message loop runs in a thread of its own.
-class ViewTestEnvironment : public ::testing::Environment {
+// The application with the catalogue the views need.
+class ViewTestEnvironment
+	: public HeadlessAppEnvironment<ViewTestApp, kQuitTestApp> {
 public:
-	virtual void
-	SetUp() override
+	ViewTestEnvironment()
+		: HeadlessAppEnvironment("viewlib")
 	{
-		volume = std::make_unique<TempDir>("viewlib");
-		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
-		setenv("KS_HOST", "headless", 1);
-		host::HeadlessHost::Install();
+	}
+
+protected:
+	virtual void
+	Prepare() override
+	{
 		if (ILocale::cLocale == NULL)
 			ILocale::cLocale = new ILocale;
-		app = new ViewTestApp;
-		// The constructor locks the application for the thread that runs
-		// it; here that is another thread.
-		if (app->IsLocked())
-			app->Unlock();
-		loop = std::thread([] { app->Run(); });
 	}
-
-	virtual void
-	TearDown() override
-	{
-		app->PostMessage(kQuitTestApp);
-		loop.join();
-		delete app;
-		app = NULL;
-	}
-
-	static inline ViewTestApp* app = NULL;
-	static inline std::unique_ptr<TempDir> volume;
-
-private:
-	std::thread loop;
 };
 
 } // namespace kstest

@@ -13,9 +13,13 @@
  *                        KEYMOD+q (alt or ctrl): "quit-gone-us" is key ->
  *                        the toplevel unmapped, "quit-exit-us" key -> the
  *                        process reaped.
- *   key X Y              one launch; a click at (X, Y) in the window to
- *                        focus a text field, then COUNT key presses that
+ *   key X Y RX RY        one launch; a click at (X, Y) in the window to
+ *                        focus a text field, the pointer moved to (RX, RY)
+ *                        to rest there, then COUNT key presses that
  *                        alternate "a" and BackSpace: "key-us" per press.
+ *                        A rest point where neither program shows a help
+ *                        tip keeps a tip's coming and going out of the
+ *                        bursts.
  *   click X Y            one launch; COUNT clicks at (X, Y) (a check box):
  *                        "click-us" per click, each one toggling it.
  *   popup X Y            one launch; COUNT clicks at (X, Y) (a pop-up field):
@@ -23,7 +27,9 @@
  *                        drawn; Escape then closes it, untimed.
  *
  * Prints "<name> <us>" for each event ("<name>-missed" for an event that
- * drew nothing, or opened no menu, within 2 s), then "exit <status>" of the child.
+ * drew nothing, or opened no menu, within 2 s), "tips <n>" (pop-up windows
+ * mapped meanwhile that were not the menu asked for: help tips), then
+ * "exit <status>" of the child.
  * Coordinates are in the toplevel. Needs XTest and XDamage; no window
  * manager on the display. */
 #define _GNU_SOURCE
@@ -50,6 +56,8 @@
 static Display *dpy;
 static Window root;
 static int damage_event, damage_error;
+/* Pop-up (override-redirect) windows mapped since the launch. */
+static int popups_mapped;
 
 static long long now_us(void)
 {
@@ -92,6 +100,8 @@ static int next(int pidfd, int timeout_ms, struct seen *s)
                 return 1;
             }
             if (ev.type == MapNotify && ev.xmap.event == root) {
+                if (ev.xmap.override_redirect)
+                    popups_mapped++;
                 s->mapped = ev.xmap.window;
                 s->mapped_override = ev.xmap.override_redirect;
                 return 1;
@@ -256,7 +266,8 @@ static int run_quit(int count, KeySym mod, char **argv)
     return 0;
 }
 
-static int run_events(const char *mode, int count, int x, int y, char **argv)
+static int run_events(const char *mode, int count, int x, int y, int rx,
+                      int ry, char **argv)
 {
     Window w = launch(argv);
     pointer_to(w, x, y);
@@ -264,7 +275,11 @@ static int run_events(const char *mode, int count, int x, int y, char **argv)
         click();
         XFlush(dpy);
         settle(child_pidfd);
+        pointer_to(w, rx, ry);
+        settle(child_pidfd);
     }
+    popups_mapped = 0;
+    int menus = 0;
     for (int i = 0; i < count; i++) {
         long long t0;
         if (strcmp(mode, "key") == 0) {
@@ -306,6 +321,7 @@ static int run_events(const char *mode, int count, int x, int y, char **argv)
                 settle(child_pidfd);
                 continue;
             }
+            menus++;
             XDamageCreate(dpy, menu, XDamageReportNonEmpty);
             XSync(dpy, False);
             long long end = -1;
@@ -328,6 +344,7 @@ static int run_events(const char *mode, int count, int x, int y, char **argv)
         }
         settle(child_pidfd);
     }
+    printf("tips %d\n", popups_mapped - menus);
     kill(child, SIGTERM);
     int status = reap();
     printf("exit 0\n");
@@ -339,7 +356,8 @@ int main(int argc, char **argv)
 {
     setvbuf(stdout, NULL, _IOLBF, 0);
     if (argc < 4)
-        die("usage: latency quit alt|ctrl COUNT PROGRAM... | key|click|popup X Y COUNT PROGRAM...");
+        die("usage: latency quit alt|ctrl COUNT PROGRAM... | key X Y RX RY COUNT PROGRAM..."
+            " | click|popup X Y COUNT PROGRAM...");
     dpy = XOpenDisplay(NULL);
     if (!dpy)
         die("no display");
@@ -355,7 +373,14 @@ int main(int argc, char **argv)
         KeySym mod = strcmp(argv[2], "ctrl") == 0 ? XK_Control_L : XK_Alt_L;
         return run_quit(atoi(argv[3]), mod, argv + 4);
     }
+    if (strcmp(mode, "key") == 0) {
+        if (argc < 8)
+            die("key X Y RX RY COUNT PROGRAM...");
+        return run_events(mode, atoi(argv[6]), atoi(argv[2]), atoi(argv[3]),
+                          atoi(argv[4]), atoi(argv[5]), argv + 7);
+    }
     if (argc < 6)
-        die("key|click|popup X Y COUNT PROGRAM...");
-    return run_events(mode, atoi(argv[4]), atoi(argv[2]), atoi(argv[3]), argv + 5);
+        die("click|popup X Y COUNT PROGRAM...");
+    return run_events(mode, atoi(argv[4]), atoi(argv[2]), atoi(argv[3]), 0, 0,
+                      argv + 5);
 }

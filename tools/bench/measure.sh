@@ -17,6 +17,8 @@
 #
 #   tools/bench/measure.sh BUILD_DIR PROGRAM [APP_BENCH]
 #   N=20 WARMUP=3 RESIZE_RUNS=3 LAT_N=100 QUIT_N=100 PEER_SOURCE=dir
+#   BENCH_CPUS=10,11   run the X server and every timed program on these
+#                      CPUs only (taskset), away from other work
 #
 # APP_BENCH, when given, is the headless benchmark of the program alone
 # (layout pass, Save, settings load); its figures join the table.
@@ -30,6 +32,8 @@ WARMUP=${WARMUP:-3}
 RESIZE_RUNS=${RESIZE_RUNS:-3}
 LAT_N=${LAT_N:-100}
 QUIT_N=${QUIT_N:-100}
+PIN=()
+[[ -n ${BENCH_CPUS:-} ]] && PIN=(taskset -c "$BENCH_CPUS")
 # Events are sent in this many turns per program, interleaved.
 LAT_TURNS=4
 # The shared documents lie beside the checkout.
@@ -73,7 +77,7 @@ start_xvfb() {
 	local d
 	for d in $(seq 90 250); do
 		[[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
-		Xvfb ":$d" -screen 0 1920x1080x24 -nolisten tcp -noreset \
+		"${PIN[@]}" Xvfb ":$d" -screen 0 1920x1080x24 -nolisten tcp -noreset \
 			>"$TMP/xvfb.log" 2>&1 &
 		XVFB_PID=$!
 		for _ in $(seq 1 100); do
@@ -111,9 +115,15 @@ PROGS=(ours peer)
 ALL=(ours peer gdk xlib)
 # Where the fields are, in each window at its first size: the image path
 # text field, the "Always on top" check box and the "Switch" pop-up.
-# They follow the layout and its fonts: a click that draws nothing ends
-# the run with "drew nothing". OURS_AT="KX KY CX CY PX PY" overrides ours.
+# They follow the layout and its fonts: an event that draws nothing is
+# counted as missed. OURS_AT="KX KY CX CY PX PY" overrides ours.
+# The keys are typed with the pointer resting on the "Image" box's title
+# row, where neither program has a help tip: a tip that opens while the
+# pointer rests on the field, and closes at the next key, is no part of
+# typing. Over the check box and the pop-up the pointer rests on the
+# control itself; the tips shown meanwhile are counted.
 declare -A KEY_AT=([ours]="250 56" [peer]="400 80")
+declare -A KEY_REST=([ours]="300 31" [peer]="400 44")
 declare -A CHECK_AT=([ours]="236 133" [peer]="457 176")
 declare -A POPUP_AT=([ours]="88 211" [peer]="115 277")
 if [[ -n ${OURS_AT:-} ]]; then
@@ -142,7 +152,7 @@ span() {
 }
 
 run_once() {   # OUT TIMEOUT_MS PROG
-	if ! "$LAUNCH" "$2" "${PATH_OF[$3]}" >"$1" 2>&1 || ! grep -qx 'exit 0' "$1"; then
+	if ! "${PIN[@]}" "$LAUNCH" "$2" "${PATH_OF[$3]}" >"$1" 2>&1 || ! grep -qx 'exit 0' "$1"; then
 		echo "measure.sh: $3 failed:" >&2
 		cat "$1" >&2
 		exit 1
@@ -153,7 +163,7 @@ run_once() {   # OUT TIMEOUT_MS PROG
 for p in "${ALL[@]}"; do
 	for k in sync draw rss hwm exec init build show; do : >"$TMP/$p.$k"; done
 	for k in rwall rcpu rconf rconfp99 rx rsum; do : >"$TMP/$p.$k"; done
-	for k in key click popup qgone qexit missed; do : >"$TMP/$p.$k"; done
+	for k in key click popup qgone qexit missed tips; do : >"$TMP/$p.$k"; done
 done
 
 for i in $(seq 1 $((WARMUP + N))); do
@@ -178,7 +188,7 @@ for r in $(seq 1 "$RESIZE_RUNS"); do
 		[[ -n ${RESIZE_FAILED[$p]:-} ]] && continue
 		f=$TMP/$p.resize
 		if ! KS_RESIZE_BENCH=1 RESIZE_BENCH=1 KS_XSERVER_PID=$XVFB_PID \
-			XSERVER_PID=$XVFB_PID "$LAUNCH" 120000 "${PATH_OF[$p]}" \
+			XSERVER_PID=$XVFB_PID "${PIN[@]}" "$LAUNCH" 120000 "${PATH_OF[$p]}" \
 			>"$f" 2>&1 || ! grep -qx 'exit 0' "$f"; then
 			RESIZE_FAILED[$p]=$(grep -m1 '^bench-error' "$f" || tail -1 "$f")
 			echo "measure.sh: the resize run of $p failed: ${RESIZE_FAILED[$p]}" >&2
@@ -201,7 +211,7 @@ done
 lat_once() {   # OUT PROG ARGS...
 	local out=$1 p=$2
 	shift 2
-	if ! timeout 600 "$LATENCY" "$@" "${PATH_OF[$p]}" >"$out" 2>"$out.err" \
+	if ! timeout 600 "${PIN[@]}" "$LATENCY" "$@" "${PATH_OF[$p]}" >"$out" 2>"$out.err" \
 		|| ! grep -qx 'exit 0' "$out"; then
 		echo "measure.sh: latency $* of $p failed:" >&2
 		tail -5 "$out.err" >&2
@@ -214,17 +224,20 @@ for _ in $(seq 1 $LAT_TURNS); do
 	for p in "${PROGS[@]}"; do
 		f=$TMP/$p.lat
 		# shellcheck disable=SC2086
-		lat_once "$f" "$p" key ${KEY_AT[$p]} "$per_turn"
+		lat_once "$f" "$p" key ${KEY_AT[$p]} ${KEY_REST[$p]} "$per_turn"
 		awk '$1 == "key-us" { print $2 }' "$f" >>"$TMP/$p.key"
 		grep -c '^key-missed' "$f" >>"$TMP/$p.missed" || true
+		echo "key $(val "$f" tips)" >>"$TMP/$p.tips"
 		# shellcheck disable=SC2086
 		lat_once "$f" "$p" click ${CHECK_AT[$p]} "$per_turn"
 		awk '$1 == "click-us" { print $2 }' "$f" >>"$TMP/$p.click"
 		grep -c '^click-missed' "$f" >>"$TMP/$p.missed" || true
+		echo "click $(val "$f" tips)" >>"$TMP/$p.tips"
 		# shellcheck disable=SC2086
 		lat_once "$f" "$p" popup ${POPUP_AT[$p]} "$per_turn"
 		awk '$1 == "popup-us" { print $2 }' "$f" >>"$TMP/$p.popup"
 		grep -c '^popup-missed' "$f" >>"$TMP/$p.missed" || true
+		echo "popup $(val "$f" tips)" >>"$TMP/$p.tips"
 	done
 done
 for _ in $(seq 1 "$QUIT_N"); do
@@ -337,6 +350,10 @@ shown() {   # TARGET UNIT
 		[[ $m != 0 ]] && echo "$p: $m key presses or clicks drew nothing (or opened no menu) within 2 s; they are left out of the figures."
 	done
 	echo "Input: $LAT_N events each in $LAT_TURNS interleaved turns, $QUIT_N quits each (program Alt+Q, peer Ctrl+Q), timed from outside on one clock."
+	for p in "${PROGS[@]}"; do
+		echo "$p: $(awk '{ n[$1] += $2 } END { printf "help tips shown during the key presses %d, during the check box clicks %d; pop-up windows other than the menu during the pop-up clicks %d", n["key"], n["click"], n["popup"] }' "$TMP/$p.tips")."
+	done
+	[[ -n ${BENCH_CPUS:-} ]] && echo "X server, programs and drivers pinned to CPUs $BENCH_CPUS."
 	echo
 	echo "| figure | program | peer | ratio | target |"
 	echo "|---|---|---|---|---|"

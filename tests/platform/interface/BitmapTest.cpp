@@ -106,11 +106,13 @@ TEST(BitmapTest, ThePaletteHasItsTransparentEntry)
 	rgb_color white = {255, 255, 255, 255};
 	EXPECT_TRUE(map->color_list[0] == black);
 	BScreen screen;
-	// Every opaque entry maps back to itself (or an equal colour).
+	// Every opaque entry maps back to itself (or an equal colour), and the
+	// palette that drawing uses is the colour map's.
 	for (int32 i = 0; i < 255; i++) {
 		rgb_color c = map->color_list[i];
 		uint8 index = screen.IndexForColor(c);
 		EXPECT_TRUE(map->color_list[index] == c) << i;
+		EXPECT_TRUE(screen.ColorForIndex((uint8)i) == c) << i;
 	}
 	EXPECT_TRUE(screen.ColorForIndex(screen.IndexForColor(white)) == white);
 	EXPECT_EQ(

@@ -28,6 +28,8 @@
 #include <View.h>
 #include <Window.h>
 
+#include "HeadlessAppSupport.h"
+#include "ReceivedMessages.h"
 #include "host/HeadlessHost.h"
 #include "interface/MenuPrivate.h"
 #include "TestSupport.h"
@@ -36,7 +38,7 @@ namespace kstest {
 
 
 // A looper of its own that keeps a copy of every message it receives.
-class Recorder : public BLooper {
+class Recorder : public BLooper, public ReceivedMessages {
 public:
 	Recorder()
 		: BLooper("recorder")
@@ -47,53 +49,7 @@ public:
 	virtual void
 	MessageReceived(BMessage* message) override
 	{
-		std::lock_guard<std::mutex> lock(mutex);
-		received.push_back(*message);
-	}
-
-	size_t
-	Count(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		size_t count = 0;
-		for (const BMessage& message : received)
-			count += message.what == what ? 1 : 0;
-		return count;
-	}
-
-	bool
-	WaitFor(uint32 what, size_t count = 1)
-	{
-		return kstest::WaitFor([&] { return Count(what) >= count; });
-	}
-
-	// The last message of that kind (an empty one when none came).
-	BMessage
-	Last(uint32 what)
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		for (auto it = received.rbegin(); it != received.rend(); ++it) {
-			if (it->what == what)
-				return *it;
-		}
-		return BMessage();
-	}
-
-	std::vector<uint32>
-	Whats()
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		std::vector<uint32> whats;
-		for (const BMessage& message : received)
-			whats.push_back(message.what);
-		return whats;
-	}
-
-	void
-	Clear()
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		received.clear();
+		Add(*message);
 	}
 
 	// Quit() from another thread; the looper deletes itself.
@@ -103,10 +59,6 @@ public:
 		if (Lock())
 			Quit();
 	}
-
-private:
-	std::mutex mutex;
-	std::vector<BMessage> received;
 };
 
 
@@ -557,39 +509,22 @@ private:
 };
 
 
-// Runs the application on the headless host with a private boot volume; its
-// message loop runs in a thread of its own.
-class ControlsEnvironment : public ::testing::Environment {
+// The application of the controls tests.
+class ControlsApp : public BApplication {
 public:
-	virtual void
-	SetUp() override
+	ControlsApp()
+		: BApplication("application/x-vnd.kestrane-controls-test")
 	{
-		volume = std::make_unique<TempDir>("controls");
-		setenv("BEOS_BOOT_VOLUME", volume->Path().c_str(), 1);
-		setenv("KS_HOST", "headless", 1);
-		ASSERT_NE(host::HeadlessHost::Install(), nullptr);
-		app = new BApplication("application/x-vnd.kestrane-controls-test");
-		// The constructor locks the application for the thread that runs
-		// it; here that is another thread.
-		if (app->IsLocked())
-			app->Unlock();
-		loop = std::thread([] { app->Run(); });
 	}
+};
 
-	virtual void
-	TearDown() override
+
+class ControlsEnvironment : public HeadlessAppEnvironment<ControlsApp> {
+public:
+	ControlsEnvironment()
+		: HeadlessAppEnvironment("controls")
 	{
-		app->PostMessage(B_QUIT_REQUESTED);
-		loop.join();
-		delete app;
-		app = nullptr;
 	}
-
-	static inline BApplication* app = nullptr;
-	static inline std::unique_ptr<TempDir> volume;
-
-private:
-	std::thread loop;
 };
 
 } // namespace kstest

@@ -2,10 +2,12 @@
  * Files replaced whole and files read, when what sits under the name is
  * not a plain file of ours: links, devices, pipes, sockets, folders, files
  * of several names or of another user, and temporary files that killed
- * saves left behind.
+ * saves left behind; and readers of a file whose writers are killed at any
+ * moment.
  */
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,8 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +28,7 @@
 #include <File.h>
 #include <SafeFile.h>
 
+#include "FileSupport.h"
 #include "StorageTestSupport.h"
 
 namespace {
@@ -283,31 +290,150 @@ TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
 	std::string prefix = settings + "/.KestraneSettings.tmp-";
 	std::string stale = prefix + std::to_string(gone) + "-00ff00ff00ff00ff";
 	std::string staleOld = prefix + std::to_string(gone) + "-17";
-	std::string running = prefix + std::to_string(getppid()) + "-0123";
-	std::string ours = prefix + std::to_string(getpid()) + "-4567";
+	// Left by killed saves whose process ids are taken again by now: by
+	// another running process, and by this one.
+	std::string reused = prefix + std::to_string(getppid()) + "-0123";
+	std::string reusedByUs = prefix + std::to_string(getpid()) + "-4567";
+	std::string running = prefix + std::to_string(getppid()) + "-89ab";
 	std::string otherFile =
 		settings + "/.KestraneWindows.tmp-" + std::to_string(gone) + "-89ab";
 	std::string notOurs = prefix + std::to_string(gone) + "-x";
 	std::string linked = prefix + std::to_string(gone) + "-cd";
-	for (const std::string& name :
-		{stale, staleOld, running, ours, otherFile, notOurs})
+	std::string pipe = prefix + std::to_string(gone) + "-ef";
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+	for (const std::string& name : {stale, staleOld, reused, reusedByUs,
+			 running, otherFile, notOurs})
 		kstest::WriteHostFile(name, "left over");
+	// A save at work holds its temporary file locked.
+	int writing = open(running.c_str(), O_WRONLY | O_CLOEXEC);
+	ASSERT_GE(writing, 0);
+	ASSERT_EQ(flock(writing, LOCK_EX | LOCK_NB), 0);
 	std::string precious = elsewhere + "/precious";
 	kstest::WriteHostFile(precious, "keep me");
 	ASSERT_EQ(symlink(precious.c_str(), linked.c_str()), 0);
 
 	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
 		B_OK);
+	EXPECT_EQ(Describe(path), "file: " + kNew);
 	EXPECT_EQ(Describe(stale), "nothing");
 	EXPECT_EQ(Describe(staleOld), "nothing");
-	// A save still running, one of this process, one of another file,
-	// a name of another form and a link stay.
+	EXPECT_EQ(Describe(reused), "nothing");
+	EXPECT_EQ(Describe(reusedByUs), "nothing");
+	// A save still at work, one of another file, a name of another form,
+	// a link and a pipe stay.
 	EXPECT_EQ(Describe(running), "file: left over");
-	EXPECT_EQ(Describe(ours), "file: left over");
 	EXPECT_EQ(Describe(otherFile), "file: left over");
 	EXPECT_EQ(Describe(notOurs), "file: left over");
 	EXPECT_EQ(Describe(linked), "link");
+	EXPECT_EQ(Describe(pipe), "pipe");
 	EXPECT_EQ(Describe(precious), "file: keep me");
+	close(writing);
+}
+
+
+// The two contents the writer below alternates between: a small file and
+// one large enough that a kill often lands in the middle of writing it.
+const std::string kSmall = "small content";
+const std::string kLarge(400000, 'L');
+
+
+// Run in a child process by the next test: replaces the file by the two
+// contents in turn until it is killed.
+TEST(SafeFileWriter, ReplaceLoop)
+{
+	const char* path = getenv("KS_REPLACE_LOOP_FILE");
+	if (path == nullptr)
+		GTEST_SKIP() << "only run as the writer of KilledWriters";
+	// Ready once a save has run whole: it removed what the writers killed
+	// before left behind.
+	BPrivate::ReplaceFile(path, kSmall.data(), kSmall.size());
+	kstest::WriteHostFile(std::string(path) + ".ready", "");
+	for (bool large = true;; large = !large) {
+		const std::string& bytes = large ? kLarge : kSmall;
+		BPrivate::ReplaceFile(path, bytes.data(), bytes.size());
+	}
+}
+
+
+TEST_F(SafeFileTest, ReadersSeeTheOldOrTheNewFileWholeAcrossKilledWriters)
+{
+	kstest::WriteHostFile(path, kSmall);
+	const std::string ready = path + ".ready";
+
+	// A reader at work the whole time, as another program opening the file
+	// at any moment would be.
+	std::atomic<bool> done{false};
+	std::atomic<int> reads{0};
+	std::atomic<int> largeReads{0};
+	std::atomic<bool> sawTorn{false};
+	// What the reader saw, once sawTorn is set.
+	std::string torn;
+	std::thread reader([&] {
+		while (!done) {
+			std::string bytes;
+			status_t status =
+				BPrivate::ReadRegularFile(path.c_str(), -1, &bytes);
+			if (status != B_OK || (bytes != kSmall && bytes != kLarge)) {
+				torn = status != B_OK
+					? "no file (" + std::to_string(status) + ")"
+					: std::to_string(bytes.size()) + " bytes";
+				sawTorn = true;
+				return;
+			}
+			reads++;
+			if (bytes == kLarge)
+				largeReads++;
+		}
+	});
+
+	std::mt19937 random(20261226);
+	std::uniform_int_distribution<int> delay(0, 20000);
+	int leftOver = 0;
+	for (int round = 0; round < 50 && !sawTorn; round++) {
+		SCOPED_TRACE(round);
+		unlink(ready.c_str());
+		kstest::ChildTest writer(
+			"SafeFileWriter.ReplaceLoop", "KS_REPLACE_LOOP_FILE=" + path);
+		pid_t child = writer.Pid();
+		ASSERT_GT(child, 0);
+		bool started = kstest::WaitFor(
+			[&] { return access(ready.c_str(), F_OK) == 0; },
+			std::chrono::seconds(30));
+		if (started)
+			std::this_thread::sleep_for(
+				std::chrono::microseconds(delay(random)));
+		writer.Kill();
+		ASSERT_TRUE(started) << "the writer did not start";
+
+		// The first save of each writer removed what the writers killed
+		// before it left: at most the temporary file of the writer killed
+		// just now remains.
+		std::vector<std::string> left = Temporaries(settings);
+		EXPECT_LE(left.size(), 1u);
+		for (const std::string& name : left) {
+			pid_t by = -1;
+			EXPECT_TRUE(
+				BPrivate::IsTemporaryFileOf(name.c_str(), "KestraneSettings", &by)
+				&& by == child)
+				<< "left behind: " << name;
+		}
+		leftOver += !left.empty();
+	}
+	done = true;
+	reader.join();
+	EXPECT_EQ(torn, "") << "a reader saw a file that is neither content";
+
+	// The next save leaves nothing behind.
+	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
+		B_OK);
+	EXPECT_TRUE(Temporaries(settings).empty());
+	EXPECT_EQ(kstest::ReadHostFile(path), kNew);
+
+	// The kills did land in the middle of saves, and the reader did see
+	// the file change.
+	EXPECT_GT(leftOver, 0);
+	EXPECT_GT(largeReads, 0);
+	EXPECT_GT(reads, largeReads);
 }
 
 

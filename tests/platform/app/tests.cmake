@@ -1,2 +1,0 @@
-include(platform/app/message.cmake)
-include(platform/app/messaging.cmake)

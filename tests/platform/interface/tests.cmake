@@ -1,2 +1,0 @@
-include(platform/interface/screen.cmake)
-include(platform/interface/controls.cmake)

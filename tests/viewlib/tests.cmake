@@ -1,2 +1,0 @@
-include(viewlib/core.cmake)
-include(viewlib/layout.cmake)
