@@ -277,17 +277,24 @@ BuildNamesBox(SettingsControls& c, Alignment& alignment, BHandler* target)
 }
 
 
-// The boxes of the options, in a plain frame below the menu bar.
+// The boxes of the options, in a plain frame below the menu bar: copies
+// times the six boxes in one column, all aligned together. c gets the
+// first copy's controls; the others belong to the tree alone.
 IBox*
-BuildOptionsBox(SettingsControls& c, Alignment& alignment, BHandler* target)
+BuildOptionsBox(SettingsControls& c, Alignment& alignment, BHandler* target,
+	int32 copies)
 {
 	IVGroup* form = new IVGroup(8, 1, 0);
-	form->AddChild(BuildImageBox(c, alignment));
-	form->AddChild(BuildDeskbarBox(c, alignment));
-	form->AddChild(BuildSwitchBox(c, alignment, target));
-	form->AddChild(BuildMouseBox(c, alignment));
-	form->AddChild(BuildHotKeysBox(c, alignment));
-	form->AddChild(BuildNamesBox(c, alignment, target));
+	SettingsControls spare;
+	for (int32 copy = 0; copy < copies; copy++) {
+		SettingsControls& controls = copy == 0 ? c : spare;
+		form->AddChild(BuildImageBox(controls, alignment));
+		form->AddChild(BuildDeskbarBox(controls, alignment));
+		form->AddChild(BuildSwitchBox(controls, alignment, target));
+		form->AddChild(BuildMouseBox(controls, alignment));
+		form->AddChild(BuildHotKeysBox(controls, alignment));
+		form->AddChild(BuildNamesBox(controls, alignment, target));
+	}
 
 	IBox* box = new IBox(NULL, B_PLAIN_BORDER, 1);
 	box->AddChild(form);
@@ -326,14 +333,16 @@ BuildCommandBox(SettingsControls& c)
 
 
 IVGroup*
-BuildSettingsForm(SettingsControls* controls, BHandler* target)
+BuildSettingsForm(
+	SettingsControls* controls, BHandler* target, int32 optionCopies)
 {
 	Alignment alignment;
 
 	IVGroup* root = new IVGroup(0, 1, 0);
 	root->SetViewColor(222, 219, 222, 255);
 	root->AddChild(BuildMenuBar());
-	root->AddChild(BuildOptionsBox(*controls, alignment, target));
+	root->AddChild(BuildOptionsBox(
+		*controls, alignment, target, optionCopies > 1 ? optionCopies : 1));
 	root->AddChild(BuildCommandBox(*controls));
 
 	for (IDividableGroup& slot : alignment)

@@ -6,6 +6,8 @@
 #ifndef SETTINGS_FORM_H
 #define SETTINGS_FORM_H
 
+#include <SupportDefs.h>
+
 class BHandler;
 class IButton;
 class ICheckBox;
@@ -61,6 +63,12 @@ struct SettingsControls {
 // to target; the other controls and the menu items post to the window they
 // end up in, About and Quit to the application. The caller owns the
 // returned tree until it adds it to a window.
-IVGroup* BuildSettingsForm(SettingsControls* controls, BHandler* target);
+//
+// optionCopies above 1 repeats the six option boxes that many times in
+// their column, all aligned together, to see how the layout and the memory
+// grow with the size of a form; controls then holds the first copy's
+// controls.
+IVGroup* BuildSettingsForm(
+	SettingsControls* controls, BHandler* target, int32 optionCopies = 1);
 
 #endif // SETTINGS_FORM_H

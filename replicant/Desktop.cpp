@@ -11,6 +11,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
@@ -83,6 +85,7 @@ void
 DesktopSettings::Load()
 {
 	SettingsValues defaults;
+	rowSize = defaults.rowSize;
 	switchDelay = defaults.switchDelay;
 	switchMode = defaults.switchMode;
 	buttons[0] = defaults.primaryButton;
@@ -99,6 +102,8 @@ DesktopSettings::Load()
 	if (settings.FindString(kSettingsImage, &text) == B_OK)
 		image = text;
 	int32 value;
+	if (settings.FindInt32(kSettingsRowSize, &value) == B_OK)
+		rowSize = value;
 	if (settings.FindInt32(kSettingsSwitchDelay, &value) == B_OK)
 		switchDelay = value;
 	if (settings.FindInt32(kSettingsSwitchMode, &value) == B_OK)
@@ -125,6 +130,50 @@ Step(int32 current, int32 count, int32 delta)
 		return 0;
 	int32 next = (current + delta) % count;
 	return next < 0 ? next + count : next;
+}
+
+
+Edge
+EdgeAt(int x, int y, int width, int height)
+{
+	if (x <= 0)
+		return kLeftEdge;
+	if (x >= width - 1)
+		return kRightEdge;
+	if (y <= 0)
+		return kTopEdge;
+	if (y >= height - 1)
+		return kBottomEdge;
+	return kNoEdge;
+}
+
+
+int32
+Neighbour(int32 current, int32 count, int32 rows, Edge edge)
+{
+	if (count <= 0 || current < 0 || current >= count)
+		return -1;
+	rows = std::max(1, std::min(rows, count));
+	int32 columns = (count + rows - 1) / rows;
+	int32 column = current % columns;
+	int32 next = -1;
+	switch (edge) {
+		case kLeftEdge:
+			next = column > 0 ? current - 1 : -1;
+			break;
+		case kRightEdge:
+			next = column + 1 < columns ? current + 1 : -1;
+			break;
+		case kTopEdge:
+			next = current - columns;
+			break;
+		case kBottomEdge:
+			next = current + columns;
+			break;
+		case kNoEdge:
+			break;
+	}
+	return next >= 0 && next < count ? next : -1;
 }
 
 
@@ -248,8 +297,15 @@ PrepareProcess()
 	sigaction(SIGINT, &action, nullptr);
 	sigaction(SIGHUP, &action, nullptr);
 	signal(SIGPIPE, SIG_IGN);
-	XSetIOErrorHandler(OnServerGone);
+	ExitWhenServerGoes();
 	return sSignalPipe[0];
+}
+
+
+void
+ExitWhenServerGoes()
+{
+	XSetIOErrorHandler(OnServerGone);
 }
 
 

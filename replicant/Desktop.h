@@ -25,6 +25,7 @@ struct HotKey {
 // the file lacks a field or cannot be read.
 struct DesktopSettings {
 	std::string image;
+	int32 rowSize = 4;
 	int32 switchDelay = 10;
 	int32 switchMode = 0;
 	// Actions of the primary, secondary and tertiary buttons.
@@ -37,11 +38,24 @@ struct DesktopSettings {
 };
 
 enum { kActionNext = 0, kActionPrevious = 1, kActionMenu = 2 };
-enum { kModeShowTip = 2 };
+enum { kModeNever = 0, kModeAutomatic = 1, kModeShowTip = 2 };
 
 // The workspace after current when stepping by delta among count, wrapping
 // at the ends.
 int32 Step(int32 current, int32 count, int32 delta);
+
+// The screen edges the pointer can rest on.
+enum Edge { kNoEdge, kLeftEdge, kRightEdge, kTopEdge, kBottomEdge };
+
+// The edge the point x, y is on, on a screen of width × height; a corner
+// counts as its left or right edge.
+Edge EdgeAt(int x, int y, int width, int height);
+
+// The workspaces divided into rows (row after row, each as long as count
+// and rows allow): the neighbour of current beyond edge, -1 when current is
+// at that end of its row or column. Rows outside 1 to count are taken as
+// the nearest of those.
+int32 Neighbour(int32 current, int32 count, int32 rows, Edge edge);
 
 int32 DesktopCount(Display* display);
 int32 CurrentDesktop(Display* display);
@@ -69,6 +83,10 @@ std::vector<unsigned> LockVariants(Display* display);
 // SIGINT and SIGHUP readable on the returned descriptor. The lock
 // descriptor a stand-in hands over is kept from any child.
 int PrepareProcess();
+
+// Ends the process with status 0 when the X server goes: again, after
+// something else (a display host) set its own handler for that.
+void ExitWhenServerGoes();
 
 // The display of a desktop service, once this process holds the volume's
 // lock for the service (group, name). NULL when the service cannot run

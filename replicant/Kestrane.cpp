@@ -5,8 +5,14 @@
  * names of the settings on the desktop (_NET_DESKTOP_NAMES). It reads the
  * settings once at start; the Deskbar stand-in restarts it to apply new
  * ones. Without a tray it says so once and waits for one to start.
+ *
+ * The icon is drawn on a connection of its own, as the tray protocols
+ * want; the workspaces menu and the tip are the interface kit's pop-up
+ * menu and windows, whose display host starts with the first of them.
+ * Everything runs on GLib's default main loop, the host's included.
  */
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
@@ -14,18 +20,28 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <math.h>
+
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include <X11/extensions/XInput2.h>
 #include <cairo-xlib.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
-#include <pango/pangocairo.h>
 
 #include <glib-unix.h>
+
+#include <InterfaceDefs.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
+#include <Screen.h>
+#include <View.h>
+#include <Window.h>
 
 #include "Desktop.h"
 #include "StatusNotifier.h"
@@ -40,18 +56,12 @@ using namespace kestrane;
 
 const int kDefaultIconSize = 24;
 const long kSystemTrayRequestDock = 0;
-const int kMenuItemHeight = 22;
-const int kMenuPadding = 8;
-const char* const kFont = "Sans 10";
-
-
-int64
-NowMs()
-{
-	struct timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return (int64)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
+// Room around the tip's text.
+const float kTipPadding = 4;
+// How soon after a move the pointer is looked at; how often without the
+// input extension.
+const guint kEdgeCheckMs = 30;
+const guint kEdgePollMs = 100;
 
 
 // The picture of the icon: ks_image when it names a readable image file,
@@ -85,168 +95,149 @@ LoadPicture(const std::string& image)
 }
 
 
-// An override-redirect window of text lines: the workspaces menu and the
-// tip.
-class TextWindow {
+// The interface kit's display host, started in the main thread the first
+// time a menu or a tip is needed: a replicant that is only clicked through
+// never pays for it. It runs on this program's main loop.
+bool sKitStarted = false;
+
+
+bool
+InterfaceKitStarted()
+{
+	return sKitStarted;
+}
+
+
+void
+StartInterfaceKit()
+{
+	if (sKitStarted)
+		return;
+	sKitStarted = true;
+	BScreen().Frame();
+	// The host ends a program that loses its display with status 1; for
+	// the replicant that is the end of the session, status 0.
+	ExitWhenServerGoes();
+}
+
+
+// The tip's content: the name of the workspace switched to.
+class TipView : public BView {
 public:
-	TextWindow(Display* display, const char* title)
-		: display(display)
+	TipView()
+		: BView(BRect(0, 0, 10, 10), "Kestrane tip", B_FOLLOW_ALL, B_WILL_DRAW)
 	{
-		XSetWindowAttributes attributes = {};
-		attributes.override_redirect = True;
-		attributes.background_pixel = 0xe8e8e8;
-		attributes.border_pixel = 0x707070;
-		attributes.event_mask = ExposureMask | ButtonPressMask
-			| ButtonReleaseMask | PointerMotionMask | KeyPressMask
-			| LeaveWindowMask;
-		window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 10,
-			10, 1, CopyFromParent, InputOutput, CopyFromParent,
-			CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask,
-			&attributes);
-		XStoreName(display, window, title);
-	}
-
-	~TextWindow() { XDestroyWindow(display, window); }
-
-	Window
-	Id() const
-	{
-		return window;
-	}
-
-	bool
-	Shown() const
-	{
-		return shown;
-	}
-
-	// Shows lines at x, y (kept on the screen); marked is drawn with a
-	// check mark (-1: none).
-	void
-	Show(const std::vector<std::string>& newLines, int marked, int x, int y)
-	{
-		lines = newLines;
-		markedLine = marked;
-		textLeft = marked >= 0 ? kMenuPadding + 14 : kMenuPadding;
-		highlighted = -1;
-		int width = 40;
-		for (const std::string& line : lines)
-			width = std::max(width, TextWidth(line) + textLeft + kMenuPadding);
-		int height = kMenuItemHeight * (int)lines.size();
-		int screenWidth = DisplayWidth(display, DefaultScreen(display));
-		int screenHeight = DisplayHeight(display, DefaultScreen(display));
-		x = std::max(0, std::min(x, screenWidth - width - 2));
-		y = std::max(0, std::min(y, screenHeight - height - 2));
-		XMoveResizeWindow(display, window, x, y, width, height);
-		size = {width, height};
-
-		std::string list;
-		for (const std::string& line : lines) {
-			list += line;
-			list += '\0';
-		}
-		// What the window lists, for the pager-like tools that read it.
-		XChangeProperty(display, window,
-			XInternAtom(display, "_KESTRANE_ITEMS", False),
-			XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-			(const unsigned char*)list.data(), (int)list.size());
-		XMapRaised(display, window);
-		shown = true;
-		Paint();
+		SetViewColor(ui_color(B_TOOL_TIP_BACKGROUND_COLOR));
+		SetLowColor(ui_color(B_TOOL_TIP_BACKGROUND_COLOR));
+		SetHighColor(ui_color(B_TOOL_TIP_TEXT_COLOR));
 	}
 
 	void
-	Hide()
+	SetText(const std::string& newText)
 	{
-		if (!shown)
-			return;
-		XUnmapWindow(display, window);
-		shown = false;
+		text = newText;
+		Invalidate();
 	}
 
-	int
-	LineAt(int y) const
+	BPoint
+	PreferredSize()
 	{
-		if (y < 0 || y >= size.second)
-			return -1;
-		return y / kMenuItemHeight;
+		font_height height;
+		GetFontHeight(&height);
+		return BPoint(ceilf(StringWidth(text.c_str())) + 2 * kTipPadding,
+			ceilf(height.ascent + height.descent) + 2 * kTipPadding - 2);
 	}
 
-	void
-	Highlight(int line)
+	virtual void
+	Draw(BRect) override
 	{
-		if (line == highlighted)
-			return;
-		highlighted = line;
-		Paint();
-	}
-
-	void
-	Paint()
-	{
-		if (!shown)
-			return;
-		cairo_surface_t* surface = cairo_xlib_surface_create(display, window,
-			DefaultVisual(display, DefaultScreen(display)), size.first,
-			size.second);
-		cairo_t* cr = cairo_create(surface);
-		cairo_set_source_rgb(cr, 0.91, 0.91, 0.91);
-		cairo_paint(cr);
-		PangoLayout* layout = pango_cairo_create_layout(cr);
-		PangoFontDescription* font = pango_font_description_from_string(kFont);
-		pango_layout_set_font_description(layout, font);
-		for (size_t i = 0; i < lines.size(); i++) {
-			int top = (int)i * kMenuItemHeight;
-			if ((int)i == highlighted) {
-				cairo_set_source_rgb(cr, 0.6, 0.7, 0.9);
-				cairo_rectangle(cr, 0, top, size.first, kMenuItemHeight);
-				cairo_fill(cr);
-			}
-			cairo_set_source_rgb(cr, 0, 0, 0);
-			if ((int)i == markedLine) {
-				pango_layout_set_text(layout, "\xe2\x9c\x93", -1);
-				cairo_move_to(cr, 4, top + 3);
-				pango_cairo_show_layout(cr, layout);
-			}
-			pango_layout_set_text(layout, lines[i].c_str(), -1);
-			cairo_move_to(cr, textLeft, top + 3);
-			pango_cairo_show_layout(cr, layout);
-		}
-		pango_font_description_free(font);
-		g_object_unref(layout);
-		cairo_destroy(cr);
-		cairo_surface_destroy(surface);
-		XFlush(display);
+		font_height height;
+		GetFontHeight(&height);
+		DrawString(text.c_str(),
+			BPoint(kTipPadding, kTipPadding - 1 + ceilf(height.ascent)));
 	}
 
 private:
-	int
-	TextWidth(const std::string& text)
+	std::string text;
+};
+
+
+// The tip beside the icon: a bordered window of the interface kit without
+// a title that never takes the focus, as the kit's help tips are. Main
+// thread only.
+class Tip {
+public:
+	// Called once the tip has gone.
+	std::function<void()> hidden;
+
+	~Tip()
 	{
-		cairo_surface_t* surface
-			= cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-		cairo_t* cr = cairo_create(surface);
-		PangoLayout* layout = pango_cairo_create_layout(cr);
-		PangoFontDescription* font = pango_font_description_from_string(kFont);
-		pango_layout_set_font_description(layout, font);
-		pango_layout_set_text(layout, text.c_str(), -1);
-		int width, height;
-		pango_layout_get_pixel_size(layout, &width, &height);
-		pango_font_description_free(font);
-		g_object_unref(layout);
-		cairo_destroy(cr);
-		cairo_surface_destroy(surface);
-		return width;
+		if (timeout != 0)
+			g_source_remove(timeout);
+		if (window != nullptr && window->Lock())
+			window->Quit();
 	}
 
-	Display* display;
-	Window window;
-	std::vector<std::string> lines;
-	int markedLine = -1;
-	int textLeft = kMenuPadding;
-	int highlighted = -1;
-	bool shown = false;
-	std::pair<int, int> size{10, 10};
+	void
+	Show(const std::string& text, int x, int iconTop, int iconBottom,
+		int32 tenths)
+	{
+		StartInterfaceKit();
+		// A new window is locked by its maker until its first Show.
+		bool first = window == nullptr;
+		if (first) {
+			window = new BWindow(BRect(0, 0, 10, 10), "Kestrane tip",
+				B_BORDERED_WINDOW_LOOK, B_FLOATING_ALL_WINDOW_FEEL,
+				B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_CLOSABLE
+					| B_AVOID_FOCUS);
+			view = new TipView;
+			window->AddChild(view);
+		} else if (!window->Lock())
+			return;
+		view->SetText(text);
+		BPoint size = view->PreferredSize();
+		window->ResizeTo(size.x - 1, size.y - 1);
+		view->ResizeTo(size.x - 1, size.y - 1);
+		// Below the icon where there is room, else above it; on the screen.
+		BRect screen = BScreen().Frame();
+		float left = std::max(screen.left,
+			std::min((float)x, screen.right - size.x));
+		float top = iconBottom + 2;
+		if (top + size.y > screen.bottom)
+			top = iconTop - 2 - size.y;
+		window->MoveTo(left, std::max(screen.top, top));
+		if (first)
+			window->Show();
+		else {
+			if (window->IsHidden())
+				window->Show();
+			window->Unlock();
+		}
+
+		if (timeout != 0)
+			g_source_remove(timeout);
+		timeout = g_timeout_add((guint)tenths * 100, OnTimeout, this);
+	}
+
+private:
+	static gboolean
+	OnTimeout(gpointer self)
+	{
+		Tip* tip = static_cast<Tip*>(self);
+		tip->timeout = 0;
+		if (tip->window->Lock()) {
+			if (!tip->window->IsHidden())
+				tip->window->Hide();
+			tip->window->Unlock();
+		}
+		if (tip->hidden)
+			tip->hidden();
+		return G_SOURCE_REMOVE;
+	}
+
+	BWindow* window = nullptr;
+	TipView* view = nullptr;
+	guint timeout = 0;
 };
 
 
@@ -254,9 +245,7 @@ class Replicant {
 public:
 	Replicant(Display* display, const DesktopSettings& settings)
 		: display(display),
-		  settings(settings),
-		  menu(display, "Kestrane workspaces"),
-		  tip(display, "Kestrane tip")
+		  settings(settings)
 	{
 		root = DefaultRootWindow(display);
 		char name[64];
@@ -293,11 +282,25 @@ public:
 			(unsigned char*)info, 2);
 
 		XSelectInput(display, root, StructureNotifyMask | PropertyChangeMask);
+		if (settings.switchMode == kModeAutomatic)
+			WatchEdges();
 		SetDesktopNames(display, settings.names);
+		itemsAtom = XInternAtom(display, "_KESTRANE_ITEMS", False);
+		tipAtom = XInternAtom(display, "_KESTRANE_TIP", False);
+		tip.hidden = [this] {
+			XDeleteProperty(this->display, icon, tipAtom);
+			XFlush(this->display);
+		};
+		if (pipe2(menuDone, O_CLOEXEC | O_NONBLOCK) == 0)
+			menuWatch = g_unix_fd_add(menuDone[0], G_IO_IN, OnMenuDone, this);
 	}
 
 	~Replicant()
 	{
+		for (guint source : {edgeCheck, edgeTimer, edgePoll, menuWatch}) {
+			if (source != 0)
+				g_source_remove(source);
+		}
 		if (picture != nullptr)
 			g_object_unref(picture);
 		XDestroyWindow(display, icon);
@@ -310,10 +313,6 @@ public:
 			case Expose:
 				if (event.xexpose.window == icon && event.xexpose.count == 0)
 					PaintIcon();
-				else if (event.xexpose.window == menu.Id())
-					menu.Paint();
-				else if (event.xexpose.window == tip.Id())
-					tip.Paint();
 				break;
 			case ConfigureNotify:
 				if (event.xconfigure.window == icon) {
@@ -345,21 +344,12 @@ public:
 			case ButtonPress:
 				if (event.xbutton.window == icon)
 					Clicked(event.xbutton);
-				else if (event.xbutton.window == menu.Id())
-					MenuPressed(event.xbutton);
 				break;
-			case ButtonRelease:
-				if (event.xbutton.window == menu.Id())
-					MenuReleased(event.xbutton);
-				break;
-			case MotionNotify:
-				if (event.xmotion.window == menu.Id())
-					menu.Highlight(menu.LineAt(event.xmotion.y));
-				break;
-			case KeyPress:
-				if (event.xkey.window == menu.Id()
-					&& XLookupKeysym((XKeyEvent*)&event.xkey, 0) == XK_Escape)
-					CloseMenu();
+			case GenericEvent:
+				// The pointer moved, somewhere: look where it is soon, once
+				// for however many moves come meanwhile.
+				if (event.xcookie.extension == xiOpcode && edgeCheck == 0)
+					edgeCheck = g_timeout_add(kEdgeCheckMs, OnEdgeCheck, this);
 				break;
 		}
 	}
@@ -410,22 +400,102 @@ public:
 			CurrentTime);
 	}
 
-	// Milliseconds until the tip goes, -1 for none.
-	int
-	Timeout()
+private:
+	// "Automatic": the pointer resting on an edge of the screen for the
+	// delay switches to the neighbouring workspace beyond it, the
+	// workspaces divided into rows as the settings say. Once per arrival:
+	// the pointer leaves the edge before it switches again. The raw
+	// motion of the input extension says when the pointer moves, so that a
+	// resting pointer costs nothing; without it the pointer is polled.
+	void
+	WatchEdges()
 	{
-		if (!tip.Shown())
-			return -1;
-		int64 left = tipUntil - NowMs();
-		if (left <= 0) {
-			tip.Hide();
-			XFlush(display);
-			return -1;
+		int event, error, major = 2, minor = 2;
+		if (XQueryExtension(display, "XInputExtension", &xiOpcode, &event,
+				&error)
+			&& XIQueryVersion(display, &major, &minor) == Success) {
+			unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+			XISetMask(bits, XI_RawMotion);
+			XIEventMask mask = {XIAllMasterDevices, (int)sizeof(bits), bits};
+			XISelectEvents(display, root, &mask, 1);
+		} else {
+			xiOpcode = -1;
+			edgePoll = g_timeout_add(kEdgePollMs, OnEdgePoll, this);
 		}
-		return (int)left;
 	}
 
-private:
+	static gboolean
+	OnEdgeCheck(gpointer self)
+	{
+		Replicant* replicant = static_cast<Replicant*>(self);
+		replicant->edgeCheck = 0;
+		replicant->CheckEdge();
+		return G_SOURCE_REMOVE;
+	}
+
+	static gboolean
+	OnEdgePoll(gpointer self)
+	{
+		static_cast<Replicant*>(self)->CheckEdge();
+		return G_SOURCE_CONTINUE;
+	}
+
+	static gboolean
+	OnEdgeTimer(gpointer self)
+	{
+		Replicant* replicant = static_cast<Replicant*>(self);
+		replicant->edgeTimer = 0;
+		replicant->CheckEdge();
+		if (replicant->edge != kNoEdge)
+			replicant->Flip();
+		return G_SOURCE_REMOVE;
+	}
+
+	Edge
+	PointerEdge()
+	{
+		Window pointerRoot, child;
+		int x, y, wx, wy;
+		unsigned mask;
+		if (!XQueryPointer(display, root, &pointerRoot, &child, &x, &y, &wx,
+				&wy, &mask))
+			return kNoEdge;
+		int screen = DefaultScreen(display);
+		return EdgeAt(x, y, DisplayWidth(display, screen),
+			DisplayHeight(display, screen));
+	}
+
+	// Follows the pointer onto an edge and off it.
+	void
+	CheckEdge()
+	{
+		Edge now = PointerEdge();
+		if (now == edge)
+			return;
+		edge = now;
+		if (edgeTimer != 0) {
+			g_source_remove(edgeTimer);
+			edgeTimer = 0;
+		}
+		if (edge == kNoEdge)
+			return;
+		if (settings.switchDelay <= 0)
+			Flip();
+		else {
+			edgeTimer = g_timeout_add(
+				(guint)settings.switchDelay * 100, OnEdgeTimer, this);
+		}
+	}
+
+	void
+	Flip()
+	{
+		int32 next = Neighbour(CurrentDesktop(display), DesktopCount(display),
+			settings.rowSize, edge);
+		if (next >= 0)
+			SwitchTo(next, CurrentTime);
+	}
+
 	void
 	Dock()
 	{
@@ -510,77 +580,102 @@ private:
 		SwitchDesktop(display, index, when);
 		if (settings.switchMode != kModeShowTip || settings.switchDelay <= 0)
 			return;
-		// Beside the icon, below it when there is room; at the pointer when
-		// the icon is a bus item's.
+		// Beside the icon; at the pointer when the icon is a bus item's.
 		Window child;
 		int x = 0, y = 0;
-		if (tray != None)
+		int height = 0;
+		if (tray != None) {
 			XTranslateCoordinates(display, icon, root, 0, 0, &x, &y, &child);
-		else {
+			height = iconHeight;
+		} else {
 			int wx, wy;
 			unsigned mask;
 			Window pointerRoot;
 			XQueryPointer(display, root, &pointerRoot, &child, &x, &y, &wx,
 				&wy, &mask);
 		}
-		std::string name = index < (int32)settings.names.size()
-			? settings.names[index] : std::to_string(index + 1);
-		tip.Show({name}, -1, x, y + iconHeight + 2);
-		tipUntil = NowMs() + (int64)settings.switchDelay * 100;
+		std::string name = NameOf(index);
+		XChangeProperty(display, icon, tipAtom,
+			XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+			(const unsigned char*)name.data(), (int)name.size());
+		tip.Show(name, x, y, y + height, settings.switchDelay);
+		XFlush(display);
 	}
 
+	std::string
+	NameOf(int32 index) const
+	{
+		return index < (int32)settings.names.size()
+			? settings.names[index] : std::to_string(index + 1);
+	}
+
+	// The workspaces menu, the interface kit's pop-up menu, opened at x, y.
+	// It is tracked in a thread of its own, so that the icon, the bus item
+	// and the hot keys go on working meanwhile; the choice comes back to
+	// the main loop. A menu opened by a press can be chosen from by
+	// dragging to an item and releasing there, or by clicking.
 	void
 	OpenMenu(int x, int y, Time when)
 	{
-		int32 count = DesktopCount(display);
-		std::vector<std::string> lines;
-		for (int32 i = 0; i < count; i++) {
-			lines.push_back(i < (int32)settings.names.size()
-				? settings.names[i] : std::to_string(i + 1));
-		}
-		menu.Show(lines, CurrentDesktop(display), x + 1, y + 1);
-		// The release of a click that opened the menu chooses nothing; a
-		// host's call comes after its click.
-		releasesToIgnore = when != CurrentTime ? 1 : 0;
-		XGrabPointer(display, menu.Id(), True,
-			ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-			GrabModeAsync, GrabModeAsync, None, None, when);
-		XGrabKeyboard(display, menu.Id(), True, GrabModeAsync, GrabModeAsync,
-			when);
-		XFlush(display);
-	}
-
-	void
-	CloseMenu()
-	{
-		XUngrabPointer(display, CurrentTime);
-		XUngrabKeyboard(display, CurrentTime);
-		menu.Hide();
-		XFlush(display);
-	}
-
-	void
-	MenuPressed(const XButtonEvent& event)
-	{
-		releasesToIgnore = 0;
-		if (event.x < 0 || event.y < 0 || menu.LineAt(event.y) < 0
-			|| event.x_root < 0)
-			CloseMenu();
-	}
-
-	void
-	MenuReleased(const XButtonEvent& event)
-	{
-		// The release of the click that opened the menu chooses nothing.
-		if (releasesToIgnore > 0) {
-			releasesToIgnore--;
+		if (menuOpen || menuWatch == 0)
 			return;
+		// The press that opened the menu holds the pointer for this
+		// connection; let it go, so that the menu's window can take it.
+		if (when != CurrentTime) {
+			XUngrabPointer(display, when);
+			XFlush(display);
 		}
-		int line = menu.LineAt(event.y);
-		bool inside = event.x >= 0 && line >= 0;
-		CloseMenu();
-		if (inside)
-			SwitchTo(line, event.time);
+		StartInterfaceKit();
+
+		int32 count = DesktopCount(display);
+		int32 current = CurrentDesktop(display);
+		BPopUpMenu* menu
+			= new BPopUpMenu("Kestrane workspaces", false, false);
+		std::string list;
+		for (int32 i = 0; i < count; i++) {
+			std::string name = NameOf(i);
+			BMenuItem* item = new BMenuItem(name.c_str(), nullptr);
+			item->SetMarked(i == current);
+			menu->AddItem(item);
+			list += name;
+			list += '\0';
+		}
+		// What the open menu lists, for the tools that read what the
+		// replicant shows.
+		XChangeProperty(display, icon, itemsAtom,
+			XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+			(const unsigned char*)list.data(), (int)list.size());
+		XFlush(display);
+		menuOpen = true;
+
+		BPoint where(x + 1, y + 1);
+		std::thread([this, menu, where] {
+			BMenuItem* chosen = menu->Go(where, false, false, false);
+			int32 index = chosen != nullptr ? menu->IndexOf(chosen) : -1;
+			delete menu;
+			ssize_t written = write(menuDone[1], &index, sizeof(index));
+			(void)written;
+		}).detach();
+	}
+
+	// The menu's thread says which item was chosen (-1: none).
+	static gboolean
+	OnMenuDone(gint fd, GIOCondition, gpointer self)
+	{
+		int32 index;
+		while (read(fd, &index, sizeof(index)) == (ssize_t)sizeof(index))
+			static_cast<Replicant*>(self)->MenuClosed(index);
+		return G_SOURCE_CONTINUE;
+	}
+
+	void
+	MenuClosed(int32 index)
+	{
+		menuOpen = false;
+		XDeleteProperty(display, icon, itemsAtom);
+		XFlush(display);
+		if (index >= 0)
+			SwitchTo(index, CurrentTime);
 	}
 
 	Display* display;
@@ -599,10 +694,17 @@ private:
 	int iconHeight = kDefaultIconSize;
 	bool saidNoTray = false;
 	bool useXEmbed = false;
-	TextWindow menu;
-	TextWindow tip;
-	int64 tipUntil = 0;
-	int releasesToIgnore = 0;
+	Atom itemsAtom;
+	Atom tipAtom;
+	Tip tip;
+	bool menuOpen = false;
+	int menuDone[2] = {-1, -1};
+	guint menuWatch = 0;
+	int xiOpcode = -1;
+	Edge edge = kNoEdge;
+	guint edgeCheck = 0;
+	guint edgeTimer = 0;
+	guint edgePoll = 0;
 };
 
 // X events through GLib's main loop: ready when the connection has queued
@@ -619,7 +721,7 @@ gboolean
 PrepareX(GSource* source, gint* timeout)
 {
 	XSource* x = (XSource*)source;
-	*timeout = x->replicant->Timeout();
+	*timeout = -1;
 	return XPending(x->display) > 0;
 }
 
@@ -662,6 +764,9 @@ int
 main()
 {
 	int signals = PrepareProcess();
+	// The display host of the menu opens a connection of its own and has
+	// threads: Xlib is told before its first call.
+	XInitThreads();
 	// One replicant per volume, however it was started.
 	int status;
 	Display* display = OpenServiceDisplay("deskbar", "Kestrane", &status);
@@ -703,6 +808,13 @@ main()
 			replicant.UseXEmbed(true);
 
 		g_main_loop_run(loop);
+		if (InterfaceKitStarted()) {
+			// The kit's windows run threads of their own (a menu may be
+			// open): end here rather than unwind the kit under them. The
+			// lock and both connections close with the process.
+			fflush(NULL);
+			_exit(0);
+		}
 		g_source_destroy(&x->source);
 		g_source_unref(&x->source);
 	}

@@ -11,8 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets="KestraneSettings"
-for t in bench_screen bench_viewlib bench_app input_server bench_desktop \
-		ks_addons; do
+for t in bench_screen bench_viewlib bench_scale bench_app input_server \
+		bench_desktop ks_addons; do
 	if cmake --build build-bench --target help | grep -q "^$t:"; then
 		targets="$targets $t"
 	fi
@@ -25,12 +25,15 @@ for b in build-bench/tests/bench_*; do
 	echo "== $(basename "$b")"
 	"$b"
 done
+rm -f build-bench/bench-desktop.txt
 if [ -x build-bench/tests/bench_desktop ]; then
 	echo "== the replicant and the hot-key service"
 	vol=$(mktemp -d)
-	BEOS_BOOT_VOLUME=$vol tools/e2e-session.sh --no-wm \
+	# measure.sh puts its figures in the table.
+	{ BEOS_BOOT_VOLUME=$vol tools/e2e-session.sh --no-wm \
 		build-bench/tests/bench_desktop build-bench/app/add-ons/Kestrane \
-		build-bench/app/add-ons/KSServerFilter 20 || true
+		build-bench/app/add-ons/KSServerFilter 20 || true; } |
+		tee build-bench/bench-desktop.txt
 	rm -rf "$vol"
 fi
 echo "== the program against the native peer"

@@ -9,7 +9,7 @@
 set -eu
 
 build_pkgs="build-essential cmake ninja-build pkg-config libgtk-3-dev \
-libatk1.0-dev libatk-bridge2.0-dev fonts-urw-base35 fonts-noto-core \
+libatk1.0-dev libatk-bridge2.0-dev libxi-dev fonts-urw-base35 fonts-noto-core \
 fonts-dejavu-core shared-mime-info"
 test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
 xvfb xauth openbox trayer x11-utils x11-apps x11-xkb-utils xdotool xautomation \

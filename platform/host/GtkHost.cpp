@@ -455,6 +455,13 @@ GtkHost::Display() const
 // #pragma mark - windows
 
 
+bool
+GtkHost::HasFocusedWindow() const
+{
+	return data->focused != nullptr;
+}
+
+
 HostWindow*
 GtkHost::CreateWindow(const WindowParams& params, HostWindowClient* client)
 {

@@ -66,6 +66,8 @@ public:
 	void WindowGone(GtkHostWindow* window);
 	// The live window made for client, or NULL.
 	GtkHostWindow* WindowOfClient(const HostWindowClient* client) const;
+	// Whether one of our windows has the keyboard focus.
+	bool HasFocusedWindow() const;
 	GdkCursor* CurrentCursor() const;
 	void UpdatePointerWatch();
 	void StartDrag(GtkHostWindow* source, DragParams& params);

@@ -677,6 +677,11 @@ GtkHostWindow::UpdateGrab()
 	} else if (gdk != nullptr && popUp && pointerInterest && shown) {
 		want = true;
 		ownerEvents = true;
+		// A menu of a program none of whose windows has the focus (a tray
+		// icon's) gets no keys unless it takes the keyboard too. Tips never
+		// take it.
+		keyboard = keyboardInterest && popUpKind != WindowParams::kToolTip
+			&& !host->HasFocusedWindow();
 	}
 	GdkSeat* seat = gdk_display_get_default_seat(host->Display());
 	if (!want) {
@@ -692,6 +697,13 @@ GtkHostWindow::UpdateGrab()
 		keyboard ? GDK_SEAT_CAPABILITY_ALL : GDK_SEAT_CAPABILITY_ALL_POINTING;
 	GdkGrabStatus status = gdk_seat_grab(seat, gdk, capabilities, ownerEvents,
 		nullptr, nullptr, nullptr, nullptr);
+	if (status != GDK_GRAB_SUCCESS && keyboard && !mouseGrab) {
+		// Another program holds the keyboard: the pop-up still needs the
+		// pointer.
+		keyboard = false;
+		status = gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL_POINTING,
+			ownerEvents, nullptr, nullptr, nullptr, nullptr);
+	}
 	if (status == GDK_GRAB_SUCCESS) {
 		held = true;
 		heldOwnerEvents = ownerEvents;

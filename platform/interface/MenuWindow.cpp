@@ -179,8 +179,13 @@ private:
 
 class MenuWindow : public BWindow {
 public:
+	// Titled by the menu's name, for the desktop's tools.
 	MenuWindow(BRect frame, MenuView* content, bool dropDown)
-		: BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK,
+		: BWindow(frame,
+			content->menu->Name() != nullptr && content->menu->Name()[0] != '\0'
+				? content->menu->Name()
+				: "menu",
+			B_NO_BORDER_WINDOW_LOOK,
 			B_FLOATING_ALL_WINDOW_FEEL,
 			B_NOT_MOVABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS
 				| B_WILL_ACCEPT_FIRST_CLICK),

@@ -160,6 +160,15 @@ BRegion::Include(BRect rect)
 				return;
 		}
 	}
+	// Drop the rectangles the new one covers whole, as a view's frame
+	// covers its children's: otherwise the new one is cut into pieces
+	// around each of them, and every later call walks all those pieces.
+	int32 kept = 0;
+	for (int32 i = 0; i < count; i++) {
+		if (!rect.Contains(rects[i]))
+			rects[kept++] = rects[i];
+	}
+	count = kept;
 	// Keep the rectangles disjoint: add only the parts not covered yet.
 	BRegion piece(rect);
 	for (int32 i = 0; i < count && piece.count > 0; i++) {

@@ -3,9 +3,16 @@
  * private X server (tools/e2e-session.sh). It is the system tray itself:
  * it owns the tray selection and times each start of the replicant from
  * exec to its dock request, then reads its resident memory (VmRSS). The
- * hot-key service's memory is read once it sleeps waiting for events.
+ * hot-key service's memory is read once it sleeps waiting for events, and
+ * its start is timed from exec until that sleep.
+ * The workspaces menu starts the interface kit's display host: a few
+ * starts more time a click on the icon until the menu's window is mapped,
+ * and read the memory with the menu open.
  *
  *   bench_desktop REPLICANT FILTER [RUNS]
+ *
+ * One line per figure: "KEY VALUE UNIT TITLE", the title running to the
+ * end of the line, so that a table can pick the figures by key.
  */
 #include <signal.h>
 #include <spawn.h>
@@ -88,8 +95,36 @@ Idle(pid_t pid)
 }
 
 
-double
-Median(std::vector<double> values)
+// Waits for the replicant's dock request; its icon window.
+Window
+WaitForDock(Display* display, Atom opcode)
+{
+	for (;;) {
+		XEvent event;
+		XNextEvent(display, &event);
+		if (event.type == ClientMessage
+			&& event.xclient.message_type == opcode
+			&& event.xclient.data.l[1] == 0)
+			return (Window)event.xclient.data.l[2];
+	}
+}
+
+
+bool
+Named(Display* display, Window window, const char* name)
+{
+	char* title = nullptr;
+	bool same = XFetchName(display, window, &title) && title != nullptr
+		&& strcmp(title, name) == 0;
+	if (title != nullptr)
+		XFree(title);
+	return same;
+}
+
+
+template<typename T>
+T
+Median(std::vector<T> values)
 {
 	std::sort(values.begin(), values.end());
 	return values.empty() ? 0 : values[values.size() / 2];
@@ -127,25 +162,60 @@ main(int argc, char** argv)
 		pid_t pid = Start(argv[1]);
 		if (pid < 0)
 			return 1;
-		bool docked = false;
-		while (!docked) {
-			XEvent event;
-			XNextEvent(display, &event);
-			if (event.type == ClientMessage
-				&& event.xclient.message_type == opcode
-				&& event.xclient.data.l[1] == 0)
-				docked = true;
-		}
+		WaitForDock(display, opcode);
 		starts.push_back(NowMs() - began);
 		rss.push_back(Kilobytes(ProcField(pid, "VmRSS:")));
 		Stop(pid);
 	}
-	std::sort(rss.begin(), rss.end());
-	printf("replicant  exec -> dock request  median %.1f ms  min %.1f ms  "
-		   "(%d starts)\n",
-		Median(starts), *std::min_element(starts.begin(), starts.end()), runs);
-	printf("replicant  VmRSS at the dock request  median %ld kB\n",
-		rss[rss.size() / 2]);
+	printf("replicant_start_median_ms %.1f ms replicant: exec -> dock request, "
+		   "median of %d\n",
+		Median(starts), runs);
+	printf("replicant_start_min_ms %.1f ms replicant: exec -> dock request, "
+		   "fastest\n",
+		*std::min_element(starts.begin(), starts.end()));
+	printf("replicant_vmrss_kib %ld KiB replicant: VmRSS at the dock request, "
+		   "median\n",
+		Median(rss));
+
+	// The menu: the middle button opens it when nothing is set.
+	XSelectInput(display, root, SubstructureNotifyMask);
+	std::vector<double> menus;
+	std::vector<long> menuRss;
+	const int menuRuns = 5;
+	for (int i = 0; i < menuRuns; i++) {
+		pid_t pid = Start(argv[1]);
+		if (pid < 0)
+			return 1;
+		Window icon = WaitForDock(display, opcode);
+		XMapWindow(display, icon);
+		XEvent press = {};
+		press.xbutton.type = ButtonPress;
+		press.xbutton.window = icon;
+		press.xbutton.root = root;
+		press.xbutton.button = Button2;
+		press.xbutton.x_root = press.xbutton.y_root = 100;
+		press.xbutton.same_screen = True;
+		double clicked = NowMs();
+		XSendEvent(display, icon, False, ButtonPressMask, &press);
+		XFlush(display);
+		for (;;) {
+			XEvent event;
+			XNextEvent(display, &event);
+			if (event.type == MapNotify
+				&& Named(display, event.xmap.window, "Kestrane workspaces"))
+				break;
+		}
+		menus.push_back(NowMs() - clicked);
+		menuRss.push_back(Kilobytes(ProcField(pid, "VmRSS:")));
+		Stop(pid);
+	}
+	XSelectInput(display, root, NoEventMask);
+	printf("replicant_menu_median_ms %.1f ms replicant: click -> first "
+		   "workspaces menu mapped, median of %d\n",
+		Median(menus), menuRuns);
+	printf("replicant_menu_vmrss_kib %ld KiB replicant: VmRSS with the menu "
+		   "open, median\n",
+		Median(menuRss));
 
 	pid_t filter = Start(argv[2]);
 	if (filter < 0)
@@ -158,9 +228,45 @@ main(int argc, char** argv)
 		struct timespec pause = {0, 10 * 1000000L};
 		nanosleep(&pause, nullptr);
 	}
-	printf("hot-key service  VmRSS when idle  %s\n",
-		ProcField(filter, "VmRSS:").c_str());
+	printf("filter_vmrss_kib %ld KiB hot-key service: VmRSS when idle\n",
+		Kilobytes(ProcField(filter, "VmRSS:")));
 	Stop(filter);
+
+	// Its start: from exec until it sleeps for 100 ms in a row, waiting for
+	// keys; the start is where that sleep began (sampled every half
+	// millisecond; the short sleeps of its first round trips to the X
+	// server do not last).
+	std::vector<double> filterStarts;
+	for (int i = 0; i < std::max(runs / 2, 1); i++) {
+		double began = NowMs();
+		pid_t started = Start(argv[2]);
+		if (started < 0)
+			return 1;
+		double asleepSince = -1;
+		double now = began;
+		while (now - began < 10000) {
+			now = NowMs();
+			if (!Idle(started))
+				asleepSince = -1;
+			else if (asleepSince < 0)
+				asleepSince = now;
+			else if (now - asleepSince >= 100)
+				break;
+			struct timespec pause = {0, 500 * 1000L};
+			nanosleep(&pause, nullptr);
+		}
+		if (asleepSince >= 0 && now - asleepSince >= 100)
+			filterStarts.push_back(asleepSince - began);
+		Stop(started);
+	}
+	if (!filterStarts.empty()) {
+		printf("filter_start_median_ms %.1f ms hot-key service: exec -> "
+			   "waiting for keys, median of %d\n",
+			Median(filterStarts), (int)filterStarts.size());
+		printf("filter_start_min_ms %.1f ms hot-key service: exec -> waiting "
+			   "for keys, fastest\n",
+			*std::min_element(filterStarts.begin(), filterStarts.end()));
+	}
 	XCloseDisplay(display);
 	return 0;
 }

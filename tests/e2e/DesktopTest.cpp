@@ -9,9 +9,11 @@
  * restarts the replicant, which names the workspace anew; Uninstall takes
  * the icon, the entry and the hot key away.
  */
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,6 +89,48 @@ DockedIcon()
 			return id;
 	}
 	return std::nullopt;
+}
+
+
+// Our icon's window, docked or not (the display host of the menu and the
+// tip makes windows named "Kestrane" too, of another class).
+std::optional<std::string>
+IconWindow()
+{
+	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
+	std::istringstream in(tree);
+	std::string line;
+	while (std::getline(in, line)) {
+		if (line.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")")
+			== std::string::npos)
+			continue;
+		std::istringstream words(line);
+		std::string id;
+		words >> id;
+		return id;
+	}
+	return std::nullopt;
+}
+
+
+// What the icon says it shows: the open menu's items (_KESTRANE_ITEMS) or
+// the tip's text (_KESTRANE_TIP), as xprop prints it; empty when nothing.
+std::string
+Showing(const char* property)
+{
+	std::optional<std::string> icon = IconWindow();
+	if (!icon)
+		return "";
+	std::string text = e2e::Run({"xprop", "-id", *icon, property}).output;
+	return text.find(" = ") != std::string::npos ? text : "";
+}
+
+
+bool
+Visible(const char* title)
+{
+	return !e2e::Run({"xdotool", "search", "--onlyvisible", "--name", title})
+				.output.empty();
 }
 
 
@@ -324,40 +368,78 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	ASSERT_EQ(CurrentDesktop(), 0);
 	ASSERT_TRUE(ClickIcon(1));
 	EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
-	std::optional<std::string> tip = e2e::FindWindow("^Kestrane tip$", kLimit);
-	ASSERT_TRUE(tip) << "no tip after the switch";
-	EXPECT_NE(e2e::Run({"xprop", "-id", *tip, "_KESTRANE_ITEMS"})
-				  .output.find("= \"Work\"\n"),
-		std::string::npos);
+	EXPECT_TRUE(e2e::Poll([] { return Visible("^Kestrane tip$"); }, kLimit))
+		<< "no tip after the switch";
+	EXPECT_NE(Showing("_KESTRANE_TIP").find("= \"Work\"\n"), std::string::npos)
+		<< Showing("_KESTRANE_TIP");
 	Tool({"import", "-window", "root", artefacts + "/desktop-tip.png"});
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
-							   "^Kestrane tip$"})
-					   .output.empty();
-		},
-		kLimit))
+	EXPECT_TRUE(e2e::Poll([] { return !Visible("^Kestrane tip$"); }, kLimit))
 		<< "the tip stays";
+	EXPECT_EQ(Showing("_KESTRANE_TIP"), "");
 	ASSERT_TRUE(ClickIcon(3));
 	EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
 	ASSERT_TRUE(ClickIcon(3));
 	EXPECT_TRUE(WaitForDesktop(3)) << CurrentDesktop();
 
+	// The menu by a click, an item by another.
 	ASSERT_TRUE(ClickIcon(2));
 	std::optional<std::string> menu
 		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
 	ASSERT_TRUE(menu) << "no workspaces menu";
-	std::string items
-		= e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"}).output;
+	ASSERT_TRUE(e2e::Poll([] { return Visible("^Kestrane workspaces$"); },
+		kLimit));
+	std::string items = Showing("_KESTRANE_ITEMS");
 	EXPECT_NE(items.find("\"Home\", \"Work\", \"Play\", \"Mail\"\n"),
 		std::string::npos)
 		<< items;
-	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
 	std::optional<e2e::Geometry> m = e2e::WindowGeometry(*menu);
 	ASSERT_TRUE(m);
-	// The third of four equal rows.
-	ClickAtScreen(m->x + m->width / 2, m->y + m->height * 5 / 8);
+	// The third of four equal rows, highlighted under the pointer.
+	Tool({"xdotool", "mousemove", std::to_string(m->x + m->width / 2),
+		std::to_string(m->y + m->height * 5 / 8)});
+	std::this_thread::sleep_for(Milliseconds(300));
+	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
+	Tool({"xdotool", "click", "1"});
 	EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
+	EXPECT_TRUE(
+		e2e::Poll([] { return !Visible("^Kestrane workspaces$"); }, kLimit))
+		<< "the menu stayed open";
+	EXPECT_TRUE(
+		e2e::Poll([] { return Showing("_KESTRANE_ITEMS").empty(); }, kLimit));
+
+	// Dragged: pressed on the icon, released on the first item.
+	{
+		std::optional<std::string> icon = DockedIcon();
+		ASSERT_TRUE(icon);
+		std::optional<e2e::Geometry> i = e2e::WindowGeometry(*icon);
+		ASSERT_TRUE(i);
+		Tool({"xdotool", "mousemove", std::to_string(i->x + i->width / 2),
+			std::to_string(i->y + i->height / 2)});
+		std::this_thread::sleep_for(Milliseconds(150));
+		Tool({"xdotool", "mousedown", "2"});
+		std::optional<std::string> dragged
+			= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+		ASSERT_TRUE(dragged) << "no workspaces menu";
+		ASSERT_TRUE(e2e::Poll(
+			[] { return Visible("^Kestrane workspaces$"); }, kLimit));
+		std::optional<e2e::Geometry> d = e2e::WindowGeometry(*dragged);
+		ASSERT_TRUE(d);
+		// In two steps, as a hand moves.
+		for (int step : {1, 2}) {
+			Tool({"xdotool", "mousemove", std::to_string(d->x + d->width / 2),
+				std::to_string(d->y + d->height / 8 + step)});
+			std::this_thread::sleep_for(Milliseconds(200));
+		}
+		Tool({"xdotool", "mouseup", "2"});
+		EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
+		EXPECT_TRUE(e2e::Poll(
+			[] { return !Visible("^Kestrane workspaces$"); }, kLimit));
+	}
+	// Back to the third for what follows.
+	ASSERT_TRUE(ClickIcon(1));
+	ASSERT_TRUE(WaitForDesktop(1));
+	ASSERT_TRUE(ClickIcon(1));
+	ASSERT_TRUE(WaitForDesktop(2));
 
 	// A new first name and a "Next" hot key (Control F5) through the form,
 	// then Save.
@@ -553,20 +635,18 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 				  {"200", "200"})
 				  .status,
 		0);
-	std::optional<std::string> menu
-		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
-	ASSERT_TRUE(menu) << "no workspaces menu";
-	EXPECT_NE(e2e::Run({"xprop", "-id", *menu, "_KESTRANE_ITEMS"})
-				  .output.find("\"North\", \"East\", \"South\", \"West\"\n"),
-		std::string::npos);
+	ASSERT_TRUE(e2e::Poll([] { return Visible("^Kestrane workspaces$"); },
+		kLimit))
+		<< "no workspaces menu";
+	EXPECT_NE(Showing("_KESTRANE_ITEMS")
+				  .find("\"North\", \"East\", \"South\", \"West\"\n"),
+		std::string::npos)
+		<< Showing("_KESTRANE_ITEMS");
+	// No window of the program has the focus, yet the menu hears Escape.
 	Tool({"xdotool", "key", "Escape"});
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			return e2e::Run({"xdotool", "search", "--onlyvisible", "--name",
-							   "^Kestrane workspaces$"})
-					   .output.empty();
-		},
-		kLimit));
+	EXPECT_TRUE(
+		e2e::Poll([] { return !Visible("^Kestrane workspaces$"); }, kLimit));
+	EXPECT_EQ(CurrentDesktop(), 3);
 	// Not in the X11 tray meanwhile.
 	EXPECT_FALSE(DockedIcon().has_value());
 
@@ -660,6 +740,198 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 		ASSERT_TRUE(status);
 		EXPECT_EQ(*status, 0);
 	}
+}
+
+} // namespace
+
+
+namespace {
+
+// Whether a process holds the lock file (its stand-in's flock).
+bool
+LockHeld(const std::string& path)
+{
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+	close(fd);
+	return held;
+}
+
+
+// The X server the replicant and the hot-key service run on goes away, the
+// replicant with its menu open (the interface kit's host started): both
+// end with status 0, and neither leaves its lock held. On an X server of
+// the test's own, so that the session's stays.
+TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	std::string filter = Env("KS_FILTER");
+	if (replicant.empty() || filter.empty())
+		GTEST_SKIP() << "the replicant or the filter is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer && command -v Xvfb"})
+			 .output.size())
+		GTEST_SKIP() << "trayer or Xvfb is missing";
+
+	// The server picks a free display and writes its number once it takes
+	// connections.
+	std::string displayFile = work / "display";
+	e2e::Child server({"sh", "-c",
+						  "exec Xvfb -displayfd 3 -screen 0 800x600x24 "
+						  "-nolisten tcp -noreset 3>\"$0\"",
+						  displayFile},
+		work / "xvfb.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return e2e::ReadFile(displayFile).find('\n') != std::string::npos; },
+		kLimit))
+		<< e2e::ReadFile(work / "xvfb.out");
+	std::string display = ":" + e2e::ReadFile(displayFile);
+	display.erase(display.find('\n'));
+	auto there = [&](std::vector<std::string> argv) {
+		argv.insert(argv.begin(), {"env", "DISPLAY=" + display});
+		return e2e::Run(argv);
+	};
+	std::vector<std::string> environment = Environment();
+	environment.push_back("DISPLAY=" + display);
+
+	// "Next" is Control F5: the service holds a grab.
+	formtest::SettingsRecord record;
+	record.hotKeys[0][0] = 0x1004;
+	record.hotKeys[0][1] = 0x06;
+	record.hotKeys[0][2] = 0x10;
+	std::ofstream(SettingsFolder() + "/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+
+	std::vector<std::string> trayerEnvironment{"DISPLAY=" + display};
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out", trayerEnvironment);
+	e2e::Child icon({replicant}, work / "replicant.out", environment);
+	e2e::Child service({filter}, work / "filter.out", environment);
+	std::string replicantLock = volume / "var/run/deskbar/Kestrane.lock";
+	std::string filterLock = volume / "var/run/input_server/KSServerFilter.lock";
+	ASSERT_TRUE(e2e::Poll(
+		[&] { return LockHeld(replicantLock) && LockHeld(filterLock); },
+		kLimit));
+
+	// The menu, by the middle button on the docked icon.
+	std::optional<e2e::Geometry> g;
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			std::string tree = there({"xwininfo", "-root", "-tree"}).output;
+			size_t at = tree.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")");
+			if (at == std::string::npos)
+				return false;
+			size_t start = tree.rfind('\n', at) + 1;
+			std::istringstream words(tree.substr(start));
+			std::string id;
+			words >> id;
+			std::string info = there({"xwininfo", "-id", id}).output;
+			int x = -1, y = -1;
+			size_t ax = info.find("Absolute upper-left X:");
+			size_t ay = info.find("Absolute upper-left Y:");
+			if (ax == std::string::npos || ay == std::string::npos)
+				return false;
+			x = atoi(info.c_str() + ax + 22);
+			y = atoi(info.c_str() + ay + 22);
+			// Docked: no longer at the root's origin.
+			if (x <= 0 && y <= 0)
+				return false;
+			g = e2e::Geometry{x, y, 1, 1};
+			return true;
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "replicant.out")
+		<< e2e::ReadFile(work / "trayer.out");
+	ASSERT_TRUE(e2e::Poll(
+		[&] {
+			there({"xdotool", "mousemove", std::to_string(g->x + 4),
+				std::to_string(g->y + 4), "click", "2"});
+			return e2e::Poll(
+				[&] {
+					return !there({"xdotool", "search", "--onlyvisible",
+								"--name", "^Kestrane workspaces$"})
+								.output.empty();
+				},
+				Milliseconds(3000));
+		},
+		kLimit))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	ASSERT_EQ(kill(server.Pid(), SIGKILL), 0);
+	std::optional<int> replicantStatus = icon.Wait(kLimit);
+	std::optional<int> serviceStatus = service.Wait(kLimit);
+	ASSERT_TRUE(replicantStatus) << "the replicant runs on";
+	ASSERT_TRUE(serviceStatus) << "the hot-key service runs on";
+	EXPECT_EQ(*replicantStatus, 0) << e2e::ReadFile(work / "replicant.out");
+	EXPECT_EQ(*serviceStatus, 0) << e2e::ReadFile(work / "filter.out");
+	EXPECT_FALSE(LockHeld(replicantLock));
+	EXPECT_FALSE(LockHeld(filterLock));
+	server.Wait(kLimit);
+}
+
+} // namespace
+
+
+namespace {
+
+// "Automatic": the pointer resting on a screen edge for the delay switches
+// to the neighbouring workspace, four workspaces in two rows (0 1 / 2 3).
+TEST_F(DesktopTest, AutomaticModeSwitchesAtTheScreenEdges)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+	ASSERT_TRUE(WaitForDesktop(0));
+	ASSERT_TRUE(Tool({"xdotool", "mousemove", "640", "512"}));
+
+	formtest::SettingsRecord record;
+	record.switchMode = 1;
+	record.switchDelay = 2;
+	record.rowSize = 2;
+	record.names[0] = "NW";
+	record.names[1] = "NE";
+	record.names[2] = "SW";
+	record.names[3] = "SE";
+	std::ofstream(SettingsFolder() + "/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	e2e::Child icon({replicant}, work / "replicant.out", Environment());
+	// Watching the pointer by the time it has named the workspaces.
+	ASSERT_TRUE(WaitForNames("\"NW\", \"NE\", \"SW\", \"SE\"\n"))
+		<< e2e::ReadFile(work / "replicant.out");
+
+	// Moved as a mouse moves it (a warp is not a move of the pointer), as
+	// far as the screen lets it go.
+	struct {
+		const char* dx;
+		const char* dy;
+		int expected;
+	} steps[] = {
+		{"2000", "0", 1},
+		{"0", "2000", 3},
+		{"-2000", "0", 2},
+		{"0", "-2000", 0},
+	};
+	for (const auto& step : steps) {
+		SCOPED_TRACE(std::string(step.dx) + "," + step.dy);
+		// From the middle, each time to another edge than before.
+		ASSERT_TRUE(Tool({"xdotool", "mousemove", "640", "512"}));
+		ASSERT_TRUE(
+			Tool({"xdotool", "mousemove_relative", "--", step.dx, step.dy}));
+		EXPECT_TRUE(WaitForDesktop(step.expected))
+			<< CurrentDesktop() << "\n" << e2e::ReadFile(work / "replicant.out");
+	}
+
+	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+	std::optional<int> status = icon.Wait(kLimit);
+	ASSERT_TRUE(status);
+	EXPECT_EQ(*status, 0);
 }
 
 } // namespace

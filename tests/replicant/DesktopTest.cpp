@@ -1,7 +1,8 @@
 /*
  * The replicant's and the hot-key service's arithmetic: stepping through
- * the workspaces wraps at both ends, and a stored hot key maps back to the
- * X key and modifiers a keyboard sends.
+ * the workspaces wraps at both ends, the screen's edges lead to the
+ * neighbours in the rows of workspaces, and a stored hot key maps back to
+ * the X key and modifiers a keyboard sends.
  */
 #include <gtest/gtest.h>
 
@@ -30,6 +31,62 @@ TEST(WorkspaceStep, WrapsAtBothEnds)
 		EXPECT_EQ(kestrane::Step(c.current, c.count, c.delta), c.expected)
 			<< c.current << " of " << c.count << " by " << c.delta;
 	}
+}
+
+
+TEST(WorkspaceEdges, LeadToTheNeighbourInTheRows)
+{
+	using namespace kestrane;
+	struct {
+		int32 current, count, rows;
+		Edge edge;
+		int32 expected;
+	} cases[] = {
+		// Four in two rows: 0 1 / 2 3.
+		{0, 4, 2, kRightEdge, 1},
+		{1, 4, 2, kRightEdge, -1},
+		{1, 4, 2, kBottomEdge, 3},
+		{3, 4, 2, kLeftEdge, 2},
+		{2, 4, 2, kLeftEdge, -1},
+		{2, 4, 2, kTopEdge, 0},
+		{0, 4, 2, kTopEdge, -1},
+		// Four workspaces in the built-in four rows: one column.
+		{0, 4, 4, kRightEdge, -1},
+		{0, 4, 4, kBottomEdge, 1},
+		{3, 4, 4, kBottomEdge, -1},
+		// Five in two rows: 0 1 2 / 3 4; no sixth below the third.
+		{2, 5, 2, kBottomEdge, -1},
+		{4, 5, 2, kRightEdge, -1},
+		{4, 5, 2, kTopEdge, 1},
+		// More rows than workspaces, or none: one column, one row.
+		{1, 3, 32, kBottomEdge, 2},
+		{1, 3, 0, kRightEdge, 2},
+		{1, 3, 0, kBottomEdge, -1},
+		// Nothing to go to.
+		{0, 1, 1, kRightEdge, -1},
+		{5, 4, 2, kLeftEdge, -1},
+		{0, 4, 2, kNoEdge, -1},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(Neighbour(c.current, c.count, c.rows, c.edge), c.expected)
+			<< c.current << " of " << c.count << " in " << c.rows
+			<< " rows, edge " << c.edge;
+	}
+
+	struct {
+		int x, y;
+		Edge expected;
+	} points[] = {
+		{0, 500, kLeftEdge},
+		{1279, 500, kRightEdge},
+		{640, 0, kTopEdge},
+		{640, 1023, kBottomEdge},
+		{0, 0, kLeftEdge},
+		{1, 1, kNoEdge},
+		{1278, 1022, kNoEdge},
+	};
+	for (const auto& p : points)
+		EXPECT_EQ(EdgeAt(p.x, p.y, 1280, 1024), p.expected) << p.x << "," << p.y;
 }
 
 

@@ -21,7 +21,9 @@
 #                      CPUs only (taskset), away from other work
 #
 # APP_BENCH, when given, is the headless benchmark of the program alone
-# (layout pass, Save, settings load); its figures join the table.
+# (layout pass, Save, settings load); its figures join the table, and so do
+# those of the replicant and the hot-key service that bench_desktop wrote
+# to DESKTOP_RESULTS (default BUILD_DIR/bench-desktop.txt), when there.
 set -euo pipefail
 
 BUILD=$(realpath "$1")
@@ -61,6 +63,8 @@ make -s -C "$FLOOR" build/gdkwin build/xlib
 LATENCY=$BUILD/latency
 here=$(cd "$(dirname "$0")" && pwd)
 cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" -lX11 -lXtst -lXdamage
+RESIZER=$BUILD/resize
+cc -O2 -Wall -Wextra -o "$RESIZER" "$here/resize.c" -lX11 -lXdamage -lm
 
 TMP=$(mktemp -d)
 XVFB_PID=
@@ -208,6 +212,50 @@ for r in $(seq 1 "$RESIZE_RUNS"); do
 	done
 done
 
+# Like for like with the floors: the program keeps its height, so it
+# cannot go over the floors' sizes; the floors (which take no size) are
+# resized from outside over the program's own sizes instead, and the
+# program with them, by the same driver (tools/bench/resize.c).
+for p in "${ALL[@]}"; do
+	for k in xwall xwallp99 xconf xcpu xsum; do : >"$TMP/$p.$k"; done
+done
+SAME_BASE=${BASE[ours]:-}
+SAME_GROW=
+[[ -z ${RESIZE_FAILED[ours]:-} ]] && SAME_GROW=$(col "$TMP/ours.resize" resize-grow 2)
+SAME_FAILED=
+if [[ $SAME_BASE =~ ^([0-9]+)x([0-9]+)$ ]]; then
+	bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]}
+	if [[ $SAME_GROW =~ ^([0-9]+)x([0-9]+)$ ]]; then
+		gw=${BASH_REMATCH[1]} gh=${BASH_REMATCH[2]}
+		for r in $(seq 1 "$RESIZE_RUNS"); do
+			for p in ours gdk xlib; do
+				f=$TMP/$p.same
+				if ! KS_XSERVER_PID=$XVFB_PID XSERVER_PID=$XVFB_PID timeout 300 \
+					"${PIN[@]}" "$RESIZER" "$bw" "$bh" "$gw" "$gh" "${PATH_OF[$p]}" >"$f" 2>"$f.err" \
+					|| ! grep -qx 'exit 0' "$f"; then
+					SAME_FAILED="$p: $(tail -1 "$f.err")"
+					echo "measure.sh: the resize of $p over the program's sizes failed: $SAME_FAILED" >&2
+					break 2
+				fi
+				sed "s/^/$p same-size /" "$f" >>"$LOG"
+				keep "$TMP/$p.xconf" "$(col "$f" ext-resize-configure-to-drawn-us 3)"
+				keep "$TMP/$p.xwall" "$(col "$f" ext-resize-request-to-drawn-us 3)"
+				keep "$TMP/$p.xwallp99" "$(col "$f" ext-resize-request-to-drawn-us 5)"
+				keep "$TMP/$p.xcpu" "$(col "$f" ext-resize-client-cpu-us 3)"
+				c=$(col "$f" ext-resize-client-cpu-us 3)
+				x=$(col "$f" ext-resize-xserver-cpu-us 3)
+				[[ -n $c && -n $x ]] && echo $((c + x)) >>"$TMP/$p.xsum"
+				m=$(col "$f" ext-resize-missed 2)
+				[[ -n $m && $m != 0 ]] && echo "measure.sh: $p drew nothing after $m of the resizes" >&2
+			done
+		done
+	else
+		SAME_FAILED="the program printed no resize-grow"
+	fi
+else
+	SAME_FAILED="the program's resize run gave no base size"
+fi
+
 lat_once() {   # OUT PROG ARGS...
 	local out=$1 p=$2
 	shift 2
@@ -307,6 +355,11 @@ floor_row floor_exec_to_main_ms "  of which exec -> main (median)" ms exec 1000 
 floor_row floor_vmrss_kib "VmRSS after the first frame, median" KiB rss 1 1 1.05
 floor_row floor_vmhwm_kib "VmHWM after the first frame, median" KiB hwm 1 1 ""
 floor_row floor_resize_conf_mean_us "resize: ConfigureNotify -> drawn, mean (median of runs), each from its own base" us rconf 1 1 ""
+floor_row floor_same_wall_mean_us "resize over the program's sizes, from outside: request -> drawn, mean (median of runs)" us xwall 1 1 1.05
+floor_row floor_same_wall_p99_us "resize over the program's sizes, from outside: request -> drawn, p99 (median of runs)" us xwallp99 1 1 ""
+floor_row floor_same_conf_mean_us "resize over the program's sizes, from outside: ConfigureNotify seen by the driver -> drawn, mean (median of runs)" us xconf 1 1 ""
+floor_row floor_same_cpu_us "resize over the program's sizes, from outside: client CPU, mean" us xcpu 1 1 ""
+floor_row floor_same_cpu_sum_us "resize over the program's sizes, from outside: client + X server CPU, mean" us xsum 1 1 ""
 
 # The program alone, on the headless host.
 APP_ROWS=()
@@ -321,6 +374,22 @@ if [[ -n $APP_BENCH && -x $APP_BENCH ]]; then
 		LoadSettings) APP_ROWS+=("settings_load_us|settings file load|$unit|$real") ;;
 		esac
 	done <"$TMP/app.csv"
+fi
+
+# The replicant and the hot-key service, as bench_desktop printed them:
+# one line per figure, "KEY VALUE UNIT TITLE", the title to the end of the
+# line.
+DESKTOP_RESULTS=${DESKTOP_RESULTS:-$BUILD/bench-desktop.txt}
+DESKTOP_ROWS=()
+if [[ -r $DESKTOP_RESULTS ]]; then
+	while IFS= read -r r; do
+		DESKTOP_ROWS+=("$r")
+	done < <(awk '$1 ~ /^[a-z0-9_]+$/ && $2 ~ /^[0-9.]+$/ && NF >= 4 {
+		title = $0
+		sub(/^[^ ]+ +[^ ]+ +[^ ]+ +/, "", title)
+		print $1 "|" title "|" $3 "|" $2
+	}' "$DESKTOP_RESULTS")
+	sed "s/^/desktop /" "$DESKTOP_RESULTS" >>"$LOG"
 fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "null" || b == "null" || b == 0) print "null"; else printf "%.3f\n", a / b }'; }
@@ -367,8 +436,19 @@ shown() {   # TARGET UNIT
 		IFS='|' read -r key title unit value <<<"$r"
 		echo "| $title, headless ($unit) | $value | - | - | |"
 	done
+	for r in "${DESKTOP_ROWS[@]}"; do
+		IFS='|' read -r key title unit value <<<"$r"
+		echo "| $title ($unit) | $value | - | - | |"
+	done
+	[[ ${#DESKTOP_ROWS[@]} -eq 0 ]] &&
+		echo "| replicant and hot-key service (bench_desktop) | not run | - | - | |"
 	echo
 	echo "Against the floors (resize bases: GDK ${BASE[gdk]:-?}, Xlib ${BASE[xlib]:-?}, the program its own, above); targets are ratios to the GDK floor."
+	if [[ -n $SAME_FAILED ]]; then
+		echo "The resize over the program's sizes FAILED ($SAME_FAILED): those rows are null."
+	else
+		echo "Like for like: all three resized from outside over the program's own sizes, ${SAME_BASE} to +${SAME_GROW} and back, 200 sizes per run, $RESIZE_RUNS runs; drawn = the last XDamage report of the burst (reports less than 25 ms apart)."
+	fi
 	echo
 	echo "| figure | program | GDK floor | Xlib floor | ratio to GDK | ratio to Xlib | target |"
 	echo "|---|---|---|---|---|---|---|"
@@ -396,7 +476,7 @@ shown() {   # TARGET UNIT
 			"$sep" "$key" "$unit" "$o" "$q" "$ra" "$tr" "$ta"
 		sep=$',\n'
 	done
-	for r in "${APP_ROWS[@]}"; do
+	for r in "${APP_ROWS[@]}" "${DESKTOP_ROWS[@]}"; do
 		IFS='|' read -r key title unit value <<<"$r"
 		printf '%s    "%s": {"unit": "%s", "program": %s}' "$sep" "$key" "$unit" "$value"
 	done
