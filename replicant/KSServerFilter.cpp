@@ -40,8 +40,8 @@ OnError(Display*, XErrorEvent* error)
 
 class HotKeys {
 public:
-	explicit HotKeys(Display* display)
-		: display(display)
+	explicit HotKeys(Display* connection)
+		: display(connection)
 	{
 	}
 
@@ -59,8 +59,8 @@ public:
 				continue;
 			xKeys[i] = key;
 			sGrabRefused = false;
-			for (unsigned locks : variants) {
-				XGrabKey(display, key.keycode, key.modifiers | locks,
+			for (unsigned lockMask : variants) {
+				XGrabKey(display, key.keycode, key.modifiers | lockMask,
 					DefaultRootWindow(display), False, GrabModeAsync,
 					GrabModeAsync);
 			}

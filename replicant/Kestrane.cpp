@@ -243,9 +243,9 @@ private:
 
 class Replicant {
 public:
-	Replicant(Display* display, const DesktopSettings& settings)
-		: display(display),
-		  settings(settings)
+	Replicant(Display* connection, const DesktopSettings& startSettings)
+		: display(connection),
+		  settings(startSettings)
 	{
 		root = DefaultRootWindow(display);
 		char name[64];
@@ -256,30 +256,7 @@ public:
 		manager = XInternAtom(display, "MANAGER", False);
 		desktopCount = XInternAtom(display, "_NET_NUMBER_OF_DESKTOPS", False);
 		picture = LoadPicture(settings.image);
-
-		XSetWindowAttributes attributes = {};
-		attributes.background_pixmap = ParentRelative;
-		attributes.event_mask = ExposureMask | ButtonPressMask
-			| StructureNotifyMask;
-		icon = XCreateWindow(display, root, 0, 0, kDefaultIconSize,
-			kDefaultIconSize, 0, CopyFromParent, InputOutput, CopyFromParent,
-			CWBackPixmap | CWEventMask, &attributes);
-		XStoreName(display, icon, "Kestrane");
-		// Trays size an icon by what it asks for.
-		XSizeHints* hints = XAllocSizeHints();
-		hints->flags = PMinSize | PBaseSize;
-		hints->min_width = hints->base_width = kDefaultIconSize;
-		hints->min_height = hints->base_height = kDefaultIconSize;
-		XSetWMNormalHints(display, icon, hints);
-		XFree(hints);
-		XClassHint hint = {(char*)"kestrane", (char*)"Kestrane"};
-		XSetClassHint(display, icon, &hint);
-		// XEmbed version 0, mapped once docked.
-		long info[2] = {0, 1};
-		XChangeProperty(display, icon,
-			XInternAtom(display, "_XEMBED_INFO", False),
-			XInternAtom(display, "_XEMBED_INFO", False), 32, PropModeReplace,
-			(unsigned char*)info, 2);
+		CreateIcon();
 
 		XSelectInput(display, root, StructureNotifyMask | PropertyChangeMask);
 		if (settings.switchMode == kModeAutomatic)
@@ -322,7 +299,17 @@ public:
 				}
 				break;
 			case DestroyNotify:
-				if (event.xdestroywindow.window == tray) {
+				if (event.xdestroywindow.window == icon) {
+					// A tray that goes may take the icon with it (when it
+					// had not put it in its save-set): a new one waits for
+					// the next tray.
+					CreateIcon();
+					if (tray != None)
+						XSelectInput(display, tray, NoEventMask);
+					tray = None;
+					if (useXEmbed)
+						Dock();
+				} else if (event.xdestroywindow.window == tray) {
 					// The tray went: wait for the next one.
 					tray = None;
 					XUnmapWindow(display, icon);
@@ -422,6 +409,38 @@ private:
 			xiOpcode = -1;
 			edgePoll = g_timeout_add(kEdgePollMs, OnEdgePoll, this);
 		}
+	}
+
+	// The icon's window, on the root until a tray takes it; painted at the
+	// size the tray gives it.
+	void
+	CreateIcon()
+	{
+		iconWidth = kDefaultIconSize;
+		iconHeight = kDefaultIconSize;
+		XSetWindowAttributes attributes = {};
+		attributes.background_pixmap = ParentRelative;
+		attributes.event_mask = ExposureMask | ButtonPressMask
+			| StructureNotifyMask;
+		icon = XCreateWindow(display, root, 0, 0, kDefaultIconSize,
+			kDefaultIconSize, 0, CopyFromParent, InputOutput, CopyFromParent,
+			CWBackPixmap | CWEventMask, &attributes);
+		XStoreName(display, icon, "Kestrane");
+		// Trays size an icon by what it asks for.
+		XSizeHints* hints = XAllocSizeHints();
+		hints->flags = PMinSize | PBaseSize;
+		hints->min_width = hints->base_width = kDefaultIconSize;
+		hints->min_height = hints->base_height = kDefaultIconSize;
+		XSetWMNormalHints(display, icon, hints);
+		XFree(hints);
+		XClassHint hint = {(char*)"kestrane", (char*)"Kestrane"};
+		XSetClassHint(display, icon, &hint);
+		// XEmbed version 0, mapped once docked.
+		long info[2] = {0, 1};
+		XChangeProperty(display, icon,
+			XInternAtom(display, "_XEMBED_INFO", False),
+			XInternAtom(display, "_XEMBED_INFO", False), 32, PropModeReplace,
+			(unsigned char*)info, 2);
 	}
 
 	static gboolean
@@ -750,6 +769,22 @@ DispatchX(GSource* source, GSourceFunc, gpointer)
 GSourceFuncs sXFuncs = {PrepareX, CheckX, DispatchX, nullptr, nullptr, nullptr};
 
 
+XErrorHandler sDefaultErrorHandler = nullptr;
+
+
+// The tray's windows are another program's, and the icon goes with the
+// tray's when it is not in the tray's save-set: a request on either can
+// meet a window that has just gone. That is no reason to end; anything
+// else is handled as Xlib does by default.
+int
+OnXError(Display* display, XErrorEvent* error)
+{
+	if (error->error_code == BadWindow || error->error_code == BadDrawable)
+		return 0;
+	return sDefaultErrorHandler(display, error);
+}
+
+
 gboolean
 OnSignalPipe(gint, GIOCondition, gpointer loop)
 {
@@ -772,6 +807,7 @@ main()
 	Display* display = OpenServiceDisplay("deskbar", "Kestrane", &status);
 	if (display == nullptr)
 		return status;
+	sDefaultErrorHandler = XSetErrorHandler(OnXError);
 
 	DesktopSettings settings;
 	settings.Load();

@@ -93,34 +93,33 @@ is_plain_leaf(const char* name)
 }
 
 
-URLView::URLView(BRect frame, const char* name, const char* label,
-	const char* url, uint32 resizingMode, uint32 flags)
+URLView::URLView(BRect frame, const char* name, const char* text,
+	const char* target, uint32 resizingMode, uint32 flags)
 	: IView(1.0),
-	  BStringView(frame, name, label, resizingMode, flags),
+	  BStringView(frame, name, text, resizingMode, flags),
 	  color(blue),
 	  clickColor(red),
 	  hoverColor(dark_blue),
 	  disabledColor(gray),
-	  label(label)
+	  label(text)
 {
-	Init(url);
+	Init(target);
 }
 
 
 URLView::URLView(
-	const char* label, const char* url, alignment align, float weight)
+	const char* text, const char* target, alignment align, float weight)
 	: IView(weight),
-	  BStringView(BRect(0, 0, 1, 1), NULL, label, 0,
-		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS
-			  | B_NAVIGABLE),
+	  BStringView(BRect(0, 0, 1, 1), NULL, text, 0,
+		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS | B_NAVIGABLE),
 	  color(blue),
 	  clickColor(dark_blue),
 	  hoverColor(red),
 	  disabledColor(gray),
-	  label(label)
+	  label(text)
 {
 	SetAlignment(align);
-	Init(url);
+	Init(target);
 }
 
 
@@ -292,9 +291,9 @@ URLView::SetColor(rgb_color newColor)
 
 
 void
-URLView::SetColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetColor(make_color(red, green, blue, alpha));
+	SetColor(make_color(r, g, b, alpha));
 }
 
 
@@ -306,9 +305,9 @@ URLView::SetClickColor(rgb_color newColor)
 
 
 void
-URLView::SetClickColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetClickColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetClickColor(make_color(red, green, blue, alpha));
+	SetClickColor(make_color(r, g, b, alpha));
 }
 
 
@@ -325,9 +324,9 @@ URLView::SetDisabledColor(rgb_color newColor)
 
 
 void
-URLView::SetDisabledColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetDisabledColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetDisabledColor(make_color(red, green, blue, alpha));
+	SetDisabledColor(make_color(r, g, b, alpha));
 }
 
 
@@ -339,9 +338,9 @@ URLView::SetHoverColor(rgb_color newColor)
 
 
 void
-URLView::SetHoverColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetHoverColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetHoverColor(make_color(red, green, blue, alpha));
+	SetHoverColor(make_color(r, g, b, alpha));
 }
 
 
@@ -821,9 +820,9 @@ URLView::CopyToClipboard()
 	if (!clipboard.Lock())
 		return;
 	clipboard.Clear();
-	if (BMessage* data = clipboard.Data()) {
+	if (BMessage* clip = clipboard.Data()) {
 		// The zero byte travels with the text.
-		data->AddData(
+		clip->AddData(
 			"text/plain", B_MIME_TYPE, text.String(), text.Length() + 1);
 	}
 	clipboard.Commit();

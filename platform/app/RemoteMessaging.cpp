@@ -291,7 +291,7 @@ RemoteListener::Serve(int fd)
 			: (replyTimeout < 0 ? 0 : replyTimeout) + 1000000;
 		BMessage* answer = waiter->Wait(wait);
 		{
-			std::lock_guard<std::mutex> guard(lock);
+			std::lock_guard<std::mutex> waitersGuard(lock);
 			waiters.erase(waiter);
 		}
 		if (answer != NULL) {

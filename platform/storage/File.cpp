@@ -56,34 +56,34 @@ HostFlags(uint32 openMode)
 
 
 BFile::BFile()
-	: mode(0)
+	: fileData(new FileData)
 {
 }
 
 
 BFile::BFile(const entry_ref* ref, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(ref, openMode);
 }
 
 
 BFile::BFile(const BEntry* entry, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(entry, openMode);
 }
 
 
 BFile::BFile(const char* path, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(path, openMode);
 }
 
 
 BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(dir, path, openMode);
 }
@@ -91,6 +91,7 @@ BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
 
 BFile::~BFile()
 {
+	delete fileData;
 }
 
 
@@ -174,7 +175,7 @@ BFile::OpenHost(const char* hostPath, uint32 openMode)
 		close(fd);
 		return status = error;
 	}
-	mode = openMode;
+	fileData->mode = openMode;
 	return SetToHost(hostPath, fd);
 }
 
@@ -182,14 +183,14 @@ BFile::OpenHost(const char* hostPath, uint32 openMode)
 bool
 BFile::IsReadable() const
 {
-	return status == B_OK && (mode & kAccessMask) != B_WRITE_ONLY;
+	return status == B_OK && (fileData->mode & kAccessMask) != B_WRITE_ONLY;
 }
 
 
 bool
 BFile::IsWritable() const
 {
-	return status == B_OK && (mode & kAccessMask) != B_READ_ONLY;
+	return status == B_OK && (fileData->mode & kAccessMask) != B_READ_ONLY;
 }
 
 

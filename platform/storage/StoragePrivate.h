@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <Entry.h>
+#include <File.h>
 #include <Node.h>
 
 #include "storage/Attributes.h"
@@ -45,6 +46,13 @@ struct BNode::Data {
 		target.followLink = false;
 		return target;
 	}
+};
+
+
+// What a BFile keeps beyond its node: the mode it was opened with, which
+// a copy opens again.
+struct BFile::FileData {
+	uint32 mode = 0;
 };
 
 namespace BPrivate {

@@ -449,8 +449,11 @@ TEST_F(AppTest, SettingsProgramStoresItsFramesWhenTheDisplayIsLost)
 	std::string program = Env("KS_SETTINGS_APP");
 	if (program.empty())
 		GTEST_SKIP() << "the program is not built";
+	// No reset when the last client goes: each of the test's xdotool
+	// searches is a client, and a reset closes a connection still being
+	// set up, so that the program could not open the display.
 	e2e::Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
-						  "-nolisten", "tcp"},
+						  "-nolisten", "tcp", "-noreset"},
 		dir / "xvfb.out");
 	std::string display;
 	ASSERT_TRUE(e2e::Poll(
@@ -483,7 +486,9 @@ TEST_F(AppTest, SettingsProgramStoresItsFramesWhenTheDisplayIsLost)
 			return r.finished && r.status == 0;
 		},
 		kStartLimit))
-		<< e2e::ReadFile(dir / "settings.out");
+		<< e2e::ReadFile(dir / "settings.out") << "--- the server ("
+		<< display << ") said:\n"
+		<< e2e::ReadFile(dir / "xvfb.out");
 	std::string frames = volume / "home/config/settings/KestraneWindows";
 	ASSERT_NE(0, access(frames.c_str(), F_OK)) << "written before the end";
 

@@ -503,7 +503,8 @@ namespace {
 
 // The replicant started with no tray on the screen says so once, docks
 // when a tray starts, docks again in the next one after that tray is gone,
-// and ends with status 0 on SIGTERM.
+// docks anew when a tray took its icon away, and ends with status 0 on
+// SIGTERM.
 TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 {
 	std::string replicant = Env("KS_REPLICANT");
@@ -534,6 +535,31 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
 	}
 	EXPECT_TRUE(icon.Running());
+
+	// A tray whose window goes with the icon still in it (one that never
+	// put the icon in its save-set) takes the icon along: a new icon docks,
+	// here in the same tray, which still runs.
+	std::string destroyer = Env("KS_WINDOW_DESTROYER");
+	if (!destroyer.empty()) {
+		e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
+							"--widthtype", "request", "--height", "24"},
+			work / "trayer.out");
+		std::optional<std::string> docked;
+		ASSERT_TRUE(e2e::Poll(
+			[&] { return (docked = DockedIcon()).has_value(); }, kLimit))
+			<< e2e::ReadFile(log);
+		ASSERT_TRUE(Tool({destroyer, *docked}));
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				std::optional<std::string> again = DockedIcon();
+				return again && *again != *docked;
+			},
+			kLimit))
+			<< "no new icon in the tray\n" << e2e::ReadFile(log);
+		EXPECT_TRUE(icon.Running()) << e2e::ReadFile(log);
+		tray.Stop();
+		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+	}
 	// Said once, however long it waited.
 	std::string said = e2e::ReadFile(log);
 	EXPECT_EQ(said.find(waiting), said.rfind(waiting)) << said;
