@@ -97,22 +97,10 @@ URLView::URLView(BRect frame, const char* name, const char* text,
 	const char* target, uint32 resizingMode, uint32 flags)
 	: IView(1.0),
 	  BStringView(frame, name, text, resizingMode, flags),
-	  url(NULL),
 	  color(blue),
 	  clickColor(red),
 	  hoverColor(dark_blue),
 	  disabledColor(gray),
-	  enabled(true),
-	  hoverEnabled(true),
-	  draggable(true),
-	  underlineThickness(1),
-	  iconSize(16),
-	  pressed(false),
-	  hovering(false),
-	  dragging(false),
-	  contextPressed(false),
-	  linkCursor(NULL),
-	  attributes(NULL),
 	  label(text)
 {
 	Init(target);
@@ -124,22 +112,10 @@ URLView::URLView(
 	: IView(weight),
 	  BStringView(BRect(0, 0, 1, 1), NULL, text, 0,
 		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS | B_NAVIGABLE),
-	  url(NULL),
 	  color(blue),
 	  clickColor(dark_blue),
 	  hoverColor(red),
 	  disabledColor(gray),
-	  enabled(true),
-	  hoverEnabled(true),
-	  draggable(true),
-	  underlineThickness(1),
-	  iconSize(16),
-	  pressed(false),
-	  hovering(false),
-	  dragging(false),
-	  contextPressed(false),
-	  linkCursor(NULL),
-	  attributes(NULL),
 	  label(text)
 {
 	SetAlignment(align);
@@ -418,10 +394,7 @@ URLView::CalcLayout()
 	float width;
 	float height;
 	GetPreferredSize(&width, &height);
-	prefs.minWidth = width;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(width, height);
 	return prefs;
 }
 
@@ -656,6 +629,40 @@ URLView::StartDrag(BPoint where)
 }
 
 
+// The pointer is over the text: the link cursor, and the colour of a
+// press or a hover. With mayDrag, a press that has moved far enough
+// starts a drag.
+void
+URLView::PointerOnText(BPoint where, bool buttonDown, bool mayDrag)
+{
+	if (!buttonDown)
+		SetLinkCursor();
+	if (pressed && draggable && mayDrag) {
+		if (fabsf(where.x - pressPoint.x) > kDragThreshold
+			|| fabsf(where.y - pressPoint.y) > kDragThreshold) {
+			StartDrag(where);
+			ShowColor(color);
+		}
+	} else if (pressed)
+		ShowColor(clickColor);
+	else if (hoverEnabled && !buttonDown) {
+		ShowColor(hoverColor);
+		hovering = true;
+	}
+}
+
+
+// A press has left the text: the link drags when it may.
+void
+URLView::PressedPointerLeft(BPoint where)
+{
+	RestoreCursor();
+	ShowColor(color);
+	if (draggable)
+		StartDrag(where);
+}
+
+
 void
 URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 {
@@ -666,42 +673,18 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 
 	switch (transit) {
 		case B_ENTERED_VIEW:
-			if (!onText)
-				break;
-			if (!buttonDown)
-				SetLinkCursor();
-			if (pressed)
-				ShowColor(clickColor);
-			else if (hoverEnabled && !buttonDown) {
-				ShowColor(hoverColor);
-				hovering = true;
-			}
+			if (onText)
+				PointerOnText(where, buttonDown, false);
 			break;
 
 		case B_INSIDE_VIEW:
-			if (onText) {
-				if (!buttonDown)
-					SetLinkCursor();
-				if (pressed && draggable) {
-					if (fabsf(where.x - pressPoint.x) > kDragThreshold
-						|| fabsf(where.y - pressPoint.y) > kDragThreshold) {
-						StartDrag(where);
-						ShowColor(color);
-					}
-				} else if (pressed)
-					ShowColor(clickColor);
-				else if (hoverEnabled && !buttonDown) {
-					ShowColor(hoverColor);
-					hovering = true;
-				}
-			} else if (dragging) {
+			if (onText)
+				PointerOnText(where, buttonDown, true);
+			else if (dragging) {
 				// The drag has the pointer now.
-			} else if (pressed) {
-				RestoreCursor();
-				ShowColor(color);
-				if (draggable)
-					StartDrag(where);
-			} else {
+			} else if (pressed)
+				PressedPointerLeft(where);
+			else {
 				RestoreCursor();
 				if (hovering) {
 					ShowColor(color);
@@ -711,12 +694,9 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 			break;
 
 		case B_EXITED_VIEW:
-			if (pressed && !dragging) {
-				RestoreCursor();
-				ShowColor(color);
-				if (draggable)
-					StartDrag(where);
-			} else if (hovering && !buttonDown) {
+			if (pressed && !dragging)
+				PressedPointerLeft(where);
+			else if (hovering && !buttonDown) {
 				RestoreCursor();
 				ShowColor(color);
 				hovering = false;

@@ -678,6 +678,30 @@ GtkHost::PostPointerElsewhere(
 }
 
 
+// A press, release or move at (x, y) of window: to our own window under
+// the pointer when window only watches it, else with kInterestField to
+// window itself; then to whatever else follows the pointer.
+void
+GtkHost::PostPointer(GtkHostWindow* window, double x, double y,
+	BPoint origin, BPoint screenWhere, uint32 buttons, BMessage* message)
+{
+	GtkHostWindow* target = window;
+	if (ForInterestOnly(window, x, y)) {
+		target = OwnWindowUnder(window, screenWhere, origin);
+		if (target != nullptr) {
+			message->ReplacePoint(
+				"where", screenWhere - target->Frame().LeftTop());
+		} else {
+			target = window;
+			message->AddBool(kInterestField, true);
+		}
+	}
+	SetPointerCache(screenWhere, buttons);
+	PostPointerElsewhere(target, message, screenWhere);
+	target->Post(message);
+}
+
+
 // While a tip holds an owner-events grab, GDK reports presses and moves
 // over our other windows as the tip's, with coordinates relative to the
 // window under the pointer. Those events belong to that window, as without
@@ -748,22 +772,9 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 		data->lastPressTime = event.time;
 		message->AddInt32("clicks", data->clicks);
 	}
-	GtkHostWindow* target = window;
-	if (ForInterestOnly(window, event.x, event.y)) {
-		target = OwnWindowUnder(window, screenWhere,
-			BPoint(lround(event.x_root - event.x),
-				lround(event.y_root - event.y)));
-		if (target != nullptr) {
-			message->ReplacePoint(
-				"where", screenWhere - target->Frame().LeftTop());
-		} else {
-			target = window;
-			message->AddBool(kInterestField, true);
-		}
-	}
-	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(target, message, screenWhere);
-	target->Post(message);
+	PostPointer(window, event.x, event.y,
+		BPoint(lround(event.x_root - event.x), lround(event.y_root - event.y)),
+		screenWhere, buttons, message);
 
 	if (!press && buttons == 0 && window->HasMouseGrab())
 		window->EndMouseGrab();
@@ -782,21 +793,8 @@ GtkHost::HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 	message->AddPoint("screen_where", screenWhere);
 	message->AddInt32("buttons", buttons);
 	message->AddInt32("modifiers", CurrentModifiers(state));
-	GtkHostWindow* target = window;
-	if (ForInterestOnly(window, x, y)) {
-		target = OwnWindowUnder(window, screenWhere,
-			BPoint(lround(rootX - x), lround(rootY - y)));
-		if (target != nullptr) {
-			message->ReplacePoint(
-				"where", screenWhere - target->Frame().LeftTop());
-		} else {
-			target = window;
-			message->AddBool(kInterestField, true);
-		}
-	}
-	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(target, message, screenWhere);
-	target->Post(message);
+	PostPointer(window, x, y, BPoint(lround(rootX - x), lround(rootY - y)),
+		screenWhere, buttons, message);
 }
 
 

@@ -27,6 +27,8 @@ struct BNode::Data {
 	int fd = -1;
 	// Folder listing of a BDirectory; opened on a duplicate of fd.
 	DIR* listing = nullptr;
+	// Opens the listing at its start unless it is open (Directory.cpp).
+	status_t OpenListing();
 	// Attribute names as listed at the last rewind.
 	std::vector<std::string> attrNames;
 	size_t nextAttr = 0;

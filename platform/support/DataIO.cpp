@@ -104,6 +104,31 @@ seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
 }
 
 
+// The part of a transfer of size bytes at pos (not negative) that lies
+// below end: none at or after end.
+static size_t
+clamp_transfer(off_t pos, size_t size, size_t end)
+{
+	if ((uint64)pos >= end)
+		return 0;
+	size_t room = end - (size_t)pos;
+	return size > room ? room : size;
+}
+
+
+// Reads from bytes of which length are in use, as ReadAt does.
+static ssize_t
+read_bytes(const char* bytes, size_t length, off_t pos, void* out, size_t size)
+{
+	if (out == NULL || pos < 0)
+		return B_BAD_VALUE;
+	size = clamp_transfer(pos, size, length);
+	if (size > 0)
+		memcpy(out, bytes + pos, size);
+	return (ssize_t)size;
+}
+
+
 struct BMemoryIO::Data {
 	bool readOnly = false;
 	char* buffer = NULL;
@@ -141,15 +166,7 @@ BMemoryIO::~BMemoryIO()
 ssize_t
 BMemoryIO::ReadAt(off_t pos, void* out, size_t size)
 {
-	if (out == NULL || pos < 0)
-		return B_BAD_VALUE;
-	if ((uint64)pos >= data->length)
-		return 0;
-	size_t available = data->length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, data->buffer + pos, size);
-	return (ssize_t)size;
+	return read_bytes(data->buffer, data->length, pos, out, size);
 }
 
 
@@ -162,9 +179,7 @@ BMemoryIO::WriteAt(off_t pos, const void* in, size_t size)
 		return B_BAD_VALUE;
 	if ((uint64)pos >= data->bufferSize)
 		return 0;
-	size_t room = data->bufferSize - (size_t)pos;
-	if (size > room)
-		size = room;
+	size = clamp_transfer(pos, size, data->bufferSize);
 	memcpy(data->buffer + pos, in, size);
 	if ((size_t)pos + size > data->length)
 		data->length = (size_t)pos + size;
@@ -232,15 +247,7 @@ BMallocIO::~BMallocIO()
 ssize_t
 BMallocIO::ReadAt(off_t pos, void* out, size_t size)
 {
-	if (out == NULL || pos < 0)
-		return B_BAD_VALUE;
-	if ((uint64)pos >= data->length)
-		return 0;
-	size_t available = data->length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, data->buffer + pos, size);
-	return (ssize_t)size;
+	return read_bytes(data->buffer, data->length, pos, out, size);
 }
 
 
