@@ -358,7 +358,10 @@ FontEngine::InkBox(const BFont& font, const char* string, int32 length)
 	auto found = engine.inkBoxes.find(textKey);
 	if (found != engine.inkBoxes.end())
 		return found->second;
-	PangoLayout* layout = engine.Prepare(font, key, string, length);
+	// The text's own layout: its ink is asked for on the way to drawing
+	// it, which then needs no shaping of its own.
+	PangoLayout* layout =
+		engine.CachedLayout(font, key, textKey, string, length);
 	PangoRectangle ink;
 	pango_layout_get_extents(layout, &ink, NULL);
 	double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
