@@ -680,10 +680,11 @@ GtkHost::PostPointerElsewhere(
 
 // A press, release or move at (x, y) of window: to our own window under
 // the pointer when window only watches it, else with kInterestField to
-// window itself; then to whatever else follows the pointer.
+// window itself; then to whatever else follows the pointer. origin is the
+// screen position x and y count from (see OwnWindowUnder).
 void
-GtkHost::PostPointer(GtkHostWindow* window, double x, double y,
-	BPoint origin, BPoint screenWhere, uint32 buttons, BMessage* message)
+GtkHost::PostPointer(GtkHostWindow* window, double x, double y, BPoint origin,
+	BPoint screenWhere, uint32 buttons, BMessage* message)
 {
 	GtkHostWindow* target = window;
 	if (ForInterestOnly(window, x, y)) {
