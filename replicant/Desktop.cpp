@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <Message.h>
 
 #include "SettingsFile.h"
+#include "deskbar/ServiceProcess.h"
 #include "host/GtkKeyboard.h"
 
 namespace kestrane {
@@ -304,6 +306,24 @@ void
 ExitWhenServerGoes()
 {
 	XSetIOErrorHandler(OnServerGone);
+}
+
+
+Display*
+OpenServiceDisplay(const char* group, const char* name, int* status)
+{
+	Display* display = XOpenDisplay(nullptr);
+	if (display == nullptr) {
+		fprintf(stderr, "%s: cannot open the display\n", name);
+		*status = 1;
+		return nullptr;
+	}
+	if (!BPrivate::HoldServiceLock(group, name)) {
+		XCloseDisplay(display);
+		*status = 0;
+		return nullptr;
+	}
+	return display;
 }
 
 } // namespace kestrane

@@ -88,6 +88,12 @@ int PrepareProcess();
 // something else (a display host) set its own handler for that.
 void ExitWhenServerGoes();
 
+// The display of a desktop service, once this process holds the volume's
+// lock for the service (group, name). NULL when the service cannot run
+// here, with the exit status in status: 1 without a display (said on
+// stderr), 0 when another process of the service runs already.
+Display* OpenServiceDisplay(const char* group, const char* name, int* status);
+
 } // namespace kestrane
 
 #endif // REPLICANT_DESKTOP_H

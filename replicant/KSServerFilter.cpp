@@ -20,7 +20,6 @@
 
 #include "Desktop.h"
 #include "SettingsFile.h"
-#include "deskbar/ServiceProcess.h"
 #include "storage/BootVolume.h"
 
 namespace {
@@ -41,8 +40,8 @@ OnError(Display*, XErrorEvent* error)
 
 class HotKeys {
 public:
-	explicit HotKeys(Display* display)
-		: display(display)
+	explicit HotKeys(Display* connection)
+		: display(connection)
 	{
 	}
 
@@ -60,8 +59,8 @@ public:
 				continue;
 			xKeys[i] = key;
 			sGrabRefused = false;
-			for (unsigned locks : variants) {
-				XGrabKey(display, key.keycode, key.modifiers | locks,
+			for (unsigned lockMask : variants) {
+				XGrabKey(display, key.keycode, key.modifiers | lockMask,
 					DefaultRootWindow(display), False, GrabModeAsync,
 					GrabModeAsync);
 			}
@@ -165,16 +164,12 @@ int
 main()
 {
 	int signals = PrepareProcess();
-	Display* display = XOpenDisplay(nullptr);
-	if (display == nullptr) {
-		fprintf(stderr, "KSServerFilter: cannot open the display\n");
-		return 1;
-	}
+	int status;
+	Display* display =
+		OpenServiceDisplay("input_server", "KSServerFilter", &status);
+	if (display == nullptr)
+		return status;
 	XSetErrorHandler(OnError);
-	if (!BPrivate::HoldServiceLock("input_server", "KSServerFilter")) {
-		XCloseDisplay(display);
-		return 0;
-	}
 
 	DesktopSettings settings;
 	settings.Load();

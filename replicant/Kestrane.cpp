@@ -45,7 +45,6 @@
 
 #include "Desktop.h"
 #include "StatusNotifier.h"
-#include "deskbar/ServiceProcess.h"
 #include "storage/BootVolume.h"
 
 extern const unsigned char kKestraneIcon[];
@@ -244,9 +243,9 @@ private:
 
 class Replicant {
 public:
-	Replicant(Display* display, const DesktopSettings& settings)
-		: display(display),
-		  settings(settings)
+	Replicant(Display* connection, const DesktopSettings& startSettings)
+		: display(connection),
+		  settings(startSettings)
 	{
 		root = DefaultRootWindow(display);
 		char name[64];
@@ -803,18 +802,12 @@ main()
 	// The display host of the menu opens a connection of its own and has
 	// threads: Xlib is told before its first call.
 	XInitThreads();
-	Display* display = XOpenDisplay(nullptr);
-	if (display == nullptr) {
-		fprintf(stderr, "Kestrane: cannot open the display\n");
-		return 1;
-	}
-	sDefaultErrorHandler = XSetErrorHandler(OnXError);
-
 	// One replicant per volume, however it was started.
-	if (!BPrivate::HoldServiceLock("deskbar", "Kestrane")) {
-		XCloseDisplay(display);
-		return 0;
-	}
+	int status;
+	Display* display = OpenServiceDisplay("deskbar", "Kestrane", &status);
+	if (display == nullptr)
+		return status;
+	sDefaultErrorHandler = XSetErrorHandler(OnXError);
 
 	DesktopSettings settings;
 	settings.Load();

@@ -49,9 +49,9 @@ const GDBusInterfaceVTable kVTable
 } // namespace
 
 
-StatusNotifier::StatusNotifier(const Hooks& hooks, GdkPixbuf* picture)
-	: hooks(hooks),
-	  picture(picture)
+StatusNotifier::StatusNotifier(const Hooks& givenHooks, GdkPixbuf* icon)
+	: hooks(givenHooks),
+	  picture(icon)
 {
 	if (picture != nullptr)
 		g_object_ref(picture);

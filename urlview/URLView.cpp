@@ -93,58 +93,33 @@ is_plain_leaf(const char* name)
 }
 
 
-URLView::URLView(BRect frame, const char* name, const char* label,
-	const char* url, uint32 resizingMode, uint32 flags)
+URLView::URLView(BRect frame, const char* name, const char* text,
+	const char* target, uint32 resizingMode, uint32 flags)
 	: IView(1.0),
-	  BStringView(frame, name, label, resizingMode, flags),
-	  url(NULL),
+	  BStringView(frame, name, text, resizingMode, flags),
 	  color(blue),
 	  clickColor(red),
 	  hoverColor(dark_blue),
 	  disabledColor(gray),
-	  enabled(true),
-	  hoverEnabled(true),
-	  draggable(true),
-	  underlineThickness(1),
-	  iconSize(16),
-	  pressed(false),
-	  hovering(false),
-	  dragging(false),
-	  contextPressed(false),
-	  linkCursor(NULL),
-	  attributes(NULL),
-	  label(label)
+	  label(text)
 {
-	Init(url);
+	Init(target);
 }
 
 
 URLView::URLView(
-	const char* label, const char* url, alignment align, float weight)
+	const char* text, const char* target, alignment align, float weight)
 	: IView(weight),
-	  BStringView(BRect(0, 0, 1, 1), NULL, label, 0,
-		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS
-			  | B_NAVIGABLE),
-	  url(NULL),
+	  BStringView(BRect(0, 0, 1, 1), NULL, text, 0,
+		  B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE | B_FRAME_EVENTS | B_NAVIGABLE),
 	  color(blue),
 	  clickColor(dark_blue),
 	  hoverColor(red),
 	  disabledColor(gray),
-	  enabled(true),
-	  hoverEnabled(true),
-	  draggable(true),
-	  underlineThickness(1),
-	  iconSize(16),
-	  pressed(false),
-	  hovering(false),
-	  dragging(false),
-	  contextPressed(false),
-	  linkCursor(NULL),
-	  attributes(NULL),
-	  label(label)
+	  label(text)
 {
 	SetAlignment(align);
-	Init(url);
+	Init(target);
 }
 
 
@@ -316,9 +291,9 @@ URLView::SetColor(rgb_color newColor)
 
 
 void
-URLView::SetColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetColor(make_color(red, green, blue, alpha));
+	SetColor(make_color(r, g, b, alpha));
 }
 
 
@@ -330,9 +305,9 @@ URLView::SetClickColor(rgb_color newColor)
 
 
 void
-URLView::SetClickColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetClickColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetClickColor(make_color(red, green, blue, alpha));
+	SetClickColor(make_color(r, g, b, alpha));
 }
 
 
@@ -349,9 +324,9 @@ URLView::SetDisabledColor(rgb_color newColor)
 
 
 void
-URLView::SetDisabledColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetDisabledColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetDisabledColor(make_color(red, green, blue, alpha));
+	SetDisabledColor(make_color(r, g, b, alpha));
 }
 
 
@@ -363,9 +338,9 @@ URLView::SetHoverColor(rgb_color newColor)
 
 
 void
-URLView::SetHoverColor(uchar red, uchar green, uchar blue, uchar alpha)
+URLView::SetHoverColor(uchar r, uchar g, uchar b, uchar alpha)
 {
-	SetHoverColor(make_color(red, green, blue, alpha));
+	SetHoverColor(make_color(r, g, b, alpha));
 }
 
 
@@ -419,10 +394,7 @@ URLView::CalcLayout()
 	float width;
 	float height;
 	GetPreferredSize(&width, &height);
-	prefs.minWidth = width;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(width, height);
 	return prefs;
 }
 
@@ -657,6 +629,40 @@ URLView::StartDrag(BPoint where)
 }
 
 
+// The pointer is over the text: the link cursor, and the colour of a
+// press or a hover. With mayDrag, a press that has moved far enough
+// starts a drag.
+void
+URLView::PointerOnText(BPoint where, bool buttonDown, bool mayDrag)
+{
+	if (!buttonDown)
+		SetLinkCursor();
+	if (pressed && draggable && mayDrag) {
+		if (fabsf(where.x - pressPoint.x) > kDragThreshold
+			|| fabsf(where.y - pressPoint.y) > kDragThreshold) {
+			StartDrag(where);
+			ShowColor(color);
+		}
+	} else if (pressed)
+		ShowColor(clickColor);
+	else if (hoverEnabled && !buttonDown) {
+		ShowColor(hoverColor);
+		hovering = true;
+	}
+}
+
+
+// A press has left the text: the link drags when it may.
+void
+URLView::PressedPointerLeft(BPoint where)
+{
+	RestoreCursor();
+	ShowColor(color);
+	if (draggable)
+		StartDrag(where);
+}
+
+
 void
 URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 {
@@ -667,42 +673,18 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 
 	switch (transit) {
 		case B_ENTERED_VIEW:
-			if (!onText)
-				break;
-			if (!buttonDown)
-				SetLinkCursor();
-			if (pressed)
-				ShowColor(clickColor);
-			else if (hoverEnabled && !buttonDown) {
-				ShowColor(hoverColor);
-				hovering = true;
-			}
+			if (onText)
+				PointerOnText(where, buttonDown, false);
 			break;
 
 		case B_INSIDE_VIEW:
-			if (onText) {
-				if (!buttonDown)
-					SetLinkCursor();
-				if (pressed && draggable) {
-					if (fabsf(where.x - pressPoint.x) > kDragThreshold
-						|| fabsf(where.y - pressPoint.y) > kDragThreshold) {
-						StartDrag(where);
-						ShowColor(color);
-					}
-				} else if (pressed)
-					ShowColor(clickColor);
-				else if (hoverEnabled && !buttonDown) {
-					ShowColor(hoverColor);
-					hovering = true;
-				}
-			} else if (dragging) {
+			if (onText)
+				PointerOnText(where, buttonDown, true);
+			else if (dragging) {
 				// The drag has the pointer now.
-			} else if (pressed) {
-				RestoreCursor();
-				ShowColor(color);
-				if (draggable)
-					StartDrag(where);
-			} else {
+			} else if (pressed)
+				PressedPointerLeft(where);
+			else {
 				RestoreCursor();
 				if (hovering) {
 					ShowColor(color);
@@ -712,12 +694,9 @@ URLView::MouseMoved(BPoint where, uint32 transit, const BMessage*)
 			break;
 
 		case B_EXITED_VIEW:
-			if (pressed && !dragging) {
-				RestoreCursor();
-				ShowColor(color);
-				if (draggable)
-					StartDrag(where);
-			} else if (hovering && !buttonDown) {
+			if (pressed && !dragging)
+				PressedPointerLeft(where);
+			else if (hovering && !buttonDown) {
 				RestoreCursor();
 				ShowColor(color);
 				hovering = false;
@@ -841,9 +820,9 @@ URLView::CopyToClipboard()
 	if (!clipboard.Lock())
 		return;
 	clipboard.Clear();
-	if (BMessage* data = clipboard.Data()) {
+	if (BMessage* clip = clipboard.Data()) {
 		// The zero byte travels with the text.
-		data->AddData(
+		clip->AddData(
 			"text/plain", B_MIME_TYPE, text.String(), text.Length() + 1);
 	}
 	clipboard.Commit();

@@ -119,6 +119,8 @@ private:
 	void ShowColor(rgb_color color);
 	void SetLinkCursor();
 	void RestoreCursor();
+	void PointerOnText(BPoint where, bool buttonDown, bool mayDrag);
+	void PressedPointerLeft(BPoint where);
 	void StartDrag(BPoint where);
 	void DoDrag(BPoint where, bool person);
 	void CreateFile(const BString* path, const char* type,
@@ -126,23 +128,24 @@ private:
 		const char* secondValue);
 	bool IsLinkKind() const;
 
-	char* url;
+	char* url = NULL;
+	// Set by each constructor.
 	rgb_color color;
 	rgb_color clickColor;
 	rgb_color hoverColor;
 	rgb_color disabledColor;
-	bool enabled;
-	bool hoverEnabled;
-	bool draggable;
-	int32 underlineThickness;
-	int32 iconSize;
-	bool pressed;
-	bool hovering;
-	bool dragging;
-	bool contextPressed;
-	BCursor* linkCursor;
+	bool enabled = true;
+	bool hoverEnabled = true;
+	bool draggable = true;
+	int32 underlineThickness = 1;
+	int32 iconSize = 16;
+	bool pressed = false;
+	bool hovering = false;
+	bool dragging = false;
+	bool contextPressed = false;
+	BCursor* linkCursor = NULL;
 	BPoint pressPoint;
-	BList* attributes;
+	BList* attributes = NULL;
 	BString label;
 };
 

@@ -45,10 +45,7 @@ IButton::CalcLayout()
 	if (target != NULL)
 		SetTarget(target, NULL);
 
-	prefs.minWidth = width;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(width, height);
 	return prefs;
 }
 

@@ -42,10 +42,7 @@ ICheckBox::CalcLayout()
 	if (target != NULL)
 		SetTarget(target, NULL);
 
-	prefs.minWidth = width;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(width, height);
 	return prefs;
 }
 

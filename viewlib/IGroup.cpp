@@ -133,6 +133,19 @@ IGroup::Line::Place(BRect frame, orientation axis, float spacing)
 // #pragma mark - arithmetic
 
 
+void
+IGroup::GiveHelpToChildren(BView* view, const char* text)
+{
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		BView* child = view->ChildAt(i);
+		if (child == NULL)
+			break;
+		if (IView* layout = dynamic_cast<IView*>(child))
+			layout->SetHelp(text);
+	}
+}
+
+
 int32
 IGroup::CaptureChildren(BView* view, IView**& children, float*& sizes)
 {

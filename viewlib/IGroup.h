@@ -50,6 +50,10 @@ protected:
 		float totalWeight;
 	};
 
+	// What SetHelp does in a row and in a column: gives text to every
+	// IView child of view; children added later do not get it.
+	static void GiveHelpToChildren(BView* view, const char* text);
+
 	// Frees the arrays of the previous pass and captures the IView part of
 	// every child of view, in child order; children that are not IViews are
 	// left out. Returns the number captured.

@@ -59,11 +59,5 @@ void
 IHGroup::SetHelp(const char* text)
 {
 	IView::SetHelp(text);
-	for (int32 i = 0; i < CountChildren(); i++) {
-		BView* child = ChildAt(i);
-		if (child == NULL)
-			break;
-		if (IView* view = dynamic_cast<IView*>(child))
-			view->SetHelp(text);
-	}
+	GiveHelpToChildren(this, text);
 }

@@ -7,20 +7,20 @@
 #include <Message.h>
 
 
-IHotKey::IHotKey(int32 modifiers, int32 key, int32 rawChar)
-	: modifiers(modifiers),
-	  key(key),
-	  rawChar(rawChar)
+IHotKey::IHotKey(int32 newModifiers, int32 newKey, int32 newRawChar)
+	: modifiers(newModifiers),
+	  key(newKey),
+	  rawChar(newRawChar)
 {
 }
 
 
 void
-IHotKey::SetKey(int32 modifiers, int32 key, int32 rawChar)
+IHotKey::SetKey(int32 newModifiers, int32 newKey, int32 newRawChar)
 {
-	this->modifiers = modifiers;
-	this->key = key;
-	this->rawChar = rawChar;
+	modifiers = newModifiers;
+	key = newKey;
+	rawChar = newRawChar;
 }
 
 

@@ -20,11 +20,11 @@ static const off_t kMaxLanguageFileSize = 4 * 1024 * 1024;
 //	#pragma mark - ILanguageReader
 
 
-ILanguageReader::ILanguageReader(BDataIO* input)
-	: input(input),
+ILanguageReader::ILanguageReader(BDataIO* source)
+	: input(source),
 	  bufferLength(0),
 	  bufferPosition(0),
-	  ended(input == NULL)
+	  ended(source == NULL)
 {
 }
 
@@ -131,9 +131,9 @@ ILocale::Translate(const char* text) const
 
 
 status_t
-ILocale::SetLanguage(const char* language)
+ILocale::SetLanguage(const char* newLanguage)
 {
-	this->language = language;
+	language = newLanguage;
 	catalogue.clear();
 
 	BPath path;
@@ -141,10 +141,11 @@ ILocale::SetLanguage(const char* language)
 		return B_ERROR;
 	// The language name is a file name: nothing that climbs out of the
 	// folder or names a sub-folder.
-	if (language == NULL || language[0] == '\0' || strchr(language, '/') != NULL
-		|| strcmp(language, ".") == 0 || strcmp(language, "..") == 0)
+	if (newLanguage == NULL || newLanguage[0] == '\0'
+		|| strchr(newLanguage, '/') != NULL || strcmp(newLanguage, ".") == 0
+		|| strcmp(newLanguage, "..") == 0)
 		return B_ERROR;
-	if (path.Append(language) != B_OK)
+	if (path.Append(newLanguage) != B_OK)
 		return B_ERROR;
 
 	// A file object takes regular files only; a catalogue of the program's

@@ -20,8 +20,15 @@ IMenu::~IMenu()
 void
 IMenu::LocaleUpdate()
 {
-	for (int32 i = 0; i < CountItems(); i++) {
-		IMenuItem* item = dynamic_cast<IMenuItem*>(ItemAt(i));
+	TranslateItems(this);
+}
+
+
+void
+IMenu::TranslateItems(BMenu* menu)
+{
+	for (int32 i = 0; i < menu->CountItems(); i++) {
+		IMenuItem* item = dynamic_cast<IMenuItem*>(menu->ItemAt(i));
 		if (item == NULL)
 			continue;
 		item->LocaleUpdate();

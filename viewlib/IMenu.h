@@ -16,6 +16,9 @@ public:
 	// Translates every IMenuItem again and recurses into the IMenu submenus
 	// of those items; other items are left alone, with their submenus.
 	void LocaleUpdate();
+
+	// The same for the items of any menu, a menu bar's among them.
+	static void TranslateItems(BMenu* menu);
 };
 
 #endif // IMENU_H

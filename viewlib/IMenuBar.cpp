@@ -4,7 +4,6 @@
 #include "IMenuBar.h"
 
 #include "IMenu.h"
-#include "IMenuItem.h"
 
 
 IMenuBar::IMenuBar(menu_layout layout, float weight)
@@ -39,21 +38,11 @@ IMenuBar::CalcLayout()
 	}
 
 	// A submenu added as a BMenu sits in a plain item and is skipped with it.
-	for (int32 i = 0; i < CountItems(); i++) {
-		IMenuItem* item = dynamic_cast<IMenuItem*>(ItemAt(i));
-		if (item == NULL)
-			continue;
-		item->LocaleUpdate();
-		if (IMenu* submenu = dynamic_cast<IMenu*>(item->Submenu()))
-			submenu->LocaleUpdate();
-	}
+	IMenu::TranslateItems(this);
 
 	SetFlags(B_WILL_DRAW | B_FRAME_EVENTS);
 
-	prefs.minWidth = width + 1;
-	prefs.minHeight = height + 1;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height + 1;
+	prefs.SetOneLine(width + 1, height + 1);
 	return prefs;
 }
 

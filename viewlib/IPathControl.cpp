@@ -27,8 +27,8 @@ FirstRefPath(BMessage* message, BPath* path)
 }
 
 
-RefTextControl::RefTextControl(const char* label, const char* text)
-	: ITextControl(label, text, NULL, NULL, 1.0)
+RefTextControl::RefTextControl(const char* labelText, const char* text)
+	: ITextControl(labelText, text, NULL, NULL, 1.0)
 {
 }
 

@@ -108,9 +108,7 @@ IPopUp::CalcLayout()
 			widest = StringWidth(text);
 	}
 
-	prefs.minWidth = divider + 26 + widest;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.minHeight = prefs.maxHeight = fontSize + 11;
+	prefs.SetOneLine(divider + 26 + widest, fontSize + 11);
 	return prefs;
 }
 

@@ -41,10 +41,7 @@ IStringView::CalcLayout()
 		SetViewColor(Parent()->ViewColor());
 	SetLowColor(ViewColor());
 
-	prefs.minWidth = width;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(width, height);
 	return prefs;
 }
 

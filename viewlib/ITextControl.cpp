@@ -49,10 +49,7 @@ ITextControl::CalcLayout()
 	if (target != NULL)
 		SetTarget(target, NULL);
 
-	prefs.minWidth = LabelWidth() + 40;
-	prefs.minHeight = height;
-	prefs.maxWidth = kLayoutUnlimited;
-	prefs.maxHeight = height;
+	prefs.SetOneLine(LabelWidth() + 40, height);
 	return prefs;
 }
 

@@ -31,6 +31,15 @@ ILayoutPrefs::ILayoutPrefs(float share)
 }
 
 
+void
+ILayoutPrefs::SetOneLine(float minimum, float height)
+{
+	minWidth = minimum;
+	maxWidth = kLayoutUnlimited;
+	minHeight = maxHeight = height;
+}
+
+
 IView::IView(float weight)
 	: prefs(weight),
 	  helpText(NULL)

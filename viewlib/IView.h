@@ -20,6 +20,10 @@ class ILayoutPrefs {
 public:
 	explicit ILayoutPrefs(float share = 0);
 
+	// A view of one line: at least minimum pixels wide and as wide as its
+	// container likes, exactly height pixels high.
+	void SetOneLine(float minimum, float height);
+
 	float minWidth;
 	float minHeight;
 	float maxWidth;

@@ -11,14 +11,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+
+#include "app/UnixSocket.h"
 
 namespace BPrivate {
 
@@ -84,30 +84,6 @@ Sanitise(const char* signature)
 }
 
 
-// Whether the peer of a connected Unix socket runs as this user.
-bool
-PeerIsUs(int fd)
-{
-	struct ucred credentials;
-	socklen_t length = sizeof(credentials);
-	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-		return false;
-	return credentials.uid == getuid();
-}
-
-
-bool
-MakeAddress(const std::string& path, sockaddr_un* address)
-{
-	memset(address, 0, sizeof(*address));
-	address->sun_family = AF_UNIX;
-	if (path.size() >= sizeof(address->sun_path))
-		return false;
-	memcpy(address->sun_path, path.c_str(), path.size() + 1);
-	return true;
-}
-
-
 bool
 WriteAll(int fd, const std::string& text)
 {
@@ -163,9 +139,7 @@ ReadLine(int fd, std::string* line, int timeoutMs)
 
 
 ExclusiveLaunch::ExclusiveLaunch()
-	: lockFd(-1),
-	  socketFd(-1),
-	  stopFd(-1)
+	: lockFd(-1)
 {
 }
 
@@ -242,9 +216,8 @@ ExclusiveLaunch::Start(
 		return kUnguarded;
 	}
 	std::string base = folder + "/" + BaseName(signature);
-	socketPath = base + ".socket";
-	sockaddr_un address;
-	if (!MakeAddress(socketPath, &address))
+	std::string socketPath = base + ".socket";
+	if (!FitsSocketAddress(socketPath))
 		return kUnguarded;
 
 	lockFd = open((base + ".lock").c_str(),
@@ -254,21 +227,14 @@ ExclusiveLaunch::Start(
 
 	if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
 		// The primary: whatever socket file is left belongs to a run that
-		// ended, since that run held the lock while it lived.
-		unlink(socketPath.c_str());
-		socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		stopFd = eventfd(0, EFD_CLOEXEC);
-		if (socketFd < 0 || stopFd < 0
-			|| bind(socketFd, (sockaddr*)&address, sizeof(address)) != 0
-			|| listen(socketFd, 8) != 0) {
-			// Still the only instance; others simply cannot reach it.
-			if (socketFd >= 0)
-				close(socketFd);
-			socketFd = -1;
-			return kPrimary;
-		}
+		// ended, since that run held the lock while it lived. Without the
+		// socket this is still the only instance; others simply cannot
+		// reach it.
 		activate = std::move(onActivate);
-		listener = std::thread([this] { Listen(); });
+		listener.Start(socketPath, 8, [this](int connection) {
+			Answer(connection);
+			return false;
+		});
 		return kPrimary;
 	}
 
@@ -279,30 +245,24 @@ ExclusiveLaunch::Start(
 
 	// Another instance runs. It may hold the lock without listening yet.
 	for (int attempt = 0; attempt < kConnectAttempts; attempt++) {
-		int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		if (fd < 0)
-			break;
-		if (connect(fd, (sockaddr*)&address, sizeof(address)) == 0) {
-			bool answered = false;
-			if (PeerIsUs(fd)) {
-				const char* startup = getenv("DESKTOP_STARTUP_ID");
-				std::string request = "activate";
-				if (startup != NULL && strchr(startup, '\n') == NULL)
-					request += std::string(" ") + startup;
-				std::string answer;
-				answered = WriteAll(fd, request + "\n")
-					&& ReadLine(fd, &answer, kAnswerTimeoutMs)
-					&& answer == "ok";
-			}
+		int fd = ConnectToThisUser(socketPath);
+		if (fd >= 0) {
+			const char* startup = getenv("DESKTOP_STARTUP_ID");
+			std::string request = "activate";
+			if (startup != NULL && strchr(startup, '\n') == NULL)
+				request += std::string(" ") + startup;
+			std::string answer;
+			bool answered = WriteAll(fd, request + "\n")
+				&& ReadLine(fd, &answer, kAnswerTimeoutMs) && answer == "ok";
 			close(fd);
 			// An instance that holds the lock but does not answer (stopped,
 			// or hung) still runs: this one must not, nor pretend that the
 			// other came forward.
 			return answered ? kSecondary : kUnanswered;
 		}
-		int error = errno;
-		close(fd);
-		if (error != ENOENT && error != ECONNREFUSED)
+		// A listener of another user's fails here too: it is not ours to
+		// ask, and the lock says that ours runs.
+		if (errno != ENOENT && errno != ECONNREFUSED)
 			break;
 		usleep(kConnectPauseMs * 1000);
 	}
@@ -315,21 +275,7 @@ ExclusiveLaunch::Start(
 void
 ExclusiveLaunch::Stop()
 {
-	if (listener.joinable()) {
-		uint64_t one = 1;
-		ssize_t ignored = write(stopFd, &one, sizeof(one));
-		(void)ignored;
-		listener.join();
-	}
-	if (socketFd >= 0) {
-		close(socketFd);
-		socketFd = -1;
-		unlink(socketPath.c_str());
-	}
-	if (stopFd >= 0) {
-		close(stopFd);
-		stopFd = -1;
-	}
+	listener.Stop();
 	if (lockFd >= 0) {
 		close(lockFd);
 		lockFd = -1;
@@ -338,33 +284,10 @@ ExclusiveLaunch::Stop()
 
 
 void
-ExclusiveLaunch::Listen()
-{
-	for (;;) {
-		pollfd watch[2] = {{socketFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-		int ready = poll(watch, 2, -1);
-		if (ready < 0 && errno == EINTR)
-			continue;
-		if (ready < 0 || (watch[1].revents & POLLIN) != 0)
-			return;
-		if ((watch[0].revents & POLLIN) == 0)
-			continue;
-		int connection = accept4(socketFd, NULL, NULL, SOCK_CLOEXEC);
-		if (connection < 0)
-			continue;
-		Answer(connection);
-		close(connection);
-	}
-}
-
-
-void
 ExclusiveLaunch::Answer(int connection)
 {
-	// Anybody may connect to a socket file they can reach; only this user
-	// may bring the application forward.
-	if (!PeerIsUs(connection))
-		return;
+	// The listener has made sure that the requester runs as this user:
+	// nobody else may bring the application forward.
 	std::string request;
 	if (!ReadLine(connection, &request, kAnswerTimeoutMs))
 		return;

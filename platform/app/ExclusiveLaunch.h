@@ -15,7 +15,8 @@
 
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "app/UnixSocket.h"
 
 namespace BPrivate {
 
@@ -51,14 +52,10 @@ private:
 	ExclusiveLaunch(const ExclusiveLaunch&) = delete;
 	ExclusiveLaunch& operator=(const ExclusiveLaunch&) = delete;
 
-	void Listen();
 	void Answer(int connection);
 
 	int lockFd;
-	int socketFd;
-	int stopFd;
-	std::string socketPath;
-	std::thread listener;
+	UnixListener listener;
 	std::function<void(const std::string&)> activate;
 };
 

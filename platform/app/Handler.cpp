@@ -17,6 +17,7 @@
 #include "app/LooperPrivate.h"
 #include "app/ObserverList.h"
 #include "support/ArchivablePrivate.h"
+#include "support/OwnedString.h"
 
 using BPrivate::TargetRegistry;
 
@@ -116,8 +117,7 @@ BHandler::Looper() const
 void
 BHandler::SetName(const char* newName)
 {
-	free(data->name);
-	data->name = newName != NULL ? strdup(newName) : NULL;
+	BPrivate::set_owned_string(data->name, newName);
 }
 
 

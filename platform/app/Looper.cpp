@@ -163,10 +163,10 @@ struct BLooper::Data {
 // afterwards unless the handler detached it; also when Quit unwinds.
 class CurrentMessageScope {
 public:
-	CurrentMessageScope(BMessage*& current, BMessage* message)
-		: current(current),
-		  message(message),
-		  previous(current)
+	CurrentMessageScope(BMessage*& slot, BMessage* handled)
+		: current(slot),
+		  message(handled),
+		  previous(slot)
 	{
 		current = message;
 	}

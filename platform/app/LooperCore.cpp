@@ -244,6 +244,26 @@ QueueCore::Push(
 }
 
 
+// After an item has left: an emptied queue drains, and a sender waiting
+// for room may go on.
+void
+QueueCore::RemovedLocked()
+{
+	if (items.empty())
+		DrainLocked();
+	notFull.notify_one();
+}
+
+
+void
+QueueCore::PopFrontLocked(QueuedMessage* item)
+{
+	*item = items.front();
+	items.pop_front();
+	RemovedLocked();
+}
+
+
 bool
 QueueCore::Pop(QueuedMessage* item)
 {
@@ -251,11 +271,7 @@ QueueCore::Pop(QueuedMessage* item)
 	notEmpty.wait(guard, [this] { return stopped || !items.empty(); });
 	if (stopped)
 		return false;
-	*item = items.front();
-	items.pop_front();
-	if (items.empty())
-		DrainLocked();
-	notFull.notify_one();
+	PopFrontLocked(item);
 	return true;
 }
 
@@ -266,11 +282,7 @@ QueueCore::TryPop(QueuedMessage* item)
 	std::lock_guard<std::recursive_mutex> guard(mutex);
 	if (items.empty())
 		return false;
-	*item = items.front();
-	items.pop_front();
-	if (items.empty())
-		DrainLocked();
-	notFull.notify_one();
+	PopFrontLocked(item);
 	return true;
 }
 
@@ -282,9 +294,7 @@ QueueCore::Remove(BMessage* message)
 	for (auto it = items.begin(); it != items.end(); ++it) {
 		if (it->message == message) {
 			items.erase(it);
-			if (items.empty())
-				DrainLocked();
-			notFull.notify_one();
+			RemovedLocked();
 			return true;
 		}
 	}

@@ -139,6 +139,8 @@ public:
 private:
 	void SignalLocked();
 	void DrainLocked();
+	void PopFrontLocked(QueuedMessage* item);
+	void RemovedLocked();
 
 	mutable std::recursive_mutex mutex;
 	std::condition_variable_any notEmpty;

@@ -877,15 +877,15 @@ BMessage::FindValue(
 	if (value == NULL)
 		return B_BAD_VALUE;
 	*value = T();
-	const void* data;
+	const void* bytes;
 	ssize_t size;
-	status_t status = FindData(name, type, index, &data, &size);
+	status_t status = FindData(name, type, index, &bytes, &size);
 	if (status != B_OK)
 		return status;
 	// Read from a file, an item of a known type may have a foreign size.
 	if (size != (ssize_t)sizeof(T))
 		return B_BAD_DATA;
-	memcpy((void*)value, data, sizeof(T));
+	memcpy((void*)value, bytes, sizeof(T));
 	return B_OK;
 }
 
@@ -1067,11 +1067,11 @@ BMessage::FindString(const char* name, int32 index, const char** string) const
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
-	const void* data;
-	status_t status = FindData(name, B_STRING_TYPE, index, &data, NULL);
+	const void* bytes;
+	status_t status = FindData(name, B_STRING_TYPE, index, &bytes, NULL);
 	// Every stored item is followed by a zero byte, so even an item read
 	// without its terminator ends here.
-	*string = (const char*)data;
+	*string = (const char*)bytes;
 	return status;
 }
 
@@ -1161,15 +1161,15 @@ BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
-	const void* data;
+	const void* bytes;
 	ssize_t size;
-	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
+	status_t status = FindData(name, B_MESSAGE_TYPE, index, &bytes, &size);
 	if (status != B_OK) {
 		message->MakeEmpty();
 		message->what = 0;
 		return status;
 	}
-	return message->Unflatten((const char*)data, size);
+	return message->Unflatten((const char*)bytes, size);
 }
 
 

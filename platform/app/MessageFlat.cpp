@@ -53,12 +53,12 @@ BMessage::FindFlat(const char* name, int32 index, BFlattenable* object) const
 		return status;
 	if (!object->AllowsTypeCode(type))
 		return B_BAD_TYPE;
-	const void* data;
+	const void* bytes;
 	ssize_t size;
-	status = FindData(name, type, index, &data, &size);
+	status = FindData(name, type, index, &bytes, &size);
 	if (status != B_OK)
 		return status;
-	return object->Unflatten(type, data, size);
+	return object->Unflatten(type, bytes, size);
 }
 
 

@@ -867,14 +867,14 @@ BMessage::Unflatten(const char* flatBuffer)
 {
 	if (flatBuffer == NULL)
 		return Unflatten(flatBuffer, 0);
-	const uint8* data = (const uint8*)flatBuffer;
+	const uint8* bytes = (const uint8*)flatBuffer;
 	bool swap;
 	size_t size = 0;
-	switch (detect_layout(data, &swap)) {
+	switch (detect_layout(bytes, &swap)) {
 		case Layout::kR5:
 		{
 			uint32 total;
-			memcpy(&total, data + 8, 4);
+			memcpy(&total, bytes + 8, 4);
 			if (swap)
 				total = __swap_int32(total);
 			size = (int32)total < 0 ? 0 : total;
@@ -884,8 +884,8 @@ BMessage::Unflatten(const char* flatBuffer)
 		{
 			uint32 dataSize;
 			uint32 fieldCount;
-			memcpy(&dataSize, data + 36, 4);
-			memcpy(&fieldCount, data + 40, 4);
+			memcpy(&dataSize, bytes + 36, 4);
+			memcpy(&fieldCount, bytes + 40, 4);
 			if (swap) {
 				dataSize = __swap_int32(dataSize);
 				fieldCount = __swap_int32(fieldCount);

@@ -37,16 +37,16 @@ BMessage::FindMessenger(
 	if (messenger == NULL)
 		return B_BAD_VALUE;
 	*messenger = BMessenger();
-	const void* data;
+	const void* bytes;
 	ssize_t size;
-	status_t status = FindData(name, B_MESSENGER_TYPE, index, &data, &size);
+	status_t status = FindData(name, B_MESSENGER_TYPE, index, &bytes, &size);
 	if (status != B_OK)
 		return status;
 	// Messengers of other systems read from a file have other sizes and
 	// mean nothing here.
 	if (size != (ssize_t)sizeof(BMessenger))
 		return B_BAD_DATA;
-	memcpy((void*)messenger, data, sizeof(BMessenger));
+	memcpy((void*)messenger, bytes, sizeof(BMessenger));
 	return B_OK;
 }
 

@@ -51,23 +51,23 @@ BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	if (ref == NULL)
 		return B_BAD_VALUE;
 	*ref = entry_ref();
-	const void* data;
+	const void* bytes;
 	ssize_t size;
-	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
+	status_t status = FindData(name, B_REF_TYPE, index, &bytes, &size);
 	if (status != B_OK)
 		return status;
 	if (size < (ssize_t)kRefHeaderSize)
 		return B_BAD_DATA;
 	int32 device;
 	int64 directory;
-	memcpy(&device, data, 4);
-	memcpy(&directory, (const char*)data + 4, 8);
+	memcpy(&device, bytes, 4);
+	memcpy(&directory, (const char*)bytes + 4, 8);
 	ref->device = (dev_t)device;
 	ref->directory = (ino_t)directory;
 	// Stored items are followed by a zero byte, so the name is terminated
 	// even when the item lacks its own.
 	if (size > (ssize_t)kRefHeaderSize)
-		return ref->set_name((const char*)data + kRefHeaderSize);
+		return ref->set_name((const char*)bytes + kRefHeaderSize);
 	return B_OK;
 }
 

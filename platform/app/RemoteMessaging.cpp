@@ -7,9 +7,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <memory>
@@ -22,6 +20,7 @@
 #include "app/LooperCore.h"
 #include "app/LooperPrivate.h"
 #include "app/MessagePrivate.h"
+#include "app/UnixSocket.h"
 
 
 namespace BPrivate {
@@ -34,29 +33,6 @@ const size_t kRequestHeaderSize = 4 + 4 + 8 + 4;
 // How long a peer may take to deliver a request once connected.
 const int kRequestTimeoutMs = 5000;
 constexpr const char* kSocketSuffix = ".messenger";
-
-
-bool
-PeerIsThisUser(int fd)
-{
-	struct ucred credentials;
-	socklen_t length = sizeof(credentials);
-	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-		return false;
-	return credentials.uid == getuid();
-}
-
-
-bool
-MakeAddress(const std::string& path, sockaddr_un* address)
-{
-	memset(address, 0, sizeof(*address));
-	address->sun_family = AF_UNIX;
-	if (path.size() >= sizeof(address->sun_path))
-		return false;
-	memcpy(address->sun_path, path.c_str(), path.size() + 1);
-	return true;
-}
 
 
 // Milliseconds left until deadline (system_time), -1 for none.
@@ -178,31 +154,11 @@ SocketOfTeam(team_id team)
 }
 
 
-// A connection to a listening application of this user, or -1.
-int
-Connect(const std::string& path)
-{
-	sockaddr_un address;
-	if (path.empty() || !MakeAddress(path, &address))
-		return -1;
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	if (fd < 0)
-		return -1;
-	if (connect(fd, (sockaddr*)&address, sizeof(address)) != 0
-		|| !PeerIsThisUser(fd)) {
-		close(fd);
-		return -1;
-	}
-	return fd;
-}
-
 } // namespace
 
 
 RemoteListener::RemoteListener()
-	: application(NULL),
-	  socketFd(-1),
-	  stopFd(-1)
+	: application(NULL)
 {
 }
 
@@ -220,23 +176,20 @@ RemoteListener::Start(const char* signature, BLooper* app)
 	std::string folder = ExclusiveLaunch::RuntimeFolder(signature);
 	if (folder.empty())
 		return B_ERROR;
-	socketPath = folder + "/" + ExclusiveLaunch::BaseName(signature) + "."
-		+ std::to_string(current_team()) + kSocketSuffix;
-	sockaddr_un address;
-	if (!MakeAddress(socketPath, &address))
+	std::string path = folder + "/" + ExclusiveLaunch::BaseName(signature)
+		+ "." + std::to_string(current_team()) + kSocketSuffix;
+	if (!FitsSocketAddress(path))
 		return B_NAME_TOO_LONG;
-	// A file of this name belongs to an earlier process of the same id.
-	unlink(socketPath.c_str());
-	socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	stopFd = eventfd(0, EFD_CLOEXEC);
-	if (socketFd < 0 || stopFd < 0
-		|| bind(socketFd, (sockaddr*)&address, sizeof(address)) != 0
-		|| listen(socketFd, 16) != 0) {
-		Stop();
+	// A file of this name belongs to an earlier process of the same id:
+	// the listener replaces it.
+	application = app;
+	if (!listener.Start(path, 16, [this](int fd) {
+			Reap();
+			return Serve(fd);
+		})) {
+		application = NULL;
 		return B_ERROR;
 	}
-	application = app;
-	listener = std::thread([this] { Listen(); });
 	return B_OK;
 }
 
@@ -244,12 +197,7 @@ RemoteListener::Start(const char* signature, BLooper* app)
 void
 RemoteListener::Stop()
 {
-	if (listener.joinable()) {
-		uint64 one = 1;
-		ssize_t ignored = write(stopFd, &one, sizeof(one));
-		(void)ignored;
-		listener.join();
-	}
+	listener.Stop();
 	// The senders still waiting get B_NO_REPLY.
 	{
 		std::lock_guard<std::mutex> guard(lock);
@@ -260,35 +208,6 @@ RemoteListener::Stop()
 	for (auto& connection : connections)
 		connection->thread.join();
 	connections.clear();
-	if (socketFd >= 0) {
-		close(socketFd);
-		socketFd = -1;
-		unlink(socketPath.c_str());
-	}
-	if (stopFd >= 0) {
-		close(stopFd);
-		stopFd = -1;
-	}
-}
-
-
-void
-RemoteListener::Listen()
-{
-	for (;;) {
-		pollfd watch[2] = {{socketFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-		int ready = poll(watch, 2, -1);
-		if (ready < 0 && errno == EINTR)
-			continue;
-		if (ready < 0 || (watch[1].revents & POLLIN) != 0)
-			return;
-		int fd = accept4(socketFd, NULL, NULL, SOCK_CLOEXEC);
-		if (fd < 0)
-			continue;
-		Reap();
-		if (!PeerIsThisUser(fd) || !Serve(fd))
-			close(fd);
-	}
 }
 
 
@@ -372,7 +291,7 @@ RemoteListener::Serve(int fd)
 			: (replyTimeout < 0 ? 0 : replyTimeout) + 1000000;
 		BMessage* answer = waiter->Wait(wait);
 		{
-			std::lock_guard<std::mutex> guard(lock);
+			std::lock_guard<std::mutex> waitersGuard(lock);
 			waiters.erase(waiter);
 		}
 		if (answer != NULL) {
@@ -430,7 +349,7 @@ FindRemoteApplication(const char* signature, team_id team, team_id* found)
 bool
 RemoteTeamAlive(team_id team)
 {
-	int fd = Connect(SocketOfTeam(team));
+	int fd = ConnectToThisUser(SocketOfTeam(team));
 	if (fd < 0)
 		return false;
 	close(fd);
@@ -442,7 +361,7 @@ status_t
 SendRemote(team_id team, const BMessage* message, BMessage* reply,
 	bigtime_t deliveryTimeout, bigtime_t replyTimeout)
 {
-	int fd = Connect(SocketOfTeam(team));
+	int fd = ConnectToThisUser(SocketOfTeam(team));
 	if (fd < 0)
 		return B_BAD_PORT_ID;
 

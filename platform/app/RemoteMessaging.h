@@ -27,6 +27,8 @@
 #include <string>
 #include <thread>
 
+#include "app/UnixSocket.h"
+
 class BLooper;
 
 namespace BPrivate {
@@ -62,16 +64,12 @@ private:
 		std::atomic<bool> finished{false};
 	};
 
-	void Listen();
 	bool Serve(int connection);
 	// Joins the threads of connections that are done.
 	void Reap();
 
 	BLooper* application;
-	int socketFd;
-	int stopFd;
-	std::string socketPath;
-	std::thread listener;
+	UnixListener listener;
 
 	// Guards connections and waiters.
 	std::mutex lock;

@@ -118,6 +118,19 @@ IsVolumePath(const std::string& path)
 }
 
 
+// The file URI of a host path, "" when it has none.
+std::string
+FileUri(const std::string& hostPath)
+{
+	gchar* uri = g_filename_to_uri(hostPath.c_str(), NULL, NULL);
+	if (uri == NULL)
+		return "";
+	std::string result = uri;
+	g_free(uri);
+	return result;
+}
+
+
 std::string
 UriFor(const char* argument)
 {
@@ -132,13 +145,7 @@ UriFor(const char* argument)
 		g_free(named);
 		if (!IsVolumePath(path))
 			return argument;
-		std::string host = BPrivate::HostPathFor(path.c_str());
-		gchar* uri = g_filename_to_uri(host.c_str(), NULL, NULL);
-		if (uri == NULL)
-			return "";
-		std::string result = uri;
-		g_free(uri);
-		return result;
+		return FileUri(BPrivate::HostPathFor(path.c_str()));
 	}
 	if (!scheme.empty())
 		return argument;
@@ -150,12 +157,22 @@ UriFor(const char* argument)
 		path = std::string(cwd) + "/" + path;
 		g_free(cwd);
 	}
-	gchar* uri = g_filename_to_uri(path.c_str(), NULL, NULL);
-	if (uri == NULL)
-		return "";
-	std::string result = uri;
-	g_free(uri);
-	return result;
+	return FileUri(path);
+}
+
+
+// The URIs of launch arguments, after those already in uris; false when
+// one of them is missing or names nothing.
+bool
+AppendUris(int argc, const char* const* args, std::vector<std::string>* uris)
+{
+	for (int i = 0; i < argc; i++) {
+		std::string uri = args[i] != NULL ? UriFor(args[i]) : "";
+		if (uri.empty())
+			return false;
+		uris->push_back(uri);
+	}
+	return true;
 }
 
 
@@ -250,6 +267,42 @@ AppRef(GAppInfo* app, entry_ref* ref)
 	std::string bePath = BPrivate::BePathFor((folder + "/" + name).c_str());
 	status_t status = get_ref_for_path(bePath.c_str(), ref);
 	return status == B_OK ? B_OK : B_LAUNCH_FAILED_APP_NOT_FOUND;
+}
+
+
+// The entry of a handler found for FindApp, which takes the handler.
+status_t
+TakeAppRef(GAppInfo* handler, entry_ref* app)
+{
+	if (handler == NULL)
+		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
+	status_t status = AppRef(handler, app);
+	g_object_unref(handler);
+	return status;
+}
+
+
+// The host application that opens the file a ref names, new; NULL with
+// the reason in status. fileUri, when given, gets the file's URI.
+GAppInfo*
+HandlerForRef(const entry_ref* ref, status_t* status, std::string* fileUri)
+{
+	BPath path(ref);
+	if (path.InitCheck() != B_OK) {
+		*status = B_ENTRY_NOT_FOUND;
+		return NULL;
+	}
+	std::string hostPath = BPrivate::HostPathFor(path.Path());
+	GFile* file = g_file_new_for_path(hostPath.c_str());
+	GAppInfo* handler = g_file_query_default_handler(file, NULL, NULL);
+	if (handler != NULL && fileUri != NULL) {
+		gchar* uri = g_file_get_uri(file);
+		*fileUri = uri;
+		g_free(uri);
+	}
+	g_object_unref(file);
+	*status = handler != NULL ? B_OK : B_LAUNCH_FAILED_NO_PREFERRED_APP;
+	return handler;
 }
 
 
@@ -359,12 +412,7 @@ BRoster::FindApp(const char* type, entry_ref* app) const
 			*app = info.ref;
 		return status;
 	}
-	GAppInfo* handler = PreferredApp(type, NULL);
-	if (handler == NULL)
-		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
-	status_t status = AppRef(handler, app);
-	g_object_unref(handler);
-	return status;
+	return TakeAppRef(PreferredApp(type, NULL), app);
 }
 
 
@@ -373,18 +421,9 @@ BRoster::FindApp(entry_ref* ref, entry_ref* app) const
 {
 	if (ref == NULL || app == NULL)
 		return B_BAD_VALUE;
-	BPath path(ref);
-	if (path.InitCheck() != B_OK)
-		return B_ENTRY_NOT_FOUND;
-	std::string hostPath = BPrivate::HostPathFor(path.Path());
-	GFile* file = g_file_new_for_path(hostPath.c_str());
-	GAppInfo* handler = g_file_query_default_handler(file, NULL, NULL);
-	g_object_unref(file);
-	if (handler == NULL)
-		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
-	status_t status = AppRef(handler, app);
-	g_object_unref(handler);
-	return status;
+	status_t status;
+	GAppInfo* handler = HandlerForRef(ref, &status, NULL);
+	return handler != NULL ? TakeAppRef(handler, app) : status;
 }
 
 
@@ -423,14 +462,8 @@ BRoster::Launch(
 		return DeliverToSelf(argc, args);
 
 	std::vector<std::string> uris;
-	for (int i = 0; i < argc; i++) {
-		if (args[i] == NULL)
-			return B_BAD_VALUE;
-		std::string uri = UriFor(args[i]);
-		if (uri.empty())
-			return B_BAD_VALUE;
-		uris.push_back(uri);
-	}
+	if (!AppendUris(argc, args, &uris))
+		return B_BAD_VALUE;
 	GAppInfo* handler = PreferredApp(type, argc > 0 ? args[0] : NULL);
 	if (handler == NULL)
 		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
@@ -457,29 +490,17 @@ BRoster::Launch(const entry_ref* ref, int argc, const char* const* args,
 		*team = -1;
 	if (ref == NULL || argc < 0 || (argc > 0 && args == NULL))
 		return B_BAD_VALUE;
-	BPath path(ref);
-	if (path.InitCheck() != B_OK)
-		return B_ENTRY_NOT_FOUND;
-	std::string hostPath = BPrivate::HostPathFor(path.Path());
-	GFile* file = g_file_new_for_path(hostPath.c_str());
-	GAppInfo* handler = g_file_query_default_handler(file, NULL, NULL);
-	gchar* fileUri = g_file_get_uri(file);
-	g_object_unref(file);
-	if (handler == NULL) {
-		g_free(fileUri);
-		return B_LAUNCH_FAILED_NO_PREFERRED_APP;
-	}
+	status_t status;
+	std::string fileUri;
+	GAppInfo* handler = HandlerForRef(ref, &status, &fileUri);
+	if (handler == NULL)
+		return status;
 	std::vector<std::string> uris{fileUri};
-	g_free(fileUri);
-	for (int i = 0; i < argc; i++) {
-		std::string uri = args[i] != NULL ? UriFor(args[i]) : "";
-		if (uri.empty()) {
-			g_object_unref(handler);
-			return B_BAD_VALUE;
-		}
-		uris.push_back(uri);
+	if (!AppendUris(argc, args, &uris)) {
+		g_object_unref(handler);
+		return B_BAD_VALUE;
 	}
-	status_t status = LaunchApp(handler, uris);
+	status = LaunchApp(handler, uris);
 	g_object_unref(handler);
 	return status;
 }

@@ -233,15 +233,22 @@ StopReplicant(const std::string& name)
 } // namespace
 
 
+struct BDeskbar::Data {
+	// Last name handed out by GetItemInfo, freed with the object.
+	char* lastName = nullptr;
+};
+
+
 BDeskbar::BDeskbar()
-	: lastName(nullptr)
+	: data(new Data)
 {
 }
 
 
 BDeskbar::~BDeskbar()
 {
-	free(lastName);
+	free(data->lastName);
+	delete data;
 }
 
 
@@ -295,8 +302,8 @@ BDeskbar::GetItemInfo(int32 id, const char** name) const
 			if (copy == nullptr)
 				return B_NO_MEMORY;
 			BDeskbar* self = const_cast<BDeskbar*>(this);
-			free(self->lastName);
-			self->lastName = copy;
+			free(self->data->lastName);
+			self->data->lastName = copy;
 			*name = copy;
 			return B_OK;
 		}

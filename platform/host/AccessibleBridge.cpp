@@ -179,6 +179,15 @@ struct AccessibleBridge::Data {
 		}
 		return shown;
 	}
+
+	// Where the root lists the record's frame among its children, or -1.
+	gint
+	IndexOf(const WindowRecord* record) const
+	{
+		std::vector<WindowRecord*> shown = Shown();
+		auto it = std::find(shown.begin(), shown.end(), record);
+		return it == shown.end() ? -1 : (gint)(it - shown.begin());
+	}
 };
 
 namespace {
@@ -353,11 +362,8 @@ GetIndexInParent(AtkObject* object)
 	KsAccessible* ks = Ks(object);
 	if (ks->kind == kRoot || ks->window == nullptr || sData == nullptr)
 		return -1;
-	if (ks->kind == kFrame) {
-		std::vector<WindowRecord*> shown = sData->Shown();
-		auto it = std::find(shown.begin(), shown.end(), ks->window);
-		return it == shown.end() ? -1 : (gint)(it - shown.begin());
-	}
+	if (ks->kind == kFrame)
+		return sData->IndexOf(ks->window);
 	const AccessibleNode* node = ks->window->Node(ks->id);
 	if (node == nullptr)
 		return -1;
@@ -994,6 +1000,27 @@ SetStrings(AtkObject* object, const std::string& name,
 }
 
 
+// A listed window's frame comes to the root, as an object created.
+void
+Announce(AccessibleBridge::Data* data, WindowRecord* record)
+{
+	EmitChildAdded(data->root, data->IndexOf(record), record->frame);
+	g_signal_emit_by_name(record->frame, "create");
+}
+
+
+// A listed window's frame leaves the root, as an object destroyed; the
+// record is no longer shown.
+void
+Withdraw(AccessibleBridge::Data* data, WindowRecord* record)
+{
+	gint index = data->IndexOf(record);
+	record->shown = false;
+	EmitChildRemoved(data->root, index, record->frame);
+	g_signal_emit_by_name(record->frame, "destroy");
+}
+
+
 // The focus is back in the active window when an open menu closes.
 void
 RefocusActive(AccessibleBridge::Data* data, WindowRecord* leaving)
@@ -1178,12 +1205,7 @@ AccessibleBridge::WindowShown(GtkHostWindow* window, bool shown)
 	}
 	bool listed = record->tree != nullptr;
 	if (listed && !shown) {
-		std::vector<WindowRecord*> before = data->Shown();
-		gint index = (gint)(std::find(before.begin(), before.end(), record)
-			- before.begin());
-		record->shown = false;
-		EmitChildRemoved(data->root, index, record->frame);
-		g_signal_emit_by_name(record->frame, "destroy");
+		Withdraw(data, record);
 		sAtk.object_notify_state_change(
 			record->frame, ATK_STATE_SHOWING, FALSE);
 		RefocusActive(data, record);
@@ -1191,11 +1213,7 @@ AccessibleBridge::WindowShown(GtkHostWindow* window, bool shown)
 	}
 	record->shown = shown;
 	if (listed && shown) {
-		std::vector<WindowRecord*> after = data->Shown();
-		gint index = (gint)(std::find(after.begin(), after.end(), record)
-			- after.begin());
-		EmitChildAdded(data->root, index, record->frame);
-		g_signal_emit_by_name(record->frame, "create");
+		Announce(data, record);
 		sAtk.object_notify_state_change(
 			record->frame, ATK_STATE_SHOWING, TRUE);
 	}
@@ -1210,12 +1228,7 @@ AccessibleBridge::WindowGone(GtkHostWindow* window)
 		return;
 	WindowRecord* record = it->second;
 	if (active && record->shown && record->tree != nullptr) {
-		std::vector<WindowRecord*> before = data->Shown();
-		gint index = (gint)(std::find(before.begin(), before.end(), record)
-			- before.begin());
-		record->shown = false;
-		EmitChildRemoved(data->root, index, record->frame);
-		g_signal_emit_by_name(record->frame, "destroy");
+		Withdraw(data, record);
 		RefocusActive(data, record);
 	}
 	for (auto& object : record->objects)
@@ -1283,13 +1296,8 @@ AccessibleBridge::Update(
 	}
 
 	if (first) {
-		if (record->shown) {
-			std::vector<WindowRecord*> shown = data->Shown();
-			gint index = (gint)(std::find(shown.begin(), shown.end(), record)
-				- shown.begin());
-			EmitChildAdded(data->root, index, record->frame);
-			g_signal_emit_by_name(record->frame, "create");
-		}
+		if (record->shown)
+			Announce(data, record);
 	} else {
 		// The children of the objects that stayed: those that went, then
 		// those that came.

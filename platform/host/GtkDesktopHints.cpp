@@ -131,6 +131,9 @@ PrepareDesktopHints()
 	if (id != nullptr && id[0] != '\0' && g_utf8_validate(id, -1, nullptr))
 		sStartupId = id;
 	unsetenv("DESKTOP_STARTUP_ID");
+	// Made now, while the fonts load in their thread, rather than on the
+	// way to the first frame.
+	Icons();
 }
 
 

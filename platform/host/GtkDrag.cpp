@@ -253,19 +253,19 @@ GtkDrag::Start(GtkHostWindow* source, DragParams& params, uint32 buttons)
 							GtkSelectionData* selection, guint info, guint,
 							gpointer p) {
 				Data* d = static_cast<Data*>(p);
-				const GtkToolkit* gtk = GtkToolkit::Loaded();
-				GdkAtom target = gtk->selection_data_get_target(selection);
+				const GtkToolkit* toolkit = GtkToolkit::Loaded();
+				GdkAtom target = toolkit->selection_data_get_target(selection);
 				if (info == kInfoText) {
-					gtk->selection_data_set_text(
+					toolkit->selection_data_set_text(
 						selection, d->text.data(), d->text.size());
 				} else if (info == kInfoDirectSave) {
 					if (d->saveAnswer == 0)
 						d->saveAnswer = SaveRequested(d, context);
-					gtk->selection_data_set(
+					toolkit->selection_data_set(
 						selection, target, 8, (const guchar*)&d->saveAnswer, 1);
 				} else {
 					const guchar own = '1';
-					gtk->selection_data_set(selection, target, 8, &own, 1);
+					toolkit->selection_data_set(selection, target, 8, &own, 1);
 				}
 			}),
 			data);

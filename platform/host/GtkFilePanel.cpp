@@ -170,10 +170,10 @@ GtkFilePanel::Show(const FilePanelRequest& request)
 	// A panel that was given none shows the current directory.
 	std::string folder = request.directory;
 	if (folder.empty()) {
-		char* current = getcwd(nullptr, 0);
-		if (current != nullptr) {
-			folder = current;
-			free(current);
+		char* workingDir = getcwd(nullptr, 0);
+		if (workingDir != nullptr) {
+			folder = workingDir;
+			free(workingDir);
 		}
 	}
 	if (!folder.empty())

@@ -678,16 +678,54 @@ GtkHost::PostPointerElsewhere(
 }
 
 
+// A press, release or move at (x, y) of window: to our own window under
+// the pointer when window only watches it, else with kInterestField to
+// window itself; then to whatever else follows the pointer.
+void
+GtkHost::PostPointer(GtkHostWindow* window, double x, double y,
+	BPoint origin, BPoint screenWhere, uint32 buttons, BMessage* message)
+{
+	GtkHostWindow* target = window;
+	if (ForInterestOnly(window, x, y)) {
+		target = OwnWindowUnder(window, screenWhere, origin);
+		if (target != nullptr) {
+			message->ReplacePoint(
+				"where", screenWhere - target->Frame().LeftTop());
+		} else {
+			target = window;
+			message->AddBool(kInterestField, true);
+		}
+	}
+	SetPointerCache(screenWhere, buttons);
+	PostPointerElsewhere(target, message, screenWhere);
+	target->Post(message);
+}
+
+
 // While a tip holds an owner-events grab, GDK reports presses and moves
 // over our other windows as the tip's, with coordinates relative to the
 // window under the pointer. Those events belong to that window, as without
 // the grab; the tip still gets its copy for its interest. An open menu
-// keeps what it grabbed: a click outside it only closes it.
+// keeps what it grabbed: a click outside it only closes it. origin is
+// the screen position the event's coordinates count from: the server
+// counts them from the window it found under the pointer when that window
+// is ours, so an origin that is one of our other windows' names it without
+// a round trip. Any other origin (the tip's own: the pointer is over
+// another program's window) asks the server.
 GtkHostWindow*
-GtkHost::OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere)
+GtkHost::OwnWindowUnder(
+	GtkHostWindow* popUp, BPoint screenWhere, BPoint origin)
 {
 	if (!popUp->IsToolTip())
 		return nullptr;
+	if (origin != popUp->Frame().LeftTop()) {
+		for (GtkHostWindow* known : data->windows) {
+			BRect frame = known->Frame();
+			if (known != popUp && frame.LeftTop() == origin
+				&& frame.Contains(screenWhere))
+				return known;
+		}
+	}
 	GdkDevice* pointer
 		= gdk_seat_get_pointer(gdk_display_get_default_seat(data->display));
 	if (pointer == nullptr)
@@ -734,20 +772,9 @@ GtkHost::HandleButton(GtkHostWindow* window, const GdkEventButton& event)
 		data->lastPressTime = event.time;
 		message->AddInt32("clicks", data->clicks);
 	}
-	GtkHostWindow* target = window;
-	if (ForInterestOnly(window, event.x, event.y)) {
-		target = OwnWindowUnder(window, screenWhere);
-		if (target != nullptr) {
-			message->ReplacePoint(
-				"where", screenWhere - target->Frame().LeftTop());
-		} else {
-			target = window;
-			message->AddBool(kInterestField, true);
-		}
-	}
-	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(target, message, screenWhere);
-	target->Post(message);
+	PostPointer(window, event.x, event.y,
+		BPoint(lround(event.x_root - event.x), lround(event.y_root - event.y)),
+		screenWhere, buttons, message);
 
 	if (!press && buttons == 0 && window->HasMouseGrab())
 		window->EndMouseGrab();
@@ -766,20 +793,8 @@ GtkHost::HandleMotion(GtkHostWindow* window, double x, double y, double rootX,
 	message->AddPoint("screen_where", screenWhere);
 	message->AddInt32("buttons", buttons);
 	message->AddInt32("modifiers", CurrentModifiers(state));
-	GtkHostWindow* target = window;
-	if (ForInterestOnly(window, x, y)) {
-		target = OwnWindowUnder(window, screenWhere);
-		if (target != nullptr) {
-			message->ReplacePoint(
-				"where", screenWhere - target->Frame().LeftTop());
-		} else {
-			target = window;
-			message->AddBool(kInterestField, true);
-		}
-	}
-	SetPointerCache(screenWhere, buttons);
-	PostPointerElsewhere(target, message, screenWhere);
-	target->Post(message);
+	PostPointer(window, x, y, BPoint(lround(rootX - x), lround(rootY - y)),
+		screenWhere, buttons, message);
 }
 
 

@@ -95,7 +95,10 @@ private:
 	void HandleScroll(GtkHostWindow* window, const GdkEventScroll& event);
 	void PostPointerElsewhere(
 		GtkHostWindow* except, BMessage* message, BPoint screenWhere);
-	GtkHostWindow* OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere);
+	GtkHostWindow* OwnWindowUnder(
+		GtkHostWindow* popUp, BPoint screenWhere, BPoint origin);
+	void PostPointer(GtkHostWindow* window, double x, double y, BPoint origin,
+		BPoint screenWhere, uint32 buttons, BMessage* message);
 	void SetPointerCache(BPoint where, uint32 buttons);
 	uint32 CurrentModifiers(uint32 state) const;
 	// Sets or reads the text of a selection (CLIPBOARD, PRIMARY); what we

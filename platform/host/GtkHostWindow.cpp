@@ -177,6 +177,7 @@ GtkHostWindow::GtkHostWindow(
 	  scale(1),
 	  share(false),
 	  gdk(nullptr),
+	  dropsPending(false),
 	  gc(nullptr),
 	  title(params.title),
 	  look(params.look),
@@ -275,8 +276,9 @@ GtkHostWindow::Realize()
 			gdk_window_set_decorations(gdk, GDK_DECOR_BORDER);
 		ApplyHints();
 		SetWindowIcons(gdk);
-		// Drops from other programs and from our own drags.
-		gdk_window_register_dnd(gdk);
+		// Drops from other programs and from our own drags, from the
+		// first frame on.
+		dropsPending = true;
 	}
 	if (GtkHostWindow* owner = host->WindowOfClient(transientFor)) {
 		if (owner->Gdk() != nullptr)
@@ -520,10 +522,7 @@ GtkHostWindow::Flush()
 	cairo_region_intersect_rectangle(region, &visible);
 	if (buffer.surface != nullptr && !cairo_region_is_empty(region)) {
 		if (PutShared(region)) {
-			if (fresh)
-				bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
-			if (fresh && !popUp)
-				host->Accessible()->FrameDrawn();
+			FrameShown(fresh, freshWidth, freshHeight);
 			cairo_region_destroy(region);
 			return;
 		}
@@ -538,13 +537,24 @@ GtkHostWindow::Flush()
 		// X connection.
 		if (IsDisplaySurface(buffer.surface))
 			cairo_surface_flush(buffer.surface);
-		// What the window thread painted, not only what the buffer held.
-		if (fresh)
-			bench::Drawn(host->Display(), gdk, freshWidth, freshHeight);
-		if (fresh && !popUp)
-			host->Accessible()->FrameDrawn();
+		FrameShown(fresh, freshWidth, freshHeight);
 	}
 	cairo_region_destroy(region);
+}
+
+
+void
+GtkHostWindow::FrameShown(bool fresh, int32 width, int32 height)
+{
+	// What the window thread painted, not only what the buffer held.
+	if (fresh)
+		bench::Drawn(host->Display(), gdk, width, height);
+	if (fresh && !popUp)
+		host->Accessible()->FrameDrawn();
+	if (dropsPending) {
+		dropsPending = false;
+		gdk_window_register_dnd(gdk);
+	}
 }
 
 

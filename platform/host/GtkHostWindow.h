@@ -138,6 +138,8 @@ private:
 	// Shows region of a shared-memory buffer; false if it is none.
 	bool PutShared(const cairo_region_t* region);
 	static gboolean RetryFlush(gpointer self);
+	// After a frame has been put on the screen.
+	void FrameShown(bool fresh, int32 width, int32 height);
 	static gboolean RetryGrab(gpointer self);
 	// Takes, changes or gives back the server grab this window needs now.
 	void UpdateGrab();
@@ -178,6 +180,10 @@ private:
 
 	// Main thread only from here on.
 	GdkWindow* gdk;
+	// A toplevel takes drops once its first frame is on the screen:
+	// registering asks the server several questions, which the first frame
+	// need not wait for.
+	bool dropsPending;
 	// For the shared-memory puts; made at the first.
 	::_XGC* gc;
 	std::string title;

@@ -535,28 +535,45 @@ GtkKeyboard::SetCharacters(const Input& input, Output& out)
 }
 
 
-GtkKeyboard::Output
-GtkKeyboard::Press(const Input& input)
+// The modifiers after an event beside the ones before it, and whether
+// they changed; a key's output names its own kind afterwards.
+void
+GtkKeyboard::UpdateModifiers(const Input& input, bool modifierKey, Output& out)
 {
-	Output out;
-	// The key's symbol says what it does in this layout.
-	SetKeySymbol(input.keycode, input.keyval);
-	bool modifierKey = IsModifier(input.keycode);
-	bool repeated = input.keycode < down.size() && down[input.keycode];
-	if (input.keycode < down.size())
-		down[input.keycode] = true;
-
-	out.key = KeyFor(input.keycode, input.keyval);
 	out.oldModifiers = lastModifiers;
 	out.modifiers = ComputeModifiers(input, modifierKey);
 	out.states = States(input);
 	lastModifiers = out.modifiers;
+	out.kind = out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
+}
 
-	if (modifierKey) {
-		out.kind =
-			out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
+
+// What a press and a release share: the key's symbol in this layout, its
+// number, whether it is held and the modifiers after it. False for a
+// modifier key, whose output is then complete.
+bool
+GtkKeyboard::TrackKey(
+	const Input& input, bool pressed, Output& out, bool* wasDown)
+{
+	SetKeySymbol(input.keycode, input.keyval);
+	bool modifierKey = IsModifier(input.keycode);
+	*wasDown = input.keycode < down.size() && down[input.keycode];
+	if (input.keycode < down.size())
+		down[input.keycode] = pressed;
+
+	out.key = KeyFor(input.keycode, input.keyval);
+	UpdateModifiers(input, modifierKey, out);
+	return !modifierKey;
+}
+
+
+GtkKeyboard::Output
+GtkKeyboard::Press(const Input& input)
+{
+	Output out;
+	bool repeated;
+	if (!TrackKey(input, true, out, &repeated))
 		return out;
-	}
 
 	repeatCount = repeated ? repeatCount + 1 : 0;
 	out.repeat = repeatCount;
@@ -577,23 +594,9 @@ GtkKeyboard::Output
 GtkKeyboard::Release(const Input& input)
 {
 	Output out;
-	// The key's symbol says what it does in this layout.
-	SetKeySymbol(input.keycode, input.keyval);
-	bool modifierKey = IsModifier(input.keycode);
-	if (input.keycode < down.size())
-		down[input.keycode] = false;
-
-	out.key = KeyFor(input.keycode, input.keyval);
-	out.oldModifiers = lastModifiers;
-	out.modifiers = ComputeModifiers(input, modifierKey);
-	out.states = States(input);
-	lastModifiers = out.modifiers;
-
-	if (modifierKey) {
-		out.kind =
-			out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
+	bool wasDown;
+	if (!TrackKey(input, false, out, &wasDown))
 		return out;
-	}
 
 	SetCharacters(input, out);
 	out.kind = out.bytes.empty() ? kUnmappedKeyUp : kKeyUp;
@@ -615,11 +618,7 @@ GtkKeyboard::LocksChanged(bool capsLock, bool numLock, bool scrollLock)
 	input.scrollLock = scrollLock;
 
 	Output out;
-	out.oldModifiers = lastModifiers;
-	out.modifiers = ComputeModifiers(input, false);
-	out.states = States(input);
-	lastModifiers = out.modifiers;
-	out.kind = out.modifiers != out.oldModifiers ? kModifiersChanged : kNothing;
+	UpdateModifiers(input, false, out);
 	return out;
 }
 

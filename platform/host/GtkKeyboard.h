@@ -97,6 +97,8 @@ public:
 	static std::string CharactersFor(uint32 keyval);
 
 private:
+	bool TrackKey(const Input& input, bool pressed, Output& out, bool* wasDown);
+	void UpdateModifiers(const Input& input, bool modifierKey, Output& out);
 	uint32 ComputeModifiers(const Input& input, bool modifierEvent) const;
 	std::array<uint8, 16> States(const Input& input) const;
 	static void SetCharacters(const Input& input, Output& out);

@@ -92,15 +92,10 @@ struct HeadlessHost::Data {
 	std::vector<uint8> cursor;
 	bool cursorHidden = false;
 
-	struct Drag {
+	// The drag under way, as the window handed it over; it owns the
+	// message and the image.
+	struct Drag : DragParams {
 		bool active = false;
-		BMessage* message = nullptr;
-		cairo_surface_t* image = nullptr;
-		BRect outline;
-		BPoint hotSpot;
-		drawing_mode mode = B_OP_COPY;
-		BMessenger replyTo;
-		std::string saveName;
 	} drag;
 
 	int64 nextFence = 1;
@@ -316,14 +311,8 @@ public:
 		std::lock_guard<std::mutex> guard(data->lock);
 		data->EndDragLocked();
 		Data::Drag& drag = data->drag;
+		static_cast<DragParams&>(drag) = dragParams;
 		drag.active = true;
-		drag.message = dragParams.message;
-		drag.image = dragParams.image;
-		drag.outline = dragParams.outline;
-		drag.hotSpot = dragParams.hotSpot;
-		drag.mode = dragParams.mode;
-		drag.replyTo = dragParams.replyTo;
-		drag.saveName = dragParams.saveName;
 		dragParams.message = nullptr;
 		dragParams.image = nullptr;
 	}

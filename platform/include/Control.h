@@ -22,10 +22,6 @@ public:
 	virtual void AttachedToWindow() override;
 	virtual void MakeFocus(bool focus = true) override;
 	virtual void KeyDown(const char* bytes, int32 numBytes) override;
-	virtual void MouseDown(BPoint where) override;
-	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(
-		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 
 	// Copies the text; NULL removes the label.
 	virtual void SetLabel(const char* text);
@@ -42,7 +38,6 @@ public:
 	bool IsEnabled() const;
 
 	virtual void GetPreferredSize(float* width, float* height) override;
-	virtual void ResizeToPreferred() override;
 
 	// Sends a copy of message (the control's own when NULL) with "when" and
 	// "source" to the target; the enabled state is not checked.

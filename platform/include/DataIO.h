@@ -67,11 +67,9 @@ public:
 	virtual status_t SetSize(off_t size) override;
 
 private:
-	bool readOnly;
-	char* buffer;
-	size_t length;
-	size_t bufferSize;
-	size_t position;
+	// The memory, its size and the position, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 
@@ -95,11 +93,9 @@ public:
 	size_t BufferLength() const;
 
 private:
-	size_t blockSize;
-	size_t mallocSize;
-	size_t length;
-	char* data;
-	off_t position;
+	// The buffer, its sizes and the position, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // DATA_IO_H

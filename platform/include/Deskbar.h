@@ -34,8 +34,9 @@ private:
 	BDeskbar(const BDeskbar&) = delete;
 	BDeskbar& operator=(const BDeskbar&) = delete;
 
-	// Last name handed out by GetItemInfo, freed with the object.
-	char* lastName;
+	// The last item name handed out, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // DESKBAR_H

@@ -81,9 +81,9 @@ private:
 
 	virtual const char* StatHostPath() const override;
 
-	status_t status;
-	// Host path of the entry, allocated; NULL when uninitialised.
-	char* hostPath;
+	// The status and the host path, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 

@@ -49,7 +49,9 @@ public:
 private:
 	status_t OpenHost(const char* hostPath, uint32 openMode);
 
-	uint32 mode;
+	// The open mode, private to the implementation (BNode keeps the rest).
+	struct FileData;
+	FileData* fileData;
 };
 
 #endif // FILE_H

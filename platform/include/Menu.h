@@ -24,14 +24,8 @@ public:
 	virtual void AttachedToWindow() override;
 	virtual void DetachedFromWindow() override;
 	virtual void Draw(BRect updateRect) override;
-	virtual void MouseDown(BPoint where) override;
-	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(
-		BPoint where, uint32 transit, const BMessage* dragMessage) override;
-	virtual void KeyDown(const char* bytes, int32 numBytes) override;
 	virtual void MessageReceived(BMessage* message) override;
 	virtual void GetPreferredSize(float* width, float* height) override;
-	virtual void ResizeToPreferred() override;
 
 	// The menu owns the items it holds and deletes them with itself.
 	bool AddItem(BMenuItem* item);

@@ -34,12 +34,8 @@ public:
 	virtual void DetachedFromWindow() override;
 	virtual void Draw(BRect updateRect) override;
 	virtual void MouseDown(BPoint where) override;
-	virtual void MouseUp(BPoint where) override;
-	virtual void MouseMoved(
-		BPoint where, uint32 transit, const BMessage* dragMessage) override;
 	virtual void MessageReceived(BMessage* message) override;
 	virtual void FrameResized(float width, float height) override;
-	virtual void GetPreferredSize(float* width, float* height) override;
 
 	// Accessibility (Accessible.h).
 	virtual void GetAccessibleInfo(accessible_info* info) const override;

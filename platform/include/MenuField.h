@@ -30,7 +30,6 @@ public:
 	virtual void MakeFocus(bool focus = true) override;
 	virtual void FrameResized(float width, float height) override;
 	virtual void GetPreferredSize(float* width, float* height) override;
-	virtual void ResizeToPreferred() override;
 
 	BMenu* Menu() const;
 	BMenuBar* MenuBar() const;

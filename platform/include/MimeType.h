@@ -39,8 +39,9 @@ private:
 	BMimeType(const BMimeType&) = delete;
 	BMimeType& operator=(const BMimeType&) = delete;
 
-	char* type;
-	status_t status;
+	// The type and the status, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // MIME_TYPE_H

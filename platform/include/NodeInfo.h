@@ -30,8 +30,9 @@ private:
 	BNodeInfo(const BNodeInfo&) = delete;
 	BNodeInfo& operator=(const BNodeInfo&) = delete;
 
-	BNode* node;
-	status_t status;
+	// The node and the status, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // NODE_INFO_H

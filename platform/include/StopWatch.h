@@ -32,12 +32,9 @@ private:
 	BStopWatch(const BStopWatch&) = delete;
 	BStopWatch& operator=(const BStopWatch&) = delete;
 
-	bigtime_t start;
-	bigtime_t suspendTime;
-	bigtime_t laps[10];
-	int32 lap;
-	const char* name;
-	bool silent;
+	// The start, the laps and the name, private to the implementation.
+	struct Data;
+	Data* data;
 };
 
 #endif // STOP_WATCH_H

@@ -24,7 +24,6 @@ public:
 	virtual void AttachedToWindow() override;
 	virtual void Draw(BRect updateRect) override;
 	virtual void GetPreferredSize(float* width, float* height) override;
-	virtual void ResizeToPreferred() override;
 
 	// Accessibility (Accessible.h).
 	virtual void GetAccessibleInfo(accessible_info* info) const override;

@@ -72,25 +72,33 @@ struct BBitmap::Data {
 			const uint32* source = (const uint32*)(in + y * stride);
 			uint8* target = bits + y * bytesPerRow;
 			for (int32 x = 0; x < width; x++) {
-				uint32 value = source[x];
-				uint32 a = value >> 24;
-				uint32 r = (value >> 16) & 0xff;
-				uint32 g = (value >> 8) & 0xff;
-				uint32 b = value & 0xff;
-				if (a != 0 && a != 255) {
-					r = (r * 255 + a / 2) / a;
-					g = (g * 255 + a / 2) / a;
-					b = (b * 255 + a / 2) / a;
-				}
 				uint8* px = target + x * 4;
-				px[0] = (uint8)(b > 255 ? 255 : b);
-				px[1] = (uint8)(g > 255 ? 255 : g);
-				px[2] = (uint8)(r > 255 ? 255 : r);
-				px[3] = space == B_RGBA32 ? (uint8)a : 255;
+				BPrivate::store_unpremultiplied(source[x], px);
+				if (space != B_RGBA32)
+					px[3] = 255;
 			}
 		}
 	}
 };
+
+
+void
+BPrivate::store_unpremultiplied(uint32 argb, uint8* bgra)
+{
+	uint32 a = argb >> 24;
+	uint32 r = (argb >> 16) & 0xff;
+	uint32 g = (argb >> 8) & 0xff;
+	uint32 b = argb & 0xff;
+	if (a != 0 && a != 255) {
+		r = (r * 255 + a / 2) / a;
+		g = (g * 255 + a / 2) / a;
+		b = (b * 255 + a / 2) / a;
+	}
+	bgra[0] = (uint8)(b > 255 ? 255 : b);
+	bgra[1] = (uint8)(g > 255 ? 255 : g);
+	bgra[2] = (uint8)(r > 255 ? 255 : r);
+	bgra[3] = (uint8)a;
+}
 
 
 void

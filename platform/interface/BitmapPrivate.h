@@ -4,9 +4,15 @@
 #ifndef INTERFACE_BITMAP_PRIVATE_H
 #define INTERFACE_BITMAP_PRIVATE_H
 
+#include <SupportDefs.h>
+
 class BBitmap;
 
 namespace BPrivate {
+
+// Stores a premultiplied cairo ARGB pixel as the four bytes (blue, green,
+// red, alpha) of a bitmap, whose colours are not premultiplied.
+void store_unpremultiplied(uint32 argb, uint8* bgra);
 
 struct BitmapAccess {
 	// Copies what the views drew (premultiplied) into the bitmap's bits,

@@ -10,6 +10,7 @@
 #include <Font.h>
 
 #include "interface/ControlLook.h"
+#include "support/OwnedString.h"
 
 using namespace BPrivate;
 
@@ -61,8 +62,7 @@ BBox::Border() const
 void
 BBox::SetLabel(const char* text)
 {
-	free(data->label);
-	data->label = text != nullptr ? strdup(text) : nullptr;
+	BPrivate::set_owned_string(data->label, text);
 	Invalidate();
 }
 

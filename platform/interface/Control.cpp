@@ -14,6 +14,7 @@
 
 #include "interface/ControlLook.h"
 #include "interface/Navigation.h"
+#include "support/OwnedString.h"
 
 
 struct BControl::Data {
@@ -87,34 +88,10 @@ BControl::KeyDown(const char* bytes, int32 numBytes)
 
 
 void
-BControl::MouseDown(BPoint where)
-{
-	BView::MouseDown(where);
-}
-
-
-void
-BControl::MouseUp(BPoint where)
-{
-	BView::MouseUp(where);
-}
-
-
-void
-BControl::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
-{
-	BView::MouseMoved(where, transit, dragMessage);
-}
-
-
-void
 BControl::SetLabel(const char* text)
 {
-	if (text != nullptr && data->label != nullptr
-		&& strcmp(text, data->label) == 0)
+	if (!BPrivate::set_owned_string(data->label, text))
 		return;
-	free(data->label);
-	data->label = text != nullptr ? strdup(text) : nullptr;
 	Invalidate();
 }
 
@@ -177,16 +154,6 @@ BControl::GetPreferredSize(float* width, float* height)
 		*width = labelWidth + 4;
 	if (height != nullptr)
 		*height = BPrivate::font_line_height(this) + 4;
-}
-
-
-void
-BControl::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
 }
 
 

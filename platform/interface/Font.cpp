@@ -251,6 +251,27 @@ LengthOf(const char* string, int32 length)
 	return length;
 }
 
+// The key of a text measured in a font: the font's key and the text.
+std::string
+TextKey(const std::string& fontKey, const char* string, int32 length)
+{
+	std::string key = fontKey;
+	key.append(1, '\0');
+	key.append(string, length);
+	return key;
+}
+
+
+// Keeps a measurement; a cache that grew past its limit starts afresh.
+template <typename Cache, typename Value>
+void
+Remember(Cache& cache, const std::string& key, const Value& value)
+{
+	if (cache.size() > kCacheLimit)
+		cache.clear();
+	cache[key] = value;
+}
+
 } // namespace
 
 
@@ -262,9 +283,7 @@ FontEngine::StringWidth(const BFont& font, const char* string, int32 length)
 		return 0;
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
-	std::string textKey = key;
-	textKey.append(1, '\0');
-	textKey.append(string, length);
+	std::string textKey = TextKey(key, string, length);
 
 	std::lock_guard<std::mutex> guard(engine.lock);
 	auto found = engine.widths.find(textKey);
@@ -274,9 +293,7 @@ FontEngine::StringWidth(const BFont& font, const char* string, int32 length)
 	PangoRectangle logical;
 	pango_layout_get_extents(layout, NULL, &logical);
 	float width = (float)logical.width / PANGO_SCALE;
-	if (engine.widths.size() > kCacheLimit)
-		engine.widths.clear();
-	engine.widths[textKey] = width;
+	Remember(engine.widths, textKey, width);
 	return width;
 }
 
@@ -322,9 +339,7 @@ FontEngine::GetHeight(const BFont& font, font_height* height)
 	result.leading = (float)(lineHeight - ascent - descent) / PANGO_SCALE;
 	if (result.leading < 0)
 		result.leading = 0;
-	if (engine.heights.size() > kCacheLimit)
-		engine.heights.clear();
-	engine.heights[key] = result;
+	Remember(engine.heights, key, result);
 	*height = result;
 }
 
@@ -337,15 +352,16 @@ FontEngine::InkBox(const BFont& font, const char* string, int32 length)
 		return BRect(0, 0, -1, -1);
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
-	std::string textKey = key;
-	textKey.append(1, '\0');
-	textKey.append(string, length);
+	std::string textKey = TextKey(key, string, length);
 
 	std::lock_guard<std::mutex> guard(engine.lock);
 	auto found = engine.inkBoxes.find(textKey);
 	if (found != engine.inkBoxes.end())
 		return found->second;
-	PangoLayout* layout = engine.Prepare(font, key, string, length);
+	// The text's own layout: its ink is asked for on the way to drawing
+	// it, which then needs no shaping of its own.
+	PangoLayout* layout =
+		engine.CachedLayout(font, key, textKey, string, length);
 	PangoRectangle ink;
 	pango_layout_get_extents(layout, &ink, NULL);
 	double baseline = (double)pango_layout_get_baseline(layout) / PANGO_SCALE;
@@ -361,9 +377,7 @@ FontEngine::InkBox(const BFont& font, const char* string, int32 length)
 		// The pixels the ink touches, inclusive.
 		box = BRect(floor(left), floor(top), ceil(right) - 1, ceil(bottom) - 1);
 	}
-	if (engine.inkBoxes.size() > kCacheLimit)
-		engine.inkBoxes.clear();
-	engine.inkBoxes[textKey] = box;
+	Remember(engine.inkBoxes, textKey, box);
 	return box;
 }
 
@@ -377,9 +391,7 @@ FontEngine::Draw(cairo_t* cr, const BFont& font, const char* string,
 		return 0;
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
-	std::string textKey = key;
-	textKey.append(1, '\0');
-	textKey.append(string, length);
+	std::string textKey = TextKey(key, string, length);
 	std::lock_guard<std::mutex> guard(engine.lock);
 	PangoLayout* layout =
 		engine.CachedLayout(font, key, textKey, string, length);

@@ -129,34 +129,6 @@ BMenu::Draw(BRect updateRect)
 
 
 void
-BMenu::MouseDown(BPoint where)
-{
-	BView::MouseDown(where);
-}
-
-
-void
-BMenu::MouseUp(BPoint where)
-{
-	BView::MouseUp(where);
-}
-
-
-void
-BMenu::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
-{
-	BView::MouseMoved(where, transit, dragMessage);
-}
-
-
-void
-BMenu::KeyDown(const char* bytes, int32 numBytes)
-{
-	BView::KeyDown(bytes, numBytes);
-}
-
-
-void
 BMenu::MessageReceived(BMessage* message)
 {
 	BView::MessageReceived(message);
@@ -173,16 +145,6 @@ BMenu::GetPreferredSize(float* width, float* height)
 		*width = w;
 	if (height != nullptr)
 		*height = h;
-}
-
-
-void
-BMenu::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
 }
 
 

@@ -131,20 +131,6 @@ BMenuBar::MouseDown(BPoint where)
 
 
 void
-BMenuBar::MouseUp(BPoint where)
-{
-	BMenu::MouseUp(where);
-}
-
-
-void
-BMenuBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
-{
-	BMenu::MouseMoved(where, transit, dragMessage);
-}
-
-
-void
 BMenuBar::OpenItem(int32 index, bool byKeyboard)
 {
 	BMenuItem* item = ItemAt(index);
@@ -227,19 +213,6 @@ BMenuBar::FrameResized(float width, float height)
 	// The window repaints what a resize uncovers; the titles stay where
 	// they were.
 	BMenu::FrameResized(width, height);
-}
-
-
-void
-BMenuBar::GetPreferredSize(float* width, float* height)
-{
-	float w;
-	float h;
-	ComputeLayout(&w, &h);
-	if (width != nullptr)
-		*width = w;
-	if (height != nullptr)
-		*height = h;
 }
 
 

@@ -17,6 +17,7 @@
 #include "interface/ControlLook.h"
 #include "interface/MenuPrivate.h"
 #include "interface/Navigation.h"
+#include "support/OwnedString.h"
 
 using namespace BPrivate;
 
@@ -368,16 +369,6 @@ BMenuField::GetPreferredSize(float* width, float* height)
 }
 
 
-void
-BMenuField::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
-}
-
-
 BMenu*
 BMenuField::Menu() const
 {
@@ -402,11 +393,8 @@ BMenuField::MenuItem() const
 void
 BMenuField::SetLabel(const char* text)
 {
-	if (text != nullptr && data->label != nullptr
-		&& strcmp(text, data->label) == 0)
+	if (!BPrivate::set_owned_string(data->label, text))
 		return;
-	free(data->label);
-	data->label = text != nullptr ? strdup(text) : nullptr;
 	Invalidate();
 }
 

@@ -13,6 +13,7 @@
 #include <Window.h>
 
 #include "interface/MenuPrivate.h"
+#include "support/OwnedString.h"
 
 
 BMenuItem::BMenuItem(
@@ -62,11 +63,8 @@ BMenuItem::~BMenuItem()
 void
 BMenuItem::SetLabel(const char* text)
 {
-	if (text != nullptr && data->label != nullptr
-		&& strcmp(text, data->label) == 0)
+	if (!BPrivate::set_owned_string(data->label, text))
 		return;
-	free(data->label);
-	data->label = text != nullptr ? strdup(text) : nullptr;
 	if (data->super != nullptr)
 		BPrivate::MenuAccess::ItemChanged(data->super);
 }

@@ -356,7 +356,7 @@ Painter::StrokeLine(BPoint start, BPoint end, const pattern& p)
 	start = Map(start);
 	end = Map(end);
 	SetSource(p);
-	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	float pen = PenWidth();
 	if (start == end) {
 		cairo_rectangle(
 			cr, start.x + 0.5 - pen / 2, start.y + 0.5 - pen / 2, pen, pen);
@@ -397,7 +397,7 @@ Painter::PixelBoxOfLine(BPoint start, BPoint end, double box[4]) const
 {
 	start = Map(start);
 	end = Map(end);
-	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	float pen = PenWidth();
 	// As StrokeLine draws them.
 	if (start == end) {
 		box[0] = start.x + 0.5 - pen / 2;
@@ -464,6 +464,39 @@ Painter::StrokeLines(const ColoredLine* lines, int32 count)
 }
 
 
+bool
+Painter::BeginShape(BRect rect, const pattern& p, double* x, double* y,
+	double* width, double* height)
+{
+	rect = Map(rect);
+	if (!rect.IsValid())
+		return false;
+	SetSource(p);
+	PixelBox(rect, x, y, width, height);
+	return true;
+}
+
+
+float
+Painter::PenWidth() const
+{
+	return state.penSize <= 0 ? 1 : state.penSize;
+}
+
+
+void
+Painter::PolygonPath(const BPoint* points, int32 count)
+{
+	for (int32 i = 0; i < count; i++) {
+		BPoint point = Map(points[i]);
+		if (i == 0)
+			cairo_move_to(cr, point.x + 0.5, point.y + 0.5);
+		else
+			cairo_line_to(cr, point.x + 0.5, point.y + 0.5);
+	}
+}
+
+
 void
 Painter::EllipsePath(double cx, double cy, double rx, double ry)
 {
@@ -481,12 +514,9 @@ Painter::EllipsePath(double cx, double cy, double rx, double ry)
 void
 Painter::FillEllipse(BRect rect, const pattern& p)
 {
-	rect = Map(rect);
-	if (!rect.IsValid())
-		return;
-	SetSource(p);
 	double x, y, w, h;
-	PixelBox(rect, &x, &y, &w, &h);
+	if (!BeginShape(rect, p, &x, &y, &w, &h))
+		return;
 	EllipsePath(x + w / 2, y + h / 2, w / 2, h / 2);
 	cairo_fill(cr);
 }
@@ -495,13 +525,10 @@ Painter::FillEllipse(BRect rect, const pattern& p)
 void
 Painter::StrokeEllipse(BRect rect, const pattern& p)
 {
-	rect = Map(rect);
-	if (!rect.IsValid())
-		return;
-	SetSource(p);
 	double x, y, w, h;
-	PixelBox(rect, &x, &y, &w, &h);
-	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	if (!BeginShape(rect, p, &x, &y, &w, &h))
+		return;
+	float pen = PenWidth();
 	cairo_set_line_width(cr, pen);
 	EllipsePath(x + w / 2, y + h / 2, (w - pen) / 2, (h - pen) / 2);
 	cairo_stroke(cr);
@@ -537,12 +564,9 @@ ArcPath(cairo_t* cr, double cx, double cy, double rx, double ry, float start,
 void
 Painter::FillArc(BRect rect, float start, float arc, const pattern& p)
 {
-	rect = Map(rect);
-	if (!rect.IsValid())
-		return;
-	SetSource(p);
 	double x, y, w, h;
-	PixelBox(rect, &x, &y, &w, &h);
+	if (!BeginShape(rect, p, &x, &y, &w, &h))
+		return;
 	ArcPath(cr, x + w / 2, y + h / 2, w / 2, h / 2, start, arc, true);
 	cairo_fill(cr);
 }
@@ -551,13 +575,10 @@ Painter::FillArc(BRect rect, float start, float arc, const pattern& p)
 void
 Painter::StrokeArc(BRect rect, float start, float arc, const pattern& p)
 {
-	rect = Map(rect);
-	if (!rect.IsValid())
-		return;
-	SetSource(p);
 	double x, y, w, h;
-	PixelBox(rect, &x, &y, &w, &h);
-	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	if (!BeginShape(rect, p, &x, &y, &w, &h))
+		return;
+	float pen = PenWidth();
 	cairo_set_line_width(cr, pen);
 	ArcPath(cr, x + w / 2, y + h / 2, (w - pen) / 2, (h - pen) / 2, start, arc,
 		false);
@@ -596,12 +617,9 @@ void
 Painter::FillRoundRect(
 	BRect rect, float xRadius, float yRadius, const pattern& p)
 {
-	rect = Map(rect);
-	if (!rect.IsValid())
-		return;
-	SetSource(p);
 	double x, y, w, h;
-	PixelBox(rect, &x, &y, &w, &h);
+	if (!BeginShape(rect, p, &x, &y, &w, &h))
+		return;
 	RoundRectPath(cr, x, y, w, h, xRadius, yRadius);
 	cairo_fill(cr);
 }
@@ -611,14 +629,11 @@ void
 Painter::StrokeRoundRect(
 	BRect rect, float xRadius, float yRadius, const pattern& p)
 {
-	rect = Map(rect);
-	if (!rect.IsValid())
-		return;
-	SetSource(p);
-	float pen = state.penSize <= 0 ? 1 : state.penSize;
-	cairo_set_line_width(cr, pen);
 	double x, y, w, h;
-	PixelBox(rect, &x, &y, &w, &h);
+	if (!BeginShape(rect, p, &x, &y, &w, &h))
+		return;
+	float pen = PenWidth();
+	cairo_set_line_width(cr, pen);
 	RoundRectPath(cr, x + pen / 2, y + pen / 2, w - pen, h - pen,
 		xRadius - pen / 2, yRadius - pen / 2);
 	cairo_stroke(cr);
@@ -631,13 +646,7 @@ Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
 	if (points == NULL || count < 1)
 		return;
 	SetSource(p);
-	for (int32 i = 0; i < count; i++) {
-		BPoint point = Map(points[i]);
-		if (i == 0)
-			cairo_move_to(cr, point.x + 0.5, point.y + 0.5);
-		else
-			cairo_line_to(cr, point.x + 0.5, point.y + 0.5);
-	}
+	PolygonPath(points, count);
 	cairo_close_path(cr);
 	// The edges belong to the polygon, as a filled rectangle's do: the
 	// outline through the pixel centres is painted too.
@@ -659,17 +668,11 @@ Painter::StrokePolygon(
 		return;
 	}
 	SetSource(p);
-	float pen = state.penSize <= 0 ? 1 : state.penSize;
+	float pen = PenWidth();
 	cairo_set_line_width(cr, pen);
 	cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
 	cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-	for (int32 i = 0; i < count; i++) {
-		BPoint point = Map(points[i]);
-		if (i == 0)
-			cairo_move_to(cr, point.x + 0.5, point.y + 0.5);
-		else
-			cairo_line_to(cr, point.x + 0.5, point.y + 0.5);
-	}
+	PolygonPath(points, count);
 	if (closed)
 		cairo_close_path(cr);
 	cairo_stroke(cr);

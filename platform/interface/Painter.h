@@ -113,7 +113,16 @@ private:
 	bool FillDirect(
 		double left, double top, double right, double bottom, rgb_color c);
 	BRect Map(BRect rect) const;
+	// How a shape drawn in a rectangle begins: the rectangle mapped into
+	// the context, the pattern as the source and the cairo box of the
+	// shape; false, with nothing set, for an invalid rectangle.
+	bool BeginShape(BRect rect, const pattern& p, double* x, double* y,
+		double* width, double* height);
+	// The pen of the state; a size of 0 or less draws one pixel wide.
+	float PenWidth() const;
 	void EllipsePath(double cx, double cy, double rx, double ry);
+	// Through the centres of the pixels of points, mapped.
+	void PolygonPath(const BPoint* points, int32 count);
 	float DrawStringCopy(const char* string, int32 length, BPoint where);
 
 	cairo_t* cr;

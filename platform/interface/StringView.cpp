@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "interface/ControlLook.h"
+#include "support/OwnedString.h"
 
 
 struct BStringView::Data {
@@ -36,11 +37,8 @@ BStringView::~BStringView()
 void
 BStringView::SetText(const char* newText)
 {
-	if (newText != nullptr && data->text != nullptr
-		&& strcmp(newText, data->text) == 0)
+	if (!BPrivate::set_owned_string(data->text, newText))
 		return;
-	free(data->text);
-	data->text = newText != nullptr ? strdup(newText) : nullptr;
 	Invalidate();
 }
 
@@ -119,14 +117,4 @@ BStringView::GetPreferredSize(float* width, float* height)
 		*height = ceilf(
 			fontHeight.ascent + fontHeight.descent + fontHeight.leading + 2);
 	}
-}
-
-
-void
-BStringView::ResizeToPreferred()
-{
-	float width;
-	float height;
-	GetPreferredSize(&width, &height);
-	ResizeTo(width, height);
 }

@@ -15,6 +15,7 @@
 #include <SafeFile.h>
 #include <TypeConstants.h>
 
+#include "interface/BitmapPrivate.h"
 #include "interface/ResourceRegistry.h"
 
 using BPrivate::ImageResource;
@@ -107,21 +108,11 @@ BitmapFromPNG(const char* path)
 		const uint32* row = (const uint32*)(in + y * stride);
 		uint8* target = out + y * outStride;
 		for (int x = 0; x < width; x++) {
-			uint32 value = row[x];
-			uint32 a = format == CAIRO_FORMAT_ARGB32 ? value >> 24 : 255;
-			uint32 r = (value >> 16) & 0xff;
-			uint32 g = (value >> 8) & 0xff;
-			uint32 b = value & 0xff;
-			// The bitmap's colours are not premultiplied.
-			if (a != 0 && a != 255) {
-				r = (r * 255 + a / 2) / a;
-				g = (g * 255 + a / 2) / a;
-				b = (b * 255 + a / 2) / a;
-			}
-			target[x * 4] = (uint8)(b > 255 ? 255 : b);
-			target[x * 4 + 1] = (uint8)(g > 255 ? 255 : g);
-			target[x * 4 + 2] = (uint8)(r > 255 ? 255 : r);
-			target[x * 4 + 3] = (uint8)a;
+			// A surface without alpha is opaque; its top byte means nothing.
+			uint32 value = format == CAIRO_FORMAT_ARGB32
+				? row[x]
+				: row[x] | 0xff000000u;
+			BPrivate::store_unpremultiplied(value, target + x * 4);
 		}
 	}
 	cairo_surface_destroy(surface);

@@ -1696,20 +1696,16 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkQueue)
 }
 
 
-void
-BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
+// What both forms of DragMessage share once they know the outline and
+// the image: the pointer as the drag starts, the reply target, the name
+// offered to file managers, and the hand-over to the host, which owns the
+// copy of the message and the image from then on (or they are freed here).
+static void
+HandDragToHost(BView* view, BWindow* window, const BMessage* message,
+	host::DragParams& params, BPoint screen, uint32 pressed, BHandler* replyTo)
 {
-	if (message == NULL || data->window == NULL)
-		return;
-	host::DragParams params;
 	params.message = new BMessage(*message);
-	params.outline = ConvertToScreen(dragRect);
-	BPoint screen;
-	uint32 pressed = 0;
-	host::Host::Get()->GetPointer(&screen, &pressed);
-	params.hotSpot = screen - params.outline.LeftTop();
-	params.mode = B_OP_COPY;
-	params.replyTo = BMessenger(replyTo != NULL ? replyTo : this);
+	params.replyTo = BMessenger(replyTo != NULL ? replyTo : view);
 	params.screenWhere = screen;
 	params.buttons = pressed;
 	if (!params.message->HasInt32("buttons"))
@@ -1717,11 +1713,31 @@ BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
 	const char* clipName = NULL;
 	if (message->FindString("be:clip_name", &clipName) == B_OK)
 		params.saveName = clipName;
-	host::HostWindow* hostWindow = W(data->window)->Host();
+	host::HostWindow* hostWindow = W(window)->Host();
 	if (hostWindow != NULL)
 		hostWindow->StartDrag(params);
-	else
+	else {
 		delete params.message;
+		if (params.image != NULL)
+			cairo_surface_destroy(params.image);
+	}
+}
+
+
+void
+BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
+{
+	if (message == NULL || data->window == NULL)
+		return;
+	host::DragParams params;
+	params.outline = ConvertToScreen(dragRect);
+	BPoint screen;
+	uint32 pressed = 0;
+	host::Host::Get()->GetPointer(&screen, &pressed);
+	params.hotSpot = screen - params.outline.LeftTop();
+	params.mode = B_OP_COPY;
+	HandDragToHost(
+		this, data->window, message, params, screen, pressed, replyTo);
 }
 
 
@@ -1747,7 +1763,6 @@ BView::DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode mode,
 		return;
 	}
 	host::DragParams params;
-	params.message = new BMessage(*message);
 	DrawState state;
 	state.mode = mode;
 	state.sourceAlpha = B_PIXEL_ALPHA;
@@ -1759,23 +1774,9 @@ BView::DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode mode,
 	params.outline = bounds.OffsetToCopy(screen - offset);
 	params.hotSpot = offset;
 	params.mode = mode;
-	params.replyTo = BMessenger(replyTo != NULL ? replyTo : this);
-	params.screenWhere = screen;
-	params.buttons = pressed;
-	if (!params.message->HasInt32("buttons"))
-		params.message->AddInt32("buttons", (int32)pressed);
-	const char* clipName = NULL;
-	if (message->FindString("be:clip_name", &clipName) == B_OK)
-		params.saveName = clipName;
 	delete bitmap;
-	host::HostWindow* hostWindow = W(data->window)->Host();
-	if (hostWindow != NULL) {
-		hostWindow->StartDrag(params);
-	} else {
-		delete params.message;
-		if (params.image != NULL)
-			cairo_surface_destroy(params.image);
-	}
+	HandDragToHost(
+		this, data->window, message, params, screen, pressed, replyTo);
 }
 
 

@@ -265,24 +265,34 @@ BDirectory::GetStatFor(const char* path, struct stat* st) const
 
 
 status_t
+BNode::Data::OpenListing()
+{
+	if (listing != nullptr)
+		return B_OK;
+	int copy = dup(fd);
+	if (copy < 0)
+		return StatusFromErrno(errno);
+	listing = fdopendir(copy);
+	if (listing == nullptr) {
+		int error = errno;
+		close(copy);
+		return StatusFromErrno(error);
+	}
+	rewinddir(listing);
+	return B_OK;
+}
+
+
+status_t
 BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 {
 	if (entry == nullptr)
 		return B_BAD_VALUE;
 	if (status != B_OK)
 		return B_FILE_ERROR;
-	if (data->listing == nullptr) {
-		int fd = dup(data->fd);
-		if (fd < 0)
-			return StatusFromErrno(errno);
-		data->listing = fdopendir(fd);
-		if (data->listing == nullptr) {
-			int error = errno;
-			close(fd);
-			return StatusFromErrno(error);
-		}
-		rewinddir(data->listing);
-	}
+	status_t opened = data->OpenListing();
+	if (opened != B_OK)
+		return opened;
 	for (;;) {
 		errno = 0;
 		struct dirent* item = readdir(data->listing);

@@ -44,18 +44,9 @@ BDirectory::GetNextDirents(dirent* buffer, size_t bufferSize, int32 count)
 		return B_BAD_VALUE;
 	if (status != B_OK)
 		return B_FILE_ERROR;
-	if (data->listing == nullptr) {
-		int fd = dup(data->fd);
-		if (fd < 0)
-			return StatusFromErrno(errno);
-		data->listing = fdopendir(fd);
-		if (data->listing == nullptr) {
-			int error = errno;
-			close(fd);
-			return StatusFromErrno(error);
-		}
-		rewinddir(data->listing);
-	}
+	status_t opened = data->OpenListing();
+	if (opened != B_OK)
+		return opened;
 
 	char* out = (char*)buffer;
 	size_t used = 0;

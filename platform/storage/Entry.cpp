@@ -25,6 +25,13 @@
 
 using BPrivate::StatusFromErrno;
 
+struct BEntry::Data {
+	status_t status = B_NO_INIT;
+	// Host path of the entry, allocated; NULL when uninitialised.
+	char* hostPath = nullptr;
+};
+
+
 namespace {
 
 struct RefFolders {
@@ -249,9 +256,9 @@ HostPathForRef(const entry_ref* ref, std::string* hostPath)
 const char*
 EntryAccess::HostPath(const BEntry* entry)
 {
-	if (entry == nullptr || entry->status != B_OK)
+	if (entry == nullptr || entry->data->status != B_OK)
 		return nullptr;
-	return entry->hostPath;
+	return entry->data->hostPath;
 }
 
 
@@ -261,13 +268,13 @@ EntryAccess::SetToHost(
 {
 	entry->Unset();
 	std::string resolved;
-	entry->status = ResolveEntry(hostPath, traverse, &resolved);
-	if (entry->status == B_OK) {
-		entry->hostPath = CopyString(resolved);
-		if (entry->hostPath == nullptr)
-			entry->status = B_NO_MEMORY;
+	entry->data->status = ResolveEntry(hostPath, traverse, &resolved);
+	if (entry->data->status == B_OK) {
+		entry->data->hostPath = CopyString(resolved);
+		if (entry->data->hostPath == nullptr)
+			entry->data->status = B_NO_MEMORY;
 	}
-	return entry->status;
+	return entry->data->status;
 }
 
 } // namespace BPrivate
@@ -382,39 +389,34 @@ get_ref_for_path(const char* path, entry_ref* ref)
 
 
 BEntry::BEntry()
-	: status(B_NO_INIT),
-	  hostPath(nullptr)
+	: data(new Data)
 {
 }
 
 
 BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
-	: status(B_NO_INIT),
-	  hostPath(nullptr)
+	: data(new Data)
 {
 	SetTo(dir, path, traverse);
 }
 
 
 BEntry::BEntry(const entry_ref* ref, bool traverse)
-	: status(B_NO_INIT),
-	  hostPath(nullptr)
+	: data(new Data)
 {
 	SetTo(ref, traverse);
 }
 
 
 BEntry::BEntry(const char* path, bool traverse)
-	: status(B_NO_INIT),
-	  hostPath(nullptr)
+	: data(new Data)
 {
 	SetTo(path, traverse);
 }
 
 
 BEntry::BEntry(const BEntry& entry)
-	: status(B_NO_INIT),
-	  hostPath(nullptr)
+	: data(new Data)
 {
 	*this = entry;
 }
@@ -422,14 +424,15 @@ BEntry::BEntry(const BEntry& entry)
 
 BEntry::~BEntry()
 {
-	free(hostPath);
+	free(data->hostPath);
+	delete data;
 }
 
 
 status_t
 BEntry::InitCheck() const
 {
-	return status;
+	return data->status;
 }
 
 
@@ -437,7 +440,7 @@ bool
 BEntry::Exists() const
 {
 	struct stat st;
-	return status == B_OK && lstat(hostPath, &st) == 0;
+	return data->status == B_OK && lstat(data->hostPath, &st) == 0;
 }
 
 
@@ -450,7 +453,7 @@ BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 		result = BPrivate::HostPathRelativeTo(dir, path, &host);
 	if (result != B_OK) {
 		Unset();
-		return status = result;
+		return data->status = result;
 	}
 	return BPrivate::EntryAccess::SetToHost(this, host, traverse);
 }
@@ -463,7 +466,7 @@ BEntry::SetTo(const entry_ref* ref, bool traverse)
 	status_t result = BPrivate::HostPathForRef(ref, &host);
 	if (result != B_OK) {
 		Unset();
-		return status = result;
+		return data->status = result;
 	}
 	return BPrivate::EntryAccess::SetToHost(this, host, traverse);
 }
@@ -474,7 +477,7 @@ BEntry::SetTo(const char* path, bool traverse)
 {
 	if (path == nullptr) {
 		Unset();
-		return status = B_BAD_VALUE;
+		return data->status = B_BAD_VALUE;
 	}
 	return BPrivate::EntryAccess::SetToHost(
 		this, BPrivate::HostPathFor(path), traverse);
@@ -484,9 +487,9 @@ BEntry::SetTo(const char* path, bool traverse)
 void
 BEntry::Unset()
 {
-	free(hostPath);
-	hostPath = nullptr;
-	status = B_NO_INIT;
+	free(data->hostPath);
+	data->hostPath = nullptr;
+	data->status = B_NO_INIT;
 }
 
 
@@ -495,10 +498,10 @@ BEntry::GetRef(entry_ref* ref) const
 {
 	if (ref == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
 
-	std::string path(hostPath);
+	std::string path(data->hostPath);
 	std::string folder = path == "/" ? path : BPrivate::ParentOf(path);
 	struct stat st;
 	if (stat(folder.c_str(), &st) != 0)
@@ -515,11 +518,11 @@ BEntry::GetPath(BPath* path) const
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK) {
+	if (data->status != B_OK) {
 		path->Unset();
 		return B_NO_INIT;
 	}
-	return path->SetTo(BPrivate::BePathFor(hostPath).c_str());
+	return path->SetTo(BPrivate::BePathFor(data->hostPath).c_str());
 }
 
 
@@ -528,9 +531,9 @@ BEntry::GetParent(BEntry* entry) const
 {
 	if (entry == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
-	std::string path(hostPath);
+	std::string path(data->hostPath);
 	if (path == "/")
 		return B_ENTRY_NOT_FOUND;
 	// The folder was resolved when the entry was set; copy first, as entry
@@ -558,9 +561,9 @@ BEntry::GetName(char* buffer) const
 {
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
-	std::string leaf = BPrivate::LeafOf(hostPath);
+	std::string leaf = BPrivate::LeafOf(data->hostPath);
 	snprintf(buffer, B_FILE_NAME_LENGTH, "%s", leaf.c_str());
 	return B_OK;
 }
@@ -571,14 +574,14 @@ BEntry::Rename(const char* path, bool clobber)
 {
 	if (path == nullptr || path[0] == '\0')
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
 
 	std::string target;
 	if (path[0] == '/')
 		target = BPrivate::HostPathFor(path);
 	else
-		target = BPrivate::ParentOf(hostPath) + "/" + path;
+		target = BPrivate::ParentOf(data->hostPath) + "/" + path;
 	std::string resolved;
 	status_t result = BPrivate::ResolveEntry(target, false, &resolved);
 	if (result != B_OK)
@@ -586,18 +589,19 @@ BEntry::Rename(const char* path, bool clobber)
 
 	int error;
 	if (clobber) {
-		error = rename(hostPath, resolved.c_str()) == 0 ? 0 : errno;
+		error = rename(data->hostPath, resolved.c_str()) == 0 ? 0 : errno;
 	} else {
-		int result = renameat2(
-			AT_FDCWD, hostPath, AT_FDCWD, resolved.c_str(), RENAME_NOREPLACE);
-		error = result == 0 ? 0 : errno;
+		int renamed = renameat2(AT_FDCWD, data->hostPath, AT_FDCWD,
+			resolved.c_str(), RENAME_NOREPLACE);
+		error = renamed == 0 ? 0 : errno;
 		// File systems without the flag: check, then rename.
 		if (error == EINVAL || error == ENOSYS) {
 			struct stat st;
 			if (lstat(resolved.c_str(), &st) == 0)
 				error = EEXIST;
 			else
-				error = rename(hostPath, resolved.c_str()) == 0 ? 0 : errno;
+				error =
+					rename(data->hostPath, resolved.c_str()) == 0 ? 0 : errno;
 		}
 	}
 	if (error != 0)
@@ -611,13 +615,13 @@ BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 {
 	if (dir == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
 	const char* dirPath = BPrivate::NodeAccess::HostPath(dir);
 	if (dirPath == nullptr)
 		return B_BAD_VALUE;
 	std::string leaf =
-		path != nullptr ? std::string(path) : BPrivate::LeafOf(hostPath);
+		path != nullptr ? std::string(path) : BPrivate::LeafOf(data->hostPath);
 	std::string target = leaf[0] == '/' ? BPrivate::HostPathFor(leaf.c_str())
 										: std::string(dirPath) + "/" + leaf;
 	return Rename(BPrivate::BePathFor(target.c_str()).c_str(), clobber);
@@ -627,12 +631,13 @@ BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 status_t
 BEntry::Remove()
 {
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
 	struct stat st;
-	if (lstat(hostPath, &st) != 0)
+	if (lstat(data->hostPath, &st) != 0)
 		return StatusFromErrno(errno);
-	int result = S_ISDIR(st.st_mode) ? rmdir(hostPath) : unlink(hostPath);
+	int result =
+		S_ISDIR(st.st_mode) ? rmdir(data->hostPath) : unlink(data->hostPath);
 	return result == 0 ? B_OK : StatusFromErrno(errno);
 }
 
@@ -640,9 +645,9 @@ BEntry::Remove()
 bool
 BEntry::operator==(const BEntry& item) const
 {
-	if (status != B_OK || item.status != B_OK)
-		return status != B_OK && item.status != B_OK;
-	return strcmp(hostPath, item.hostPath) == 0;
+	if (data->status != B_OK || item.data->status != B_OK)
+		return data->status != B_OK && item.data->status != B_OK;
+	return strcmp(data->hostPath, item.data->hostPath) == 0;
 }
 
 
@@ -659,11 +664,11 @@ BEntry::operator=(const BEntry& item)
 	if (this == &item)
 		return *this;
 	Unset();
-	if (item.status == B_OK) {
-		hostPath = strdup(item.hostPath);
-		status = hostPath != nullptr ? B_OK : B_NO_MEMORY;
+	if (item.data->status == B_OK) {
+		data->hostPath = strdup(item.data->hostPath);
+		data->status = data->hostPath != nullptr ? B_OK : B_NO_MEMORY;
 	} else {
-		status = item.status;
+		data->status = item.data->status;
 	}
 	return *this;
 }
@@ -674,14 +679,14 @@ BEntry::GetStat(struct stat* st) const
 {
 	if (st == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
-	return lstat(hostPath, st) == 0 ? B_OK : StatusFromErrno(errno);
+	return lstat(data->hostPath, st) == 0 ? B_OK : StatusFromErrno(errno);
 }
 
 
 const char*
 BEntry::StatHostPath() const
 {
-	return status == B_OK ? hostPath : nullptr;
+	return data->status == B_OK ? data->hostPath : nullptr;
 }

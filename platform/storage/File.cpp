@@ -56,34 +56,34 @@ HostFlags(uint32 openMode)
 
 
 BFile::BFile()
-	: mode(0)
+	: fileData(new FileData)
 {
 }
 
 
 BFile::BFile(const entry_ref* ref, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(ref, openMode);
 }
 
 
 BFile::BFile(const BEntry* entry, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(entry, openMode);
 }
 
 
 BFile::BFile(const char* path, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(path, openMode);
 }
 
 
 BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
-	: mode(0)
+	: fileData(new FileData)
 {
 	SetTo(dir, path, openMode);
 }
@@ -91,6 +91,7 @@ BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode)
 
 BFile::~BFile()
 {
+	delete fileData;
 }
 
 
@@ -174,7 +175,7 @@ BFile::OpenHost(const char* hostPath, uint32 openMode)
 		close(fd);
 		return status = error;
 	}
-	mode = openMode;
+	fileData->mode = openMode;
 	return SetToHost(hostPath, fd);
 }
 
@@ -182,14 +183,14 @@ BFile::OpenHost(const char* hostPath, uint32 openMode)
 bool
 BFile::IsReadable() const
 {
-	return status == B_OK && (mode & kAccessMask) != B_WRITE_ONLY;
+	return status == B_OK && (fileData->mode & kAccessMask) != B_WRITE_ONLY;
 }
 
 
 bool
 BFile::IsWritable() const
 {
-	return status == B_OK && (mode & kAccessMask) != B_READ_ONLY;
+	return status == B_OK && (fileData->mode & kAccessMask) != B_READ_ONLY;
 }
 
 
@@ -222,16 +223,16 @@ BFile::ReadAt(off_t location, void* buffer, size_t size)
 
 
 // Writes everything or fails: a short count never reports a partial write
-// as the whole.
-ssize_t
-BFile::Write(const void* buffer, size_t size)
+// as the whole. At location, or at the file position for -1.
+static ssize_t
+write_all(int fd, const void* buffer, size_t size, off_t location)
 {
-	if (status != B_OK)
-		return B_FILE_ERROR;
 	const char* bytes = static_cast<const char*>(buffer);
 	size_t done = 0;
 	while (done < size) {
-		ssize_t result = write(data->fd, bytes + done, size - done);
+		ssize_t result = location < 0
+			? write(fd, bytes + done, size - done)
+			: pwrite(fd, bytes + done, size - done, location + done);
 		if (result < 0 && errno == EINTR)
 			continue;
 		if (result < 0)
@@ -245,26 +246,22 @@ BFile::Write(const void* buffer, size_t size)
 
 
 ssize_t
+BFile::Write(const void* buffer, size_t size)
+{
+	if (status != B_OK)
+		return B_FILE_ERROR;
+	return write_all(data->fd, buffer, size, -1);
+}
+
+
+ssize_t
 BFile::WriteAt(off_t location, const void* buffer, size_t size)
 {
 	if (status != B_OK)
 		return B_FILE_ERROR;
 	if (location < 0)
 		return B_BAD_VALUE;
-	const char* bytes = static_cast<const char*>(buffer);
-	size_t done = 0;
-	while (done < size) {
-		ssize_t result =
-			pwrite(data->fd, bytes + done, size - done, location + done);
-		if (result < 0 && errno == EINTR)
-			continue;
-		if (result < 0)
-			return StatusFromErrno(errno);
-		if (result == 0)
-			return B_DEVICE_FULL;
-		done += result;
-	}
-	return done;
+	return write_all(data->fd, buffer, size, location);
 }
 
 

@@ -8,7 +8,7 @@
 
 BFile::BFile(const BFile& file)
 	: BNode(),
-	  mode(0)
+	  fileData(new FileData)
 {
 	*this = file;
 }
@@ -20,7 +20,7 @@ BFile::operator=(const BFile& file)
 	if (this == &file)
 		return *this;
 	Unset();
-	mode = 0;
+	fileData->mode = 0;
 	if (file.status != B_OK) {
 		status = file.status;
 		return *this;
@@ -28,6 +28,7 @@ BFile::operator=(const BFile& file)
 	// Creating, erasing or failing again would change or refuse the file.
 	std::string hostPath = file.data->hostPath;
 	OpenHost(hostPath.c_str(),
-		file.mode & ~(B_CREATE_FILE | B_ERASE_FILE | B_FAIL_IF_EXISTS));
+		file.fileData->mode
+			& ~(B_CREATE_FILE | B_ERASE_FILE | B_FAIL_IF_EXISTS));
 	return *this;
 }

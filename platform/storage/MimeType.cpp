@@ -24,16 +24,20 @@ IsTokenChar(char c)
 } // namespace
 
 
+struct BMimeType::Data {
+	char* type = nullptr;
+	status_t status = B_NO_INIT;
+};
+
+
 BMimeType::BMimeType()
-	: type(nullptr),
-	  status(B_NO_INIT)
+	: data(new Data)
 {
 }
 
 
 BMimeType::BMimeType(const char* newType)
-	: type(nullptr),
-	  status(B_NO_INIT)
+	: data(new Data)
 {
 	SetTo(newType);
 }
@@ -41,7 +45,8 @@ BMimeType::BMimeType(const char* newType)
 
 BMimeType::~BMimeType()
 {
-	free(type);
+	free(data->type);
+	delete data;
 }
 
 
@@ -50,46 +55,46 @@ BMimeType::SetTo(const char* newType)
 {
 	Unset();
 	if (!IsValid(newType))
-		return status = B_BAD_VALUE;
-	type = strdup(newType);
-	return status = type != nullptr ? B_OK : B_NO_MEMORY;
+		return data->status = B_BAD_VALUE;
+	data->type = strdup(newType);
+	return data->status = data->type != nullptr ? B_OK : B_NO_MEMORY;
 }
 
 
 void
 BMimeType::Unset()
 {
-	free(type);
-	type = nullptr;
-	status = B_NO_INIT;
+	free(data->type);
+	data->type = nullptr;
+	data->status = B_NO_INIT;
 }
 
 
 status_t
 BMimeType::InitCheck() const
 {
-	return status;
+	return data->status;
 }
 
 
 const char*
 BMimeType::Type() const
 {
-	return type;
+	return data->type;
 }
 
 
 bool
 BMimeType::IsValid() const
 {
-	return status == B_OK;
+	return data->status == B_OK;
 }
 
 
 bool
 BMimeType::IsSupertypeOnly() const
 {
-	return status == B_OK && strchr(type, '/') == nullptr;
+	return data->status == B_OK && strchr(data->type, '/') == nullptr;
 }
 
 
@@ -99,14 +104,14 @@ BMimeType::GetSupertype(BMimeType* supertype) const
 	if (supertype == nullptr)
 		return B_BAD_VALUE;
 	supertype->Unset();
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
-	const char* slash = strchr(type, '/');
+	const char* slash = strchr(data->type, '/');
 	if (slash == nullptr)
 		return B_BAD_VALUE;
 	char super[B_MIME_TYPE_LENGTH];
-	size_t length = slash - type;
-	memcpy(super, type, length);
+	size_t length = slash - data->type;
+	memcpy(super, data->type, length);
 	super[length] = '\0';
 	return supertype->SetTo(super);
 }
@@ -124,9 +129,9 @@ BMimeType::GetIcon(BBitmap* icon, icon_size which) const
 	if (icon->ColorSpace() != B_CMAP8 || bounds.left != 0 || bounds.top != 0
 		|| bounds.Width() + 1 != side || bounds.Height() + 1 != side)
 		return B_BAD_VALUE;
-	if (status != B_OK)
+	if (data->status != B_OK)
 		return B_NO_INIT;
-	if (!BPrivate::ResourceRegistry::TypeIcon(type, (int32)which,
+	if (!BPrivate::ResourceRegistry::TypeIcon(data->type, (int32)which,
 			(uint8*)icon->Bits(), icon->BytesPerRow()))
 		return B_ENTRY_NOT_FOUND;
 	return B_OK;
@@ -136,7 +141,7 @@ BMimeType::GetIcon(BBitmap* icon, icon_size which) const
 bool
 BMimeType::operator==(const BMimeType& other) const
 {
-	return *this == other.type;
+	return *this == other.data->type;
 }
 
 
@@ -144,9 +149,9 @@ BMimeType::operator==(const BMimeType& other) const
 bool
 BMimeType::operator==(const char* other) const
 {
-	if (type == nullptr || other == nullptr)
-		return type == other;
-	return strcasecmp(type, other) == 0;
+	if (data->type == nullptr || other == nullptr)
+		return data->type == other;
+	return strcasecmp(data->type, other) == 0;
 }
 
 

@@ -55,16 +55,20 @@ ReadString(const BNode* node, const char* name, char* value)
 } // namespace
 
 
+struct BNodeInfo::Data {
+	BNode* node = nullptr;
+	status_t status = B_NO_INIT;
+};
+
+
 BNodeInfo::BNodeInfo()
-	: node(nullptr),
-	  status(B_NO_INIT)
+	: data(new Data)
 {
 }
 
 
 BNodeInfo::BNodeInfo(BNode* target)
-	: node(nullptr),
-	  status(B_NO_INIT)
+	: data(new Data)
 {
 	SetTo(target);
 }
@@ -72,26 +76,27 @@ BNodeInfo::BNodeInfo(BNode* target)
 
 BNodeInfo::~BNodeInfo()
 {
+	delete data;
 }
 
 
 status_t
 BNodeInfo::SetTo(BNode* target)
 {
-	node = nullptr;
+	data->node = nullptr;
 	if (target == nullptr)
-		return status = B_BAD_VALUE;
+		return data->status = B_BAD_VALUE;
 	if (target->InitCheck() != B_OK)
-		return status = target->InitCheck();
-	node = target;
-	return status = B_OK;
+		return data->status = target->InitCheck();
+	data->node = target;
+	return data->status = B_OK;
 }
 
 
 status_t
 BNodeInfo::InitCheck() const
 {
-	return status;
+	return data->status;
 }
 
 
@@ -100,18 +105,18 @@ BNodeInfo::GetType(char* type) const
 {
 	if (type == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
-		return status;
-	return ReadString(node, kTypeAttr, type);
+	if (data->status != B_OK)
+		return data->status;
+	return ReadString(data->node, kTypeAttr, type);
 }
 
 
 status_t
 BNodeInfo::SetType(const char* type)
 {
-	if (status != B_OK)
-		return status;
-	return WriteString(node, kTypeAttr, type);
+	if (data->status != B_OK)
+		return data->status;
+	return WriteString(data->node, kTypeAttr, type);
 }
 
 
@@ -120,16 +125,16 @@ BNodeInfo::GetPreferredApp(char* signature) const
 {
 	if (signature == nullptr)
 		return B_BAD_VALUE;
-	if (status != B_OK)
-		return status;
-	return ReadString(node, kPreferredAppAttr, signature);
+	if (data->status != B_OK)
+		return data->status;
+	return ReadString(data->node, kPreferredAppAttr, signature);
 }
 
 
 status_t
 BNodeInfo::SetPreferredApp(const char* signature)
 {
-	if (status != B_OK)
-		return status;
-	return WriteString(node, kPreferredAppAttr, signature);
+	if (data->status != B_OK)
+		return data->status;
+	return WriteString(data->node, kPreferredAppAttr, signature);
 }

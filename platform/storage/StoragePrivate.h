@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <Entry.h>
+#include <File.h>
 #include <Node.h>
 
 #include "storage/Attributes.h"
@@ -26,6 +27,8 @@ struct BNode::Data {
 	int fd = -1;
 	// Folder listing of a BDirectory; opened on a duplicate of fd.
 	DIR* listing = nullptr;
+	// Opens the listing at its start unless it is open (Directory.cpp).
+	status_t OpenListing();
 	// Attribute names as listed at the last rewind.
 	std::vector<std::string> attrNames;
 	size_t nextAttr = 0;
@@ -43,6 +46,13 @@ struct BNode::Data {
 		target.followLink = false;
 		return target;
 	}
+};
+
+
+// What a BFile keeps beyond its node: the mode it was opened with, which
+// a copy opens again.
+struct BFile::FileData {
+	uint32 mode = 0;
 };
 
 namespace BPrivate {

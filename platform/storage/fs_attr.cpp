@@ -56,32 +56,35 @@ Fail(status_t status)
 	return -1;
 }
 
+
+// The attribute folder of the file at a platform path; with followLink,
+// of the file a link at the end points to.
+DIR*
+OpenAttrDirAt(const char* path, bool followLink)
+{
+	if (path == nullptr) {
+		errno = B_BAD_VALUE;
+		return nullptr;
+	}
+	BPrivate::AttrTarget target;
+	target.followLink = followLink;
+	return OpenAttrDir(target, BPrivate::HostPathFor(path));
+}
+
 } // namespace
 
 
 DIR*
 fs_open_attr_dir(const char* path)
 {
-	if (path == nullptr) {
-		errno = B_BAD_VALUE;
-		return nullptr;
-	}
-	BPrivate::AttrTarget target;
-	target.followLink = true;
-	return OpenAttrDir(target, BPrivate::HostPathFor(path));
+	return OpenAttrDirAt(path, true);
 }
 
 
 DIR*
 fs_lopen_attr_dir(const char* path)
 {
-	if (path == nullptr) {
-		errno = B_BAD_VALUE;
-		return nullptr;
-	}
-	BPrivate::AttrTarget target;
-	target.followLink = false;
-	return OpenAttrDir(target, BPrivate::HostPathFor(path));
+	return OpenAttrDirAt(path, false);
 }
 
 

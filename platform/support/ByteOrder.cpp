@@ -3,8 +3,9 @@
  */
 #include <ByteOrder.h>
 
-#include <string.h>
 #include <time.h>
+
+#include <algorithm>
 
 
 // The size of one swappable unit of type, 0 when the type has no byte
@@ -74,34 +75,10 @@ swap_data(type_code type, void* data, size_t length, swap_action action)
 	if (!needs_swap(action))
 		return B_OK;
 
+	// Swapping a unit's byte order is reversing its bytes, whatever its
+	// size.
 	uint8* bytes = (uint8*)data;
-	for (size_t offset = 0; offset < length; offset += unit) {
-		switch (unit) {
-			case 2:
-			{
-				uint16 value;
-				memcpy(&value, bytes + offset, 2);
-				value = __swap_int16(value);
-				memcpy(bytes + offset, &value, 2);
-				break;
-			}
-			case 4:
-			{
-				uint32 value;
-				memcpy(&value, bytes + offset, 4);
-				value = __swap_int32(value);
-				memcpy(bytes + offset, &value, 4);
-				break;
-			}
-			case 8:
-			{
-				uint64 value;
-				memcpy(&value, bytes + offset, 8);
-				value = __swap_int64(value);
-				memcpy(bytes + offset, &value, 8);
-				break;
-			}
-		}
-	}
+	for (size_t offset = 0; offset < length; offset += unit)
+		std::reverse(bytes + offset, bytes + offset + unit);
 	return B_OK;
 }

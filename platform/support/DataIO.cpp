@@ -104,61 +104,85 @@ seek_target(off_t position, uint32 seekMode, off_t current, off_t end)
 }
 
 
-BMemoryIO::BMemoryIO(void* data, size_t dataLength)
-	: readOnly(false),
-	  buffer((char*)data),
-	  length(dataLength),
-	  bufferSize(dataLength),
-	  position(0)
+// The part of a transfer of size bytes at pos (not negative) that lies
+// below end: none at or after end.
+static size_t
+clamp_transfer(off_t pos, size_t size, size_t end)
 {
+	if ((uint64)pos >= end)
+		return 0;
+	size_t room = end - (size_t)pos;
+	return size > room ? room : size;
 }
 
 
-BMemoryIO::BMemoryIO(const void* data, size_t dataLength)
-	: readOnly(true),
-	  buffer((char*)data),
-	  length(dataLength),
-	  bufferSize(dataLength),
-	  position(0)
+// Reads from bytes of which length are in use, as ReadAt does.
+static ssize_t
+read_bytes(const char* bytes, size_t length, off_t pos, void* out, size_t size)
 {
+	if (out == NULL || pos < 0)
+		return B_BAD_VALUE;
+	size = clamp_transfer(pos, size, length);
+	if (size > 0)
+		memcpy(out, bytes + pos, size);
+	return (ssize_t)size;
+}
+
+
+struct BMemoryIO::Data {
+	bool readOnly = false;
+	char* buffer = NULL;
+	size_t length = 0;
+	size_t bufferSize = 0;
+	size_t position = 0;
+};
+
+
+BMemoryIO::BMemoryIO(void* memory, size_t dataLength)
+	: data(new Data)
+{
+	data->buffer = (char*)memory;
+	data->length = dataLength;
+	data->bufferSize = dataLength;
+}
+
+
+BMemoryIO::BMemoryIO(const void* memory, size_t dataLength)
+	: data(new Data)
+{
+	data->readOnly = true;
+	data->buffer = (char*)memory;
+	data->length = dataLength;
+	data->bufferSize = dataLength;
 }
 
 
 BMemoryIO::~BMemoryIO()
 {
+	delete data;
 }
 
 
 ssize_t
 BMemoryIO::ReadAt(off_t pos, void* out, size_t size)
 {
-	if (out == NULL || pos < 0)
-		return B_BAD_VALUE;
-	if ((uint64)pos >= length)
-		return 0;
-	size_t available = length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, buffer + pos, size);
-	return (ssize_t)size;
+	return read_bytes(data->buffer, data->length, pos, out, size);
 }
 
 
 ssize_t
 BMemoryIO::WriteAt(off_t pos, const void* in, size_t size)
 {
-	if (readOnly)
+	if (data->readOnly)
 		return B_NOT_ALLOWED;
 	if (in == NULL || pos < 0)
 		return B_BAD_VALUE;
-	if ((uint64)pos >= bufferSize)
+	if ((uint64)pos >= data->bufferSize)
 		return 0;
-	size_t room = bufferSize - (size_t)pos;
-	if (size > room)
-		size = room;
-	memcpy(buffer + pos, in, size);
-	if ((size_t)pos + size > length)
-		length = (size_t)pos + size;
+	size = clamp_transfer(pos, size, data->bufferSize);
+	memcpy(data->buffer + pos, in, size);
+	if ((size_t)pos + size > data->length)
+		data->length = (size_t)pos + size;
 	return (ssize_t)size;
 }
 
@@ -166,10 +190,11 @@ BMemoryIO::WriteAt(off_t pos, const void* in, size_t size)
 off_t
 BMemoryIO::Seek(off_t pos, uint32 seekMode)
 {
-	off_t target = seek_target(pos, seekMode, (off_t)position, (off_t)length);
+	off_t target =
+		seek_target(pos, seekMode, (off_t)data->position, (off_t)data->length);
 	if (target < 0)
 		return B_BAD_VALUE;
-	position = (size_t)target;
+	data->position = (size_t)target;
 	return target;
 }
 
@@ -177,18 +202,18 @@ BMemoryIO::Seek(off_t pos, uint32 seekMode)
 off_t
 BMemoryIO::Position() const
 {
-	return (off_t)position;
+	return (off_t)data->position;
 }
 
 
 status_t
 BMemoryIO::SetSize(off_t size)
 {
-	if (readOnly)
+	if (data->readOnly)
 		return B_NOT_ALLOWED;
-	if (size < 0 || (uint64)size > bufferSize)
+	if (size < 0 || (uint64)size > data->bufferSize)
 		return B_BAD_VALUE;
-	length = (size_t)size;
+	data->length = (size_t)size;
 	return B_OK;
 }
 
@@ -196,34 +221,33 @@ BMemoryIO::SetSize(off_t size)
 static const size_t kDefaultBlockSize = 256;
 
 
+struct BMallocIO::Data {
+	size_t blockSize = 0;
+	size_t mallocSize = 0;
+	size_t length = 0;
+	char* buffer = NULL;
+	off_t position = 0;
+};
+
+
 BMallocIO::BMallocIO()
-	: blockSize(kDefaultBlockSize),
-	  mallocSize(0),
-	  length(0),
-	  data(NULL),
-	  position(0)
+	: data(new Data)
 {
+	data->blockSize = kDefaultBlockSize;
 }
 
 
 BMallocIO::~BMallocIO()
 {
-	free(data);
+	free(data->buffer);
+	delete data;
 }
 
 
 ssize_t
 BMallocIO::ReadAt(off_t pos, void* out, size_t size)
 {
-	if (out == NULL || pos < 0)
-		return B_BAD_VALUE;
-	if ((uint64)pos >= length)
-		return 0;
-	size_t available = length - (size_t)pos;
-	if (size > available)
-		size = available;
-	memcpy(out, data + pos, size);
-	return (ssize_t)size;
+	return read_bytes(data->buffer, data->length, pos, out, size);
 }
 
 
@@ -237,12 +261,12 @@ BMallocIO::WriteAt(off_t pos, const void* in, size_t size)
 	if ((uint64)pos > (uint64)std::numeric_limits<ssize_t>::max() - size)
 		return B_BAD_VALUE;
 	size_t end = (size_t)pos + size;
-	if (end > length) {
+	if (end > data->length) {
 		status_t status = SetSize((off_t)end);
 		if (status != B_OK)
 			return status;
 	}
-	memcpy(data + pos, in, size);
+	memcpy(data->buffer + pos, in, size);
 	return (ssize_t)size;
 }
 
@@ -250,10 +274,11 @@ BMallocIO::WriteAt(off_t pos, const void* in, size_t size)
 off_t
 BMallocIO::Seek(off_t pos, uint32 seekMode)
 {
-	off_t target = seek_target(pos, seekMode, position, (off_t)length);
+	off_t target =
+		seek_target(pos, seekMode, data->position, (off_t)data->length);
 	if (target < 0)
 		return B_BAD_VALUE;
-	position = target;
+	data->position = target;
 	return target;
 }
 
@@ -261,7 +286,7 @@ BMallocIO::Seek(off_t pos, uint32 seekMode)
 off_t
 BMallocIO::Position() const
 {
-	return position;
+	return data->position;
 }
 
 
@@ -270,28 +295,29 @@ BMallocIO::SetSize(off_t size)
 {
 	if (size < 0
 		|| (uint64)size
-			> (uint64)std::numeric_limits<ssize_t>::max() - blockSize)
+			> (uint64)std::numeric_limits<ssize_t>::max() - data->blockSize)
 		return B_BAD_VALUE;
 	size_t newLength = (size_t)size;
 	if (newLength == 0) {
-		free(data);
-		data = NULL;
-		mallocSize = 0;
-		length = 0;
+		free(data->buffer);
+		data->buffer = NULL;
+		data->mallocSize = 0;
+		data->length = 0;
 		return B_OK;
 	}
-	size_t newMallocSize = (newLength + blockSize - 1) / blockSize * blockSize;
-	if (newMallocSize != mallocSize) {
-		char* newData = (char*)realloc(data, newMallocSize);
+	size_t newMallocSize =
+		(newLength + data->blockSize - 1) / data->blockSize * data->blockSize;
+	if (newMallocSize != data->mallocSize) {
+		char* newData = (char*)realloc(data->buffer, newMallocSize);
 		if (newData == NULL)
 			return B_NO_MEMORY;
-		data = newData;
-		mallocSize = newMallocSize;
+		data->buffer = newData;
+		data->mallocSize = newMallocSize;
 	}
 	// Bytes between the old end and a later write are zero.
-	if (newLength > length)
-		memset(data + length, 0, newLength - length);
-	length = newLength;
+	if (newLength > data->length)
+		memset(data->buffer + data->length, 0, newLength - data->length);
+	data->length = newLength;
 	return B_OK;
 }
 
@@ -299,19 +325,19 @@ BMallocIO::SetSize(off_t size)
 void
 BMallocIO::SetBlockSize(size_t newBlockSize)
 {
-	blockSize = newBlockSize > 0 ? newBlockSize : 1;
+	data->blockSize = newBlockSize > 0 ? newBlockSize : 1;
 }
 
 
 const void*
 BMallocIO::Buffer() const
 {
-	return data;
+	return data->buffer;
 }
 
 
 size_t
 BMallocIO::BufferLength() const
 {
-	return length;
+	return data->length;
 }

@@ -137,6 +137,17 @@ Find(thread_id id, bool ended = false)
 }
 
 
+// A live thread for the calls that name one: the calling thread is one
+// even when the kits did not start it. Kernel lock held.
+ThreadRef
+FindNamed(thread_id id)
+{
+	if (id == find_thread(NULL))
+		Self();
+	return Find(id);
+}
+
+
 std::chrono::steady_clock::time_point
 TimePoint(bigtime_t systemTime)
 {
@@ -459,9 +470,7 @@ rename_thread(thread_id thread, const char* newName)
 	if (newName == nullptr)
 		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> guard(BPrivate::KernelLock());
-	if (thread == find_thread(NULL))
-		Self();
-	ThreadRef record = Find(thread);
+	ThreadRef record = FindNamed(thread);
 	if (record == nullptr)
 		return B_BAD_THREAD_ID;
 	record->name = CutName(newName);
@@ -473,9 +482,7 @@ int32
 set_thread_priority(thread_id thread, int32 newPriority)
 {
 	std::lock_guard<std::mutex> guard(BPrivate::KernelLock());
-	if (thread == find_thread(NULL))
-		Self();
-	ThreadRef record = Find(thread);
+	ThreadRef record = FindNamed(thread);
 	if (record == nullptr)
 		return B_BAD_THREAD_ID;
 	int32 old = record->priority;
@@ -490,9 +497,7 @@ get_thread_info(thread_id thread, thread_info* info)
 	if (info == nullptr)
 		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> guard(BPrivate::KernelLock());
-	if (thread == find_thread(NULL))
-		Self();
-	ThreadRef record = Find(thread);
+	ThreadRef record = FindNamed(thread);
 	if (record == nullptr)
 		return B_BAD_THREAD_ID;
 	FillInfo(*record, info);

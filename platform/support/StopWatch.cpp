@@ -8,46 +8,57 @@
 #include <string.h>
 
 
+struct BStopWatch::Data {
+	bigtime_t start = 0;
+	bigtime_t suspendTime = 0;
+	bigtime_t laps[10];
+	int32 lap = 0;
+	const char* name = NULL;
+	bool silent = false;
+};
+
+
 BStopWatch::BStopWatch(const char* watchName, bool isSilent)
-	: start(system_time()),
-	  suspendTime(0),
-	  lap(0),
-	  name(strdup(watchName != NULL ? watchName : "")),
-	  silent(isSilent)
+	: data(new Data)
 {
-	memset(laps, 0, sizeof(laps));
+	data->start = system_time();
+	data->name = strdup(watchName != NULL ? watchName : "");
+	data->silent = isSilent;
+	memset(data->laps, 0, sizeof(data->laps));
 }
 
 
 BStopWatch::~BStopWatch()
 {
-	if (!silent) {
-		printf("StopWatch \"%s\": %lld usecs.\n", name,
+	if (!data->silent) {
+		printf("StopWatch \"%s\": %lld usecs.\n", data->name,
 			(long long)ElapsedTime());
-		for (int32 i = 1; i <= lap; i++) {
+		for (int32 i = 1; i <= data->lap; i++) {
 			printf("    [lap %d: %lld usecs, %lld since the last]\n", (int)i,
-				(long long)(laps[i - 1] - start),
-				(long long)(laps[i - 1] - (i > 1 ? laps[i - 2] : start)));
+				(long long)(data->laps[i - 1] - data->start),
+				(long long)(data->laps[i - 1]
+					- (i > 1 ? data->laps[i - 2] : data->start)));
 		}
 	}
-	free(const_cast<char*>(name));
+	free(const_cast<char*>(data->name));
+	delete data;
 }
 
 
 void
 BStopWatch::Suspend()
 {
-	if (suspendTime == 0)
-		suspendTime = system_time();
+	if (data->suspendTime == 0)
+		data->suspendTime = system_time();
 }
 
 
 void
 BStopWatch::Resume()
 {
-	if (suspendTime != 0) {
-		start += system_time() - suspendTime;
-		suspendTime = 0;
+	if (data->suspendTime != 0) {
+		data->start += system_time() - data->suspendTime;
+		data->suspendTime = 0;
 	}
 }
 
@@ -55,36 +66,36 @@ BStopWatch::Resume()
 bigtime_t
 BStopWatch::Lap()
 {
-	if (suspendTime != 0)
+	if (data->suspendTime != 0)
 		return 0;
 	bigtime_t now = system_time();
-	if (lap < 10)
-		laps[lap++] = now;
-	return now - start;
+	if (data->lap < 10)
+		data->laps[data->lap++] = now;
+	return now - data->start;
 }
 
 
 bigtime_t
 BStopWatch::ElapsedTime() const
 {
-	if (suspendTime != 0)
-		return suspendTime - start;
-	return system_time() - start;
+	if (data->suspendTime != 0)
+		return data->suspendTime - data->start;
+	return system_time() - data->start;
 }
 
 
 void
 BStopWatch::Reset()
 {
-	start = system_time();
-	if (suspendTime != 0)
-		suspendTime = start;
-	lap = 0;
+	data->start = system_time();
+	if (data->suspendTime != 0)
+		data->suspendTime = data->start;
+	data->lap = 0;
 }
 
 
 const char*
 BStopWatch::Name() const
 {
-	return name;
+	return data->name;
 }

@@ -1042,15 +1042,25 @@ BString::ReplaceFirst(const char* replaceThis, const char* withThis)
 }
 
 
+// ReplaceLast and IReplaceLast once they have found the place (nothing
+// for a negative index). withThis is copied first: it may point into the
+// string.
+static BString&
+replace_at(BString& string, int32 index, const char* replaceThis,
+	const char* withThis)
+{
+	if (index < 0)
+		return string;
+	BString replacement(withThis);
+	string.Remove(index, safe_length(replaceThis));
+	return string.Insert(replacement, index);
+}
+
+
 BString&
 BString::ReplaceLast(const char* replaceThis, const char* withThis)
 {
-	int32 index = FindLast(replaceThis);
-	if (index < 0)
-		return *this;
-	BString replacement(withThis);
-	Remove(index, safe_length(replaceThis));
-	return Insert(replacement, index);
+	return replace_at(*this, FindLast(replaceThis), replaceThis, withThis);
 }
 
 
@@ -1435,12 +1445,7 @@ BString::IReplaceAll(char replaceThis, char withThis, int32 fromOffset)
 BString&
 BString::IReplaceLast(const char* replaceThis, const char* withThis)
 {
-	int32 index = IFindLast(replaceThis);
-	if (index < 0)
-		return *this;
-	BString replacement(withThis);
-	Remove(index, safe_length(replaceThis));
-	return Insert(replacement, index);
+	return replace_at(*this, IFindLast(replaceThis), replaceThis, withThis);
 }
 
 

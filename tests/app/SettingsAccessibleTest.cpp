@@ -295,10 +295,10 @@ TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
 	Start();
 	Host()->PressKey(kF10);
 	auto openMenu = [&]() -> std::shared_ptr<const host::AccessibleTree> {
-		for (const auto& window : Host()->Windows()) {
-			if (!window.popUp || !window.shown)
+		for (const auto& candidate : Host()->Windows()) {
+			if (!candidate.popUp || !candidate.shown)
 				continue;
-			auto tree = Host()->AccessibleTreeOf(window.id);
+			auto tree = Host()->AccessibleTreeOf(candidate.id);
 			if (tree != nullptr && !tree->nodes.empty()
 				&& tree->nodes[0].info.role == B_ACCESSIBLE_MENU)
 				return tree;

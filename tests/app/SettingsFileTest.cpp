@@ -536,11 +536,10 @@ TEST_F(SettingsFileTest, StoreSurvivesKillsAtRandomMoments)
 		for (const std::string& name : kstest::FolderEntries(folder.Path())) {
 			if (name == "KestraneSettings" || name == "KestraneSettings.ready")
 				continue;
-			pid_t writer = -1;
-			ASSERT_TRUE(
-				BPrivate::IsTemporaryFileOf(name.c_str(), "KestraneSettings",
-					&writer)
-				&& writer == child)
+			pid_t owner = -1;
+			ASSERT_TRUE(BPrivate::IsTemporaryFileOf(
+							name.c_str(), "KestraneSettings", &owner)
+				&& owner == child)
 				<< "left behind: " << name;
 			leftByThisWriter++;
 		}

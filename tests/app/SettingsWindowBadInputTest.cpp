@@ -111,13 +111,13 @@ public:
 	void
 	Strings(const char* name, const std::vector<std::string>& values)
 	{
-		std::string data;
+		std::string items;
 		for (const std::string& value : values) {
 			uint32 length = value.size() + 1;
-			data += std::string((const char*)&length, 4) + value
+			items += std::string((const char*)&length, 4) + value
 				+ std::string(1, '\0');
 		}
-		Add(name, 'CSTR', false, values.size(), data);
+		Add(name, 'CSTR', false, values.size(), items);
 	}
 
 	std::string

@@ -238,13 +238,13 @@ main(int argc, char** argv)
 	// server do not last).
 	std::vector<double> filterStarts;
 	for (int i = 0; i < std::max(runs / 2, 1); i++) {
-		double began = NowMs();
+		double runBegan = NowMs();
 		pid_t started = Start(argv[2]);
 		if (started < 0)
 			return 1;
 		double asleepSince = -1;
-		double now = began;
-		while (now - began < 10000) {
+		double now = runBegan;
+		while (now - runBegan < 10000) {
 			now = NowMs();
 			if (!Idle(started))
 				asleepSince = -1;
@@ -256,7 +256,7 @@ main(int argc, char** argv)
 			nanosleep(&pause, nullptr);
 		}
 		if (asleepSince >= 0 && now - asleepSince >= 100)
-			filterStarts.push_back(asleepSince - began);
+			filterStarts.push_back(asleepSince - runBegan);
 		Stop(started);
 	}
 	if (!filterStarts.empty()) {

@@ -57,6 +57,10 @@ Counted(void* block)
 }
 
 
+// GCC takes the free below for a mismatch with the replaced operator new,
+// which gets its blocks from malloc too.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void
 Uncounted(void* block) noexcept
 {
@@ -65,6 +69,7 @@ Uncounted(void* block) noexcept
 	sLiveBytes -= (long long)malloc_usable_size(block);
 	free(block);
 }
+#pragma GCC diagnostic pop
 
 
 void*
@@ -174,12 +179,12 @@ const int32 kCopies[] = {1, 4, 16};
 
 // One form of copies copies, shown in its own window at its minimum size.
 struct Scaled {
-	explicit Scaled(int32 copies)
-		: copies(copies)
+	explicit Scaled(int32 formCopies)
+		: copies(formCopies)
 	{
 		long long live = sLiveBytes;
 		long long calls = sAllocations;
-		root = BuildSettingsForm(&controls, NULL, copies);
+		root = BuildSettingsForm(&controls, NULL, formCopies);
 		treeBytes = sLiveBytes - live;
 		treeAllocations = sAllocations - calls;
 		views = CountViews(root);
@@ -203,7 +208,7 @@ struct Scaled {
 		}
 
 		// The same tree outside any window, for the arithmetic alone.
-		detached = BuildSettingsForm(&detachedControls, NULL, copies);
+		detached = BuildSettingsForm(&detachedControls, NULL, formCopies);
 	}
 
 	~Scaled()

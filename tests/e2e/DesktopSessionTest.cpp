@@ -49,14 +49,14 @@ Pause(int ms)
 // hangs, the worst a client that tries it can meet.
 class DeafSocket {
 public:
-	explicit DeafSocket(const std::string& path)
-		: path(path)
+	explicit DeafSocket(const std::string& socketPath)
+		: path(socketPath)
 	{
 		fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 		struct sockaddr_un address = {};
 		address.sun_family = AF_UNIX;
-		snprintf(
-			address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+		snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+			socketPath.c_str());
 		if (fd < 0 || bind(fd, (struct sockaddr*)&address, sizeof(address)) != 0
 			|| listen(fd, 4) != 0) {
 			if (fd >= 0)
@@ -303,8 +303,8 @@ protected:
 				return a && a->height > minHeight;
 			},
 			kEventLimit);
-		EXPECT_TRUE(laidOut) << "the About window is " << (a ? a->height : -1)
-							 << " pixels high";
+		EXPECT_TRUE(laidOut)
+			<< "the About window is " << (a ? a->height : -1) << " pixels high";
 		return laidOut ? a : std::nullopt;
 	}
 

@@ -48,7 +48,8 @@ FolderEntries(const std::string& folder)
 // (root would write anyway), otherwise in this process with the folder made
 // read-only for the call.
 inline bool
-WithoutWriteAccess(const std::string& folder, const std::function<bool()>& store)
+WithoutWriteAccess(
+	const std::string& folder, const std::function<bool()>& store)
 {
 	if (geteuid() != 0) {
 		chmod(folder.c_str(), 0555);
@@ -64,7 +65,8 @@ WithoutWriteAccess(const std::string& folder, const std::function<bool()>& store
 		_exit(store() ? 1 : 0);
 	}
 	int status = 0;
-	if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+	if (child < 0 || waitpid(child, &status, 0) != child
+		|| !WIFEXITED(status)) {
 		ADD_FAILURE() << "the store without write access did not end";
 		return true;
 	}
@@ -100,10 +102,7 @@ public:
 			pid = -1;
 	}
 
-	~ChildTest()
-	{
-		Kill();
-	}
+	~ChildTest() { Kill(); }
 
 	ChildTest(const ChildTest&) = delete;
 	ChildTest& operator=(const ChildTest&) = delete;

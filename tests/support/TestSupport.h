@@ -29,10 +29,10 @@ public:
 	explicit TempDir(const char* tag = "ks")
 	{
 		std::string base;
-		if (const char* t = std::getenv("KS_TMP"))
-			base = t;
-		else if (const char* t = std::getenv("TMPDIR"))
-			base = t;
+		if (const char* own = std::getenv("KS_TMP"))
+			base = own;
+		else if (const char* system = std::getenv("TMPDIR"))
+			base = system;
 		else
 			base = "/tmp";
 		std::string pattern = base + "/" + tag + "-XXXXXX";

@@ -19,9 +19,9 @@ namespace {
 // A member with a preset need that records the divider it is given.
 class Member : public kstest::Probe, public IDividable {
 public:
-	explicit Member(float need)
+	explicit Member(float wanted)
 		: Probe(1, 0, kLayoutUnlimited),
-		  need(need)
+		  need(wanted)
 	{
 	}
 	virtual ~Member() override { deleted++; }

@@ -12,9 +12,9 @@ namespace {
 
 // Records its own deletion in a shared log.
 struct Tracked {
-	Tracked(int id, std::vector<int>* log)
-		: id(id),
-		  log(log)
+	Tracked(int trackedId, std::vector<int>* deletions)
+		: id(trackedId),
+		  log(deletions)
 	{
 	}
 	~Tracked() { log->push_back(id); }

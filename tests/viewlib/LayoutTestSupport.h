@@ -25,10 +25,10 @@
 #include <Window.h>
 
 #include "HeadlessAppSupport.h"
-#include "ReceivedMessages.h"
 #include "host/HeadlessHost.h"
 #include "ILocale.h"
 #include "IView.h"
+#include "ReceivedMessages.h"
 #include "TestSupport.h"
 
 namespace kstest {

@@ -36,12 +36,12 @@ const uint32 kCheck = 'chck';
 // agrees to quit or not, and says when it is gone.
 class FakeWindow : public BLooper {
 public:
-	FakeWindow(const char* name, std::vector<std::string>& asked,
-		std::mutex& askedLock, std::atomic<int>& gone)
+	FakeWindow(const char* name, std::vector<std::string>& askedNames,
+		std::mutex& askedNamesLock, std::atomic<int>& goneCount)
 		: BLooper(name),
-		  asked(asked),
-		  askedLock(askedLock),
-		  gone(gone)
+		  asked(askedNames),
+		  askedLock(askedNamesLock),
+		  gone(goneCount)
 	{
 		BPrivate::RegisterWindow(AsWindow(), this);
 	}

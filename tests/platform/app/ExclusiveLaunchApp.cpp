@@ -48,9 +48,9 @@ Log(const char* what)
 
 class ExclusiveApp : public BApplication {
 public:
-	explicit ExclusiveApp(bool quitWhenReady)
+	explicit ExclusiveApp(bool quitOnReady)
 		: BApplication(kSignature),
-		  quitWhenReady(quitWhenReady)
+		  quitWhenReady(quitOnReady)
 	{
 	}
 

@@ -59,9 +59,9 @@ private:
 // Tells when it is deleted.
 class WatchedMessage : public BMessage {
 public:
-	WatchedMessage(uint32 what, bool& deleted)
-		: BMessage(what),
-		  deleted(deleted)
+	WatchedMessage(uint32 command, bool& deletedFlag)
+		: BMessage(command),
+		  deleted(deletedFlag)
 	{
 	}
 

@@ -244,10 +244,11 @@ TEST(LooperLock, ThreadsTakingTurnsNeverOverlap)
 // Tells the test when it is destroyed and from which thread.
 class WatchedLooper : public BLooper {
 public:
-	WatchedLooper(std::atomic<bool>& deleted, std::atomic<thread_id>& killer)
+	WatchedLooper(
+		std::atomic<bool>& deletedFlag, std::atomic<thread_id>& killerThread)
 		: BLooper("watched"),
-		  deleted(deleted),
-		  killer(killer)
+		  deleted(deletedFlag),
+		  killer(killerThread)
 	{
 	}
 

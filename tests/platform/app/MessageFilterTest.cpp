@@ -51,9 +51,9 @@ struct FilterCase {
 // A handler at the end of the line: it records and passes nothing on.
 class EndHandler : public BHandler {
 public:
-	EndHandler(const char* name, MessageLog& log)
+	EndHandler(const char* name, MessageLog& messageLog)
 		: BHandler(name),
-		  log(log)
+		  log(messageLog)
 	{
 	}
 
@@ -71,13 +71,14 @@ private:
 
 class TracingFilter : public BMessageFilter {
 public:
-	TracingFilter(
-		const FilterSetup& setup, MessageLog& log, BHandler* a, BHandler* b)
-		: BMessageFilter(setup.delivery, setup.source, setup.command),
-		  setup(setup),
-		  log(log),
-		  a(a),
-		  b(b)
+	TracingFilter(const FilterSetup& filterSetup, MessageLog& messageLog,
+		BHandler* first, BHandler* second)
+		: BMessageFilter(
+			filterSetup.delivery, filterSetup.source, filterSetup.command),
+		  setup(filterSetup),
+		  log(messageLog),
+		  a(first),
+		  b(second)
 	{
 	}
 
@@ -227,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterTable, ::testing::ValuesIn(kCases));
 // Counts its own destruction.
 class CountedFilter : public BMessageFilter {
 public:
-	explicit CountedFilter(int& deleted)
+	explicit CountedFilter(int& deletedCount)
 		: BMessageFilter(kTest),
-		  deleted(deleted)
+		  deleted(deletedCount)
 	{
 	}
 

@@ -847,10 +847,10 @@ namespace {
 // test, and it also reads an older type.
 class Pair : public BFlattenable {
 public:
-	Pair(int32 first = 0, int32 second = 0, bool fixed = true)
+	Pair(int32 first = 0, int32 second = 0, bool fixedSize = true)
 		: a(first),
 		  b(second),
-		  fixed(fixed)
+		  fixed(fixedSize)
 	{
 	}
 

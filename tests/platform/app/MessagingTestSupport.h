@@ -73,9 +73,9 @@ private:
 // Logs every message and passes it on along the chain.
 class RecordingHandler : public BHandler {
 public:
-	RecordingHandler(const char* name, MessageLog& log)
+	RecordingHandler(const char* name, MessageLog& messageLog)
 		: BHandler(name),
-		  log(log)
+		  log(messageLog)
 	{
 	}
 
@@ -98,10 +98,10 @@ class RecordingLooper : public BLooper {
 public:
 	static const uint32 kSync = 'sync';
 
-	RecordingLooper(const char* name, MessageLog& log,
+	RecordingLooper(const char* name, MessageLog& messageLog,
 		int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY)
 		: BLooper(name, B_NORMAL_PRIORITY, capacity),
-		  log(log)
+		  log(messageLog)
 	{
 	}
 

@@ -105,6 +105,9 @@ TEST(Controls, ValueAndLabelBookkeeping)
 	EXPECT_EQ(frame.Label(), nullptr);
 	frame.SetLabel("Deskbar");
 	EXPECT_STREQ(frame.Label(), "Deskbar");
+	// Its own label given back (the box once freed it before copying).
+	frame.SetLabel(frame.Label());
+	EXPECT_STREQ(frame.Label(), "Deskbar");
 	frame.SetLabel(NULL);
 	EXPECT_EQ(frame.Label(), nullptr);
 	EXPECT_EQ(frame.Border(), B_FANCY_BORDER);

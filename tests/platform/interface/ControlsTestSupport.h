@@ -29,9 +29,9 @@
 #include <Window.h>
 
 #include "HeadlessAppSupport.h"
-#include "ReceivedMessages.h"
 #include "host/HeadlessHost.h"
 #include "interface/MenuPrivate.h"
+#include "ReceivedMessages.h"
 #include "TestSupport.h"
 
 namespace kstest {

@@ -82,8 +82,9 @@ TEST(RegionTest, IncludeCoversTheUnionOnceAndDropsWhatANewRectCovers)
 			wrong += cover[i] != wanted[i];
 		EXPECT_EQ(wrong, 0) << "pixels covered not once where included, "
 							   "or covered where not";
-		if (c.expectedRects >= 0)
+		if (c.expectedRects >= 0) {
 			EXPECT_EQ(region.CountRects(), c.expectedRects);
+		}
 	}
 }
 

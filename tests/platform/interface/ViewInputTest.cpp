@@ -554,8 +554,8 @@ TEST(ViewInputTest, GetMouseOnAParentLeavesTheChildsMoves)
 	// check does) while a move for a child view waits in the queue.
 	class RootView : public RecordingView {
 	public:
-		RootView(Log* log)
-			: RecordingView(BRect(0, 0, 199, 99), "root", log)
+		RootView(Log* messageLog)
+			: RecordingView(BRect(0, 0, 199, 99), "root", messageLog)
 		{
 		}
 

@@ -127,9 +127,9 @@ TEST(PortTest, WritersWaitForRoomAndReadersForMessages)
 	// A reader waiting on an empty port learns of its deletion.
 	thread_id reader = spawn_thread(
 		[](void*) -> int32 {
-			char byte;
-			int32 code;
-			return (int32)read_port(port, &code, &byte, 1);
+			char readByte;
+			int32 readCode;
+			return (int32)read_port(port, &readCode, &readByte, 1);
 		},
 		"reader", 10, nullptr);
 	resume_thread(reader);

@@ -157,12 +157,12 @@ TEST(SemaphoreTest, ExcludesAsALock)
 	for (int i = 0; i < 6; i++) {
 		threads.push_back(spawn_thread(
 			[](void* data) -> int32 {
-				sem_id lock = ((Work*)data)->lock;
+				sem_id sem = ((Work*)data)->lock;
 				for (int j = 0; j < 2000; j++) {
-					if (acquire_sem(lock) != B_OK)
+					if (acquire_sem(sem) != B_OK)
 						return B_ERROR;
 					counter++;
-					release_sem(lock);
+					release_sem(sem);
 				}
 				return B_OK;
 			},

@@ -87,8 +87,8 @@ TEST_F(NodeTest, DirectoryAndPathFormsTakeOnlyRelativePaths)
 				return n.SetTo(d, p);
 			}},
 	};
-	BDirectory home("/boot/home");
-	ASSERT_EQ(home.InitCheck(), B_OK);
+	BDirectory homeDir("/boot/home");
+	ASSERT_EQ(homeDir.InitCheck(), B_OK);
 	BDirectory unset;
 
 	struct Case {
@@ -101,10 +101,10 @@ TEST_F(NodeTest, DirectoryAndPathFormsTakeOnlyRelativePaths)
 	const Case cases[] = {
 		{"no folder", nullptr, "sub", B_BAD_VALUE},
 		{"unset folder", &unset, "sub", B_BAD_VALUE},
-		{"no path", &home, nullptr, B_BAD_VALUE},
-		{"absolute path", &home, "/boot/home/sub", B_BAD_VALUE},
-		{"empty path", &home, "", B_ENTRY_NOT_FOUND},
-		{"relative path", &home, "sub", B_OK},
+		{"no path", &homeDir, nullptr, B_BAD_VALUE},
+		{"absolute path", &homeDir, "/boot/home/sub", B_BAD_VALUE},
+		{"empty path", &homeDir, "", B_ENTRY_NOT_FOUND},
+		{"relative path", &homeDir, "sub", B_OK},
 	};
 	for (const DirPathForm& form : forms) {
 		for (const Case& c : cases) {
@@ -326,11 +326,11 @@ TEST_F(NodeTest, StatableSettersChangeTheNodeItself)
 		EXPECT_EQ(s->SetOwner(getuid()), B_OK);
 		EXPECT_EQ(s->SetGroup(getgid()), B_OK);
 
-		BVolume volume;
+		BVolume nodeVolume;
 		struct stat st;
 		ASSERT_EQ(s->GetStat(&st), B_OK);
-		EXPECT_EQ(s->GetVolume(&volume), B_OK);
-		EXPECT_EQ(volume.Device(), st.st_dev);
+		EXPECT_EQ(s->GetVolume(&nodeVolume), B_OK);
+		EXPECT_EQ(nodeVolume.Device(), st.st_dev);
 	}
 
 	// A link's own permissions cannot be set, and its target stays as it
@@ -346,8 +346,8 @@ TEST_F(NodeTest, StatableSettersChangeTheNodeItself)
 
 	BNode unset;
 	EXPECT_EQ(unset.SetPermissions(0600), B_FILE_ERROR);
-	BVolume volume;
-	EXPECT_EQ(unset.GetVolume(&volume), B_FILE_ERROR);
+	BVolume nodeVolume;
+	EXPECT_EQ(unset.GetVolume(&nodeVolume), B_FILE_ERROR);
 }
 
 

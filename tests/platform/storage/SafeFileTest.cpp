@@ -301,8 +301,8 @@ TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
 	std::string linked = prefix + std::to_string(gone) + "-cd";
 	std::string pipe = prefix + std::to_string(gone) + "-ef";
 	ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-	for (const std::string& name : {stale, staleOld, reused, reusedByUs,
-			 running, otherFile, notOurs})
+	for (const std::string& name :
+		{stale, staleOld, reused, reusedByUs, running, otherFile, notOurs})
 		kstest::WriteHostFile(name, "left over");
 	// A save at work holds its temporary file locked.
 	int writing = open(running.c_str(), O_WRONLY | O_CLOEXEC);
@@ -396,9 +396,9 @@ TEST_F(SafeFileTest, ReadersSeeTheOldOrTheNewFileWholeAcrossKilledWriters)
 			"SafeFileWriter.ReplaceLoop", "KS_REPLACE_LOOP_FILE=" + path);
 		pid_t child = writer.Pid();
 		ASSERT_GT(child, 0);
-		bool started = kstest::WaitFor(
-			[&] { return access(ready.c_str(), F_OK) == 0; },
-			std::chrono::seconds(30));
+		bool started =
+			kstest::WaitFor([&] { return access(ready.c_str(), F_OK) == 0; },
+				std::chrono::seconds(30));
 		if (started)
 			std::this_thread::sleep_for(
 				std::chrono::microseconds(delay(random)));
@@ -412,8 +412,8 @@ TEST_F(SafeFileTest, ReadersSeeTheOldOrTheNewFileWholeAcrossKilledWriters)
 		EXPECT_LE(left.size(), 1u);
 		for (const std::string& name : left) {
 			pid_t by = -1;
-			EXPECT_TRUE(
-				BPrivate::IsTemporaryFileOf(name.c_str(), "KestraneSettings", &by)
+			EXPECT_TRUE(BPrivate::IsTemporaryFileOf(
+							name.c_str(), "KestraneSettings", &by)
 				&& by == child)
 				<< "left behind: " << name;
 		}
@@ -424,8 +424,8 @@ TEST_F(SafeFileTest, ReadersSeeTheOldOrTheNewFileWholeAcrossKilledWriters)
 	EXPECT_EQ(torn, "") << "a reader saw a file that is neither content";
 
 	// The next save leaves nothing behind.
-	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
-		B_OK);
+	ASSERT_EQ(
+		BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()), B_OK);
 	EXPECT_TRUE(Temporaries(settings).empty());
 	EXPECT_EQ(kstest::ReadHostFile(path), kNew);
 

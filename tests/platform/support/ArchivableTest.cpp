@@ -16,8 +16,8 @@
 
 class Widget : public BArchivable {
 public:
-	explicit Widget(int32 size)
-		: size(size)
+	explicit Widget(int32 widgetSize)
+		: size(widgetSize)
 	{
 	}
 

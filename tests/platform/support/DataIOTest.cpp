@@ -92,6 +92,9 @@ TEST(DataIOTest, ByteOrderSwapsKnownTypesOnly)
 	int16 shorts[2] = {0x0102, 0x0304};
 	EXPECT_EQ(swap_data(B_INT16_TYPE, shorts, 4, B_SWAP_ALWAYS), B_OK);
 	EXPECT_EQ(shorts[1], 0x0403);
+	uint64 wide[2] = {0x0102030405060708ull, 0x1112131415161718ull};
+	EXPECT_EQ(swap_data(B_UINT64_TYPE, wide, 16, B_SWAP_ALWAYS), B_OK);
+	EXPECT_EQ(wide[1], 0x1817161514131211ull);
 	EXPECT_EQ(swap_data(B_INT32_TYPE, shorts, 3, B_SWAP_ALWAYS), B_BAD_VALUE);
 	char text[] = "abcd";
 	EXPECT_EQ(swap_data(B_STRING_TYPE, text, 4, B_SWAP_ALWAYS), B_BAD_VALUE);
