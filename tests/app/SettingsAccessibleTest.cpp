@@ -332,9 +332,19 @@ TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
 	Host()->PressKey(kEscape);
 	EXPECT_TRUE(kstest::WaitFor([&] { return openMenu() == nullptr; }))
 		<< "the menu stayed open";
-	// The bar ends its tracking after the menu window has gone: until its
-	// title is no longer highlighted, it would ignore a request to open.
+	// The bar ends its tracking after the menu window has gone: until no
+	// title is highlighted, it would ignore a request to open. Not only the
+	// first title: a pointer over the bar moves the tracking to another
+	// title, whose menu the Escape then closes.
 	EXPECT_TRUE(titleSelected(false)) << "the menu bar stayed in its menu";
+	EXPECT_TRUE(TreeShows([&](const host::AccessibleTree& tree) {
+		for (const host::AccessibleNode& node : tree.nodes) {
+			if (node.info.role == B_ACCESSIBLE_MENU
+				&& (node.info.states & B_ACCESSIBLE_SELECTED) != 0)
+				return false;
+		}
+		return true;
+	})) << "the menu bar stayed in a menu";
 
 	// The menu's "click" opens it too.
 	Perform(B_ACCESSIBLE_MENU, "Help", 0);
