@@ -281,8 +281,8 @@ BuildNamesBox(SettingsControls& c, Alignment& alignment, BHandler* target)
 // times the six boxes in one column, all aligned together. c gets the
 // first copy's controls; the others belong to the tree alone.
 IBox*
-BuildOptionsBox(SettingsControls& c, Alignment& alignment, BHandler* target,
-	int32 copies)
+BuildOptionsBox(
+	SettingsControls& c, Alignment& alignment, BHandler* target, int32 copies)
 {
 	IVGroup* form = new IVGroup(8, 1, 0);
 	SettingsControls spare;

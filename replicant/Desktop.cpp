@@ -13,15 +13,15 @@
 
 #include <algorithm>
 
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
+#include <X11/Xatom.h>
 
 #include <InterfaceDefs.h>
 #include <Message.h>
 
-#include "SettingsFile.h"
 #include "deskbar/ServiceProcess.h"
 #include "host/GtkKeyboard.h"
+#include "SettingsFile.h"
 
 namespace kestrane {
 
@@ -197,8 +197,8 @@ SwitchDesktop(Display* display, int32 index, Time when)
 	XEvent event = {};
 	event.xclient.type = ClientMessage;
 	event.xclient.window = DefaultRootWindow(display);
-	event.xclient.message_type
-		= XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
+	event.xclient.message_type =
+		XInternAtom(display, "_NET_CURRENT_DESKTOP", False);
 	event.xclient.format = 32;
 	event.xclient.data.l[0] = index;
 	event.xclient.data.l[1] = (long)when;

@@ -27,12 +27,12 @@
 #include <thread>
 #include <vector>
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 #include <cairo-xlib.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdk.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <glib-unix.h>
 
@@ -74,7 +74,8 @@ LoadPicture(const std::string& image)
 		struct stat st;
 		if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
 			&& access(path.c_str(), R_OK) == 0) {
-			GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+			GdkPixbuf* picture =
+				gdk_pixbuf_new_from_file(path.c_str(), nullptr);
 			if (picture != nullptr)
 				return picture;
 		}
@@ -84,7 +85,8 @@ LoadPicture(const std::string& image)
 	if (loader == nullptr)
 		return nullptr;
 	GdkPixbuf* picture = nullptr;
-	if (gdk_pixbuf_loader_write(loader, kKestraneIcon, kKestraneIconSize, nullptr)
+	if (gdk_pixbuf_loader_write(
+			loader, kKestraneIcon, kKestraneIconSize, nullptr)
 		&& gdk_pixbuf_loader_close(loader, nullptr)) {
 		picture = gdk_pixbuf_loader_get_pixbuf(loader);
 		if (picture != nullptr)
@@ -200,8 +202,8 @@ public:
 		view->ResizeTo(size.x - 1, size.y - 1);
 		// Below the icon where there is room, else above it; on the screen.
 		BRect screen = BScreen().Frame();
-		float left = std::max(screen.left,
-			std::min((float)x, screen.right - size.x));
+		float left =
+			std::max(screen.left, std::min((float)x, screen.right - size.x));
 		float top = iconBottom + 2;
 		if (top + size.y > screen.bottom)
 			top = iconTop - 2 - size.y;
@@ -249,8 +251,8 @@ public:
 	{
 		root = DefaultRootWindow(display);
 		char name[64];
-		snprintf(name, sizeof(name), "_NET_SYSTEM_TRAY_S%d",
-			DefaultScreen(display));
+		snprintf(
+			name, sizeof(name), "_NET_SYSTEM_TRAY_S%d", DefaultScreen(display));
 		traySelection = XInternAtom(display, name, False);
 		trayOpcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
 		manager = XInternAtom(display, "MANAGER", False);
@@ -398,8 +400,8 @@ private:
 	WatchEdges()
 	{
 		int event, error, major = 2, minor = 2;
-		if (XQueryExtension(display, "XInputExtension", &xiOpcode, &event,
-				&error)
+		if (XQueryExtension(
+				display, "XInputExtension", &xiOpcode, &event, &error)
 			&& XIQueryVersion(display, &major, &minor) == Success) {
 			unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
 			XISetMask(bits, XI_RawMotion);
@@ -420,8 +422,8 @@ private:
 		iconHeight = kDefaultIconSize;
 		XSetWindowAttributes attributes = {};
 		attributes.background_pixmap = ParentRelative;
-		attributes.event_mask = ExposureMask | ButtonPressMask
-			| StructureNotifyMask;
+		attributes.event_mask =
+			ExposureMask | ButtonPressMask | StructureNotifyMask;
 		icon = XCreateWindow(display, root, 0, 0, kDefaultIconSize,
 			kDefaultIconSize, 0, CopyFromParent, InputOutput, CopyFromParent,
 			CWBackPixmap | CWEventMask, &attributes);
@@ -476,8 +478,8 @@ private:
 		Window pointerRoot, child;
 		int x, y, wx, wy;
 		unsigned mask;
-		if (!XQueryPointer(display, root, &pointerRoot, &child, &x, &y, &wx,
-				&wy, &mask))
+		if (!XQueryPointer(
+				display, root, &pointerRoot, &child, &x, &y, &wx, &wy, &mask))
 			return kNoEdge;
 		int screen = DefaultScreen(display);
 		return EdgeAt(x, y, DisplayWidth(display, screen),
@@ -585,10 +587,17 @@ private:
 		// secondary, tertiary.
 		int index;
 		switch (event.button) {
-			case Button1: index = 0; break;
-			case Button3: index = 1; break;
-			case Button2: index = 2; break;
-			default: return;
+			case Button1:
+				index = 0;
+				break;
+			case Button3:
+				index = 1;
+				break;
+			case Button2:
+				index = 2;
+				break;
+			default:
+				return;
 		}
 		Act(index, event.x_root, event.y_root, event.time);
 	}
@@ -610,8 +619,8 @@ private:
 			int wx, wy;
 			unsigned mask;
 			Window pointerRoot;
-			XQueryPointer(display, root, &pointerRoot, &child, &x, &y, &wx,
-				&wy, &mask);
+			XQueryPointer(
+				display, root, &pointerRoot, &child, &x, &y, &wx, &wy, &mask);
 		}
 		std::string name = NameOf(index);
 		XChangeProperty(display, icon, tipAtom,
@@ -624,8 +633,8 @@ private:
 	std::string
 	NameOf(int32 index) const
 	{
-		return index < (int32)settings.names.size()
-			? settings.names[index] : std::to_string(index + 1);
+		return index < (int32)settings.names.size() ? settings.names[index]
+													: std::to_string(index + 1);
 	}
 
 	// The workspaces menu, the interface kit's pop-up menu, opened at x, y.
@@ -648,8 +657,7 @@ private:
 
 		int32 count = DesktopCount(display);
 		int32 current = CurrentDesktop(display);
-		BPopUpMenu* menu
-			= new BPopUpMenu("Kestrane workspaces", false, false);
+		BPopUpMenu* menu = new BPopUpMenu("Kestrane workspaces", false, false);
 		std::string list;
 		for (int32 i = 0; i < count; i++) {
 			std::string name = NameOf(i);

@@ -19,32 +19,32 @@ const char* const kWatcherPath = "/StatusNotifierWatcher";
 const char* const kItemPath = "/StatusNotifierItem";
 const char* const kItemInterface = "org.kde.StatusNotifierItem";
 
-const char* const kIntrospection
-	= "<node>"
-	  "<interface name='org.kde.StatusNotifierItem'>"
-	  "<property name='Category' type='s' access='read'/>"
-	  "<property name='Id' type='s' access='read'/>"
-	  "<property name='Title' type='s' access='read'/>"
-	  "<property name='Status' type='s' access='read'/>"
-	  "<property name='WindowId' type='i' access='read'/>"
-	  "<property name='IconName' type='s' access='read'/>"
-	  "<property name='IconPixmap' type='a(iiay)' access='read'/>"
-	  "<property name='ToolTip' type='(sa(iiay)ss)' access='read'/>"
-	  "<property name='ItemIsMenu' type='b' access='read'/>"
-	  "<method name='Activate'><arg name='x' type='i' direction='in'/>"
-	  "<arg name='y' type='i' direction='in'/></method>"
-	  "<method name='SecondaryActivate'><arg name='x' type='i' direction='in'/>"
-	  "<arg name='y' type='i' direction='in'/></method>"
-	  "<method name='ContextMenu'><arg name='x' type='i' direction='in'/>"
-	  "<arg name='y' type='i' direction='in'/></method>"
-	  "<method name='Scroll'><arg name='delta' type='i' direction='in'/>"
-	  "<arg name='orientation' type='s' direction='in'/></method>"
-	  "<signal name='NewIcon'/><signal name='NewToolTip'/>"
-	  "<signal name='NewStatus'><arg name='status' type='s'/></signal>"
-	  "</interface></node>";
+const char* const kIntrospection =
+	"<node>"
+	"<interface name='org.kde.StatusNotifierItem'>"
+	"<property name='Category' type='s' access='read'/>"
+	"<property name='Id' type='s' access='read'/>"
+	"<property name='Title' type='s' access='read'/>"
+	"<property name='Status' type='s' access='read'/>"
+	"<property name='WindowId' type='i' access='read'/>"
+	"<property name='IconName' type='s' access='read'/>"
+	"<property name='IconPixmap' type='a(iiay)' access='read'/>"
+	"<property name='ToolTip' type='(sa(iiay)ss)' access='read'/>"
+	"<property name='ItemIsMenu' type='b' access='read'/>"
+	"<method name='Activate'><arg name='x' type='i' direction='in'/>"
+	"<arg name='y' type='i' direction='in'/></method>"
+	"<method name='SecondaryActivate'><arg name='x' type='i' direction='in'/>"
+	"<arg name='y' type='i' direction='in'/></method>"
+	"<method name='ContextMenu'><arg name='x' type='i' direction='in'/>"
+	"<arg name='y' type='i' direction='in'/></method>"
+	"<method name='Scroll'><arg name='delta' type='i' direction='in'/>"
+	"<arg name='orientation' type='s' direction='in'/></method>"
+	"<signal name='NewIcon'/><signal name='NewToolTip'/>"
+	"<signal name='NewStatus'><arg name='status' type='s'/></signal>"
+	"</interface></node>";
 
-const GDBusInterfaceVTable kVTable
-	= {StatusNotifier::OnCall, StatusNotifier::OnGetProperty, nullptr, {}};
+const GDBusInterfaceVTable kVTable = {
+	StatusNotifier::OnCall, StatusNotifier::OnGetProperty, nullptr, {}};
 
 } // namespace
 
@@ -111,11 +111,13 @@ StatusNotifier::Register()
 	GError* error = nullptr;
 	GVariant* reply = g_dbus_connection_call_sync(bus, kWatcherName,
 		kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-		g_variant_new("(s)", busName.c_str()), nullptr,
-		G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+		g_variant_new("(s)", busName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+		5000, nullptr, &error);
 	if (reply == nullptr) {
-		fprintf(stderr, "Kestrane: the StatusNotifierWatcher refused the "
-			"item: %s\n", error->message);
+		fprintf(stderr,
+			"Kestrane: the StatusNotifierWatcher refused the "
+			"item: %s\n",
+			error->message);
 		g_clear_error(&error);
 		return;
 	}
@@ -165,9 +167,9 @@ StatusNotifier::Pixmaps() const
 
 
 void
-StatusNotifier::OnCall(GDBusConnection*, const char*, const char*,
-	const char*, const char* method, GVariant* parameters,
-	GDBusMethodInvocation* invocation, gpointer data)
+StatusNotifier::OnCall(GDBusConnection*, const char*, const char*, const char*,
+	const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+	gpointer data)
 {
 	StatusNotifier* self = (StatusNotifier*)data;
 	if (strcmp(method, "Scroll") == 0) {

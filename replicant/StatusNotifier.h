@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <gio/gio.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
 
 namespace kestrane {
 
@@ -43,19 +43,17 @@ public:
 	}
 
 	// GDBus's callbacks.
-	static void OnCall(GDBusConnection*, const char*, const char*,
-		const char*, const char* method, GVariant* parameters,
+	static void OnCall(GDBusConnection*, const char*, const char*, const char*,
+		const char* method, GVariant* parameters,
 		GDBusMethodInvocation* invocation, gpointer data);
-	static GVariant* OnGetProperty(GDBusConnection*, const char*,
-		const char*, const char*, const char* property, GError**,
-		gpointer data);
+	static GVariant* OnGetProperty(GDBusConnection*, const char*, const char*,
+		const char*, const char* property, GError**, gpointer data);
 	static void OnWatcherAppeared(
 		GDBusConnection*, const char*, const char*, gpointer data);
 	static void OnWatcherVanished(GDBusConnection*, const char*, gpointer data);
 	static void OnNameAcquired(GDBusConnection*, const char*, gpointer data);
 
 private:
-
 	void Register();
 	GVariant* Pixmaps() const;
 

@@ -183,7 +183,8 @@ Embed(const std::string& art, const char* outPath)
 	FILE* f = fopen(outPath, "w");
 	if (f == NULL)
 		return 1;
-	fprintf(f, "// Made by ResourceTool from resources/art; do not edit.\n"
+	fprintf(f,
+		"// Made by ResourceTool from resources/art; do not edit.\n"
 		"#include <TypeConstants.h>\n\n"
 		"#include \"interface/ResourceRegistry.h\"\n\n");
 	WriteArray(f, "kLogo", logoBits);
@@ -201,7 +202,8 @@ Embed(const std::string& art, const char* outPath)
 		"\t\tusing BPrivate::ResourceRegistry;\n"
 		"\t\tResourceRegistry::Add({\"Logo\", %d, %d, B_RGB32, kLogo,\n"
 		"\t\t\tsizeof(kLogo)});\n"
-		"\t\tResourceRegistry::AddData(B_LARGE_ICON_TYPE, \"BEOS:L:STD_ICON\",\n"
+		"\t\tResourceRegistry::AddData(B_LARGE_ICON_TYPE, "
+		"\"BEOS:L:STD_ICON\",\n"
 		"\t\t\tkLargeIcon, sizeof(kLargeIcon));\n"
 		"\t\tResourceRegistry::AddData(B_MINI_ICON_TYPE, \"BEOS:M:STD_ICON\",\n"
 		"\t\t\tkMiniIcon, sizeof(kMiniIcon));\n"
@@ -261,8 +263,8 @@ Stamp(const char* executable, const std::string& art)
 		}
 	};
 
-	write("BEOS:APP_SIG", B_MIME_STRING_TYPE, kSignature,
-		strlen(kSignature) + 1);
+	write(
+		"BEOS:APP_SIG", B_MIME_STRING_TYPE, kSignature, strlen(kSignature) + 1);
 	write("BEOS:TYPE", B_MIME_STRING_TYPE, kFileType, strlen(kFileType) + 1);
 	write("BEOS:APP_FLAGS", B_APP_FLAGS_TYPE, &kAppFlags, sizeof(kAppFlags));
 
@@ -292,14 +294,14 @@ Stamp(const char* executable, const std::string& art)
 	std::vector<uint8> miniBits = ToColorMap(mini);
 	write("BEOS:L:STD_ICON", B_LARGE_ICON_TYPE, largeBits.data(),
 		largeBits.size());
-	write("BEOS:M:STD_ICON", B_MINI_ICON_TYPE, miniBits.data(),
-		miniBits.size());
+	write(
+		"BEOS:M:STD_ICON", B_MINI_ICON_TYPE, miniBits.data(), miniBits.size());
 
 	// Some file systems refuse user attributes; the program runs without
 	// them, so that is reported but does not fail the build.
 	if (!ok)
-		fprintf(stderr, "ResourceTool: attributes incomplete on %s\n",
-			executable);
+		fprintf(
+			stderr, "ResourceTool: attributes incomplete on %s\n", executable);
 	return 0;
 }
 

@@ -491,7 +491,8 @@ URLView::GetAccessibleInfo(accessible_info* info) const
 	info->role = B_ACCESSIBLE_LINK;
 	info->uri = url != NULL ? url : "";
 	if (!enabled)
-		info->states &= ~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
+		info->states &=
+			~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
 	else
 		info->actions.push_back("activate");
 }

@@ -15,10 +15,10 @@
 #include <TypeConstants.h>
 
 #include <errno.h>
-#include <stdio.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -32,11 +32,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/AppHost.h"
 #include "app/AppPrivate.h"
 #include "app/ExclusiveLaunch.h"
-#include "app/RemoteMessaging.h"
 #include "app/LooperPrivate.h"
+#include "app/RemoteMessaging.h"
+#include "host/AppHost.h"
 #include "interface/FontEngine.h"
 #include "storage/BootVolume.h"
 

@@ -205,8 +205,7 @@ BLooper::BLooper(BMessage* archive)
 }
 
 
-static BPrivate::BuiltInArchivable sArchivable(
-	"BLooper", BLooper::Instantiate);
+static BPrivate::BuiltInArchivable sArchivable("BLooper", BLooper::Instantiate);
 
 
 BArchivable*
@@ -223,8 +222,7 @@ BLooper::Archive(BMessage* archive, bool deep) const
 {
 	status_t status = BHandler::Archive(archive, deep);
 	if (status == B_OK)
-		status = archive->AddInt32(
-			"_port_cap", data->capacity);
+		status = archive->AddInt32("_port_cap", data->capacity);
 	return status;
 }
 

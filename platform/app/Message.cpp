@@ -152,8 +152,8 @@ MessageField::Replace(int32 index, const void* data, size_t size)
 	size_t start = Put(data, size, kVariableItemAlignment, size + 1);
 	spans.push_back(Span{start, size});
 	for (const std::string& item : tail) {
-		size_t itemStart = Put(item.data(), item.size(),
-			kVariableItemAlignment, item.size() + 1);
+		size_t itemStart = Put(
+			item.data(), item.size(), kVariableItemAlignment, item.size() + 1);
 		spans.push_back(Span{itemStart, item.size()});
 	}
 }
@@ -167,8 +167,8 @@ MessageField::Remove(int32 index)
 		size_t stride = Stride();
 		size_t start = (size_t)index * stride;
 		// used is count strides: fixed-size items take whole strides.
-		memmove(Bytes() + start, Bytes() + start + stride,
-			used - start - stride);
+		memmove(
+			Bytes() + start, Bytes() + start + stride, used - start - stride);
 		used -= stride;
 		return;
 	}
@@ -179,8 +179,8 @@ MessageField::Remove(int32 index)
 	used = spans[index].start;
 	spans.resize((size_t)index);
 	for (const std::string& item : tail) {
-		size_t itemStart = Put(item.data(), item.size(),
-			kVariableItemAlignment, item.size() + 1);
+		size_t itemStart = Put(
+			item.data(), item.size(), kVariableItemAlignment, item.size() + 1);
 		spans.push_back(Span{itemStart, item.size()});
 	}
 }
@@ -1219,12 +1219,12 @@ BMessage::IsSystem() const
 
 // The finders that return the value; each gives what the status form left
 // in its zeroed output when it failed.
-#define KS_EASY_FINDER(Type, Name)                                           \
-	Type BMessage::Find##Name(const char* name, int32 index) const          \
-	{                                                                        \
-		Type value{};                                                        \
-		Find##Name(name, index, &value);                                     \
-		return value;                                                        \
+#define KS_EASY_FINDER(Type, Name)                                             \
+	Type BMessage::Find##Name(const char* name, int32 index) const             \
+	{                                                                          \
+		Type value{};                                                          \
+		Find##Name(name, index, &value);                                       \
+		return value;                                                          \
 	}
 
 KS_EASY_FINDER(BRect, Rect)

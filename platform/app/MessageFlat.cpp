@@ -70,15 +70,14 @@ BMessage::ReplaceFlat(const char* name, const BFlattenable* object)
 
 
 status_t
-BMessage::ReplaceFlat(
-	const char* name, int32 index, const BFlattenable* object)
+BMessage::ReplaceFlat(const char* name, int32 index, const BFlattenable* object)
 {
 	std::vector<char> bytes;
 	status_t status = flatten_object(object, &bytes);
 	if (status != B_OK)
 		return status;
-	return ReplaceData(name, object->TypeCode(), index, bytes.data(),
-		(ssize_t)bytes.size());
+	return ReplaceData(
+		name, object->TypeCode(), index, bytes.data(), (ssize_t)bytes.size());
 }
 
 

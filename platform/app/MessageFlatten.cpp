@@ -399,7 +399,7 @@ struct R5Field {
 // Calls visit for each field of the R5 message body in, checking every
 // length of the field headers; stops at the first status visit returns that
 // is not B_OK.
-template<typename Visit>
+template <typename Visit>
 status_t
 walk_r5_fields(Cursor in, Visit visit)
 {

@@ -144,7 +144,8 @@ SocketOfTeam(team_id team)
 	while (struct dirent* entry = readdir(listing)) {
 		std::string name = entry->d_name;
 		if (name.size() > tail.size()
-			&& name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+			&& name.compare(name.size() - tail.size(), tail.size(), tail)
+				== 0) {
 			found = folder + "/" + name;
 			break;
 		}
@@ -176,8 +177,8 @@ RemoteListener::Start(const char* signature, BLooper* app)
 	std::string folder = ExclusiveLaunch::RuntimeFolder(signature);
 	if (folder.empty())
 		return B_ERROR;
-	std::string path = folder + "/" + ExclusiveLaunch::BaseName(signature)
-		+ "." + std::to_string(current_team()) + kSocketSuffix;
+	std::string path = folder + "/" + ExclusiveLaunch::BaseName(signature) + "."
+		+ std::to_string(current_team()) + kSocketSuffix;
 	if (!FitsSocketAddress(path))
 		return B_NAME_TOO_LONG;
 	// A file of this name belongs to an earlier process of the same id:
@@ -379,13 +380,12 @@ SendRemote(team_id team, const BMessage* message, BMessage* reply,
 	memcpy(bytes.data() + 4, &flags, 4);
 	memcpy(bytes.data() + 8, &timeout, 8);
 	memcpy(bytes.data() + 16, &length, 4);
-	status_t status =
-		message->Flatten(bytes.data() + kRequestHeaderSize, size);
+	status_t status = message->Flatten(bytes.data() + kRequestHeaderSize, size);
 	if (status == B_OK
 		&& !Transfer(fd, bytes.data(), bytes.size(), true,
 			DeadlineAfter(deliveryTimeout)))
-		status = deliveryTimeout < B_INFINITE_TIMEOUT ? B_TIMED_OUT
-			: B_BAD_PORT_ID;
+		status =
+			deliveryTimeout < B_INFINITE_TIMEOUT ? B_TIMED_OUT : B_BAD_PORT_ID;
 	if (status == B_OK && reply != NULL) {
 		BMessage answer;
 		status = ReceiveFlattened(fd, &answer, DeadlineAfter(replyTimeout));

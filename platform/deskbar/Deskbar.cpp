@@ -193,8 +193,10 @@ WriteAutostart(const std::string& name, const std::string& executable)
 	// At login the volume is the one the item was added on.
 	const char* volume = getenv("BEOS_BOOT_VOLUME");
 	if (volume != nullptr && volume[0] != '\0') {
-		exec = "env " + ExecArgument(std::string("BEOS_BOOT_VOLUME=")
-			+ BPrivate::BootVolumeRoot()) + " " + exec;
+		exec = "env "
+			+ ExecArgument(
+				std::string("BEOS_BOOT_VOLUME=") + BPrivate::BootVolumeRoot())
+			+ " " + exec;
 	}
 	std::string text = "[Desktop Entry]\nType=Application\nName=" + name
 		+ "\nExec=" + exec + "\nNoDisplay=true\nTerminal=false\n";

@@ -25,8 +25,8 @@ std::string PlatformAddOn(const std::string& leaf);
 // Starts executable (a path PlatformAddOn gave) as a program of its own
 // session, unless one of that group and name already runs. True when one
 // runs afterwards.
-bool StartService(const char* group, const std::string& name,
-	const std::string& executable);
+bool StartService(
+	const char* group, const std::string& name, const std::string& executable);
 
 // Stops the running one of that group and name (TERM, then KILL when it
 // does not end within a few seconds) and returns once it has ended. True

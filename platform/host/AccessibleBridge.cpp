@@ -38,24 +38,24 @@ namespace host {
 
 namespace {
 
-#define KS_ATK_CALLS(X) \
-	X(object_get_type) \
-	X(component_get_type) \
-	X(action_get_type) \
-	X(text_get_type) \
-	X(editable_text_get_type) \
-	X(value_get_type) \
-	X(window_get_type) \
-	X(util_get_type) \
-	X(object_set_name) \
-	X(object_set_description) \
-	X(object_set_role) \
-	X(object_set_parent) \
-	X(object_notify_state_change) \
-	X(state_set_new) \
-	X(state_set_add_state) \
-	X(relation_set_new) \
-	X(relation_set_add_relation_by_type) \
+#define KS_ATK_CALLS(X)                                                        \
+	X(object_get_type)                                                         \
+	X(component_get_type)                                                      \
+	X(action_get_type)                                                         \
+	X(text_get_type)                                                           \
+	X(editable_text_get_type)                                                  \
+	X(value_get_type)                                                          \
+	X(window_get_type)                                                         \
+	X(util_get_type)                                                           \
+	X(object_set_name)                                                         \
+	X(object_set_description)                                                  \
+	X(object_set_role)                                                         \
+	X(object_set_parent)                                                       \
+	X(object_notify_state_change)                                              \
+	X(state_set_new)                                                           \
+	X(state_set_add_state)                                                     \
+	X(relation_set_new)                                                        \
+	X(relation_set_add_relation_by_type)                                       \
 	X(focus_tracker_notify)
 
 // The focus tracker is deprecated in favour of the focused state, which is
@@ -88,11 +88,12 @@ LoadAtk()
 		return false;
 	}
 	bool complete = true;
-#define KS_ATK_RESOLVE(name) \
-	sAtk.name = reinterpret_cast<decltype(sAtk.name)>(dlsym(atk, "atk_" #name)); \
-	if (sAtk.name == nullptr) { \
-		fprintf(stderr, "accessibility: ATK lacks atk_%s\n", #name); \
-		complete = false; \
+#define KS_ATK_RESOLVE(name)                                                   \
+	sAtk.name =                                                                \
+		reinterpret_cast<decltype(sAtk.name)>(dlsym(atk, "atk_" #name));       \
+	if (sAtk.name == nullptr) {                                                \
+		fprintf(stderr, "accessibility: ATK lacks atk_%s\n", #name);           \
+		complete = false;                                                      \
 	}
 	KS_ATK_CALLS(KS_ATK_RESOLVE)
 #undef KS_ATK_RESOLVE
@@ -501,8 +502,8 @@ Request(gpointer object, int32 action, const char* text = nullptr)
 // AtkComponent.
 
 void
-GetExtents(AtkComponent* component, gint* x, gint* y, gint* width,
-	gint* height, AtkCoordType coords)
+GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+	AtkCoordType coords)
 {
 	*x = *y = *width = *height = 0;
 	KsAccessible* ks = Ks(component);
@@ -711,8 +712,8 @@ GetSelection(AtkText* object, gint index, gint* start, gint* end)
 // The piece of text around offset: a character, a word, or a line (the
 // text's lines end at line feeds).
 gchar*
-GetStringAtOffset(AtkText* object, gint offset,
-	AtkTextGranularity granularity, gint* start, gint* end)
+GetStringAtOffset(AtkText* object, gint offset, AtkTextGranularity granularity,
+	gint* start, gint* end)
 {
 	*start = *end = 0;
 	const std::string* text = TextOf(object);
@@ -794,16 +795,16 @@ SetTextContents(AtkEditableText* object, const gchar* string)
 
 
 void
-InsertText(AtkEditableText* object, const gchar* string, gint length,
-	gint* position)
+InsertText(
+	AtkEditableText* object, const gchar* string, gint length, gint* position)
 {
 	const std::string* text = TextOf(object);
 	if (text == nullptr || string == nullptr || position == nullptr)
 		return;
 	gint count = (gint)CharCount(*text);
 	gint at = std::clamp(*position, 0, count);
-	std::string inserted = length < 0 ? std::string(string)
-									  : std::string(string, length);
+	std::string inserted =
+		length < 0 ? std::string(string) : std::string(string, length);
 	const gchar* split = g_utf8_offset_to_pointer(text->c_str(), at);
 	std::string changed = std::string(text->c_str(), split - text->c_str())
 		+ inserted + std::string(split);
@@ -824,8 +825,8 @@ DeleteText(AtkEditableText* object, gint start, gint end)
 	start = std::clamp(start, 0, end);
 	const gchar* from = g_utf8_offset_to_pointer(text->c_str(), start);
 	const gchar* to = g_utf8_offset_to_pointer(text->c_str(), end);
-	std::string changed
-		= std::string(text->c_str(), from - text->c_str()) + std::string(to);
+	std::string changed =
+		std::string(text->c_str(), from - text->c_str()) + std::string(to);
 	Request(object, kAccessibleSetText, changed.c_str());
 }
 
@@ -873,12 +874,15 @@ void
 ValueInit(gpointer iface, gpointer)
 {
 	AtkValueIface* value = (AtkValueIface*)iface;
-	value->get_current_value
-		= [](AtkValue* object, GValue* v) { ValueOf(object, v, 0); };
-	value->get_minimum_value
-		= [](AtkValue* object, GValue* v) { ValueOf(object, v, 1); };
-	value->get_maximum_value
-		= [](AtkValue* object, GValue* v) { ValueOf(object, v, 2); };
+	value->get_current_value = [](AtkValue* object, GValue* v) {
+		ValueOf(object, v, 0);
+	};
+	value->get_minimum_value = [](AtkValue* object, GValue* v) {
+		ValueOf(object, v, 1);
+	};
+	value->get_maximum_value = [](AtkValue* object, GValue* v) {
+		ValueOf(object, v, 2);
+	};
 	value->get_value_and_text = GetValueAndText;
 }
 
@@ -904,8 +908,7 @@ TypeFor(uint32 mask)
 	info.instance_size = sizeof(KsAccessible);
 	char name[32];
 	snprintf(name, sizeof(name), "KsAccessible%u", mask);
-	GType type
-		= g_type_register_static(sBaseType, name, &info, (GTypeFlags)0);
+	GType type = g_type_register_static(sBaseType, name, &info, (GTypeFlags)0);
 	struct {
 		uint32 bit;
 		GType (*iface)();
@@ -1025,8 +1028,7 @@ Withdraw(AccessibleBridge::Data* data, WindowRecord* record)
 void
 RefocusActive(AccessibleBridge::Data* data, WindowRecord* leaving)
 {
-	if (leaving->tree == nullptr
-		|| leaving->tree->role != B_ACCESSIBLE_WINDOW)
+	if (leaving->tree == nullptr || leaving->tree->role != B_ACCESSIBLE_WINDOW)
 		return;
 	for (WindowRecord* record : data->windows) {
 		if (record == leaving || !record->shown || record->tree == nullptr
@@ -1187,7 +1189,9 @@ AccessibleBridge::GtkLoaded()
 	}
 	util->add_global_event_listener = sAddListener;
 	util->remove_global_event_listener = sRemoveListener;
-	util->get_root = [](void) { return sData != nullptr ? sData->root : nullptr; };
+	util->get_root = [](void) {
+		return sData != nullptr ? sData->root : nullptr;
+	};
 	util->get_toolkit_name = [](void) { return (const gchar*)"kits"; };
 	util->get_toolkit_version = [](void) { return (const gchar*)"1.0"; };
 }
@@ -1214,8 +1218,7 @@ AccessibleBridge::WindowShown(GtkHostWindow* window, bool shown)
 	record->shown = shown;
 	if (listed && shown) {
 		Announce(data, record);
-		sAtk.object_notify_state_change(
-			record->frame, ATK_STATE_SHOWING, TRUE);
+		sAtk.object_notify_state_change(record->frame, ATK_STATE_SHOWING, TRUE);
 	}
 }
 
@@ -1282,8 +1285,8 @@ AccessibleBridge::Update(
 		record->indices[tree->nodes[i].id] = (int32)i;
 
 	// Names, roles and parents first, so that the events below carry them.
-	SetStrings(record->frame, tree->title, tree->description,
-		AtkRoleOf(tree->role));
+	SetStrings(
+		record->frame, tree->title, tree->description, AtkRoleOf(tree->role));
 	for (const AccessibleNode& node : tree->nodes) {
 		AtkObject* object = after[node.id];
 		SetStrings(object, node.info.name, node.info.description,

@@ -230,9 +230,10 @@ StartResizes(int width, int height)
 		if (XGetWMNormalHints(GDK_WINDOW_XDISPLAY(b.window),
 				GDK_WINDOW_XID(b.window), &hints, &supplied)
 			&& (hints.flags & PMaxSize) != 0) {
-			b.growWidth = std::max(0, std::min(kGrowWidth, hints.max_width - width));
-			b.growHeight
-				= std::max(0, std::min(kGrowHeight, hints.max_height - height));
+			b.growWidth =
+				std::max(0, std::min(kGrowWidth, hints.max_width - width));
+			b.growHeight =
+				std::max(0, std::min(kGrowHeight, hints.max_height - height));
 		}
 	}
 	b.step = 0;

@@ -18,9 +18,9 @@
 #include <TypeConstants.h>
 
 #include "host/GtkDirectSave.h"
-#include "storage/BootVolume.h"
 #include "host/GtkHostWindow.h"
 #include "host/GtkToolkit.h"
+#include "storage/BootVolume.h"
 
 
 namespace host {
@@ -447,8 +447,7 @@ GtkDrag::ReceiveFiles(GtkHostWindow* window)
 			// A host path, named as the platform names it; one it cannot
 			// name (under a host folder "/boot") is not offered.
 			entry_ref ref;
-			if (path != nullptr && local
-				&& BPrivate::HostPathIsNameable(path)
+			if (path != nullptr && local && BPrivate::HostPathIsNameable(path)
 				&& get_ref_for_path(BPrivate::BePathFor(path).c_str(), &ref)
 					== B_OK) {
 				files.AddRef("refs", &ref);

@@ -145,8 +145,9 @@ GtkFilePanel::Show(const FilePanelRequest& request)
 	const GtkToolkit* gtk = GtkToolkit::Load();
 	if (gtk == nullptr) {
 		int32 id = request.id;
-		std::thread([id] { BPrivate::file_panel_answer(id, nullptr); })
-			.detach();
+		std::thread([id] {
+			BPrivate::file_panel_answer(id, nullptr);
+		}).detach();
 		return;
 	}
 	Dialog* dialog = FreeDialog(gtk);

@@ -392,7 +392,9 @@ GtkHost::Init()
 	data->filePanel = std::make_unique<GtkFilePanel>(this);
 	data->accessible = std::make_unique<AccessibleBridge>(this);
 	GtkToolkit::AfterLoad(
-		[](void* self) { static_cast<GtkHost*>(self)->Accessible()->GtkLoaded(); },
+		[](void* self) {
+			static_cast<GtkHost*>(self)->Accessible()->GtkLoaded();
+		},
 		this);
 	BPrivate::set_file_panel_provider(data->filePanel.get());
 	if (sDeferredMainLoop != nullptr
@@ -714,8 +716,7 @@ GtkHost::PostPointer(GtkHostWindow* window, double x, double y, BPoint origin,
 // a round trip. Any other origin (the tip's own: the pointer is over
 // another program's window) asks the server.
 GtkHostWindow*
-GtkHost::OwnWindowUnder(
-	GtkHostWindow* popUp, BPoint screenWhere, BPoint origin)
+GtkHost::OwnWindowUnder(GtkHostWindow* popUp, BPoint screenWhere, BPoint origin)
 {
 	if (!popUp->IsToolTip())
 		return nullptr;
@@ -727,12 +728,12 @@ GtkHost::OwnWindowUnder(
 				return known;
 		}
 	}
-	GdkDevice* pointer
-		= gdk_seat_get_pointer(gdk_display_get_default_seat(data->display));
+	GdkDevice* pointer =
+		gdk_seat_get_pointer(gdk_display_get_default_seat(data->display));
 	if (pointer == nullptr)
 		return nullptr;
-	GtkHostWindow* under
-		= WindowOf(gdk_device_get_window_at_position(pointer, nullptr, nullptr));
+	GtkHostWindow* under =
+		WindowOf(gdk_device_get_window_at_position(pointer, nullptr, nullptr));
 	if (under == nullptr || under == popUp)
 		return nullptr;
 	for (GtkHostWindow* known : data->windows) {
@@ -888,14 +889,14 @@ GtkHost::HandleKey(GtkHostWindow* window, const GdkEventKey& event)
 			nullptr, nullptr))
 		unmodified = event.keyval;
 	input.unmodifiedKeyval = unmodified;
-	input.latinKeyval = LatinKeyval(data->keymap, event.hardware_keycode,
-		unmodified);
+	input.latinKeyval =
+		LatinKeyval(data->keymap, event.hardware_keycode, unmodified);
 
 	// The input method sees the key first when the focus view takes text:
 	// it may keep it (a dead key), or compose text from it.
 	std::string committed;
-	bool taken = data->textInput->Filter(
-		const_cast<GdkEventKey*>(&event), &committed);
+	bool taken =
+		data->textInput->Filter(const_cast<GdkEventKey*>(&event), &committed);
 
 	bool press = event.type == GDK_KEY_PRESS;
 	GtkKeyboard::Output out =
@@ -950,8 +951,7 @@ GtkHost::PostCommittedText(GdkWindow* gdkWindow, const std::string& text)
 	{
 		std::lock_guard<std::mutex> guard(data->cacheLock);
 		event.modifiers = data->keys.modifiers;
-		memcpy(event.states.data(), data->keys.key_states,
-			event.states.size());
+		memcpy(event.states.data(), data->keys.key_states, event.states.size());
 	}
 	window->Post(MakeKeyMessage(event));
 }

@@ -53,8 +53,8 @@ public:
 
 	virtual void Beep() override;
 	virtual void CompleteStartup(const std::string& startupId) override;
-	virtual bool TypeIcon(const char* contentType, int32 size,
-		std::vector<uint8>* rgba) override;
+	virtual bool TypeIcon(
+		const char* contentType, int32 size, std::vector<uint8>* rgba) override;
 	virtual bool AccessibilityActive() override;
 
 	// For the host's windows.

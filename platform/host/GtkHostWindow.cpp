@@ -122,9 +122,9 @@ CreateSharedSurface(int width, int height)
 		FreeSharedPixels(pixels);
 		return nullptr;
 	}
-	cairo_surface_t* surface = cairo_image_surface_create_for_data(
-		(unsigned char*)pixels->address, CAIRO_FORMAT_ARGB32, width, height,
-		stride);
+	cairo_surface_t* surface =
+		cairo_image_surface_create_for_data((unsigned char*)pixels->address,
+			CAIRO_FORMAT_ARGB32, width, height, stride);
 	if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
 		|| cairo_surface_set_user_data(
 			   surface, &kSharedPixelsKey, pixels, FreeSharedPixels)
@@ -1024,9 +1024,8 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 void
 GtkHostWindow::SetTextInput(bool enabled, BRect caret)
 {
-	PostToMain([this, enabled, caret] {
-		host->SetTextInput(this, enabled, caret);
-	});
+	PostToMain(
+		[this, enabled, caret] { host->SetTextInput(this, enabled, caret); });
 }
 
 

@@ -249,8 +249,7 @@ RoleFor(uint16 keycode, uint32 keyval)
 		case GDK_KEY_ISO_Level3_Latch:
 		case GDK_KEY_ISO_Level5_Shift:
 		case GDK_KEY_Mode_switch:
-			return kOptionRole
-				| (IsRightHandKeycode(keycode) ? kRightSide : 0);
+			return kOptionRole | (IsRightHandKeycode(keycode) ? kRightSide : 0);
 		case GDK_KEY_Menu:
 			return kMenuRole;
 		case GDK_KEY_Caps_Lock:
@@ -512,10 +511,9 @@ GtkKeyboard::SetCharacters(const Input& input, Output& out)
 {
 	// Shortcuts go by the Latin letter of the key on a layout without
 	// Latin letters, so that Command+Q quits on a Russian layout too.
-	bool shortcut = (out.modifiers & (kCommand | kControl)) != 0
-		&& input.latinKeyval != 0;
-	uint32 unmodified =
-		shortcut ? input.latinKeyval : input.unmodifiedKeyval;
+	bool shortcut =
+		(out.modifiers & (kCommand | kControl)) != 0 && input.latinKeyval != 0;
+	uint32 unmodified = shortcut ? input.latinKeyval : input.unmodifiedKeyval;
 	std::string raw = CharactersFor(unmodified);
 	if (raw.size() == 1)
 		out.rawChar = (uint8)raw[0];

@@ -165,8 +165,7 @@ GtkTextInput::OnPreeditChanged(GtkIMContext* context, gpointer self)
 	input->gtk->im_context_get_preedit_string(context, &text, nullptr, &cursor);
 	std::string preedit = text != nullptr ? text : "";
 	int bytes = 0;
-	if (text != nullptr && cursor > 0
-		&& cursor <= g_utf8_strlen(text, -1))
+	if (text != nullptr && cursor > 0 && cursor <= g_utf8_strlen(text, -1))
 		bytes = (int)(g_utf8_offset_to_pointer(text, cursor) - text);
 	g_free(text);
 	input->preeditHandler(input->client, preedit, bytes);

@@ -71,8 +71,8 @@ private:
 
 	void Update();
 	bool MakeContext();
-	static void OnCommit(GtkIMContext* context, const char* text,
-		gpointer self);
+	static void OnCommit(
+		GtkIMContext* context, const char* text, gpointer self);
 	static void OnPreeditChanged(GtkIMContext* context, gpointer self);
 
 	CommitHandler handler;

@@ -27,12 +27,12 @@ bool
 Resolve(void* library, GtkToolkit* toolkit)
 {
 	bool complete = true;
-#define KS_GTK_RESOLVE(name) \
-	toolkit->name = reinterpret_cast<decltype(toolkit->name)>( \
-		dlsym(library, "gtk_" #name)); \
-	if (toolkit->name == nullptr) { \
-		fprintf(stderr, "GTK lacks gtk_%s\n", #name); \
-		complete = false; \
+#define KS_GTK_RESOLVE(name)                                                   \
+	toolkit->name = reinterpret_cast<decltype(toolkit->name)>(                 \
+		dlsym(library, "gtk_" #name));                                         \
+	if (toolkit->name == nullptr) {                                            \
+		fprintf(stderr, "GTK lacks gtk_%s\n", #name);                          \
+		complete = false;                                                      \
 	}
 	KS_GTK_CALLS(KS_GTK_RESOLVE)
 #undef KS_GTK_RESOLVE

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -949,9 +949,8 @@ HeadlessHost::Settle(bigtime_t timeout)
 		// caller.
 		bigtime_t slice = std::min<bigtime_t>(
 			std::max<bigtime_t>(deadline - system_time(), 0), 250000);
-		bool answered = data->fenced.wait_for(guard,
-			std::chrono::microseconds(slice),
-			[&] {
+		bool answered =
+			data->fenced.wait_for(guard, std::chrono::microseconds(slice), [&] {
 				allEmpty = true;
 				for (int32 id : ids) {
 					Window* window = data->Find(id);
@@ -1414,7 +1413,6 @@ void
 HeadlessHost::QuitMainLoop()
 {
 }
-
 
 
 // #pragma mark - accessibility

@@ -92,10 +92,7 @@ enum {
 	kMsgHostAccessible = '_hAX'
 };
 
-enum {
-	kAccessibleSetText = -1,
-	kAccessibleFocus = -2
-};
+enum { kAccessibleSetText = -1, kAccessibleFocus = -2 };
 
 // Field of B_MOUSE_MOVED that carries the dragged message during a drag.
 constexpr const char* kDragMessageField = "be:drag_message";

@@ -10,10 +10,7 @@
 
 // How the cache allocates its blocks: new[] and delete[], or malloc and
 // free. Blocks go back to the cache (or are freed) the same way.
-enum {
-	B_OBJECT_CACHE = 0,
-	B_MALLOC_CACHE = 1
-};
+enum { B_OBJECT_CACHE = 0, B_MALLOC_CACHE = 1 };
 
 
 class BBlockCache {

@@ -36,8 +36,8 @@ public:
 
 	// ReadAt and WriteAt leave the current position alone.
 	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size) = 0;
-	virtual ssize_t WriteAt(off_t position, const void* buffer,
-		size_t size) = 0;
+	virtual ssize_t WriteAt(
+		off_t position, const void* buffer, size_t size) = 0;
 
 	// seekMode is SEEK_SET, SEEK_CUR or SEEK_END; returns the new position
 	// or a negative status.
@@ -55,10 +55,9 @@ public:
 	BMemoryIO(const void* buffer, size_t length);
 	virtual ~BMemoryIO() override;
 
-	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size)
-		override;
-	virtual ssize_t WriteAt(off_t position, const void* buffer, size_t size)
-		override;
+	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
+	virtual ssize_t WriteAt(
+		off_t position, const void* buffer, size_t size) override;
 
 	virtual off_t Seek(off_t position, uint32 seekMode) override;
 	virtual off_t Position() const override;
@@ -78,10 +77,9 @@ public:
 	BMallocIO();
 	virtual ~BMallocIO() override;
 
-	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size)
-		override;
-	virtual ssize_t WriteAt(off_t position, const void* buffer, size_t size)
-		override;
+	virtual ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
+	virtual ssize_t WriteAt(
+		off_t position, const void* buffer, size_t size) override;
 
 	virtual off_t Seek(off_t position, uint32 seekMode) override;
 	virtual off_t Position() const override;

@@ -191,8 +191,7 @@ status_t write_port(
 status_t write_port_etc(port_id port, int32 code, const void* buffer,
 	size_t bufferSize, uint32 flags, bigtime_t timeout);
 // The message's size; only as much as fits is copied, the rest is lost.
-ssize_t read_port(
-	port_id port, int32* code, void* buffer, size_t bufferSize);
+ssize_t read_port(port_id port, int32* code, void* buffer, size_t bufferSize);
 ssize_t read_port_etc(port_id port, int32* code, void* buffer,
 	size_t bufferSize, uint32 flags, bigtime_t timeout);
 // Waits for a message and gives its size without reading it.

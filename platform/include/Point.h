@@ -26,7 +26,8 @@ public:
 	{
 	}
 
-	void Set(float px, float py)
+	void
+	Set(float px, float py)
 	{
 		x = px;
 		y = py;
@@ -36,32 +37,45 @@ public:
 	void ConstrainTo(BRect rect);
 	void PrintToStream() const;
 
-	BPoint operator+(const BPoint& other) const
+	BPoint
+	operator+(const BPoint& other) const
 	{
 		return BPoint(x + other.x, y + other.y);
 	}
-	BPoint operator-(const BPoint& other) const
+	BPoint
+	operator-(const BPoint& other) const
 	{
 		return BPoint(x - other.x, y - other.y);
 	}
-	BPoint operator-() const { return BPoint(-x, -y); }
-	BPoint& operator+=(const BPoint& other)
+	BPoint
+	operator-() const
+	{
+		return BPoint(-x, -y);
+	}
+	BPoint&
+	operator+=(const BPoint& other)
 	{
 		x += other.x;
 		y += other.y;
 		return *this;
 	}
-	BPoint& operator-=(const BPoint& other)
+	BPoint&
+	operator-=(const BPoint& other)
 	{
 		x -= other.x;
 		y -= other.y;
 		return *this;
 	}
-	bool operator==(const BPoint& other) const
+	bool
+	operator==(const BPoint& other) const
 	{
 		return x == other.x && y == other.y;
 	}
-	bool operator!=(const BPoint& other) const { return !(*this == other); }
+	bool
+	operator!=(const BPoint& other) const
+	{
+		return !(*this == other);
+	}
 };
 
 extern const BPoint B_ORIGIN;

@@ -39,7 +39,8 @@ public:
 	{
 	}
 
-	void Set(float l, float t, float r, float b)
+	void
+	Set(float l, float t, float r, float b)
 	{
 		left = l;
 		top = t;
@@ -47,39 +48,86 @@ public:
 		bottom = b;
 	}
 
-	BPoint LeftTop() const { return BPoint(left, top); }
-	BPoint RightBottom() const { return BPoint(right, bottom); }
-	BPoint LeftBottom() const { return BPoint(left, bottom); }
-	BPoint RightTop() const { return BPoint(right, top); }
-	void SetLeftTop(BPoint p)
+	BPoint
+	LeftTop() const
+	{
+		return BPoint(left, top);
+	}
+	BPoint
+	RightBottom() const
+	{
+		return BPoint(right, bottom);
+	}
+	BPoint
+	LeftBottom() const
+	{
+		return BPoint(left, bottom);
+	}
+	BPoint
+	RightTop() const
+	{
+		return BPoint(right, top);
+	}
+	void
+	SetLeftTop(BPoint p)
 	{
 		left = p.x;
 		top = p.y;
 	}
-	void SetRightBottom(BPoint p)
+	void
+	SetRightBottom(BPoint p)
 	{
 		right = p.x;
 		bottom = p.y;
 	}
 
-	float Width() const { return right - left; }
-	float Height() const { return bottom - top; }
+	float
+	Width() const
+	{
+		return right - left;
+	}
+	float
+	Height() const
+	{
+		return bottom - top;
+	}
 	int32 IntegerWidth() const;
 	int32 IntegerHeight() const;
-	bool IsValid() const { return left <= right && top <= bottom; }
+	bool
+	IsValid() const
+	{
+		return left <= right && top <= bottom;
+	}
 
 	BRect& InsetBy(float dx, float dy);
-	BRect& InsetBy(BPoint d) { return InsetBy(d.x, d.y); }
+	BRect&
+	InsetBy(BPoint d)
+	{
+		return InsetBy(d.x, d.y);
+	}
 	BRect& OffsetBy(float dx, float dy);
-	BRect& OffsetBy(BPoint d) { return OffsetBy(d.x, d.y); }
+	BRect&
+	OffsetBy(BPoint d)
+	{
+		return OffsetBy(d.x, d.y);
+	}
 	BRect& OffsetTo(float x, float y);
-	BRect& OffsetTo(BPoint p) { return OffsetTo(p.x, p.y); }
+	BRect&
+	OffsetTo(BPoint p)
+	{
+		return OffsetTo(p.x, p.y);
+	}
 	BRect InsetByCopy(float dx, float dy) const;
 	BRect OffsetByCopy(float dx, float dy) const;
 	BRect OffsetToCopy(float x, float y) const;
-	BRect OffsetToCopy(BPoint p) const { return OffsetToCopy(p.x, p.y); }
+	BRect
+	OffsetToCopy(BPoint p) const
+	{
+		return OffsetToCopy(p.x, p.y);
+	}
 
-	bool Contains(BPoint p) const
+	bool
+	Contains(BPoint p) const
 	{
 		return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
 	}
@@ -90,12 +138,17 @@ public:
 	BRect operator&(BRect r) const;
 	BRect operator|(BRect r) const;
 
-	bool operator==(BRect r) const
+	bool
+	operator==(BRect r) const
 	{
 		return left == r.left && top == r.top && right == r.right
 			&& bottom == r.bottom;
 	}
-	bool operator!=(BRect r) const { return !(*this == r); }
+	bool
+	operator!=(BRect r) const
+	{
+		return !(*this == r);
+	}
 
 	void PrintToStream() const;
 };

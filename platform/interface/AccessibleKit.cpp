@@ -189,7 +189,8 @@ BControl::GetAccessibleInfo(accessible_info* info) const
 	BView::GetAccessibleInfo(info);
 	info->name = LabelText(Label());
 	if (!IsEnabled())
-		info->states &= ~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
+		info->states &=
+			~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
 }
 
 
@@ -247,8 +248,8 @@ BTextView::GetAccessibleInfo(accessible_info* info) const
 	BView::GetAccessibleInfo(info);
 	bool editable = IsEditable();
 	// A text that can be neither changed nor selected is a label.
-	info->role = editable || IsSelectable() ? B_ACCESSIBLE_TEXT
-											: B_ACCESSIBLE_LABEL;
+	info->role =
+		editable || IsSelectable() ? B_ACCESSIBLE_TEXT : B_ACCESSIBLE_LABEL;
 	if (editable)
 		info->states |= B_ACCESSIBLE_EDITABLE | B_ACCESSIBLE_FOCUSABLE;
 	info->states |= B_ACCESSIBLE_MULTI_LINE;
@@ -468,16 +469,16 @@ BMenuField::GetAccessibleInfo(accessible_info* info) const
 	info->role = B_ACCESSIBLE_COMBO_BOX;
 	info->name = LabelText(Label());
 	if (!IsEnabled())
-		info->states &= ~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
+		info->states &=
+			~(uint32)(B_ACCESSIBLE_ENABLED | B_ACCESSIBLE_FOCUSABLE);
 	info->states |= B_ACCESSIBLE_EXPANDABLE | B_ACCESSIBLE_HAS_POPUP;
 	// The choice shows as the field's text.
 	BMenuItem* marked = Menu() != nullptr ? Menu()->FindMarked() : nullptr;
 	if (marked == nullptr && MenuItem() != nullptr)
 		marked = MenuItem();
 	info->hasText = true;
-	info->text = marked != nullptr && marked->Label() != nullptr
-		? marked->Label()
-		: "";
+	info->text =
+		marked != nullptr && marked->Label() != nullptr ? marked->Label() : "";
 	if (IsEnabled())
 		info->actions.push_back("press");
 }

@@ -30,8 +30,8 @@ AccessibleNode::operator==(const AccessibleNode& other) const
 		&& children == other.children && labelledBy == other.labelledBy
 		&& labelFor == other.labelFor && a.role == b.role && a.name == b.name
 		&& a.description == b.description && a.keyBinding == b.keyBinding
-		&& a.states == b.states && a.frame == b.frame
-		&& a.hasText == b.hasText && a.text == b.text && a.caret == b.caret
+		&& a.states == b.states && a.frame == b.frame && a.hasText == b.hasText
+		&& a.text == b.text && a.caret == b.caret
 		&& a.selectionStart == b.selectionStart
 		&& a.selectionEnd == b.selectionEnd && a.hasValue == b.hasValue
 		&& a.value == b.value && a.minimum == b.minimum
@@ -44,8 +44,7 @@ AccessibleTree::operator==(const AccessibleTree& other) const
 {
 	return role == other.role && title == other.title
 		&& description == other.description && active == other.active
-		&& modal == other.modal && focus == other.focus
-		&& nodes == other.nodes;
+		&& modal == other.modal && focus == other.focus && nodes == other.nodes;
 }
 
 
@@ -164,8 +163,8 @@ Find(BAccessible* accessible, uint64 id, int32 depth)
 		return accessible;
 	int32 count = accessible->CountAccessibleChildren();
 	for (int32 i = 0; i < count; i++) {
-		if (BAccessible* found
-			= Find(accessible->AccessibleChildAt(i), id, depth + 1))
+		if (BAccessible* found =
+				Find(accessible->AccessibleChildAt(i), id, depth + 1))
 			return found;
 	}
 	return nullptr;
@@ -219,7 +218,7 @@ AccessibleWindow::Build(BWindow* window)
 	// The focus is on the nearest node: a field's inner text view is part
 	// of the field.
 	for (BView* view = window->CurrentFocus(); view != nullptr;
-		view = view->Parent()) {
+		 view = view->Parent()) {
 		if (tree->IndexOf(IdOf(view)) >= 0) {
 			tree->focus = IdOf(view);
 			break;
@@ -267,8 +266,7 @@ AccessibleWindow::Handle(BWindow* window, BMessage* message)
 		return;
 	// Only a node that is in the window now: an old request for a view
 	// that is gone finds nothing.
-	BAccessible* target
-		= Find(WindowAccess::TopView(window), (uint64)id, 0);
+	BAccessible* target = Find(WindowAccess::TopView(window), (uint64)id, 0);
 	if (target == nullptr || target == WindowAccess::TopView(window))
 		return;
 	if (action >= 0) {

@@ -318,8 +318,7 @@ FontEngine::GetHeight(const BFont& font, font_height* height)
 	hb_font_t* shaper = first != NULL ? pango_font_get_hb_font(first) : NULL;
 	if (shaper != NULL) {
 		hb_font_extents_t extents;
-		hb_font_get_extents_for_direction(
-			shaper, HB_DIRECTION_LTR, &extents);
+		hb_font_get_extents_for_direction(shaper, HB_DIRECTION_LTR, &extents);
 		ascent = extents.ascender;
 		descent = -extents.descender;
 		lineHeight = extents.ascender - extents.descender + extents.line_gap;
@@ -519,9 +518,10 @@ struct SystemFonts {
 			for (const BFont* font : fonts) {
 				PangoLayout* layout = engine.Prepare(
 					*font, Engine::Key(*font), kSample, strlen(kSample));
-				PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+				PangoLayoutLine* line =
+					pango_layout_get_line_readonly(layout, 0);
 				for (GSList* item = line != NULL ? line->runs : NULL;
-					item != NULL; item = item->next) {
+					 item != NULL; item = item->next) {
 					PangoGlyphItem* run = (PangoGlyphItem*)item->data;
 					cairo_scaled_font_t* scaled =
 						pango_cairo_font_get_scaled_font(

@@ -37,8 +37,16 @@ struct FontEngine {
 	static const char* ResolvedFamily(const char* family);
 
 	// The family and style as set on the font, unresolved.
-	static const char* FamilyOf(const BFont& font) { return font.family; }
-	static const char* StyleOf(const BFont& font) { return font.style; }
+	static const char*
+	FamilyOf(const BFont& font)
+	{
+		return font.family;
+	}
+	static const char*
+	StyleOf(const BFont& font)
+	{
+		return font.style;
+	}
 };
 
 } // namespace BPrivate

@@ -21,9 +21,9 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <memory>
 #include <vector>
 
 #include <AppDefs.h>
@@ -185,8 +185,7 @@ public:
 			content->menu->Name() != nullptr && content->menu->Name()[0] != '\0'
 				? content->menu->Name()
 				: "menu",
-			B_NO_BORDER_WINDOW_LOOK,
-			B_FLOATING_ALL_WINDOW_FEEL,
+			B_NO_BORDER_WINDOW_LOOK, B_FLOATING_ALL_WINDOW_FEEL,
 			B_NOT_MOVABLE | B_NOT_RESIZABLE | B_AVOID_FOCUS
 				| B_WILL_ACCEPT_FIRST_CLICK),
 		  view(content)

@@ -122,8 +122,8 @@ Painter::FillDirect(
 
 
 void
-BPrivate::FillPixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1,
-	rgb_color c)
+BPrivate::FillPixels(
+	cairo_surface_t* surface, int x0, int y0, int x1, int y1, rgb_color c)
 {
 	uint8* bits = cairo_image_surface_get_data(surface);
 	int stride = cairo_image_surface_get_stride(surface);
@@ -132,8 +132,8 @@ BPrivate::FillPixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1,
 	x1 = std::min(x1, cairo_image_surface_get_width(surface));
 	y1 = std::min(y1, cairo_image_surface_get_height(surface));
 	// What cairo makes of an opaque colour of whole 8-bit components.
-	uint32 pixel = 0xff000000u | ((uint32)c.red << 16)
-		| ((uint32)c.green << 8) | (uint32)c.blue;
+	uint32 pixel = 0xff000000u | ((uint32)c.red << 16) | ((uint32)c.green << 8)
+		| (uint32)c.blue;
 	for (int y = y0; y < y1 && x0 < x1; y++) {
 		uint32* row = (uint32*)(bits + (size_t)y * stride);
 		std::fill(row + x0, row + x1, pixel);
@@ -774,8 +774,8 @@ Painter::DrawStringCopy(const char* string, int32 length, BPoint where)
 		cairo_matrix_t matrix;
 		cairo_pattern_get_matrix(coverage, &matrix);
 		cairo_pattern_set_matrix(cut, &matrix);
-		cairo_set_source_rgb(cr, state.low.red / 255.0,
-			state.low.green / 255.0, state.low.blue / 255.0);
+		cairo_set_source_rgb(cr, state.low.red / 255.0, state.low.green / 255.0,
+			state.low.blue / 255.0);
 		cairo_mask(cr, cut);
 		cairo_pattern_destroy(cut);
 		cairo_surface_destroy(touched);

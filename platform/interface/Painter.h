@@ -134,8 +134,8 @@ private:
 // Fills the pixels [x0, x1) x [y0, y1) of an ARGB32 image surface, cut to
 // the surface, with the opaque colour c as cairo stores it. The caller
 // flushes the surface before and marks it dirty after.
-void FillPixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1,
-	rgb_color c);
+void FillPixels(
+	cairo_surface_t* surface, int x0, int y0, int x1, int y1, rgb_color c);
 
 } // namespace BPrivate
 

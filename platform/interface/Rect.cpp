@@ -125,30 +125,29 @@ BRect::Intersects(BRect r) const
 {
 	if (!IsValid() || !r.IsValid())
 		return false;
-	return !(r.left > right || r.right < left || r.top > bottom
-		|| r.bottom < top);
+	return !(
+		r.left > right || r.right < left || r.top > bottom || r.bottom < top);
 }
 
 
 BRect
 BRect::operator&(BRect r) const
 {
-	return BRect(max_c(left, r.left), max_c(top, r.top),
-		min_c(right, r.right), min_c(bottom, r.bottom));
+	return BRect(max_c(left, r.left), max_c(top, r.top), min_c(right, r.right),
+		min_c(bottom, r.bottom));
 }
 
 
 BRect
 BRect::operator|(BRect r) const
 {
-	return BRect(min_c(left, r.left), min_c(top, r.top),
-		max_c(right, r.right), max_c(bottom, r.bottom));
+	return BRect(min_c(left, r.left), min_c(top, r.top), max_c(right, r.right),
+		max_c(bottom, r.bottom));
 }
 
 
 void
 BRect::PrintToStream() const
 {
-	printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", left, top, right,
-		bottom);
+	printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", left, top, right, bottom);
 }

@@ -145,8 +145,9 @@ BPrivate::ResourceRegistry::TypeIcon(
 
 	std::string name = std::string(side == 32 ? "BEOS:L:" : "BEOS:M:") + type;
 	size_t length = 0;
-	const void* own = FindData(side == 32 ? B_LARGE_ICON_TYPE : B_MINI_ICON_TYPE,
-		name.c_str(), &length);
+	const void* own =
+		FindData(side == 32 ? B_LARGE_ICON_TYPE : B_MINI_ICON_TYPE,
+			name.c_str(), &length);
 	if (own == NULL || length != (size_t)side * side)
 		return false;
 	for (int32 y = 0; y < side; y++)

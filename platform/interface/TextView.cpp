@@ -60,8 +60,8 @@ is_word_byte(uchar byte)
 // Tells the host whether view takes typed text now, and where its caret is,
 // when that changed: the host's input method composes for it then.
 void
-update_text_input(BView* view, bool wanted, BRect caret, bool* told,
-	BRect* toldCaret)
+update_text_input(
+	BView* view, bool wanted, BRect caret, bool* told, BRect* toldCaret)
 {
 	BWindow* window = view->Window();
 	host::HostWindow* hostWindow = window != nullptr
@@ -299,8 +299,8 @@ BTextView::DetachedFromWindow()
 	data->tracking = false;
 	data->preedit.clear();
 	if (data->textInput)
-		update_text_input(this, false, BRect(), &data->textInput,
-			&data->textInputCaret);
+		update_text_input(
+			this, false, BRect(), &data->textInput, &data->textInputCaret);
 	BView::DetachedFromWindow();
 }
 
@@ -453,8 +453,8 @@ BTextView::Draw(BRect updateRect)
 			float x = left + StringWidth(text.data() + line.start, before);
 			float baseline = top + data->ascent;
 			if (before > 0)
-				DrawString(text.data() + line.start, before,
-					BPoint(left, baseline));
+				DrawString(
+					text.data() + line.start, before, BPoint(left, baseline));
 			DrawString(data->preedit.data(), (int32)data->preedit.size(),
 				BPoint(x, baseline));
 			StrokeLine(BPoint(floorf(x), baseline + 1),
@@ -674,8 +674,8 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 	switch (key) {
 		case B_LEFT_ARROW:
 			if (byWord)
-				MoveCaret(Boundaries::Before(
-							  data->Bounds().wordStarts, data->caret),
+				MoveCaret(
+					Boundaries::Before(data->Bounds().wordStarts, data->caret),
 					extend);
 			else if (!extend && start != end)
 				MoveCaret(start, false);

@@ -53,19 +53,18 @@ ReadPNGBytes(void* closure, unsigned char* out, unsigned int length)
 bool
 PNGSizeIsSane(const std::string& data)
 {
-	static const unsigned char kSignature[8]
-		= {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+	static const unsigned char kSignature[8] = {
+		0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 	if (data.size() < 24 || memcmp(data.data(), kSignature, 8) != 0
 		|| memcmp(data.data() + 12, "IHDR", 4) != 0)
 		return false;
 	const unsigned char* p = (const unsigned char*)data.data() + 16;
-	uint32 width = (uint32)p[0] << 24 | (uint32)p[1] << 16 | (uint32)p[2] << 8
-		| p[3];
-	uint32 height = (uint32)p[4] << 24 | (uint32)p[5] << 16
-		| (uint32)p[6] << 8 | p[7];
+	uint32 width =
+		(uint32)p[0] << 24 | (uint32)p[1] << 16 | (uint32)p[2] << 8 | p[3];
+	uint32 height =
+		(uint32)p[4] << 24 | (uint32)p[5] << 16 | (uint32)p[6] << 8 | p[7];
 	return width > 0 && height > 0 && width <= kMaxImageSide
-		&& height <= kMaxImageSide
-		&& (uint64)width * height <= kMaxImagePixels;
+		&& height <= kMaxImageSide && (uint64)width * height <= kMaxImagePixels;
 }
 
 } // namespace
@@ -109,9 +108,8 @@ BitmapFromPNG(const char* path)
 		uint8* target = out + y * outStride;
 		for (int x = 0; x < width; x++) {
 			// A surface without alpha is opaque; its top byte means nothing.
-			uint32 value = format == CAIRO_FORMAT_ARGB32
-				? row[x]
-				: row[x] | 0xff000000u;
+			uint32 value =
+				format == CAIRO_FORMAT_ARGB32 ? row[x] : row[x] | 0xff000000u;
 			BPrivate::store_unpremultiplied(value, target + x * 4);
 		}
 	}

@@ -13,14 +13,14 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <MenuBar.h>
 #include <Message.h>
 #include <MessageRunner.h>
-#include <MenuBar.h>
 #include <Messenger.h>
 #include <Screen.h>
 #include <View.h>
@@ -108,14 +108,14 @@ SaneFrame(BRect frame, float minWidth, float maxWidth, float minHeight,
 	maxHeight = std::min(maxHeight, kMaxWindowSide - 1);
 	minWidth = std::min(minWidth, maxWidth);
 	minHeight = std::min(minHeight, maxHeight);
-	float left = Round(Clamp(frame.left, -kMaxWindowCoordinate,
-		kMaxWindowCoordinate, 0));
-	float top = Round(Clamp(frame.top, -kMaxWindowCoordinate,
-		kMaxWindowCoordinate, 0));
-	float width = Round(
-		Clamp(frame.right - frame.left, minWidth, maxWidth, minWidth));
-	float height = Round(
-		Clamp(frame.bottom - frame.top, minHeight, maxHeight, minHeight));
+	float left = Round(
+		Clamp(frame.left, -kMaxWindowCoordinate, kMaxWindowCoordinate, 0));
+	float top =
+		Round(Clamp(frame.top, -kMaxWindowCoordinate, kMaxWindowCoordinate, 0));
+	float width =
+		Round(Clamp(frame.right - frame.left, minWidth, maxWidth, minWidth));
+	float height =
+		Round(Clamp(frame.bottom - frame.top, minHeight, maxHeight, minHeight));
 	return BRect(left, top, left + width, top + height);
 }
 
@@ -172,8 +172,8 @@ FillOpaque(cairo_surface_t* surface, const BRegion& region, rgb_color c)
 	cairo_surface_flush(surface);
 	for (int32 i = 0; i < count; i++) {
 		BRect r = region.RectAt(i);
-		BPrivate::FillPixels(surface, (int)r.left, (int)r.top,
-			(int)r.right + 1, (int)r.bottom + 1, c);
+		BPrivate::FillPixels(surface, (int)r.left, (int)r.top, (int)r.right + 1,
+			(int)r.bottom + 1, c);
 	}
 	cairo_surface_mark_dirty(surface);
 	return true;
@@ -617,8 +617,8 @@ BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 	ClipTo(cr, directRegion);
 	BPoint offset = ViewTree::OffsetInWindow(view);
 	cairo_translate(cr, offset.x, offset.y);
-	hasDirectTarget = !offscreen
-		&& MakeTarget(surface, &directRegion, offset, &directTarget);
+	hasDirectTarget =
+		!offscreen && MakeTarget(surface, &directRegion, offset, &directTarget);
 	return cr;
 }
 
@@ -1288,8 +1288,8 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 	if (!interest) {
 		if ((mods & B_COMMAND_KEY) != 0 && HandleShortcut(message, mods))
 			return;
-		if (message->what == B_KEY_DOWN && length == 1
-			&& bytes[0] == B_ESCAPE && (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
+		if (message->what == B_KEY_DOWN && length == 1 && bytes[0] == B_ESCAPE
+			&& (data->flags & B_CLOSE_ON_ESCAPE) != 0) {
 			PostMessage(B_QUIT_REQUESTED);
 			return;
 		}
@@ -1299,8 +1299,9 @@ BWindow::HandleKeyDown(BMessage* message, BView* view)
 		message->FindInt32("key", &key);
 		if (message->what == B_KEY_DOWN && length == 1
 			&& bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY
-			&& (mods & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
-						  | B_OPTION_KEY))
+			&& (mods
+				   & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+					   | B_OPTION_KEY))
 				== 0
 			&& data->keyMenuBar != NULL && !data->keyMenuBar->IsHidden()
 			&& data->keyMenuBar->CountItems() > 0) {

@@ -156,13 +156,13 @@ struct BWindow::Data : public host::HostWindowClient {
 	void EndDirect(cairo_t* context, BView* view);
 	// Around a view's Draw in an update: clip is the area it paints, in
 	// window coordinates, offset its origin in the window.
-	void OpenViewContext(
-		const BView* view, bool afterChildren, const BRegion& clip,
-		BPoint offset);
+	void OpenViewContext(const BView* view, bool afterChildren,
+		const BRegion& clip, BPoint offset);
 	void CloseViewContext();
 	// What the context BeginDirect returned last draws on, for painting
 	// into it directly; NULL when that is not a whole-pixel window buffer.
-	const BPrivate::PixelTarget* DirectTarget() const
+	const BPrivate::PixelTarget*
+	DirectTarget() const
 	{
 		return hasDirectTarget ? &directTarget : nullptr;
 	}

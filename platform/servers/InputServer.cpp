@@ -187,11 +187,12 @@ RestartFilters()
 		char name[B_FILE_NAME_LENGTH];
 		if (entry.GetName(name) != B_OK)
 			continue;
-		std::string installed = BPrivate::HostPathFor(
-			(std::string(kFilters) + "/" + name).c_str());
+		std::string installed =
+			BPrivate::HostPathFor((std::string(kFilters) + "/" + name).c_str());
 		struct stat st;
 		if (lstat(installed.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
-			|| st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+			|| st.st_uid != geteuid()
+			|| (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
 			continue;
 		// Only a copy of the platform's own filter stands for it.
 		std::string executable = BPrivate::PlatformAddOn(name);

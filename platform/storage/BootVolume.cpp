@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -388,7 +388,6 @@ BePathFor(const char* hostPath)
 	}
 	return path;
 }
-
 
 
 bool

@@ -330,8 +330,8 @@ IsTemporaryFileOf(const char* name, const char* leaf, pid_t* writer)
 	char* end = nullptr;
 	errno = 0;
 	long pid = strtol(rest, &end, 10);
-	if (end == rest || rest[0] < '0' || rest[0] > '9' || errno != 0
-		|| pid <= 0 || pid > INT_MAX || *end != '-')
+	if (end == rest || rest[0] < '0' || rest[0] > '9' || errno != 0 || pid <= 0
+		|| pid > INT_MAX || *end != '-')
 		return false;
 	const char* hex = end + 1;
 	if (*hex == '\0' || strspn(hex, "0123456789abcdef") != strlen(hex))
@@ -370,7 +370,7 @@ ReplaceFile(const char* path, const void* data, size_t size)
 	// The file again, through the folder and without following a link, to
 	// read its attributes: it must still be the file that was checked.
 	Descriptor oldFile(exists ? OpenRetrying(folder.Get(), leaf.c_str(),
-								   O_RDONLY | O_NOFOLLOW | O_NONBLOCK)
+						   O_RDONLY | O_NOFOLLOW | O_NONBLOCK)
 							  : -1);
 	if (exists) {
 		struct stat now;

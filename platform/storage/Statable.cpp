@@ -89,7 +89,7 @@ BStatable::IsSymLink() const
 
 // The getters of one stat field: B_BAD_VALUE without a place for the
 // value, else GetStat's status, with the field stored on success.
-template<typename Value, typename Read>
+template <typename Value, typename Read>
 static status_t
 GetField(const BStatable* statable, Value* value, Read read)
 {
@@ -126,35 +126,40 @@ BStatable::GetNodeRef(node_ref* ref) const
 status_t
 BStatable::GetOwner(uid_t* owner) const
 {
-	return GetField(this, owner, [](const struct stat& st) { return st.st_uid; });
+	return GetField(
+		this, owner, [](const struct stat& st) { return st.st_uid; });
 }
 
 
 status_t
 BStatable::GetGroup(gid_t* group) const
 {
-	return GetField(this, group, [](const struct stat& st) { return st.st_gid; });
+	return GetField(
+		this, group, [](const struct stat& st) { return st.st_gid; });
 }
 
 
 status_t
 BStatable::GetPermissions(mode_t* permissions) const
 {
-	return GetField(this, permissions, [](const struct stat& st) { return st.st_mode & ~S_IFMT; });
+	return GetField(this, permissions,
+		[](const struct stat& st) { return st.st_mode & ~S_IFMT; });
 }
 
 
 status_t
 BStatable::GetSize(off_t* size) const
 {
-	return GetField(this, size, [](const struct stat& st) { return st.st_size; });
+	return GetField(
+		this, size, [](const struct stat& st) { return st.st_size; });
 }
 
 
 status_t
 BStatable::GetModificationTime(time_t* mtime) const
 {
-	return GetField(this, mtime, [](const struct stat& st) { return st.st_mtime; });
+	return GetField(
+		this, mtime, [](const struct stat& st) { return st.st_mtime; });
 }
 
 
@@ -162,14 +167,16 @@ BStatable::GetModificationTime(time_t* mtime) const
 status_t
 BStatable::GetCreationTime(time_t* ctime) const
 {
-	return GetField(this, ctime, [](const struct stat& st) { return st.st_ctime; });
+	return GetField(
+		this, ctime, [](const struct stat& st) { return st.st_ctime; });
 }
 
 
 status_t
 BStatable::GetAccessTime(time_t* atime) const
 {
-	return GetField(this, atime, [](const struct stat& st) { return st.st_atime; });
+	return GetField(
+		this, atime, [](const struct stat& st) { return st.st_atime; });
 }
 
 
@@ -247,8 +254,8 @@ BStatable::SetPermissions(mode_t permissions)
 
 // Sets one of the times, leaving the other as it is.
 static status_t
-set_time(const BStatable* statable, const char* path, time_t when,
-	bool modification)
+set_time(
+	const BStatable* statable, const char* path, time_t when, bool modification)
 {
 	struct stat st;
 	status_t status = setter_path(statable, path, &st);

@@ -118,8 +118,8 @@ BSymLink::MakeLinkedPath(const char* dirPath, BPath* path)
 		return length;
 	if ((size_t)length >= sizeof(text))
 		return B_NAME_TOO_LONG;
-	status_t result = text[0] == '/' ? path->SetTo(text)
-		: path->SetTo(dirPath, text, true);
+	status_t result =
+		text[0] == '/' ? path->SetTo(text) : path->SetTo(dirPath, text, true);
 	if (result != B_OK)
 		return result;
 	return (ssize_t)strlen(path->Path());

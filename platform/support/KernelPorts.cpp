@@ -81,7 +81,8 @@ WaitForMessage(std::unique_lock<std::mutex>& lock, port_id id, uint32 flags,
 			== B_RELATIVE_TIMEOUT
 		&& timeout <= 0)
 		return B_WOULD_BLOCK;
-	status_t result = BPrivate::KernelWait(lock, port->readable,
+	status_t result = BPrivate::KernelWait(
+		lock, port->readable,
 		[&] { return !port->queue.empty() || port->deleted || port->closed; },
 		BPrivate::KernelDeadline(flags, timeout), B_THREAD_RECEIVING);
 	if (result != B_OK)
@@ -189,7 +190,8 @@ write_port_etc(port_id id, int32 code, const void* buffer, size_t bufferSize,
 			&& timeout <= 0) {
 			result = B_WOULD_BLOCK;
 		} else {
-			result = BPrivate::KernelWait(lock, port->writable,
+			result = BPrivate::KernelWait(
+				lock, port->writable,
 				[&] {
 					return (int32)port->queue.size() < port->capacity
 						|| port->deleted || port->closed;

@@ -146,8 +146,8 @@ acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout)
 	} else {
 		Waiter waiter{count, self};
 		sem->queue.push_back(&waiter);
-		result = BPrivate::KernelWait(lock, sem->changed,
-			[&] { return waiter.granted || sem->deleted; },
+		result = BPrivate::KernelWait(
+			lock, sem->changed, [&] { return waiter.granted || sem->deleted; },
 			BPrivate::KernelDeadline(flags, timeout), B_THREAD_WAITING, id);
 		if (sem->deleted) {
 			result = B_BAD_SEM_ID;

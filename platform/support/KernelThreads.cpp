@@ -185,9 +185,8 @@ ThreadMain(void* argument)
 	{
 		std::unique_lock<std::mutex> lock(BPrivate::KernelLock());
 		record->state = B_THREAD_SUSPENDED;
-		record->wake.wait(lock, [&] {
-			return record->life != Life::kNew || record->killed;
-		});
+		record->wake.wait(
+			lock, [&] { return record->life != Life::kNew || record->killed; });
 		if (record->killed) {
 			record->exitStatus = B_INTERRUPTED;
 			return nullptr;
@@ -233,8 +232,8 @@ FillInfo(const ThreadRecord& record, thread_info* info)
 	else if (record.id == find_thread(NULL))
 		info->state = B_THREAD_RUNNING;
 	else {
-		info->state = record.state == B_THREAD_RUNNING ? B_THREAD_READY
-			: record.state;
+		info->state =
+			record.state == B_THREAD_RUNNING ? B_THREAD_READY : record.state;
 		if (info->state == B_THREAD_WAITING)
 			info->sem = record.waitingFor;
 	}
@@ -245,8 +244,8 @@ FillInfo(const ThreadRecord& record, thread_info* info)
 	struct timespec used;
 	if (pthread_getcpuclockid(record.handle, &clock) == 0
 		&& clock_gettime(clock, &used) == 0)
-		info->user_time = (bigtime_t)used.tv_sec * 1000000
-			+ used.tv_nsec / 1000;
+		info->user_time =
+			(bigtime_t)used.tv_sec * 1000000 + used.tv_nsec / 1000;
 	pthread_attr_t attributes;
 	if (pthread_getattr_np(record.handle, &attributes) == 0) {
 		void* stack = nullptr;
@@ -442,17 +441,16 @@ wait_for_thread(thread_id thread, status_t* exitValue)
 {
 	std::unique_lock<std::mutex> lock(BPrivate::KernelLock());
 	ThreadRef record = Find(thread, true);
-	if (record == nullptr || thread == find_thread(NULL)
-		|| !record->spawned) {
+	if (record == nullptr || thread == find_thread(NULL) || !record->spawned) {
 		BPrivate::KernelCheckpoint(lock);
 		return B_BAD_THREAD_ID;
 	}
 	if (record->life == Life::kNew || record->suspended)
 		Resume(record.get());
 
-	status_t result = BPrivate::KernelWait(lock, record->ended,
-		[&] { return record->life == Life::kEnded; }, B_INFINITE_TIMEOUT,
-		B_THREAD_WAITING);
+	status_t result = BPrivate::KernelWait(
+		lock, record->ended, [&] { return record->life == Life::kEnded; },
+		B_INFINITE_TIMEOUT, B_THREAD_WAITING);
 	if (result == B_OK) {
 		if (exitValue != nullptr)
 			*exitValue = record->exitStatus;
@@ -566,8 +564,8 @@ snooze_etc(bigtime_t amount, int timeBase, uint32 flags)
 
 	std::unique_lock<std::mutex> lock(BPrivate::KernelLock());
 	ThreadRecord* self = Self();
-	BPrivate::KernelWait(lock, self->wake, [] { return false; }, deadline,
-		B_THREAD_ASLEEP);
+	BPrivate::KernelWait(
+		lock, self->wake, [] { return false; }, deadline, B_THREAD_ASLEEP);
 	BPrivate::KernelCheckpoint(lock);
 	return B_OK;
 }

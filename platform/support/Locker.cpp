@@ -165,7 +165,8 @@ BLocker::LockingThread() const
 bool
 BLocker::IsLocked() const
 {
-	return data->state->owner.load(std::memory_order_relaxed) == find_thread(NULL);
+	return data->state->owner.load(std::memory_order_relaxed)
+		== find_thread(NULL);
 }
 
 

@@ -1046,8 +1046,8 @@ BString::ReplaceFirst(const char* replaceThis, const char* withThis)
 // for a negative index). withThis is copied first: it may point into the
 // string.
 static BString&
-replace_at(BString& string, int32 index, const char* replaceThis,
-	const char* withThis)
+replace_at(
+	BString& string, int32 index, const char* replaceThis, const char* withThis)
 {
 	if (index < 0)
 		return string;
@@ -1486,7 +1486,7 @@ BString::CapitalizeEachWord()
 			continue;
 		}
 		data[i] = inWord ? lower_ascii(c)
-			: (c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c);
+						 : (c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c);
 		inWord = true;
 	}
 	return *this;

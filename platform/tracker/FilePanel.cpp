@@ -21,8 +21,8 @@
 #include <Path.h>
 #include <Window.h>
 
-#include "storage/StoragePrivate.h"
 #include "host/FilePanelHost.h"
+#include "storage/StoragePrivate.h"
 
 using BPrivate::FilePanelProvider;
 using BPrivate::FilePanelRequest;

@@ -65,10 +65,11 @@ protected:
 	{
 		return TreeShows([&](const host::AccessibleTree& tree) {
 			return NodeOf(tree, B_ACCESSIBLE_CHECK_BOX, label) != nullptr;
-		}) && (NodeOf(*Host()->AccessibleTreeOf(info.id),
-				   B_ACCESSIBLE_CHECK_BOX, label)
-					  ->info.states
-				  & B_ACCESSIBLE_CHECKED)
+		})
+			&& (NodeOf(*Host()->AccessibleTreeOf(info.id),
+					B_ACCESSIBLE_CHECK_BOX, label)
+					   ->info.states
+				   & B_ACCESSIBLE_CHECKED)
 			!= 0;
 	}
 
@@ -152,18 +153,18 @@ TEST_F(SettingsAccessibleTest, EveryControlHasItsRoleNameAndHelp)
 	// Switch mode "Never": its two fields are insensitive, and what the
 	// pop-up shows is its text.
 	for (const char* name : {"Tip or switch delay (10th/sec)", "Row size"}) {
-		const host::AccessibleNode* node
-			= NodeOf(*tree, B_ACCESSIBLE_TEXT, name);
+		const host::AccessibleNode* node =
+			NodeOf(*tree, B_ACCESSIBLE_TEXT, name);
 		EXPECT_EQ(node->info.states & B_ACCESSIBLE_ENABLED, 0u) << name;
 		EXPECT_EQ(node->info.states & B_ACCESSIBLE_EDITABLE, 0u) << name;
 	}
 	EXPECT_NE(NodeOf(*tree, B_ACCESSIBLE_TEXT, "Name")->info.states
 			& B_ACCESSIBLE_EDITABLE,
 		0u);
-	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_COMBO_BOX, "Switch")->info.text,
-		"Never");
-	const host::AccessibleNode* rowSize
-		= NodeOf(*tree, B_ACCESSIBLE_TEXT, "Row size");
+	EXPECT_EQ(
+		NodeOf(*tree, B_ACCESSIBLE_COMBO_BOX, "Switch")->info.text, "Never");
+	const host::AccessibleNode* rowSize =
+		NodeOf(*tree, B_ACCESSIBLE_TEXT, "Row size");
 	EXPECT_EQ(rowSize->info.text, "4");
 	EXPECT_TRUE(rowSize->info.hasValue);
 	EXPECT_EQ(rowSize->info.value, 4);
@@ -171,13 +172,13 @@ TEST_F(SettingsAccessibleTest, EveryControlHasItsRoleNameAndHelp)
 	EXPECT_EQ(rowSize->info.maximum, 32);
 
 	// The menus hold their items with the shortcuts.
-	const host::AccessibleNode* quit
-		= NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Quit");
+	const host::AccessibleNode* quit =
+		NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Quit");
 	ASSERT_NE(quit, nullptr);
 	EXPECT_EQ(quit->info.keyBinding, "<Alt>q");
 	EXPECT_EQ(tree->nodes[quit->parent].info.name, "Project");
-	EXPECT_EQ(NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Documentation")
-				  ->info.keyBinding,
+	EXPECT_EQ(
+		NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Documentation")->info.keyBinding,
 		"<Alt>h");
 }
 
@@ -240,8 +241,8 @@ TEST_F(SettingsAccessibleTest, FocusFollowsTheKeyboard)
 	Start();
 	Perform(B_ACCESSIBLE_TEXT, "Name", host::kAccessibleFocus);
 	EXPECT_TRUE(TreeShows([&](const host::AccessibleTree& tree) {
-		const host::AccessibleNode* name
-			= NodeOf(tree, B_ACCESSIBLE_TEXT, "Name");
+		const host::AccessibleNode* name =
+			NodeOf(tree, B_ACCESSIBLE_TEXT, "Name");
 		return name != nullptr && tree.focus == name->id
 			&& (name->info.states & B_ACCESSIBLE_FOCUSED) != 0;
 	}));
@@ -351,7 +352,8 @@ TEST_F(SettingsAccessibleTest, F10OpensTheMenuForTheKeyboard)
 	EXPECT_TRUE(kstest::WaitFor([&] {
 		auto tree = openMenu();
 		return tree != nullptr
-			&& NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Documentation") != nullptr;
+			&& NodeOf(*tree, B_ACCESSIBLE_MENU_ITEM, "Documentation")
+			!= nullptr;
 	})) << "the Help menu did not open";
 	Host()->PressKey(kEscape);
 	EXPECT_TRUE(kstest::WaitFor([&] { return openMenu() == nullptr; }))
@@ -368,15 +370,15 @@ TEST_F(SettingsAccessibleTest, LabelBeforeAFieldNamesIt)
 	BView* row = new BView(BRect(0, 0, 300, 30), "row", 0, 0);
 	label = new BStringView(BRect(0, 0, 80, 20), "label", "Nickname");
 	row->AddChild(label);
-	row->AddChild(new BTextControl(
-		BRect(90, 0, 290, 20), "field", NULL, "", NULL));
+	row->AddChild(
+		new BTextControl(BRect(90, 0, 290, 20), "field", NULL, "", NULL));
 	window->ChildAt(0)->AddChild(row);
 	window->Unlock();
 	EXPECT_TRUE(TreeShows([&](const host::AccessibleTree& tree) {
-		const host::AccessibleNode* field
-			= NodeOf(tree, B_ACCESSIBLE_TEXT, "Nickname");
-		const host::AccessibleNode* named
-			= NodeOf(tree, B_ACCESSIBLE_LABEL, "Nickname");
+		const host::AccessibleNode* field =
+			NodeOf(tree, B_ACCESSIBLE_TEXT, "Nickname");
+		const host::AccessibleNode* named =
+			NodeOf(tree, B_ACCESSIBLE_LABEL, "Nickname");
 		return field != nullptr && named != nullptr
 			&& field->labelledBy == named->id && named->labelFor.size() == 1
 			&& named->labelFor[0] == field->id;
@@ -391,5 +393,5 @@ TEST_F(SettingsAccessibleTest, LabelBeforeAFieldNamesIt)
 } // namespace formtest
 
 
-static ::testing::Environment* const kDesktop
-	= ::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);
+static ::testing::Environment* const kDesktop =
+	::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);

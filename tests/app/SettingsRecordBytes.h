@@ -62,7 +62,8 @@ public:
 		uint32_t sum = 0;
 		size_t i = 0;
 		for (; i + 4 <= after.size(); i += 4) {
-			sum += (uint32_t)(uint8_t)after[i] << 24 | (uint32_t)(uint8_t)after[i + 1] << 16
+			sum += (uint32_t)(uint8_t)after[i] << 24
+				| (uint32_t)(uint8_t)after[i + 1] << 16
 				| (uint32_t)(uint8_t)after[i + 2] << 8 | (uint8_t)after[i + 3];
 		}
 		uint32_t rest = 0;
@@ -98,8 +99,8 @@ private:
 	}
 
 	void
-	Field(char flags, const char* type, const char* name,
-		const std::string& data)
+	Field(
+		char flags, const char* type, const char* name, const std::string& data)
 	{
 		fields += flags;
 		fields += Type(type);

@@ -126,8 +126,8 @@ public:
 		std::string header;
 		auto put = [&](uint32 v) { header += std::string((const char*)&v, 4); };
 		put('1FMH');
-		put(0); // what
-		put(0); // flags
+		put(0);          // what
+		put(0);          // flags
 		put((uint32)-1); // target
 		put((uint32)-1); // current specifier
 		put((uint32)-1); // area
@@ -316,8 +316,7 @@ RerunUnprivileged(const char* test, int* status)
 	if (child < 0)
 		return false;
 	bool ended = kstest::WaitFor(
-		[&] { return waitpid(child, status, WNOHANG) == child; },
-		seconds(120));
+		[&] { return waitpid(child, status, WNOHANG) == child; }, seconds(120));
 	if (!ended) {
 		kill(child, SIGKILL);
 		waitpid(child, status, 0);
@@ -378,5 +377,5 @@ TEST_F(SettingsWindowBadInputTest, ReadOnlySettingsFolderKeepsTheOldFile)
 } // namespace formtest
 
 
-static ::testing::Environment* const kDesktop
-	= ::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);
+static ::testing::Environment* const kDesktop =
+	::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);

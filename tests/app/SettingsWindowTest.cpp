@@ -234,10 +234,9 @@ TEST_F(SettingsWindowTest, ExclusivePairsKeepTheLastClicked)
 			trace += std::string(label) + "; ";
 		}
 		for (const char* label : kCheckLabels) {
-			bool expected = std::find_if(c.on.begin(), c.on.end(),
-								[&](const char* on) {
-									return strcmp(on, label) == 0;
-								})
+			bool expected =
+				std::find_if(c.on.begin(), c.on.end(),
+					[&](const char* on) { return strcmp(on, label) == 0; })
 				!= c.on.end();
 			EXPECT_EQ(Value(label), expected) << label << " after " << trace;
 		}
@@ -364,7 +363,8 @@ TEST_F(SettingsWindowTest, InstallStoresFirstAndRevertKeepsTheLoadedRecord)
 	EXPECT_NE(log.find("restart"), std::string::npos) << log;
 	EXPECT_NE(log.find("KSServerFilter"), std::string::npos) << log;
 	EXPECT_NE(log.find(kFilterAttributeValue), std::string::npos)
-		<< "the filter lost its attributes:\n" << log;
+		<< "the filter lost its attributes:\n"
+		<< log;
 
 	// The record was not reloaded: Revert brings back what was loaded.
 	Click(Button("Revert"));
@@ -402,7 +402,8 @@ TEST_F(SettingsWindowTest, SaveAddsTheReplicantAndTheButtonThenUninstalls)
 }
 
 
-TEST_F(SettingsWindowTest, InstallWithoutTheReplicantAddOnStillInstallsTheFilter)
+TEST_F(
+	SettingsWindowTest, InstallWithoutTheReplicantAddOnStillInstallsTheFilter)
 {
 	PrepareAddOns(false);
 	Start();
@@ -437,8 +438,7 @@ TEST_F(SettingsWindowTest, HelpMenuLaunchesThePreferredApplications)
 		},
 		seconds(10)))
 		<< "Documentation launched nothing";
-	std::vector<std::string> browser
-		= Lines(DesktopEnvironment::BrowserLog());
+	std::vector<std::string> browser = Lines(DesktopEnvironment::BrowserLog());
 	EXPECT_EQ(std::filesystem::path(browser[browserBefore]),
 		std::filesystem::path(ProgramFolder()) / "ReadMe.html");
 
@@ -520,9 +520,9 @@ TEST_F(SettingsWindowTest, ProjectMenuCarriesOutTheCommands)
 	MenuCommand(0, 2);
 	EXPECT_TRUE(kstest::WaitFor([&] { return Text("Row size") == "4"; }));
 	MenuCommand(0, 0);
-	EXPECT_TRUE(kstest::WaitFor(
-		[&] { return ReadBytes(SettingsPath()) == DefaultSettingsBytes(); }))
-		<< "Save… did not store the built-in record";
+	EXPECT_TRUE(kstest::WaitFor([&] {
+		return ReadBytes(SettingsPath()) == DefaultSettingsBytes();
+	})) << "Save… did not store the built-in record";
 
 	auto shownWindows = [] {
 		int count = 0;
@@ -617,7 +617,5 @@ TEST_F(SettingsWindowTest, PopUpShadowsAreWholeAtAnyWidth)
 
 
 // The private desktop exists before the first launch of the process.
-static ::testing::Environment* const kDesktop
-	= ::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);
-
-
+static ::testing::Environment* const kDesktop =
+	::testing::AddGlobalTestEnvironment(new formtest::DesktopEnvironment);

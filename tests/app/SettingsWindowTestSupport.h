@@ -47,12 +47,12 @@
 
 #include "App.h"
 #include "DesktopSupport.h"
-#include "SettingsRecordBytes.h"
+#include "host/HeadlessHost.h"
 #include "IHotKeyControl.h"
+#include "interface/MenuPrivate.h"
+#include "SettingsRecordBytes.h"
 #include "TestSupport.h"
 #include "WindowList.h"
-#include "host/HeadlessHost.h"
-#include "interface/MenuPrivate.h"
 
 namespace formtest {
 
@@ -96,8 +96,16 @@ public:
 		ASSERT_NE(Host(), nullptr);
 	}
 
-	static std::string BrowserLog() { return desktop->Log("fake-browser"); }
-	static std::string MailLog() { return desktop->Log("fake-mail"); }
+	static std::string
+	BrowserLog()
+	{
+		return desktop->Log("fake-browser");
+	}
+	static std::string
+	MailLog()
+	{
+		return desktop->Log("fake-mail");
+	}
 
 	static inline std::unique_ptr<kstest::FakeDesktop> desktop;
 };
@@ -130,23 +138,29 @@ protected:
 		Stop();
 	}
 
-	std::string SettingsFolder() const
+	std::string
+	SettingsFolder() const
 	{
 		return volume / "home/config/settings";
 	}
-	std::string SettingsPath() const
+	std::string
+	SettingsPath() const
 	{
 		return SettingsFolder() + "/KestraneSettings";
 	}
-	std::string FramesPath() const
+	std::string
+	FramesPath() const
 	{
 		return SettingsFolder() + "/KestraneWindows";
 	}
-	std::string InstalledFilter() const
+	std::string
+	InstalledFilter() const
 	{
-		return volume / "home/config/add-ons/input_server/filters/KSServerFilter";
+		return volume
+			/ "home/config/add-ons/input_server/filters/KSServerFilter";
 	}
-	std::string InputServerLog() const
+	std::string
+	InputServerLog() const
 	{
 		return volume / "var/log/input_server.log";
 	}
@@ -245,7 +259,7 @@ protected:
 
 	// The first view of the window for which match holds; the window is
 	// locked around the walk. Views stay valid while the window lives.
-	template<typename T>
+	template <typename T>
 	T*
 	Find(const std::function<bool(T*)>& match)
 	{
@@ -270,7 +284,7 @@ protected:
 		return found;
 	}
 
-	template<typename T>
+	template <typename T>
 	T*
 	Labelled(const char* label)
 	{
@@ -282,24 +296,37 @@ protected:
 		return view;
 	}
 
-	BCheckBox* Check(const char* label) { return Labelled<BCheckBox>(label); }
-	BTextControl* Field(const char* label)
+	BCheckBox*
+	Check(const char* label)
+	{
+		return Labelled<BCheckBox>(label);
+	}
+	BTextControl*
+	Field(const char* label)
 	{
 		return Labelled<BTextControl>(label);
 	}
-	BMenuField* PopUp(const char* label) { return Labelled<BMenuField>(label); }
-	BButton* Button(const char* label) { return Labelled<BButton>(label); }
-	IHotKeyControl* HotKeyControl(const char* label)
+	BMenuField*
+	PopUp(const char* label)
+	{
+		return Labelled<BMenuField>(label);
+	}
+	BButton*
+	Button(const char* label)
+	{
+		return Labelled<BButton>(label);
+	}
+	IHotKeyControl*
+	HotKeyControl(const char* label)
 	{
 		BTextControl* text = Field(label);
-		return text == nullptr
-			? nullptr
-			: dynamic_cast<IHotKeyControl*>(Locked<BView*>(
-				  [&] { return text->Parent(); }));
+		return text == nullptr ? nullptr
+							   : dynamic_cast<IHotKeyControl*>(Locked<BView*>(
+								   [&] { return text->Parent(); }));
 	}
 
 	// Runs what under the window's lock.
-	template<typename R>
+	template <typename R>
 	R
 	Locked(const std::function<R()>& what)
 	{
@@ -309,26 +336,30 @@ protected:
 		return result;
 	}
 
-	bool Value(const char* label)
+	bool
+	Value(const char* label)
 	{
 		BCheckBox* box = Check(label);
 		return box != nullptr
 			&& Locked<bool>([&] { return box->Value() != 0; });
 	}
-	std::string Text(const char* label)
+	std::string
+	Text(const char* label)
 	{
 		BTextControl* field = Field(label);
 		return field == nullptr
 			? "<none>"
 			: Locked<std::string>([&] { return std::string(field->Text()); });
 	}
-	bool Enabled(const char* label)
+	bool
+	Enabled(const char* label)
 	{
 		BTextControl* field = Field(label);
 		return field != nullptr
 			&& Locked<bool>([&] { return field->IsEnabled(); });
 	}
-	int32 Selected(const char* label)
+	int32
+	Selected(const char* label)
 	{
 		BMenuField* field = PopUp(label);
 		return field == nullptr ? -2 : Locked<int32>([&] {
@@ -340,9 +371,11 @@ protected:
 			return (int32)-1;
 		});
 	}
-	std::string ButtonLabel(BButton* button)
+	std::string
+	ButtonLabel(BButton* button)
 	{
-		return Locked<std::string>([&] { return std::string(button->Label()); });
+		return Locked<std::string>(
+			[&] { return std::string(button->Label()); });
 	}
 
 	BPoint
@@ -350,15 +383,16 @@ protected:
 	{
 		return Locked<BPoint>([&] {
 			BRect r = view->ConvertToScreen(area);
-			return BPoint(floorf((r.left + r.right) / 2),
-				floorf((r.top + r.bottom) / 2));
+			return BPoint(
+				floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
 		});
 	}
 
 	BPoint
 	ScreenCenter(BView* view)
 	{
-		return ScreenCenter(view, Locked<BRect>([&] { return view->Bounds(); }));
+		return ScreenCenter(
+			view, Locked<BRect>([&] { return view->Bounds(); }));
 	}
 
 	void
@@ -447,8 +481,8 @@ protected:
 	{
 		BTextControl* field = Field(label);
 		ASSERT_NE(field, nullptr);
-		BTextView* textView
-			= Locked<BTextView*>([&] { return field->TextView(); });
+		BTextView* textView =
+			Locked<BTextView*>([&] { return field->TextView(); });
 		Click(textView);
 		Host()->PressKey(kKeyEnd);
 		int32 length = Locked<int32>([&] { return textView->TextLength(); });

@@ -87,8 +87,8 @@ bool
 Idle(pid_t pid)
 {
 	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-	std::string text((std::istreambuf_iterator<char>(in)),
-		std::istreambuf_iterator<char>());
+	std::string text(
+		(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	size_t paren = text.rfind(')');
 	return paren != std::string::npos && paren + 2 < text.size()
 		&& text[paren + 2] == 'S';
@@ -102,8 +102,7 @@ WaitForDock(Display* display, Atom opcode)
 	for (;;) {
 		XEvent event;
 		XNextEvent(display, &event);
-		if (event.type == ClientMessage
-			&& event.xclient.message_type == opcode
+		if (event.type == ClientMessage && event.xclient.message_type == opcode
 			&& event.xclient.data.l[1] == 0)
 			return (Window)event.xclient.data.l[2];
 	}
@@ -122,7 +121,7 @@ Named(Display* display, Window window, const char* name)
 }
 
 
-template<typename T>
+template <typename T>
 T
 Median(std::vector<T> values)
 {
@@ -149,7 +148,8 @@ main(int argc, char** argv)
 	Window root = DefaultRootWindow(display);
 	Window tray = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
 	char name[64];
-	snprintf(name, sizeof(name), "_NET_SYSTEM_TRAY_S%d", DefaultScreen(display));
+	snprintf(
+		name, sizeof(name), "_NET_SYSTEM_TRAY_S%d", DefaultScreen(display));
 	Atom selection = XInternAtom(display, name, False);
 	Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
 	XSetSelectionOwner(display, selection, tray, CurrentTime);

@@ -132,20 +132,43 @@ operator new[](size_t size, std::align_val_t alignment)
 }
 
 
-void operator delete(void* block) noexcept { Uncounted(block); }
-void operator delete[](void* block) noexcept { Uncounted(block); }
-void operator delete(void* block, size_t) noexcept { Uncounted(block); }
-void operator delete[](void* block, size_t) noexcept { Uncounted(block); }
-void operator delete(void* block, std::align_val_t) noexcept { Uncounted(block); }
-void operator delete[](void* block, std::align_val_t) noexcept
+void
+operator delete(void* block) noexcept
 {
 	Uncounted(block);
 }
-void operator delete(void* block, size_t, std::align_val_t) noexcept
+void
+operator delete[](void* block) noexcept
 {
 	Uncounted(block);
 }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept
+void
+operator delete(void* block, size_t) noexcept
+{
+	Uncounted(block);
+}
+void
+operator delete[](void* block, size_t) noexcept
+{
+	Uncounted(block);
+}
+void
+operator delete(void* block, std::align_val_t) noexcept
+{
+	Uncounted(block);
+}
+void
+operator delete[](void* block, std::align_val_t) noexcept
+{
+	Uncounted(block);
+}
+void
+operator delete(void* block, size_t, std::align_val_t) noexcept
+{
+	Uncounted(block);
+}
+void
+operator delete[](void* block, size_t, std::align_val_t) noexcept
 {
 	Uncounted(block);
 }
@@ -191,8 +214,7 @@ struct Scaled {
 
 		long long inUse = MallocInUse();
 		window = new BWindow(BRect(100, 100, 599, 599), "Settings",
-			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0,
-			B_CURRENT_WORKSPACE);
+			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
 		window->AddChild(root);
 		ILayoutPrefs prefs = root->CalcLayout();
 		minimum = BRect(0, 0, prefs.minWidth - 1, prefs.minHeight - 1);
@@ -426,8 +448,8 @@ public:
 // FIGURE at 1, 4 and 16 copies, then per copy from 1 to 4 and from 4 to
 // 16, and the second over the first (1 when the growth is linear).
 void
-PrintGrowth(const char* title, const char* unit,
-	const std::map<int32, double>& at)
+PrintGrowth(
+	const char* title, const char* unit, const std::map<int32, double>& at)
 {
 	if (at.size() != 3) {
 		printf("%-38s not measured\n", title);
@@ -481,14 +503,14 @@ main(int argc, char** argv)
 	printf("\nThe form with 1, 4 and 16 copies of its six option boxes "
 		   "(window sizes");
 	for (auto& [copies, form] : forms.forms) {
-		printf(" %.0fx%.0f", form->shown.Width() + 1,
-			form->shown.Height() + 1);
+		printf(" %.0fx%.0f", form->shown.Width() + 1, form->shown.Height() + 1);
 	}
-	printf(");\ntimes are the quickest of the repetitions; per copy: from 1 to 4 "
-		   "copies, from 4 to 16, and the second over the first (1.00 when "
-		   "linear).\n\n");
-	printf("%-38s %12s %12s %12s\n", "figure", "1 copy", "4 copies",
-		"16 copies");
+	printf(
+		");\ntimes are the quickest of the repetitions; per copy: from 1 to 4 "
+		"copies, from 4 to 16, and the second over the first (1.00 when "
+		"linear).\n\n");
+	printf(
+		"%-38s %12s %12s %12s\n", "figure", "1 copy", "4 copies", "16 copies");
 	PrintGrowth("views in the tree", "  ", views);
 	PrintGrowth("layout pass in the window", "us", collector.times["Layout"]);
 	PrintGrowth("layout pass outside a window", "us",

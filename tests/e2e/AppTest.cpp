@@ -486,8 +486,8 @@ TEST_F(AppTest, SettingsProgramStoresItsFramesWhenTheDisplayIsLost)
 			return r.finished && r.status == 0;
 		},
 		kStartLimit))
-		<< e2e::ReadFile(dir / "settings.out") << "--- the server ("
-		<< display << ") said:\n"
+		<< e2e::ReadFile(dir / "settings.out") << "--- the server (" << display
+		<< ") said:\n"
 		<< e2e::ReadFile(dir / "xvfb.out");
 	std::string frames = volume / "home/config/settings/KestraneWindows";
 	ASSERT_NE(0, access(frames.c_str(), F_OK)) << "written before the end";

@@ -545,20 +545,22 @@ TEST_F(DesktopSessionTest, StoredFrameOffTheScreenOpensOnIt)
 		bool inside = e2e::Poll(
 			[&] {
 				geometry = e2e::WindowGeometry(*window);
-				std::istringstream in(e2e::Run({"xprop", "-id", *window,
-					"_NET_FRAME_EXTENTS"}).output);
+				std::istringstream in(
+					e2e::Run({"xprop", "-id", *window, "_NET_FRAME_EXTENTS"})
+						.output);
 				std::string word;
 				while (in >> word && word != "=") {
 				}
 				char comma;
-				in >> extents[0] >> comma >> extents[1] >> comma
-					>> extents[2] >> comma >> extents[3];
+				in >> extents[0] >> comma >> extents[1] >> comma >> extents[2]
+					>> comma >> extents[3];
 				return geometry && geometry->height > 400
 					&& geometry->x - extents[0] >= 0
 					&& geometry->y - extents[2] >= 0
-					&& geometry->x + geometry->width + extents[1] <= kScreenWidth
+					&& geometry->x + geometry->width + extents[1]
+					<= kScreenWidth
 					&& geometry->y + geometry->height + extents[3]
-						<= kScreenHeight
+					<= kScreenHeight
 					&& (!c.stays
 						|| (geometry->x == c.stored.x
 							&& geometry->y == c.stored.y));
@@ -580,7 +582,8 @@ TEST_F(DesktopSessionTest, StoredFrameOffTheScreenOpensOnIt)
 // resolution: a copy scaled down to half is the 1x window, the text is
 // sharper than the 1x window blown up, clicks land on what is drawn, and
 // the stored frame stays in the program's own (logical) pixels.
-TEST_F(DesktopSessionTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
+TEST_F(
+	DesktopSessionTest, ScaledDesktopDrawsAtDevicePixelsAndClicksLandOnControls)
 {
 	// The pointer out of the way: a tip would cover part of the window.
 	ASSERT_TRUE(Xdotool({"mousemove", "2550", "2040"}));

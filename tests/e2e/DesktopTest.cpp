@@ -73,7 +73,8 @@ DockedIcon()
 		std::istringstream words(line);
 		std::string id;
 		words >> id;
-		std::string info = e2e::Run({"xwininfo", "-children", "-id", id}).output;
+		std::string info =
+			e2e::Run({"xwininfo", "-children", "-id", id}).output;
 		auto idAfter = [&](const std::string& label) {
 			size_t at = info.find(label);
 			if (at == std::string::npos)
@@ -183,8 +184,16 @@ protected:
 		}
 	}
 
-	std::string SettingsFolder() { return volume / "home/config/settings"; }
-	std::string Autostart() { return xdg / "config/autostart/Kestrane.desktop"; }
+	std::string
+	SettingsFolder()
+	{
+		return volume / "home/config/settings";
+	}
+	std::string
+	Autostart()
+	{
+		return xdg / "config/autostart/Kestrane.desktop";
+	}
 
 	std::vector<std::string>
 	Environment()
@@ -280,9 +289,9 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 		[] {
 			return e2e::Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
 					   .finished
-				&& e2e::Run({"sh", "-c",
-							   "xwininfo -root -tree | grep -q panel"})
-						   .status
+				&& e2e::Run(
+					   {"sh", "-c", "xwininfo -root -tree | grep -q panel"})
+					   .status
 				== 0;
 		},
 		kLimit))
@@ -308,8 +317,8 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	}
 
 	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<std::string> window
-		= e2e::FindWindow("^Kestrane Settings$", kLimit);
+	std::optional<std::string> window =
+		e2e::FindWindow("^Kestrane Settings$", kLimit);
 	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
 	std::optional<e2e::Geometry> g;
 	ASSERT_TRUE(e2e::Poll(
@@ -331,7 +340,8 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	// Install.
 	ClickAt(layout.At("Install"));
 	ASSERT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
-		<< "no icon of ours in the tray\n" << e2e::ReadFile(work / "settings.out");
+		<< "no icon of ours in the tray\n"
+		<< e2e::ReadFile(work / "settings.out");
 	EXPECT_TRUE(WaitForNames("\"Home\", \"Work\", \"Play\", \"Mail\"\n"))
 		<< RootProperty("_NET_DESKTOP_NAMES");
 	std::string entry = e2e::ReadFile(Autostart());
@@ -341,8 +351,8 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	EXPECT_TRUE(Alive(firstReplicant));
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			return Alive(LockedPid(
-				volume / "var/run/input_server/KSServerFilter.lock"));
+			return Alive(
+				LockedPid(volume / "var/run/input_server/KSServerFilter.lock"));
 		},
 		kLimit))
 		<< "the hot-key service does not run";
@@ -355,8 +365,8 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 		EXPECT_TRUE(e2e::Poll(
 			[&] {
 				e2e::Run({"import", "-window", *icon, shot});
-				e2e::RunResult colours = e2e::Run({"convert", shot, "-format",
-					"%k", "info:-"});
+				e2e::RunResult colours =
+					e2e::Run({"convert", shot, "-format", "%k", "info:-"});
 				return atoi(colours.output.c_str()) > 8;
 			},
 			kLimit))
@@ -383,11 +393,11 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 
 	// The menu by a click, an item by another.
 	ASSERT_TRUE(ClickIcon(2));
-	std::optional<std::string> menu
-		= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+	std::optional<std::string> menu =
+		e2e::FindWindow("^Kestrane workspaces$", kLimit);
 	ASSERT_TRUE(menu) << "no workspaces menu";
-	ASSERT_TRUE(e2e::Poll([] { return Visible("^Kestrane workspaces$"); },
-		kLimit));
+	ASSERT_TRUE(
+		e2e::Poll([] { return Visible("^Kestrane workspaces$"); }, kLimit));
 	std::string items = Showing("_KESTRANE_ITEMS");
 	EXPECT_NE(items.find("\"Home\", \"Work\", \"Play\", \"Mail\"\n"),
 		std::string::npos)
@@ -417,11 +427,11 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 			std::to_string(i->y + i->height / 2)});
 		std::this_thread::sleep_for(Milliseconds(150));
 		Tool({"xdotool", "mousedown", "2"});
-		std::optional<std::string> dragged
-			= e2e::FindWindow("^Kestrane workspaces$", kLimit);
+		std::optional<std::string> dragged =
+			e2e::FindWindow("^Kestrane workspaces$", kLimit);
 		ASSERT_TRUE(dragged) << "no workspaces menu";
-		ASSERT_TRUE(e2e::Poll(
-			[] { return Visible("^Kestrane workspaces$"); }, kLimit));
+		ASSERT_TRUE(
+			e2e::Poll([] { return Visible("^Kestrane workspaces$"); }, kLimit));
 		std::optional<e2e::Geometry> d = e2e::WindowGeometry(*dragged);
 		ASSERT_TRUE(d);
 		// In two steps, as a hand moves.
@@ -455,9 +465,9 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	ClickAt(layout.At("Save"));
 	EXPECT_TRUE(WaitForNames("\"Desk One\", \"Work\", \"Play\", \"Mail\"\n"))
 		<< RootProperty("_NET_DESKTOP_NAMES");
-	pid_t secondReplicant
-		= LockedPid(volume / "var/run/deskbar/Kestrane.lock");
-	EXPECT_NE(secondReplicant, firstReplicant) << "the replicant was not restarted";
+	pid_t secondReplicant = LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+	EXPECT_NE(secondReplicant, firstReplicant)
+		<< "the replicant was not restarted";
 	EXPECT_TRUE(Alive(secondReplicant));
 	EXPECT_FALSE(Alive(firstReplicant));
 
@@ -483,12 +493,11 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 		<< "the icon stayed";
 	EXPECT_TRUE(e2e::Poll(
 		[&] { return !std::filesystem::exists(Autostart()); }, kLimit));
-	pid_t filter
-		= LockedPid(volume / "var/run/input_server/KSServerFilter.lock");
+	pid_t filter =
+		LockedPid(volume / "var/run/input_server/KSServerFilter.lock");
 	EXPECT_TRUE(e2e::Poll([&] { return !Alive(filter); }, kLimit))
 		<< "the hot-key service still runs";
-	EXPECT_TRUE(
-		e2e::Poll([&] { return !Alive(secondReplicant); }, kLimit));
+	EXPECT_TRUE(e2e::Poll([&] { return !Alive(secondReplicant); }, kLimit));
 	// Nobody holds the grab any more: the key reaches the focused window.
 	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
 		std::string("-") + kLeftControl}));
@@ -515,8 +524,8 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 
 	std::string log = work / "replicant.out";
 	e2e::Child icon({replicant}, log, Environment());
-	const std::string waiting
-		= "Kestrane: no system tray on this screen; waiting for one\n";
+	const std::string waiting =
+		"Kestrane: no system tray on this screen; waiting for one\n";
 	ASSERT_TRUE(e2e::Poll(
 		[&] { return e2e::ReadFile(log).find(waiting) != std::string::npos; },
 		kLimit))
@@ -532,7 +541,8 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 		EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
 			<< e2e::ReadFile(log);
 		tray.Stop();
-		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+		EXPECT_TRUE(
+			e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
 	}
 	EXPECT_TRUE(icon.Running());
 
@@ -555,10 +565,12 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 				return again && *again != *docked;
 			},
 			kLimit))
-			<< "no new icon in the tray\n" << e2e::ReadFile(log);
+			<< "no new icon in the tray\n"
+			<< e2e::ReadFile(log);
 		EXPECT_TRUE(icon.Running()) << e2e::ReadFile(log);
 		tray.Stop();
-		EXPECT_TRUE(e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+		EXPECT_TRUE(
+			e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
 	}
 	// Said once, however long it waited.
 	std::string said = e2e::ReadFile(log);
@@ -596,8 +608,8 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 	e2e::Child bus({"dbus-daemon", "--session", "--nofork", "--nopidfile",
 					   "--address=" + address},
 		work / "bus.out");
-	ASSERT_TRUE(e2e::Poll(
-		[&] { return std::filesystem::exists(socket); }, kLimit))
+	ASSERT_TRUE(
+		e2e::Poll([&] { return std::filesystem::exists(socket); }, kLimit))
 		<< e2e::ReadFile(work / "bus.out");
 	std::vector<std::string> environment = Environment();
 	environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
@@ -623,19 +635,19 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 						"--widthtype", "request", "--height", "24"},
 		work / "trayer.out");
 	e2e::Child icon({replicant}, work / "replicant.out", environment);
-	std::string service = "org.kde.StatusNotifierItem-"
-		+ std::to_string(icon.Pid()) + "-1";
-	ASSERT_TRUE(watcherLog.WaitForLine({"registered " + service}, nullptr, 0,
-		kLimit))
+	std::string service =
+		"org.kde.StatusNotifierItem-" + std::to_string(icon.Pid()) + "-1";
+	ASSERT_TRUE(
+		watcherLog.WaitForLine({"registered " + service}, nullptr, 0, kLimit))
 		<< watcherLog.Text() << e2e::ReadFile(work / "replicant.out");
 	EXPECT_TRUE(WaitForNames("\"North\", \"East\", \"South\", \"West\"\n"));
 
 	auto call = [&](const std::string& method,
 					const std::vector<std::string>& arguments) {
 		std::vector<std::string> argv{"env",
-			"DBUS_SESSION_BUS_ADDRESS=" + address, "gdbus", "call",
-			"--session", "--dest", service, "--object-path",
-			"/StatusNotifierItem", "--method", method};
+			"DBUS_SESSION_BUS_ADDRESS=" + address, "gdbus", "call", "--session",
+			"--dest", service, "--object-path", "/StatusNotifierItem",
+			"--method", method};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
 		return e2e::Run(argv);
 	};
@@ -646,23 +658,23 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 	EXPECT_NE(pixmap.output.find("(22, 22, [byte 0x"), std::string::npos)
 		<< pixmap.output.substr(0, 200);
 
-	EXPECT_EQ(call("org.kde.StatusNotifierItem.Activate", {"10", "10"}).status,
-		0);
+	EXPECT_EQ(
+		call("org.kde.StatusNotifierItem.Activate", {"10", "10"}).status, 0);
 	EXPECT_TRUE(WaitForDesktop(1));
 	EXPECT_EQ(
 		call("org.kde.StatusNotifierItem.ContextMenu", {"10", "10"}).status, 0);
 	EXPECT_TRUE(WaitForDesktop(0));
-	EXPECT_EQ(call("org.kde.StatusNotifierItem.Scroll", {"--", "-1",
-				  "vertical"})
-				  .status,
+	EXPECT_EQ(
+		call("org.kde.StatusNotifierItem.Scroll", {"--", "-1", "vertical"})
+			.status,
 		0);
 	EXPECT_TRUE(WaitForDesktop(3));
-	EXPECT_EQ(call("org.kde.StatusNotifierItem.SecondaryActivate",
-				  {"200", "200"})
-				  .status,
+	EXPECT_EQ(
+		call("org.kde.StatusNotifierItem.SecondaryActivate", {"200", "200"})
+			.status,
 		0);
-	ASSERT_TRUE(e2e::Poll([] { return Visible("^Kestrane workspaces$"); },
-		kLimit))
+	ASSERT_TRUE(
+		e2e::Poll([] { return Visible("^Kestrane workspaces$"); }, kLimit))
 		<< "no workspaces menu";
 	EXPECT_NE(Showing("_KESTRANE_ITEMS")
 				  .find("\"North\", \"East\", \"South\", \"West\"\n"),
@@ -737,8 +749,9 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 	std::vector<std::string> otherEnvironment = Environment();
 	otherEnvironment[0] = "BEOS_BOOT_VOLUME=" + otherVolume.Path();
 	e2e::Child second({filter}, work / "second.out", otherEnvironment);
-	const std::string taken = "KSServerFilter: the \"Next\" hot key (X key "
-							  "71, modifiers 0x4) is taken by another program\n";
+	const std::string taken =
+		"KSServerFilter: the \"Next\" hot key (X key "
+		"71, modifiers 0x4) is taken by another program\n";
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
 			return e2e::ReadFile(work / "second.out").find(taken)
@@ -809,7 +822,9 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 						  displayFile},
 		work / "xvfb.out");
 	ASSERT_TRUE(e2e::Poll(
-		[&] { return e2e::ReadFile(displayFile).find('\n') != std::string::npos; },
+		[&] {
+			return e2e::ReadFile(displayFile).find('\n') != std::string::npos;
+		},
 		kLimit))
 		<< e2e::ReadFile(work / "xvfb.out");
 	std::string display = ":" + e2e::ReadFile(displayFile);
@@ -837,7 +852,8 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 	e2e::Child icon({replicant}, work / "replicant.out", environment);
 	e2e::Child service({filter}, work / "filter.out", environment);
 	std::string replicantLock = volume / "var/run/deskbar/Kestrane.lock";
-	std::string filterLock = volume / "var/run/input_server/KSServerFilter.lock";
+	std::string filterLock =
+		volume / "var/run/input_server/KSServerFilter.lock";
 	ASSERT_TRUE(e2e::Poll(
 		[&] { return LockHeld(replicantLock) && LockHeld(filterLock); },
 		kLimit));
@@ -878,7 +894,7 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 			return e2e::Poll(
 				[&] {
 					return !there({"xdotool", "search", "--onlyvisible",
-								"--name", "^Kestrane workspaces$"})
+									  "--name", "^Kestrane workspaces$"})
 								.output.empty();
 				},
 				Milliseconds(3000));
@@ -951,7 +967,8 @@ TEST_F(DesktopTest, AutomaticModeSwitchesAtTheScreenEdges)
 		ASSERT_TRUE(
 			Tool({"xdotool", "mousemove_relative", "--", step.dx, step.dy}));
 		EXPECT_TRUE(WaitForDesktop(step.expected))
-			<< CurrentDesktop() << "\n" << e2e::ReadFile(work / "replicant.out");
+			<< CurrentDesktop() << "\n"
+			<< e2e::ReadFile(work / "replicant.out");
 	}
 
 	ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);

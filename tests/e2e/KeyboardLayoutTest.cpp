@@ -146,8 +146,16 @@ protected:
 		e2e::Run({"setxkbmap", "-layout", "us", "-option", ""});
 	}
 
-	std::string SettingsFolder() { return volume / "home/config/settings"; }
-	std::string SettingsFile() { return SettingsFolder() + "/KestraneSettings"; }
+	std::string
+	SettingsFolder()
+	{
+		return volume / "home/config/settings";
+	}
+	std::string
+	SettingsFile()
+	{
+		return SettingsFolder() + "/KestraneSettings";
+	}
 
 	std::vector<std::string>
 	Environment()
@@ -191,8 +199,8 @@ protected:
 		std::string out = work / "text-peer.out";
 		std::filesystem::remove(out);
 		e2e::Child peer({textPeer}, out);
-		std::optional<std::string> window
-			= e2e::FindWindow("^Text Peer$", kStartLimit);
+		std::optional<std::string> window =
+			e2e::FindWindow("^Text Peer$", kStartLimit);
 		EXPECT_TRUE(window) << "the GTK text field did not appear";
 		if (!window)
 			return "";
@@ -223,11 +231,11 @@ protected:
 		std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc)
 			<< record.Bytes();
 		Running running;
-		running.child = std::make_unique<e2e::Child>(
-			std::vector<std::string>{program}, work / "settings.out",
-			Environment());
-		std::optional<std::string> window
-			= e2e::FindWindow("^Kestrane Settings$", kStartLimit);
+		running.child =
+			std::make_unique<e2e::Child>(std::vector<std::string>{program},
+				work / "settings.out", Environment());
+		std::optional<std::string> window =
+			e2e::FindWindow("^Kestrane Settings$", kStartLimit);
 		EXPECT_TRUE(window) << e2e::ReadFile(work / "settings.out");
 		if (!window)
 			return running;
@@ -259,9 +267,8 @@ protected:
 				return stored == expected.Bytes();
 			},
 			Milliseconds(5000)))
-			<< what << ": the stored settings differ ("
-			<< stored.size() << " bytes, " << expected.Bytes().size()
-			<< " expected)";
+			<< what << ": the stored settings differ (" << stored.size()
+			<< " bytes, " << expected.Bytes().size() << " expected)";
 		EXPECT_TRUE(running.child->Running())
 			<< what << ": the program ended\n"
 			<< e2e::ReadFile(work / "settings.out");
@@ -290,8 +297,8 @@ protected:
 TEST_F(KeyboardLayoutTest, WorkspaceNameTakesWhatTheLayoutTypes)
 {
 	// Keys without a character, pressed among the others on every layout.
-	const std::vector<std::string> silent = {Press(kMute), Press(kKeypad5),
-		Press(kF5), Press(kF12), Press(kTools)};
+	const std::vector<std::string> silent = {
+		Press(kMute), Press(kKeypad5), Press(kF5), Press(kF12), Press(kTools)};
 	const LayoutCase cases[] = {
 		{"us", {"-layout", "us"},
 			Join({{Press(kA)}, silent, With(kLeftShift, kB)}), "aB"},
@@ -305,7 +312,8 @@ TEST_F(KeyboardLayoutTest, WorkspaceNameTakesWhatTheLayoutTypes)
 		{"de", {"-layout", "de"},
 			Join({With(kAltGr, kQ), {Press(kGrave), Press(kE)},
 				With(kAltGr, kE), silent, {Press(kY), Press(kBracketLeft)}}),
-			"@\xc3\xaa\xe2\x82\xac" "z\xc3\xbc"},
+			"@\xc3\xaa\xe2\x82\xac"
+			"z\xc3\xbc"},
 		{"fr", {"-layout", "fr"},
 			Join({{Press(kQ)}, With(kAltGr, kKey0),
 				{Press(kBracketLeft), Press(kE)}, With(kAltGr, kE), silent,
@@ -313,10 +321,11 @@ TEST_F(KeyboardLayoutTest, WorkspaceNameTakesWhatTheLayoutTypes)
 			"a@\xc3\xaa\xe2\x82\xac&"},
 		// AltGr+A is "ą" (never Command+A, which would select all).
 		{"pl", {"-layout", "pl"},
-			Join({With(kAltGr, kA), With(kAltGr, kE), silent,
-				{Down(kLeftShift)}, With(kAltGr, kA), {Up(kLeftShift)},
-				{Press(kA)}}),
-			"\xc4\x85\xc4\x99\xc4\x84" "a"},
+			Join(
+				{With(kAltGr, kA), With(kAltGr, kE), silent, {Down(kLeftShift)},
+					With(kAltGr, kA), {Up(kLeftShift)}, {Press(kA)}}),
+			"\xc4\x85\xc4\x99\xc4\x84"
+			"a"},
 		// The right Alt key as Compose: ' e is "é", o c is "©".
 		{"us, Compose on right Alt",
 			{"-layout", "us", "-option", "compose:ralt"},
@@ -395,8 +404,7 @@ TEST_F(KeyboardLayoutTest, HotKeyFieldsCaptureOnUsAndGerman)
 		std::vector<std::string> setxkbmap;
 		Capture captures[3];
 	} cases[] = {
-		{"us",
-			{"-layout", "us"},
+		{"us", {"-layout", "us"},
 			{{"Next", With(kLeftControl, kF5), 0x1004, 0x06, 0x10},
 				{"Previous",
 					{Down(kLeftAlt), Down(kLeftShift), Press(kA),
@@ -405,8 +413,7 @@ TEST_F(KeyboardLayoutTest, HotKeyFieldsCaptureOnUsAndGerman)
 				{"Hotkey", {Press(kY)}, 0, 0x2c, 'y'}}},
 		// AltGr is Option; the key numbers are the physical keys', the
 		// characters the layout's (ü is U+00FC).
-		{"de",
-			{"-layout", "de"},
+		{"de", {"-layout", "de"},
 			{{"Next", With(kAltGr, kQ), 0x8040, 0x27, 'q'},
 				{"Previous", {Press(kBracketLeft)}, 0, 0x31, 0xfc},
 				{"Hotkey", {Press(kY)}, 0, 0x2c, 'z'}}},

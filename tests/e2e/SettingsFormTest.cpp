@@ -345,8 +345,8 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 	Point box = layout.At("Always on top");
 	MoveTo(Point{box.x - 3, box.y});
 	MoveTo(box);
-	ASSERT_TRUE(e2e::Poll([&] { return windows() == alone + 1; },
-		Milliseconds(10000)))
+	ASSERT_TRUE(
+		e2e::Poll([&] { return windows() == alone + 1; }, Milliseconds(10000)))
 		<< "no help tip";
 	ASSERT_TRUE(Tool({"xdotool", "click", "1"}));
 	ClickAt(layout.At("Save"));

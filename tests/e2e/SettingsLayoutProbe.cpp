@@ -33,10 +33,10 @@
 #include <Window.h>
 
 #include "App.h"
-#include "TestSupport.h"
-#include "WindowList.h"
 #include "host/HeadlessHost.h"
 #include "interface/MenuPrivate.h"
+#include "TestSupport.h"
+#include "WindowList.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ BPoint
 Centre(BView* view)
 {
 	BRect r = view->ConvertToScreen(view->Bounds());
-	return BPoint(floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
+	return BPoint(
+		floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
 }
 
 
@@ -84,7 +85,8 @@ main()
 	BWindow* window = NULL;
 	if (!kstest::WaitFor(
 			[&] {
-				return host->FindWindow("Kestrane Settings", &info) && info.shown;
+				return host->FindWindow("Kestrane Settings", &info)
+					&& info.shown;
 			},
 			std::chrono::seconds(10))
 		|| !host->Settle() || (window = gWindowList->WindowAt(0)) == NULL) {
@@ -106,7 +108,8 @@ main()
 					label = control->Label();
 					if (BTextControl* text = dynamic_cast<BTextControl*>(view))
 						target = text->TextView();
-				} else if (BMenuField* field = dynamic_cast<BMenuField*>(view)) {
+				} else if (BMenuField* field =
+							   dynamic_cast<BMenuField*>(view)) {
 					label = field->Label();
 					target = field->MenuBar();
 					if (label != NULL && strcmp(label, "Switch") == 0)
@@ -155,9 +158,8 @@ main()
 			printf("item %d %d %s|%d\n", (int)c.x, (int)c.y, name, (int)i);
 		}
 		host->PressKey(kKeyEscape);
-		kstest::WaitFor([&] {
-			return !BPrivate::get_open_menu(menu, NULL, NULL, NULL);
-		});
+		kstest::WaitFor(
+			[&] { return !BPrivate::get_open_menu(menu, NULL, NULL, NULL); });
 		// The window hears that the menu closed a moment later, and skips
 		// the input that came before.
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -180,7 +182,8 @@ main()
 	fflush(stdout);
 
 	app->PostMessage(B_QUIT_REQUESTED);
-	if (!kstest::WaitFor([&] { return ended.load(); }, std::chrono::seconds(10))) {
+	if (!kstest::WaitFor(
+			[&] { return ended.load(); }, std::chrono::seconds(10))) {
 		fprintf(stderr, "the application did not quit\n");
 		_exit(1);
 	}

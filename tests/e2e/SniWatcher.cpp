@@ -12,21 +12,21 @@
 
 namespace {
 
-const char* const kIntrospection
-	= "<node><interface name='org.kde.StatusNotifierWatcher'>"
-	  "<method name='RegisterStatusNotifierItem'>"
-	  "<arg name='service' type='s' direction='in'/></method>"
-	  "<method name='RegisterStatusNotifierHost'>"
-	  "<arg name='service' type='s' direction='in'/></method>"
-	  "<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
-	  "<property name='ProtocolVersion' type='i' access='read'/>"
-	  "</interface></node>";
+const char* const kIntrospection =
+	"<node><interface name='org.kde.StatusNotifierWatcher'>"
+	"<method name='RegisterStatusNotifierItem'>"
+	"<arg name='service' type='s' direction='in'/></method>"
+	"<method name='RegisterStatusNotifierHost'>"
+	"<arg name='service' type='s' direction='in'/></method>"
+	"<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
+	"<property name='ProtocolVersion' type='i' access='read'/>"
+	"</interface></node>";
 
 
 void
 OnCall(GDBusConnection*, const char* sender, const char*, const char*,
-	const char* method, GVariant* parameters,
-	GDBusMethodInvocation* invocation, gpointer)
+	const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+	gpointer)
 {
 	const char* service = nullptr;
 	g_variant_get(parameters, "(&s)", &service);

@@ -86,7 +86,8 @@ TEST(WorkspaceEdges, LeadToTheNeighbourInTheRows)
 		{1278, 1022, kNoEdge},
 	};
 	for (const auto& p : points)
-		EXPECT_EQ(EdgeAt(p.x, p.y, 1280, 1024), p.expected) << p.x << "," << p.y;
+		EXPECT_EQ(EdgeAt(p.x, p.y, 1280, 1024), p.expected)
+			<< p.x << "," << p.y;
 }
 
 

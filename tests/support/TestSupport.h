@@ -49,8 +49,8 @@ public:
 		// Give back write permission first, so that folders a test made
 		// read-only can be removed.
 		for (auto it = std::filesystem::recursive_directory_iterator(path,
-					 std::filesystem::directory_options::skip_permission_denied,
-					 ignored);
+				 std::filesystem::directory_options::skip_permission_denied,
+				 ignored);
 			 it != std::filesystem::recursive_directory_iterator();
 			 it.increment(ignored)) {
 			if (!it->is_symlink(ignored))
@@ -64,8 +64,13 @@ public:
 	TempDir(const TempDir&) = delete;
 	TempDir& operator=(const TempDir&) = delete;
 
-	const std::string& Path() const { return path; }
-	std::string operator/(const std::string& leaf) const
+	const std::string&
+	Path() const
+	{
+		return path;
+	}
+	std::string
+	operator/(const std::string& leaf) const
 	{
 		return path + "/" + leaf;
 	}

@@ -251,8 +251,8 @@ TEST(URLViewTracking, SixHoversLeaveTheLinkAsItWas)
 		shown.MoveTo(shown.TextCentre());
 		ASSERT_TRUE(SameColor(shown.HighColor(), URLView::red));
 		std::vector<rgb_color> hovered = pixels();
-		EXPECT_FALSE(std::equal(first.begin(), first.end(), hovered.begin(),
-			SameColor))
+		EXPECT_FALSE(
+			std::equal(first.begin(), first.end(), hovered.begin(), SameColor))
 			<< "the hover colour shows";
 		shown.MoveTo(BPoint(299, 2));
 	}

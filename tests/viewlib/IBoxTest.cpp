@@ -132,14 +132,14 @@ Describe(rgb_color c)
 // Shows root alone in a window of its own size and reads the window; then
 // runs look, if given, with the window locked.
 Shot
-ShowAndRead(BView* root, const char* title,
-	const std::function<void()>& look = nullptr)
+ShowAndRead(
+	BView* root, const char* title, const std::function<void()>& look = nullptr)
 {
 	host::HeadlessHost* host = host::HeadlessHost::Install();
 	BRect size = root->Bounds();
-	BWindow* window = new BWindow(BRect(100, 100, 100 + size.Width(),
-									  100 + size.Height()),
-		title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	BWindow* window =
+		new BWindow(BRect(100, 100, 100 + size.Width(), 100 + size.Height()),
+			title, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
 	window->AddChild(root);
 	window->Show();
 	EXPECT_TRUE(host->Settle());
@@ -195,9 +195,9 @@ TEST(IBox, TitleAndFieldShowEveryPixelTheyDrawAlone)
 
 	// The box alone: the same width, with rows to spare below the title.
 	const int32 spare = 40;
-	BBox* frameAlone = new BBox(
-		BRect(0, 0, together.width - 1, together.height - 1 + spare), "box", 0,
-		B_WILL_DRAW, B_FANCY_BORDER);
+	BBox* frameAlone =
+		new BBox(BRect(0, 0, together.width - 1, together.height - 1 + spare),
+			"box", 0, B_WILL_DRAW, B_FANCY_BORDER);
 	frameAlone->SetLabel(title);
 	Shot boxAlone = ShowAndRead(frameAlone, "title and frame alone");
 	ASSERT_EQ(boxAlone.width, together.width);
@@ -246,7 +246,8 @@ TEST(IBox, TitleAndFieldShowEveryPixelTheyDrawAlone)
 
 	// The field: the same pixels around its text, wherever each control puts
 	// the text in its rows.
-	int32 shift = (int32)(fieldFrame.top + inputFrame.top - aloneInputFrame.top);
+	int32 shift =
+		(int32)(fieldFrame.top + inputFrame.top - aloneInputFrame.top);
 	int32 fieldPixels = 0;
 	for (int32 y = 0; y < controlAlone.height; y++) {
 		for (int32 x = 0; x < controlAlone.width; x++) {

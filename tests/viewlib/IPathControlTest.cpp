@@ -17,10 +17,10 @@
 #include <FilePanel.h>
 #include <Message.h>
 
+#include "host/FilePanelHost.h"
 #include "host/HeadlessHost.h"
 #include "IVGroup.h"
 #include "LayoutTestSupport.h"
-#include "host/FilePanelHost.h"
 
 using BPrivate::FilePanelRequest;
 

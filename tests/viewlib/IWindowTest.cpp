@@ -183,17 +183,16 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 		{"larger than the screen and the content: the content's minimum",
 			BRect(10, 20, 3009, 119), 2000, kLayoutUnlimited, 100,
 			kLayoutUnlimited, BRect(10, 20, 2009, 119)},
-		{"not a number: the built-in frame",
-			BRect(NAN, 60, 549, 459), 100, kLayoutUnlimited, 100,
-			kLayoutUnlimited, BRect(200, 100, 360, 200)},
+		{"not a number: the built-in frame", BRect(NAN, 60, 549, 459), 100,
+			kLayoutUnlimited, 100, kLayoutUnlimited, BRect(200, 100, 360, 200)},
 		{"infinite: the built-in frame", BRect(0, 0, INFINITY, 459), 100,
 			kLayoutUnlimited, 100, kLayoutUnlimited, BRect(200, 100, 360, 200)},
 		{"of a negative size: the built-in frame", BRect(500, 500, 100, 100),
 			100, kLayoutUnlimited, 100, kLayoutUnlimited,
 			BRect(200, 100, 360, 200)},
 		{"beyond any screen's reach: brought within it",
-			BRect(-1e30, 1e9, -1e30, 1e9), 100, kLayoutUnlimited,
-			100, kLayoutUnlimited, BRect(-16384, 16384, -16285, 16483)},
+			BRect(-1e30, 1e9, -1e30, 1e9), 100, kLayoutUnlimited, 100,
+			kLayoutUnlimited, BRect(-16384, 16384, -16285, 16483)},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -214,8 +213,8 @@ TEST_F(IWindowTest, RememberedFrameIsKeptWithinTheContentsLimits)
 			EXPECT_EQ(limits.right, ceilf(limits.right));
 			EXPECT_GE(limits.right, limits.left);
 			EXPECT_GE(limits.bottom, limits.top);
-			EXPECT_TRUE(limits.right + 1 <= c.maxWidth
-				|| limits.right == limits.left);
+			EXPECT_TRUE(
+				limits.right + 1 <= c.maxWidth || limits.right == limits.left);
 			EXPECT_TRUE(limits.bottom + 1 <= c.maxHeight
 				|| limits.bottom == limits.top);
 		}

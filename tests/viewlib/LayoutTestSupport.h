@@ -156,7 +156,11 @@ public:
 	ScopedTranslations& operator=(const ScopedTranslations&) = delete;
 
 	// Replaces the pairs for the rest of the test.
-	void Load(const Pairs& pairs) { LoadTranslations(pairs); }
+	void
+	Load(const Pairs& pairs)
+	{
+		LoadTranslations(pairs);
+	}
 };
 
 

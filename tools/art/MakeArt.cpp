@@ -70,8 +70,8 @@ Tiles(cairo_t* cr, double x, double y, double w, double h, double gap)
 // Draws text with its top-left corner at (x, y), shrinking the font until
 // the text fits into maxWidth pixels.
 static void
-Text(cairo_t* cr, const char* family, double pixels, const char* text,
-	double x, double y, double maxWidth)
+Text(cairo_t* cr, const char* family, double pixels, const char* text, double x,
+	double y, double maxWidth)
 {
 	PangoLayout* layout = pango_cairo_create_layout(cr);
 	PangoFontDescription* desc = pango_font_description_from_string(family);
@@ -95,8 +95,8 @@ static bool
 DrawLogo(const std::string& path)
 {
 	const int width = 324, height = 79;
-	cairo_surface_t* s
-		= cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+	cairo_surface_t* s =
+		cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
 	cairo_t* cr = cairo_create(s);
 	SetColor(cr, 255, 255, 255);
 	cairo_paint(cr);
@@ -131,8 +131,8 @@ DrawLogo(const std::string& path)
 	cairo_fill(cr);
 
 	cairo_destroy(cr);
-	bool ok = cairo_surface_write_to_png(s, path.c_str())
-		== CAIRO_STATUS_SUCCESS;
+	bool ok =
+		cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
 	cairo_surface_destroy(s);
 	return ok;
 }
@@ -141,8 +141,8 @@ DrawLogo(const std::string& path)
 static bool
 DrawIcon(const std::string& path, int size)
 {
-	cairo_surface_t* s
-		= cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+	cairo_surface_t* s =
+		cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
 	cairo_t* cr = cairo_create(s);
 	cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
 	cairo_paint(cr);
@@ -173,8 +173,8 @@ DrawIcon(const std::string& path, int size)
 	cairo_restore(cr);
 
 	cairo_destroy(cr);
-	bool ok = cairo_surface_write_to_png(s, path.c_str())
-		== CAIRO_STATUS_SUCCESS;
+	bool ok =
+		cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
 	cairo_surface_destroy(s);
 	return ok;
 }

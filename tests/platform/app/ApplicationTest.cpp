@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/AppHost.h"
 #include "app/AppPrivate.h"
+#include "host/AppHost.h"
 #include "TestSupport.h"
 
 namespace {

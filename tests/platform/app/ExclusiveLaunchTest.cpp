@@ -139,14 +139,15 @@ TEST_F(ExclusiveLaunchTest, AStoppedInstanceMakesTheSecondStartFail)
 	posix_spawn_file_actions_addopen(
 		&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	pid_t second = -1;
-	ASSERT_EQ(0, posix_spawn(&second, KS_EXCLUSIVE_APP, &actions, NULL,
-					 argv.data(), environ));
+	ASSERT_EQ(0,
+		posix_spawn(
+			&second, KS_EXCLUSIVE_APP, &actions, NULL, argv.data(), environ));
 	posix_spawn_file_actions_destroy(&actions);
 	EXPECT_EQ(1, WaitExit(second, std::chrono::seconds(20)));
 	EXPECT_FALSE(LogHas(log, Entry("constructed", second)));
 	std::ifstream in(errors);
-	std::string said((std::istreambuf_iterator<char>(in)),
-		std::istreambuf_iterator<char>());
+	std::string said(
+		(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
 
 	kill(first, SIGCONT);
@@ -223,7 +224,9 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 	for (const char* c = host; *c != '\0'; c++) {
 		bool plain = (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')
 			|| *c == '.' || *c == '-' || *c == '_';
-		fallback += plain ? *c : (*c >= 'A' && *c <= 'Z') ? *c - 'A' + 'a' : '_';
+		fallback += plain              ? *c
+			: (*c >= 'A' && *c <= 'Z') ? *c - 'A' + 'a'
+									   : '_';
 	}
 
 	kstest::TempDir good("runtime");

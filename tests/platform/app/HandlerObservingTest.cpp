@@ -179,7 +179,8 @@ TEST_F(HandlerObservingTest, WatchingThroughAMessengerAsksTheTarget)
 }
 
 
-TEST_F(HandlerObservingTest, ObserversOutsideALooperAreRefusedAndGoneOnesDropped)
+TEST_F(
+	HandlerObservingTest, ObserversOutsideALooperAreRefusedAndGoneOnesDropped)
 {
 	BHandler loose("loose");
 	ASSERT_TRUE(looper->Lock());
@@ -187,8 +188,7 @@ TEST_F(HandlerObservingTest, ObserversOutsideALooperAreRefusedAndGoneOnesDropped
 	EXPECT_EQ(subject.StartWatching((BHandler*)nullptr, 'colr'), B_BAD_VALUE);
 	EXPECT_FALSE(subject.IsWatched());
 	looper->Unlock();
-	EXPECT_EQ(loose.StartWatching(BMessenger(&subject), 'colr'),
-		B_BAD_HANDLER);
+	EXPECT_EQ(loose.StartWatching(BMessenger(&subject), 'colr'), B_BAD_HANDLER);
 
 	Watcher* passing = new Watcher("passing");
 	ASSERT_TRUE(looper->Lock());

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -866,15 +866,14 @@ TEST(MessageFlattenTest, MessagesOfTinyFieldsAreRefusedBeforeTheyAreKept)
 		// within the bound.
 		{"tiny fields, newer layout", HaikuMessage('host', tiny, false), B_OK},
 		{"ordinary fields", R5Message('host', ordinary, mini), B_OK},
-		{"ordinary fields, newer layout",
-			HaikuMessage('host', ordinary, false), B_OK},
+		{"ordinary fields, newer layout", HaikuMessage('host', ordinary, false),
+			B_OK},
 	};
 	for (const Case& c : cases) {
 		BMessage read;
 		FillWithStale(read);
 		EXPECT_EQ(ReadExactly(read, c.bytes), c.expected) << c.label;
-		EXPECT_EQ(read.CountNames(B_ANY_TYPE),
-			c.expected == B_OK ? 200000 : 0)
+		EXPECT_EQ(read.CountNames(B_ANY_TYPE), c.expected == B_OK ? 200000 : 0)
 			<< c.label;
 	}
 }

@@ -854,9 +854,21 @@ public:
 	{
 	}
 
-	bool IsFixedSize() const override { return fixed; }
-	type_code TypeCode() const override { return 'PAIR'; }
-	ssize_t FlattenedSize() const override { return 8; }
+	bool
+	IsFixedSize() const override
+	{
+		return fixed;
+	}
+	type_code
+	TypeCode() const override
+	{
+		return 'PAIR';
+	}
+	ssize_t
+	FlattenedSize() const override
+	{
+		return 8;
+	}
 
 	status_t
 	Flatten(void* buffer, ssize_t size) const override

@@ -29,15 +29,17 @@ protected:
 	SetUp() override
 	{
 		char* argv[] = {(char*)KS_REMOTE_PEER_APP, NULL};
-		ASSERT_EQ(posix_spawn(&peer, KS_REMOTE_PEER_APP, NULL, NULL, argv,
-					  environ),
+		ASSERT_EQ(
+			posix_spawn(&peer, KS_REMOTE_PEER_APP, NULL, NULL, argv, environ),
 			0);
 		// It is there once a messenger finds it.
-		ASSERT_TRUE(kstest::WaitFor([this] {
-			status_t status = B_ERROR;
-			messenger = BMessenger(kPeerSignature, -1, &status);
-			return status == B_OK;
-		}, std::chrono::seconds(30)));
+		ASSERT_TRUE(kstest::WaitFor(
+			[this] {
+				status_t status = B_ERROR;
+				messenger = BMessenger(kPeerSignature, -1, &status);
+				return status == B_OK;
+			},
+			std::chrono::seconds(30)));
 	}
 
 	void
@@ -129,9 +131,9 @@ TEST_F(RemoteMessengerTest, AGoneApplicationIsABadPort)
 {
 	messenger.SendMessage(B_QUIT_REQUESTED);
 	int status = 0;
-	ASSERT_TRUE(kstest::WaitFor(
-		[&] { return waitpid(peer, &status, WNOHANG) == peer; },
-		std::chrono::seconds(20)));
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return waitpid(peer, &status, WNOHANG) == peer; },
+			std::chrono::seconds(20)));
 	peer = -1;
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_EQ(messenger.SendMessage('note'), B_BAD_PORT_ID);

@@ -45,7 +45,11 @@ public:
 		std::error_code ignored;
 		std::filesystem::remove_all(path, ignored);
 	}
-	std::string operator/(const char* leaf) const { return path + "/" + leaf; }
+	std::string
+	operator/(const char* leaf) const
+	{
+		return path + "/" + leaf;
+	}
 
 	std::string path;
 };

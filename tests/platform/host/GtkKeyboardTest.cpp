@@ -192,8 +192,8 @@ TEST(GtkKeyboardTest, PressesCarryTheirCharacters)
 		{"cyrillic letter", Latin(Key(24, GDK_KEY_Cyrillic_shorti), GDK_KEY_q),
 			GtkKeyboard::kKeyDown, "\xd0\xb9", 0x439},
 		{"command on a cyrillic key is the latin letter's shortcut",
-			Latin(Key(24, GDK_KEY_Cyrillic_shorti, 0, GDK_MOD1_MASK),
-				GDK_KEY_q),
+			Latin(
+				Key(24, GDK_KEY_Cyrillic_shorti, 0, GDK_MOD1_MASK), GDK_KEY_q),
 			GtkKeyboard::kKeyDown, "\xd0\xb9", 'q'},
 		{"control on a cyrillic key types the latin control character",
 			Latin(Key(24, GDK_KEY_Cyrillic_shorti, 0, GDK_CONTROL_MASK),
@@ -373,8 +373,8 @@ TEST(GtkKeyboardTest, AltGrIsOptionAndTypesCharacters)
 	// Polish: AltGr+A is "ą", with Shift "Ą".
 	keyboard.Press(Key(108, GDK_KEY_ISO_Level3_Shift));
 	keyboard.Press(Key(50, GDK_KEY_Shift_L, 0, GDK_MOD5_MASK));
-	Output ogonek = keyboard.Press(Key(
-		38, GDK_KEY_Aogonek, GDK_KEY_a, GDK_MOD5_MASK | GDK_SHIFT_MASK));
+	Output ogonek = keyboard.Press(
+		Key(38, GDK_KEY_Aogonek, GDK_KEY_a, GDK_MOD5_MASK | GDK_SHIFT_MASK));
 	EXPECT_EQ(0x8040u | 0x0101u, ogonek.modifiers);
 	EXPECT_EQ("\xc4\x84", ogonek.bytes);
 	keyboard.FocusLost();
@@ -418,8 +418,8 @@ TEST(GtkKeyboardTest, MessagesCarryTheFieldsOfTheirKind)
 			B_UNMAPPED_KEY_UP, false},
 		{"dead key", keyboard.Press(Key(21, GDK_KEY_dead_acute)),
 			B_UNMAPPED_KEY_DOWN, false},
-		{"shift", keyboard.Press(Key(50, GDK_KEY_Shift_L)),
-			B_MODIFIERS_CHANGED, false},
+		{"shift", keyboard.Press(Key(50, GDK_KEY_Shift_L)), B_MODIFIERS_CHANGED,
+			false},
 	};
 	for (const auto& c : cases) {
 		std::unique_ptr<BMessage> message(c.out.Message());
@@ -429,8 +429,8 @@ TEST(GtkKeyboardTest, MessagesCarryTheFieldsOfTheirKind)
 		EXPECT_TRUE(message->HasInt32("modifiers")) << c.name;
 		const void* states = nullptr;
 		ssize_t size = 0;
-		EXPECT_EQ(B_OK,
-			message->FindData("states", B_UINT8_TYPE, &states, &size))
+		EXPECT_EQ(
+			B_OK, message->FindData("states", B_UINT8_TYPE, &states, &size))
 			<< c.name;
 		EXPECT_EQ(16, size) << c.name;
 		bool change = c.what == B_MODIFIERS_CHANGED;

@@ -100,8 +100,8 @@ TEST(BAlert, EscapeDismissesAnAlertOfOneButton)
 	EXPECT_EQ(alert->Go(), 0);
 	user.join();
 
-	alert = new BAlert("alert-escape-two", "Install Kestrane now?", "Cancel",
-		"Install");
+	alert = new BAlert(
+		"alert-escape-two", "Install Kestrane now?", "Cancel", "Install");
 	std::thread other = WhenShown("alert-escape-two", [alert] {
 		const char escape[] = {B_ESCAPE, 0};
 		kstest::PressKey(escape);

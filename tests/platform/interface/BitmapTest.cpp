@@ -246,9 +246,9 @@ TEST(BitmapTest, GetBitmapFindsAFileFirstThenAResource)
 	BBitmap* fromJunk = BTranslationUtils::GetBitmap("Junk");
 	// A few bytes announcing an image of 40 gigabytes, and a pipe, which
 	// must not make the reader wait for a writer.
-	static const unsigned char kHuge[] = {0x89, 'P', 'N', 'G', '\r', '\n',
-		0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0x86, 0xa0, 0, 1,
-		0x86, 0xa0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+	static const unsigned char kHuge[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a,
+		'\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0x86, 0xa0, 0, 1, 0x86,
+		0xa0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
 	FILE* huge = fopen("Huge", "w");
 	fwrite(kHuge, 1, sizeof(kHuge), huge);
 	fclose(huge);

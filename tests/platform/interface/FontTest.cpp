@@ -55,8 +55,8 @@ TEST(FontTest, MeasurementsAreFixedNumbers)
 	// plus the two rows a box keeps for its title.
 	for (const BFont* font : {be_plain_font, be_bold_font}) {
 		font->GetHeight(&height);
-		EXPECT_LE(ceilf(height.ascent) + ceilf(height.descent),
-			font->Size() + 2);
+		EXPECT_LE(
+			ceilf(height.ascent) + ceilf(height.descent), font->Size() + 2);
 	}
 
 	EXPECT_EQ(be_plain_font->StringWidth(""), 0);
@@ -113,14 +113,16 @@ TEST(FontTest, HeightsAreThoseOfPangosMetrics)
 				description, size * PANGO_SCALE);
 			PangoFontMetrics* metrics =
 				pango_context_get_metrics(context, description, NULL);
-			float ascent = (float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+			float ascent =
+				(float)pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
 			float descent =
 				(float)pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
-			float line = (float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
+			float line =
+				(float)pango_font_metrics_get_height(metrics) / PANGO_SCALE;
 			EXPECT_FLOAT_EQ(height.ascent, ascent);
 			EXPECT_FLOAT_EQ(height.descent, descent);
-			EXPECT_NEAR(height.leading, std::max(0.0f, line - ascent - descent),
-				1e-4);
+			EXPECT_NEAR(
+				height.leading, std::max(0.0f, line - ascent - descent), 1e-4);
 			pango_font_metrics_unref(metrics);
 			pango_font_description_free(description);
 		}

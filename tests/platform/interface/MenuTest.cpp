@@ -363,8 +363,8 @@ TEST_F(PopUpTest, ReleaseOfTheOpeningClickChoosesNothing)
 	auto result = GoAsync(true, false);
 	ASSERT_NE(kstest::WaitForMenu(menu), nullptr);
 	kstest::ReleaseOnItem(menu, 1);
-	EXPECT_NE(
-		result.wait_for(std::chrono::milliseconds(200)), std::future_status::ready)
+	EXPECT_NE(result.wait_for(std::chrono::milliseconds(200)),
+		std::future_status::ready)
 		<< "the release chose an item";
 	EXPECT_NE(kstest::WaitForMenu(menu), nullptr);
 

@@ -51,8 +51,8 @@ TEST(RegionTest, IncludeCoversTheUnionOnceAndDropsWhatANewRectCovers)
 			{BRect(0, 0, 30, 44), BRect(2, 2, 9, 9), BRect(4, 20, 8, 40)}, 1},
 		{"a column of boxes moved down by half a box, then the column",
 			{BRect(0, 0, 20, 9), BRect(0, 10, 20, 19), BRect(0, 20, 20, 29),
-				BRect(0, 5, 20, 14), BRect(0, 15, 20, 24),
-				BRect(0, 25, 20, 34), BRect(0, 0, 20, 34)},
+				BRect(0, 5, 20, 14), BRect(0, 15, 20, 24), BRect(0, 25, 20, 34),
+				BRect(0, 0, 20, 34)},
 			1},
 		{"staggered overlaps, nothing covering all",
 			{BRect(0, 0, 19, 19), BRect(10, 10, 29, 29), BRect(5, 25, 40, 30),
@@ -62,8 +62,7 @@ TEST(RegionTest, IncludeCoversTheUnionOnceAndDropsWhatANewRectCovers)
 			{BRect(0, 0, 9, 9), BRect(30, 30, 39, 39), BRect(20, 0, 29, 9),
 				BRect(15, 0, 35, 12)},
 			-1},
-		{"the same rectangle twice", {BRect(3, 3, 7, 7), BRect(3, 3, 7, 7)},
-			1},
+		{"the same rectangle twice", {BRect(3, 3, 7, 7), BRect(3, 3, 7, 7)}, 1},
 	};
 	for (const IncludeCase& c : cases) {
 		SCOPED_TRACE(c.name);

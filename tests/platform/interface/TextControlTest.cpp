@@ -229,9 +229,8 @@ TEST_F(TextControlTest, CaretMovesByClustersAndWords)
 			field->TextView()->Select(length, length);
 		});
 		for (const Step& step : c.steps) {
-			SCOPED_TRACE(testing::Message()
-				<< step.start << "-" << step.end << " modifiers "
-				<< step.modifiers);
+			SCOPED_TRACE(testing::Message() << step.start << "-" << step.end
+											<< " modifiers " << step.modifiers);
 			window.Key(step.keys, step.modifiers);
 			EXPECT_EQ(Text(), step.text != nullptr ? step.text : c.text);
 			EXPECT_EQ(Selection(), std::make_pair(step.start, step.end));
@@ -528,9 +527,10 @@ TEST(BTextView, LinesHeightsAndWidths)
 	// Past the end of a line wrapped inside a word of two-byte letters, a
 	// click lands before the line's last letter, never inside it.
 	view.SetWordWrap(true);
-	view.SetText("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
-				 "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
-				 "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+	view.SetText(
+		"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+		"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+		"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
 	ASSERT_GE(view.CountLines(), 2);
 	int32 past = view.OffsetAt(BPoint(99, line / 2));
 	EXPECT_EQ(past % 2, 0) << past;

@@ -410,8 +410,8 @@ TEST(ViewInputTest, KeysWithoutACharacterArriveUnmapped)
 		EXPECT_TRUE(message.HasInt32("modifiers"));
 		const void* states = NULL;
 		ssize_t size = 0;
-		EXPECT_EQ(message.FindData("states", B_UINT8_TYPE, &states, &size),
-			B_OK);
+		EXPECT_EQ(
+			message.FindData("states", B_UINT8_TYPE, &states, &size), B_OK);
 		EXPECT_EQ(size, 16);
 		EXPECT_FALSE(message.HasString("bytes"));
 		EXPECT_FALSE(message.HasInt32("raw_char"));

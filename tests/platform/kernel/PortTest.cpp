@@ -73,8 +73,8 @@ TEST(PortTest, BadCallsAndTimeouts)
 	char byte = 'x';
 	int32 code;
 	EXPECT_EQ(write_port(port, 1, nullptr, 4), B_BAD_VALUE);
-	EXPECT_EQ(write_port(port, 1, &byte, B_MAX_PORT_MESSAGE_SIZE + 1),
-		B_BAD_VALUE);
+	EXPECT_EQ(
+		write_port(port, 1, &byte, B_MAX_PORT_MESSAGE_SIZE + 1), B_BAD_VALUE);
 	EXPECT_EQ(read_port_etc(port, &code, &byte, 1, B_RELATIVE_TIMEOUT, 0),
 		B_WOULD_BLOCK);
 	EXPECT_EQ(read_port_etc(port, &code, &byte, 1, B_RELATIVE_TIMEOUT, 1000),
@@ -107,9 +107,9 @@ TEST(PortTest, WritersWaitForRoomAndReadersForMessages)
 	port = create_port(1, "one at a time");
 	write_port(port, 1, "a", 1);
 	// A second write waits for room.
-	thread_id writer = spawn_thread(
-		[](void*) -> int32 { return write_port(port, 2, "b", 1); }, "writer",
-		10, nullptr);
+	thread_id writer =
+		spawn_thread([](void*) -> int32 { return write_port(port, 2, "b", 1); },
+			"writer", 10, nullptr);
 	resume_thread(writer);
 	ASSERT_TRUE(WaitForState(writer, B_THREAD_WAITING));
 	EXPECT_EQ(port_count(port), 1);

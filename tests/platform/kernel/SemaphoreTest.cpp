@@ -65,14 +65,12 @@ TEST(SemaphoreTest, CountsTimeoutsAndErrors)
 	const Case cases[] = {
 		{"take two", 2, 0, 0, B_OK, 0},
 		{"none left, no wait", 1, B_RELATIVE_TIMEOUT, 0, B_WOULD_BLOCK, 0},
-		{"none left, short wait", 1, B_RELATIVE_TIMEOUT, 1000, B_TIMED_OUT,
-			0},
+		{"none left, short wait", 1, B_RELATIVE_TIMEOUT, 1000, B_TIMED_OUT, 0},
 		{"none left, time passed", 1, B_ABSOLUTE_TIMEOUT, 0, B_TIMED_OUT, 0},
 		{"count zero", 0, 0, 0, B_BAD_VALUE, 0},
 	};
 	for (const Case& c : cases) {
-		EXPECT_EQ(acquire_sem_etc(sem, c.count, c.flags, c.timeout),
-			c.expected)
+		EXPECT_EQ(acquire_sem_etc(sem, c.count, c.flags, c.timeout), c.expected)
 			<< c.what;
 		EXPECT_EQ(CountOf(sem), c.countAfter) << c.what;
 	}

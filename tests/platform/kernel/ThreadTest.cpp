@@ -44,8 +44,8 @@ TEST(ThreadTest, SpawnedThreadRunsOnlyOnceResumed)
 {
 	sSeenId = 0;
 	int32 result = 42;
-	thread_id thread = spawn_thread(
-		ReportIdAndReturn, "worker", B_NORMAL_PRIORITY, &result);
+	thread_id thread =
+		spawn_thread(ReportIdAndReturn, "worker", B_NORMAL_PRIORITY, &result);
 	ASSERT_GT(thread, 0);
 
 	thread_info info;
@@ -230,8 +230,8 @@ TEST(ThreadTest, NamesAndInformation)
 	thread_id thread = spawn_thread(
 		[](void* data) -> int32 { return acquire_sem(*(sem_id*)data); },
 		"first name", 15, &gate);
-	EXPECT_EQ(rename_thread(thread, "a name longer than thirty-one bytes"),
-		B_OK);
+	EXPECT_EQ(
+		rename_thread(thread, "a name longer than thirty-one bytes"), B_OK);
 	thread_info info;
 	ASSERT_EQ(get_thread_info(thread, &info), B_OK);
 	EXPECT_STREQ(info.name, "a name longer than thirty-one b");
@@ -276,9 +276,9 @@ TEST(ThreadTest, SleepingAndClocks)
 	EXPECT_GE(system_time(), until);
 
 	// A spawned thread sleeps where a kill reaches it.
-	thread_id thread = spawn_thread(
-		[](void*) -> int32 { return snooze(B_INFINITE_TIMEOUT); }, "asleep",
-		10, nullptr);
+	thread_id thread =
+		spawn_thread([](void*) -> int32 { return snooze(B_INFINITE_TIMEOUT); },
+			"asleep", 10, nullptr);
 	resume_thread(thread);
 	ASSERT_TRUE(WaitForState(thread, B_THREAD_ASLEEP));
 	kill_thread(thread);

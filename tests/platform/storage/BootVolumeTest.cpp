@@ -355,8 +355,8 @@ TEST(BootVolume, NamesOnlyHostPathsItCannotMistake)
 {
 	kstest::BootVolume volume;
 	EXPECT_TRUE(BPrivate::HostPathIsNameable("/home/user/Desktop"));
-	EXPECT_TRUE(BPrivate::HostPathIsNameable(
-		(volume.Root() + "/home/config").c_str()));
+	EXPECT_TRUE(
+		BPrivate::HostPathIsNameable((volume.Root() + "/home/config").c_str()));
 	EXPECT_TRUE(BPrivate::HostPathIsNameable(volume.Root().c_str()));
 	EXPECT_TRUE(BPrivate::HostPathIsNameable("/bootstrap/x"));
 	// On the host, but read by the platform as a path of the volume.

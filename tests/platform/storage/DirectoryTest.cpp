@@ -211,8 +211,7 @@ TEST_F(DirectoryTest, AnUnsetDirectoryStillWorksWithAbsolutePaths)
 	EXPECT_EQ(file.Write("ab", 2), 2);
 	EXPECT_EQ(kstest::ReadHostFile(home + "/madeFile"), "ab");
 	BSymLink link;
-	EXPECT_EQ(unset.CreateSymLink("/boot/home/madeLink", "there", &link),
-		B_OK);
+	EXPECT_EQ(unset.CreateSymLink("/boot/home/madeLink", "there", &link), B_OK);
 	EXPECT_EQ(HostLink(home + "/madeLink"), "there");
 
 	// Relative paths need a folder.
@@ -281,8 +280,8 @@ TEST_F(DirectoryTest, DirentsListEveryEntryWithTheDots)
 	std::set<std::string> names;
 	int32 calls = 0;
 	for (;;) {
-		int32 count = dir.GetNextDirents(
-			(struct dirent*)buffer, sizeof(buffer), 2);
+		int32 count =
+			dir.GetNextDirents((struct dirent*)buffer, sizeof(buffer), 2);
 		ASSERT_GE(count, 0);
 		if (count == 0)
 			break;
@@ -295,16 +294,16 @@ TEST_F(DirectoryTest, DirentsListEveryEntryWithTheDots)
 		}
 		ASSERT_LT(++calls, 20);
 	}
-	EXPECT_EQ(names, (std::set<std::string>{".", "..", "a", "bb",
-		"a name of some length"}));
+	EXPECT_EQ(names,
+		(std::set<std::string>{".", "..", "a", "bb", "a name of some length"}));
 
 	// A buffer too small for the next record keeps it for the next call.
 	dir.Rewind();
 	alignas(struct dirent) char tiny[8];
-	EXPECT_EQ(dir.GetNextDirents((struct dirent*)tiny, sizeof(tiny)),
-		B_BAD_VALUE);
+	EXPECT_EQ(
+		dir.GetNextDirents((struct dirent*)tiny, sizeof(tiny)), B_BAD_VALUE);
 	alignas(struct dirent) char all[8 * sizeof(struct dirent)];
 	EXPECT_EQ(dir.GetNextDirents((struct dirent*)all, sizeof(all), 100), 5);
-	EXPECT_EQ(BDirectory().GetNextDirents((struct dirent*)buffer, 100),
-		B_FILE_ERROR);
+	EXPECT_EQ(
+		BDirectory().GetNextDirents((struct dirent*)buffer, 100), B_FILE_ERROR);
 }

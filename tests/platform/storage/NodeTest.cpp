@@ -372,6 +372,6 @@ TEST_F(NodeTest, LinkedPathsAreTakenFromTheLinksFolder)
 
 	BSymLink notALink;
 	EXPECT_EQ(notALink.MakeLinkedPath("/boot/home", &path), B_FILE_ERROR);
-	EXPECT_EQ(relative.MakeLinkedPath((const char*)nullptr, &path),
-		B_BAD_VALUE);
+	EXPECT_EQ(
+		relative.MakeLinkedPath((const char*)nullptr, &path), B_BAD_VALUE);
 }

@@ -15,8 +15,8 @@
 #include <Deskbar.h>
 #include <Entry.h>
 
-#include "StorageTestSupport.h"
 #include "deskbar/ServiceProcess.h"
+#include "StorageTestSupport.h"
 
 
 class ReplicantLaunchTest : public testing::Test {
@@ -26,7 +26,8 @@ protected:
 	{
 		const char* build = getenv("KS_BUILD_DIR");
 		if (build == nullptr)
-			GTEST_SKIP() << "KS_BUILD_DIR is not set: run the test through ctest";
+			GTEST_SKIP()
+				<< "KS_BUILD_DIR is not set: run the test through ctest";
 		platformAddOn = std::string(build) + "/app/add-ons/Kestrane";
 		// The replicant finds no display and ends; it must never reach the
 		// display of whoever runs the tests.

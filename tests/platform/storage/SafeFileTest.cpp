@@ -131,8 +131,8 @@ TEST_F(SafeFileTest, ReplacesOnlyRegularFilesTheUserMayWrite)
 	const std::string oldFile = "file: " + kOld;
 	const std::string newFile = "file: " + kNew;
 	const std::vector<ReplaceCase> cases = {
-		{"no file yet", false,
-			[](SafeFileTest& t) { return t.path; }, B_OK, newFile, newFile},
+		{"no file yet", false, [](SafeFileTest& t) { return t.path; }, B_OK,
+			newFile, newFile},
 		{"a file of ours", false,
 			[&](SafeFileTest& t) { return file(t.path, 0644); }, B_OK, newFile,
 			newFile},
@@ -255,16 +255,16 @@ TEST_F(SafeFileTest, KeepsTheModeOfTheFileItReplaces)
 {
 	kstest::WriteHostFile(path, kOld);
 	ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
-		B_OK);
+	ASSERT_EQ(
+		BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()), B_OK);
 	struct stat st;
 	ASSERT_EQ(stat(path.c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 07777, 0600u);
 
 	std::string fresh = settings + "/Fresh";
 	mode_t mask = umask(077);
-	ASSERT_EQ(BPrivate::ReplaceFile(fresh.c_str(), kNew.data(), kNew.size()),
-		B_OK);
+	ASSERT_EQ(
+		BPrivate::ReplaceFile(fresh.c_str(), kNew.data(), kNew.size()), B_OK);
 	umask(mask);
 	ASSERT_EQ(stat(fresh.c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -312,8 +312,8 @@ TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
 	kstest::WriteHostFile(precious, "keep me");
 	ASSERT_EQ(symlink(precious.c_str(), linked.c_str()), 0);
 
-	ASSERT_EQ(BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()),
-		B_OK);
+	ASSERT_EQ(
+		BPrivate::ReplaceFile(path.c_str(), kNew.data(), kNew.size()), B_OK);
 	EXPECT_EQ(Describe(path), "file: " + kNew);
 	EXPECT_EQ(Describe(stale), "nothing");
 	EXPECT_EQ(Describe(staleOld), "nothing");
@@ -469,8 +469,8 @@ TEST_F(SafeFileTest, ReadingTakesRegularFilesOfTheirSizeOnly)
 		BPrivate::ReadRegularFile(pipe.c_str(), 100, &data), B_NOT_ALLOWED);
 	EXPECT_EQ(BPrivate::ReadRegularFile(settings.c_str(), 100, &data),
 		B_IS_A_DIRECTORY);
-	EXPECT_EQ(BPrivate::ReadRegularFile((settings + "/absent").c_str(), 100,
-				  &data),
+	EXPECT_EQ(
+		BPrivate::ReadRegularFile((settings + "/absent").c_str(), 100, &data),
 		B_ENTRY_NOT_FOUND);
 
 	// A file object on a pipe neither waits for a writer nor for a reader.

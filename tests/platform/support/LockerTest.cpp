@@ -163,7 +163,8 @@ TEST(LockerTest, DeletingTheLockFailsItsWaiters)
 	std::thread timedWaiter(
 		[&] { timedResult = lock->LockWithTimeout(60 * 1000000LL); });
 	// The holder and both waiters; each waiter has entered its wait.
-	ASSERT_TRUE(kstest::WaitFor([&] { return lock->CountLockRequests() == 3; }));
+	ASSERT_TRUE(
+		kstest::WaitFor([&] { return lock->CountLockRequests() == 3; }));
 	delete lock;
 	waiter.join();
 	timedWaiter.join();

@@ -6,9 +6,9 @@
  * it there. Only a ThreadSanitizer build has something to look at.
  */
 #include <fcntl.h>
-#include <string.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +45,7 @@ const char* const kRaceVariable = "KS_RACE_ON_PURPOSE";
 
 // Two threads that start at once, so that neither is ordered before the
 // other by the thread's creation.
-template<typename Work>
+template <typename Work>
 void
 Race(Work work)
 {
@@ -103,9 +103,8 @@ TEST(RaceOnPurpose, Child)
 		static cairo_user_data_key_t key;
 		cairo_surface_t* buffer =
 			cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-		cairo_surface_set_user_data(buffer, &key, &message, [](void* data) {
-			static_cast<BMessage*>(data)->what = 'bbbb';
-		});
+		cairo_surface_set_user_data(buffer, &key, &message,
+			[](void* data) { static_cast<BMessage*>(data)->what = 'bbbb'; });
 		Race([&](int i) {
 			if (i == 0)
 				message.what = 'aaaa';
@@ -156,15 +155,16 @@ ReportOf(const char* which)
 	posix_spawn_file_actions_addopen(
 		&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	pid_t child;
-	int spawned = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
+	int spawned =
+		posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	if (spawned != 0)
 		return "";
 	int status = 0;
 	waitpid(child, &status, 0);
 	std::ifstream in(output);
-	std::string text((std::istreambuf_iterator<char>(in)),
-		std::istreambuf_iterator<char>());
+	std::string text(
+		(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	if (!WIFEXITED(status) || WEXITSTATUS(status) != 66)
 		text += "\n(the child did not end with the checker's status)";
 	return text;
@@ -177,8 +177,8 @@ TEST(RaceReport, ARaceOnAMessageIsReported)
 	GTEST_SKIP() << "not a ThreadSanitizer build";
 #endif
 	std::string report = ReportOf("message");
-	EXPECT_NE(report.find("WARNING: ThreadSanitizer: data race"),
-		std::string::npos)
+	EXPECT_NE(
+		report.find("WARNING: ThreadSanitizer: data race"), std::string::npos)
 		<< report;
 	EXPECT_EQ(report.find("did not end"), std::string::npos) << report;
 }
@@ -194,7 +194,8 @@ TEST(RaceReport, ARaceInsideALibrarysCallbackIsReported)
 		std::string report = ReportOf(which);
 		EXPECT_NE(report.find("WARNING: ThreadSanitizer: data race"),
 			std::string::npos)
-			<< which << ":\n" << report;
+			<< which << ":\n"
+			<< report;
 	}
 }
 
@@ -205,8 +206,8 @@ TEST(RaceReport, ARaceOnABackBuffersPixelsIsReported)
 	GTEST_SKIP() << "not a ThreadSanitizer build";
 #endif
 	std::string report = ReportOf("pixels");
-	EXPECT_NE(report.find("WARNING: ThreadSanitizer: data race"),
-		std::string::npos)
+	EXPECT_NE(
+		report.find("WARNING: ThreadSanitizer: data race"), std::string::npos)
 		<< report;
 	EXPECT_NE(report.find("FillPixels"), std::string::npos) << report;
 }

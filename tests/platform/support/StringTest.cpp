@@ -60,8 +60,7 @@ TEST(StringTest, EditRangesAreCutAtTheEnds)
 		{"Insert length before the start",
 			[](BString s) { return s.Insert("WXYZ", 3, -1); }, "XYabcdef"},
 		{"Insert BString before the start",
-			[](BString s) { return s.Insert(BString("WXYZ"), -3); },
-			"Zabcdef"},
+			[](BString s) { return s.Insert(BString("WXYZ"), -3); }, "Zabcdef"},
 		{"Insert chars before the start",
 			[](BString s) { return s.Insert('-', 3, -2); }, "-abcdef"},
 		{"Append with length", [](BString s) { return s.Append("XYZ", 2); },
@@ -282,57 +281,44 @@ TEST(StringTest, EscapingCaseAndReplacingWithSets)
 		const char* expected;
 	};
 	const Case cases[] = {
-		{"escape a set", "a\"b'c", [](BString s) {
-			 return s.CharacterEscape("\"'", '\\');
-		 }, "a\\\"b\\'c"},
-		{"escape from another string", "ignored", [](BString s) {
-			 return s.CharacterEscape("x y", " ", '%');
-		 }, "x% y"},
-		{"escape nothing in the set", "plain", [](BString s) {
-			 return s.CharacterEscape("#", '\\');
-		 }, "plain"},
-		{"deescape", "a\\\"b\\\\c\\", [](BString s) {
-			 return s.CharacterDeescape('\\');
-		 }, "a\"b\\c"},
-		{"deescape from another string", "", [](BString s) {
-			 return s.CharacterDeescape("%%x%y", '%');
-		 }, "%xy"},
-		{"capitalize each word", "hELLO wORLD-of_bE2os", [](BString s) {
-			 return s.CapitalizeEachWord();
-		 }, "Hello World-Of_Be2Os"},
-		{"replace a set with a string", "a-b_c", [](BString s) {
-			 return s.ReplaceSet("-_", "::");
-		 }, "a::b::c"},
-		{"replace a set with nothing", "a-b_c", [](BString s) {
-			 return s.ReplaceSet("-_", "");
-		 }, "abc"},
-		{"remove first BString", "abcabc", [](BString s) {
-			 return s.RemoveFirst(BString("bc"));
-		 }, "aabc"},
-		{"remove last BString", "abcabc", [](BString s) {
-			 return s.RemoveLast(BString("bc"));
-		 }, "abca"},
-		{"remove all BString", "abcabc", [](BString s) {
-			 return s.RemoveAll(BString("b"));
-		 }, "acac"},
-		{"ignore case, first char", "aAaA", [](BString s) {
-			 return s.IReplaceFirst('A', 'x');
-		 }, "xAaA"},
-		{"ignore case, last char", "aAaA", [](BString s) {
-			 return s.IReplaceLast('a', 'x');
-		 }, "aAax"},
-		{"ignore case, all chars from 1", "aAaA", [](BString s) {
-			 return s.IReplaceAll('a', 'x', 1);
-		 }, "axxx"},
-		{"ignore case, two chars", "aAaA", [](BString s) {
-			 return s.IReplace('a', 'x', 2);
-		 }, "xxaA"},
-		{"ignore case, last string", "Foo foo FOO", [](BString s) {
-			 return s.IReplaceLast("foo", "bar");
-		 }, "Foo foo bar"},
-		{"ignore case, two strings from 1", "Foo foo FOO", [](BString s) {
-			 return s.IReplace("foo", "x", 2, 1);
-		 }, "Foo x x"},
+		{"escape a set", "a\"b'c",
+			[](BString s) { return s.CharacterEscape("\"'", '\\'); },
+			"a\\\"b\\'c"},
+		{"escape from another string", "ignored",
+			[](BString s) { return s.CharacterEscape("x y", " ", '%'); },
+			"x% y"},
+		{"escape nothing in the set", "plain",
+			[](BString s) { return s.CharacterEscape("#", '\\'); }, "plain"},
+		{"deescape", "a\\\"b\\\\c\\",
+			[](BString s) { return s.CharacterDeescape('\\'); }, "a\"b\\c"},
+		{"deescape from another string", "",
+			[](BString s) { return s.CharacterDeescape("%%x%y", '%'); }, "%xy"},
+		{"capitalize each word", "hELLO wORLD-of_bE2os",
+			[](BString s) { return s.CapitalizeEachWord(); },
+			"Hello World-Of_Be2Os"},
+		{"replace a set with a string", "a-b_c",
+			[](BString s) { return s.ReplaceSet("-_", "::"); }, "a::b::c"},
+		{"replace a set with nothing", "a-b_c",
+			[](BString s) { return s.ReplaceSet("-_", ""); }, "abc"},
+		{"remove first BString", "abcabc",
+			[](BString s) { return s.RemoveFirst(BString("bc")); }, "aabc"},
+		{"remove last BString", "abcabc",
+			[](BString s) { return s.RemoveLast(BString("bc")); }, "abca"},
+		{"remove all BString", "abcabc",
+			[](BString s) { return s.RemoveAll(BString("b")); }, "acac"},
+		{"ignore case, first char", "aAaA",
+			[](BString s) { return s.IReplaceFirst('A', 'x'); }, "xAaA"},
+		{"ignore case, last char", "aAaA",
+			[](BString s) { return s.IReplaceLast('a', 'x'); }, "aAax"},
+		{"ignore case, all chars from 1", "aAaA",
+			[](BString s) { return s.IReplaceAll('a', 'x', 1); }, "axxx"},
+		{"ignore case, two chars", "aAaA",
+			[](BString s) { return s.IReplace('a', 'x', 2); }, "xxaA"},
+		{"ignore case, last string", "Foo foo FOO",
+			[](BString s) { return s.IReplaceLast("foo", "bar"); },
+			"Foo foo bar"},
+		{"ignore case, two strings from 1", "Foo foo FOO",
+			[](BString s) { return s.IReplace("foo", "x", 2, 1); }, "Foo x x"},
 	};
 	for (const Case& c : cases) {
 		BString result = c.edit(BString(c.start));
