@@ -28,6 +28,7 @@
 
 #include "ILocale.h"
 #include "IWindowPrefs.h"
+#include "EnvSupport.h"
 #include "TestSupport.h"
 #include "WindowList.h"
 
@@ -57,8 +58,8 @@ protected:
 	}
 
 	kstest::TempDir volume{"app"};
-	kstest::ScopedEnv boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
-	kstest::ScopedEnv host{"KS_HOST", "headless"};
+	kstest::ScopedEnvAfterFonts boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
+	kstest::ScopedEnvAfterFonts host{"KS_HOST", "headless"};
 	std::string settings = volume / "home/config/settings";
 	std::string framesFile = settings + "/KestraneWindows";
 };
