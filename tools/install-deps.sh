@@ -16,7 +16,7 @@ xvfb xauth openbox trayer x11-utils x11-apps x11-xkb-utils xdotool xautomation \
 xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon \
 libxtst-dev libxdamage-dev libx11-data \
 util-linux thunar at-spi2-core python3-pyatspi \
-weston xwayland stress"
+weston xwayland stress locales-all"
 newcomer_pkgs="debootstrap"
 
 case "${1:-build}" in

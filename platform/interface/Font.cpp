@@ -21,6 +21,7 @@
 
 #include "host/Host.h"
 #include "interface/FontEngine.h"
+#include "support/CNumbers.h"
 
 using BPrivate::FontEngine;
 
@@ -970,6 +971,7 @@ BFont::GetTruncatedStrings(const char* stringArray[], int32 numStrings,
 void
 BFont::PrintToStream() const
 {
+	BPrivate::ScopedCNumbers numbers;
 	printf("BFont(%s %s %.1f)\n", family, style, size);
 }
 
