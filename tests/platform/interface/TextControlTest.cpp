@@ -365,6 +365,44 @@ TEST_F(TextControlTest, CutCopyPasteThroughTheClipboard)
 }
 
 
+// Keys typed faster than the window handles them act in the order they
+// were typed, the edit shortcuts among them.
+TEST_F(TextControlTest, EditShortcutsKeepTheirPlaceAmongQueuedKeys)
+{
+	struct Key {
+		char key;
+		uint32 modifiers;
+	};
+	struct Case {
+		std::vector<Key> keys;
+		const char* text;
+		std::pair<int32, int32> selection;
+	} cases[] = {
+		{{{'a', 0}, {'b', 0}, {'a', B_COMMAND_KEY}, {'c', 0}}, "c", {1, 1}},
+		{{{'a', 0}, {'b', 0}, {'a', B_COMMAND_KEY}, {'c', B_COMMAND_KEY},
+			 {'z', 0}, {'v', B_COMMAND_KEY}, {'y', 0}},
+			"zaby", {4, 4}},
+		{{{'a', 0}, {'b', 0}, {'a', B_COMMAND_KEY}, {'x', B_COMMAND_KEY},
+			 {'q', 0}},
+			"q", {1, 1}},
+	};
+	for (const Case& c : cases) {
+		window.Locked([&] { field->SetText(""); });
+		// The window is busy (locked) while the keys arrive: they queue.
+		window.Locked([&] {
+			for (const Key& key : c.keys) {
+				bool shifted = false;
+				int32 code = kstest::KeyFor(key.key, &shifted);
+				kstest::Host()->PressKey(
+					code, key.modifiers | (shifted ? B_SHIFT_KEY : 0));
+			}
+		});
+		EXPECT_EQ(Text(), c.text);
+		EXPECT_EQ(Selection(), c.selection) << c.text;
+	}
+}
+
+
 // A pasted text far longer than the field, on one line: where the pointer
 // clicks is where the caret goes, at the text's end (where the field
 // scrolls to), in its middle and at its start, and the text shows there.
