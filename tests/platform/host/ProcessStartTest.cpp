@@ -58,7 +58,8 @@ TEST(ProcessStart, TakesLaunchVariablesOutBeforeMain)
 		envp.push_back(entry.data());
 	envp.push_back(nullptr);
 	pid_t child = -1;
-	ASSERT_EQ(0, posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()));
+	ASSERT_EQ(
+		0, posix_spawn(&child, self, nullptr, nullptr, argv, envp.data()));
 	int status = 0;
 	ASSERT_EQ(child, waitpid(child, &status, 0));
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
