@@ -456,11 +456,11 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 		std::optional<e2e::Geometry> d = e2e::WindowGeometry(*dragged);
 		ASSERT_TRUE(d);
 		// In two steps, as a hand moves, until the first item is lit.
-		std::string unlit = e2e::WindowPixels(*dragged);
+		std::string dark = e2e::WindowPixels(*dragged);
 		for (int step : {1, 2})
 			Tool({"xdotool", "mousemove", std::to_string(d->x + d->width / 2),
 				std::to_string(d->y + d->height / 8 + step)});
-		EXPECT_TRUE(e2e::WaitForChange(*dragged, unlit)) << "no item lit";
+		EXPECT_TRUE(e2e::WaitForChange(*dragged, dark)) << "no item lit";
 		Tool({"xdotool", "mouseup", "2"});
 		EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
 		EXPECT_TRUE(e2e::Poll(

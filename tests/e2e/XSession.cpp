@@ -371,7 +371,7 @@ namespace {
 std::optional<std::chrono::steady_clock::time_point> sLastClick;
 
 bool
-SingleClick(int button)
+SpacedClick(int button, int count)
 {
 	// The server stamps the press after xdotool starts, so a gap measured
 	// from the end of the previous click is never longer than the one the
@@ -384,7 +384,10 @@ SingleClick(int button)
 		if (due > now)
 			std::this_thread::sleep_for(due - now);
 	}
-	bool done = Xdotool({"click", std::to_string(button)});
+	bool done = count == 1
+		? Xdotool({"click", std::to_string(button)})
+		: Xdotool({"click", "--repeat", std::to_string(count), "--delay", "80",
+			  std::to_string(button)});
 	sLastClick = std::chrono::steady_clock::now();
 	return done;
 }
@@ -396,14 +399,14 @@ bool
 Click(int x, int y, int button)
 {
 	bool moved = Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-	return SingleClick(button) && moved;
+	return SpacedClick(button, 1) && moved;
 }
 
 
 bool
-ClickHere(int button)
+ClickHere(int button, int count)
 {
-	return SingleClick(button);
+	return SpacedClick(button, count);
 }
 
 

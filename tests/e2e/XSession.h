@@ -145,8 +145,9 @@ const Milliseconds kDoubleClickTime(400);
 // double-click time (and a margin) ago, it waits out the rest first.
 // True when xdotool did both.
 bool Click(int x, int y, int button = 1);
-// The same where the pointer is now.
-bool ClickHere(int button = 1);
+// Clicks where the pointer is now, count times in a row as one multiple
+// click (80 ms apart), spaced from the previous click as Click is.
+bool ClickHere(int button = 1, int count = 1);
 
 // Returns once the program has handled all the input it was given so far.
 // Rests the pointer on one of its controls at x,y (moved there in two
