@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "StoredSettings.h"
+#include "TestSupport.h"
 #include "XSession.h"
 
 namespace {
@@ -413,8 +413,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	ASSERT_TRUE(click(at("Activate on title only")));
 	ASSERT_TRUE(click(at("Save")));
 	std::string file = volume / "home/config/settings/KestraneSettings";
-	EXPECT_TRUE(
-		e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
+	EXPECT_TRUE(e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
 		<< "settings file: " << e2e::ReadFile(file).size() << " bytes";
 
 	e2e::Child second({program}, dir / "second.out", environment);

@@ -24,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "StoredSettings.h"
+#include "TestSupport.h"
 #include "XSession.h"
 
 namespace {
@@ -620,8 +620,7 @@ TEST_F(
 	ASSERT_TRUE(ClickOn("Activate on title only", 2));
 	ASSERT_TRUE(ClickOn("Save", 2));
 	std::string file = SettingsFolder() + "/KestraneSettings";
-	EXPECT_TRUE(
-		e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
+	EXPECT_TRUE(e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
 		<< "the clicks did not reach the check box and Save";
 
 	// The link pointer of the About window keeps its size in points: its

@@ -197,7 +197,8 @@ protected:
 		EXPECT_TRUE(window) << "the GTK text field did not appear";
 		if (!window)
 			return "";
-		EXPECT_TRUE(e2e::Activate(*window)) << "the GTK text field has no focus";
+		EXPECT_TRUE(e2e::Activate(*window))
+			<< "the GTK text field has no focus";
 		Keys(keys);
 		Keys({Press(kReturn)});
 		std::string text;
@@ -243,7 +244,8 @@ protected:
 			Milliseconds(5000)));
 		if (g)
 			running.origin = Point{g->x, g->y};
-		EXPECT_TRUE(e2e::Activate(*window)) << "the settings window has no focus";
+		EXPECT_TRUE(e2e::Activate(*window))
+			<< "the settings window has no focus";
 		running.alone = e2e::VisibleWindowsOf(running.child->Pid());
 		return running;
 	}

@@ -387,7 +387,7 @@ SpacedClick(int button, int count)
 	bool done = count == 1
 		? Xdotool({"click", std::to_string(button)})
 		: Xdotool({"click", "--repeat", std::to_string(count), "--delay", "80",
-			  std::to_string(button)});
+			std::to_string(button)});
 	sLastClick = std::chrono::steady_clock::now();
 	return done;
 }
@@ -416,7 +416,8 @@ WaitThroughTip(pid_t pid, int alone, int x, int y, int awayX, int awayY)
 	auto windows = [&] { return VisibleWindowsOf(pid); };
 	Xdotool({"mousemove", std::to_string(x - 3), std::to_string(y)});
 	Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-	bool shown = Poll([&] { return windows() == alone + 1; }, Milliseconds(10000));
+	bool shown =
+		Poll([&] { return windows() == alone + 1; }, Milliseconds(10000));
 	EXPECT_TRUE(shown) << "no help tip at " << x << "," << y;
 	Xdotool({"mousemove", std::to_string(awayX), std::to_string(awayY)});
 	bool gone = Poll([&] { return windows() == alone; }, Milliseconds(10000));
@@ -434,8 +435,8 @@ WindowPixels(const std::string& window)
 
 
 bool
-WaitForChange(const std::string& window, const std::string& before,
-	Milliseconds limit)
+WaitForChange(
+	const std::string& window, const std::string& before, Milliseconds limit)
 {
 	return Poll(
 		[&] {
