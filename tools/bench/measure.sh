@@ -62,9 +62,11 @@ rm -rf "$FLOOR/build" "$FLOOR/results"
 make -s -C "$FLOOR" build/gdkwin build/xlib
 LATENCY=$BUILD/latency
 here=$(cd "$(dirname "$0")" && pwd)
-cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" -lX11 -lXtst -lXdamage
+cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" "$here/launch.c" \
+	-lX11 -lXtst -lXdamage
 RESIZER=$BUILD/resize
-cc -O2 -Wall -Wextra -o "$RESIZER" "$here/resize.c" -lX11 -lXdamage -lm
+cc -O2 -Wall -Wextra -o "$RESIZER" "$here/resize.c" "$here/launch.c" \
+	-lX11 -lXdamage -lm
 
 TMP=$(mktemp -d)
 XVFB_PID=
