@@ -313,18 +313,39 @@ protected:
 	std::string
 	Shot(const std::string& name)
 	{
+		return ShotOf(*window, name);
+	}
+	std::string
+	ShotOf(const std::string& shown, const std::string& name)
+	{
 		std::string path = ArtefactDir() + "/" + name;
 		std::string before = dir / ("before-" + name);
-		e2e::Run({"import", "-window", *window, before});
+		e2e::Run({"import", "-window", shown, before});
 		e2e::Poll(
 			[&] {
-				e2e::Run({"import", "-window", *window, path});
+				e2e::Run({"import", "-window", shown, path});
 				bool same = Difference(before, path, "%[fx:maxima]") == 0;
 				if (!same)
 					e2e::Run({"cp", path, before});
 				return same;
 			},
 			kEventLimit);
+		return path;
+	}
+
+	// The form's "Project" menu as it drops down, the form drawn at scale;
+	// closed again once shot.
+	std::string
+	MenuShot(const std::string& name, int scale)
+	{
+		if (!ClickOn("Project", scale) || !PopUpShown(*window, "DROPDOWN_MENU"))
+			return "";
+		std::optional<std::string> menu =
+			e2e::FindWindow("^Project$", kEventLimit);
+		std::string path = menu ? ShotOf(*menu, name) : "";
+		Xdotool({"key", "Escape"});
+		EXPECT_TRUE(e2e::Poll(
+			[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit));
 		return path;
 	}
 
@@ -582,6 +603,8 @@ TEST_F(
 	ASSERT_TRUE(window && geometry) << Output();
 	e2e::Geometry one = *geometry;
 	std::string oneShot = Shot("scale-1.png");
+	std::string oneMenu = MenuShot("menu-scale-1.png", 1);
+	ASSERT_FALSE(oneMenu.empty());
 	plain.reset();
 	BRect frameAtOne = StoredFrame("Settings");
 	ASSERT_TRUE(frameAtOne.IsValid());
@@ -615,6 +638,19 @@ TEST_F(
 	// Not the 1x pixels blown up (that would be 0; measured about 0.008).
 	double fromDoubled = Difference(doubled, twoShot, "%[fx:mean]");
 	EXPECT_GT(fromDoubled, 0.002);
+	// So is a menu (measured about 0.001; 0.022 with 1x pixels blown up,
+	// as a menu showed whose first frame was drawn before its display
+	// window was made).
+	std::string twoMenu = MenuShot("menu-scale-2.png", 2);
+	ASSERT_FALSE(twoMenu.empty());
+	std::string halvedMenu = dir / "halved-menu.png";
+	ASSERT_EQ(0,
+		e2e::Run({"convert", twoMenu, "-filter", "box", "-resize", "50%",
+					 halvedMenu})
+			.status);
+	double menuFromOne = Difference(oneMenu, halvedMenu, "%[fx:mean]");
+	EXPECT_GE(menuFromOne, 0);
+	EXPECT_LT(menuFromOne, 0.01);
 
 	// "Activate on title only", then Save, at their drawn places.
 	ASSERT_TRUE(ClickOn("Activate on title only", 2));

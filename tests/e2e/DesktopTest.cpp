@@ -602,6 +602,108 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 	EXPECT_EQ(*status, 0);
 }
 
+
+// On a scaled screen (GDK_SCALE) the tip and the menu still open at the
+// icon, and a click on a drawn item chooses it: the tray and the X events
+// count screen pixels, the interface kit larger units.
+TEST_F(DesktopTest, TipAndMenuOpenAtTheIconAtEveryScale)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
+				!= std::string::npos;
+		},
+		kLimit));
+	formtest::SettingsRecord record;
+	record.primaryButton = 0;
+	record.tertiaryButton = 2;
+	record.switchMode = 2;
+	record.switchDelay = 50;
+	std::ofstream(SettingsFolder() + "/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	// In the middle of the top edge, where nothing pushes a window back
+	// onto the screen.
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "center",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+
+	for (int scale : {1, 2, 3}) {
+		SCOPED_TRACE("GDK_SCALE=" + std::to_string(scale));
+		Tool({"xdotool", "set_desktop", "0"});
+		ASSERT_TRUE(WaitForDesktop(0));
+		std::vector<std::string> environment = Environment();
+		environment.push_back("GDK_SCALE=" + std::to_string(scale));
+		std::string log = work / "replicant.out";
+		e2e::Child icon({replicant}, log, environment);
+		std::optional<std::string> docked;
+		ASSERT_TRUE(e2e::Poll(
+			[&] { return (docked = DockedIcon()).has_value(); }, kLimit))
+			<< e2e::ReadFile(log);
+		std::optional<e2e::Geometry> g = e2e::WindowGeometry(*docked);
+		ASSERT_TRUE(g);
+		const int slack = 2 * scale;
+
+		// The tip, just below the icon, from its left edge.
+		ASSERT_TRUE(ClickIcon(1));
+		EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
+		std::optional<std::string> tip =
+			e2e::FindWindow("^Kestrane tip$", kLimit);
+		ASSERT_TRUE(tip) << e2e::ReadFile(log);
+		std::optional<e2e::Geometry> t;
+		ASSERT_TRUE(e2e::Poll(
+			[&] {
+				return (t = e2e::WindowGeometry(*tip)).has_value()
+					&& Visible("^Kestrane tip$");
+			},
+			kLimit));
+		EXPECT_LE(std::abs(t->x - g->x), slack)
+			<< "tip at " << t->x << "," << t->y << ", icon at " << g->x << ","
+			<< g->y;
+		EXPECT_GE(t->y, g->y + g->height) << "tip at " << t->y;
+		EXPECT_LE(t->y, g->y + g->height + 2 * slack) << "tip at " << t->y;
+
+		// The menu, at the pointer in the icon's middle.
+		ASSERT_TRUE(ClickIcon(2));
+		std::optional<std::string> menu =
+			e2e::FindWindow("^Kestrane workspaces$", kLimit);
+		ASSERT_TRUE(menu) << e2e::ReadFile(log);
+		std::optional<e2e::Geometry> m;
+		ASSERT_TRUE(e2e::Poll(
+			[&] {
+				return (m = e2e::WindowGeometry(*menu)).has_value()
+					&& Visible("^Kestrane workspaces$");
+			},
+			kLimit));
+		int cx = g->x + g->width / 2, cy = g->y + g->height / 2;
+		Tool({"import", "-window", "root",
+			artefacts + "/desktop-menu-scale" + std::to_string(scale)
+				+ ".png"});
+		EXPECT_GE(m->x, cx - slack) << "menu at " << m->x << "," << m->y;
+		EXPECT_LE(m->x, cx + slack) << "menu at " << m->x << "," << m->y;
+		EXPECT_GE(m->y, cy - slack) << "menu at " << m->y;
+		EXPECT_LE(m->y, cy + slack) << "menu at " << m->y;
+		// The third of four rows, chosen where it is drawn.
+		ClickAtScreen(m->x + m->width / 2, m->y + m->height * 5 / 8);
+		EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
+		EXPECT_TRUE(e2e::Poll(
+			[] { return !Visible("^Kestrane workspaces$"); }, kLimit));
+
+		ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+		std::optional<int> status = icon.Wait(kLimit);
+		ASSERT_TRUE(status) << "SIGTERM did not end it";
+		EXPECT_EQ(*status, 0);
+		ASSERT_TRUE(
+			e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+	}
+}
+
 } // namespace
 
 

@@ -34,13 +34,15 @@ using e2e::Xdotool;
 class Probe {
 public:
 	Probe(const kstest::TempDir& dir, const std::string& title,
-		std::vector<std::string> arguments)
+		std::vector<std::string> arguments,
+		const std::vector<std::string>& environment = {})
 		: log(dir / (title + ".log"))
 	{
 		std::vector<std::string> argv = {
 			Env("KS_HOST_PROBE"), "--log", log, "--title", title};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
-		child = std::make_unique<e2e::Child>(argv, dir / (title + ".out"));
+		child = std::make_unique<e2e::Child>(
+			argv, dir / (title + ".out"), environment);
 		// A probe that could not start or died says so at once.
 		e2e::Poll(
 			[this] {
@@ -410,6 +412,50 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 
 	e2e::Run({"import", "-window", "root",
 		e2e::ArtefactDir() + "/gtk-host-tip.png"});
+}
+
+
+// On a scaled screen (GDK_SCALE=2) what a window painted before its
+// display window was made (as a menu or a tip paints its first frame) is
+// shown at the screen's pixels, not blown up from one pixel per point: the
+// edge of the probe's square is as sharp as at 1x, in the main window and
+// in a tip.
+TEST_F(GtkHostTest, PaintedBeforeShownIsSharpOnAScaledScreen)
+{
+	Probe probe(dir, "Scaled Probe",
+		{"--frame", "200,150,499,349", "--popup", "300,360,399,399",
+			"--popup-thread", "1"},
+		{"GDK_SCALE=2"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window) << probe.missing;
+	std::optional<e2e::Geometry> main = e2e::WindowGeometry(*probe.window);
+	ASSERT_TRUE(main);
+	ASSERT_EQ(main->width, 600);
+	struct {
+		const char* what;
+		int x, y;
+	} windows[] = {
+		{"main window", main->x, main->y},
+		{"tip", 600, 720},
+	};
+	for (const auto& w : windows) {
+		SCOPED_TRACE(w.what);
+		// The square's last column of device pixels and the grey's first,
+		// against the middle of each.
+		std::string edge, blue, grey, beyond;
+		bool sharp = e2e::Poll(
+			[&] {
+				blue = e2e::ScreenPixel(w.x + 40, w.y + 40);
+				edge = e2e::ScreenPixel(w.x + 79, w.y + 40);
+				beyond = e2e::ScreenPixel(w.x + 80, w.y + 40);
+				grey = e2e::ScreenPixel(w.x + 120, w.y + 40);
+				return !blue.empty() && blue != grey && edge == blue
+					&& beyond == grey;
+			},
+			kEventLimit);
+		EXPECT_TRUE(sharp) << "square " << blue << ", its edge " << edge
+						   << ", then " << beyond << ", grey " << grey;
+	}
 }
 
 
