@@ -1,7 +1,7 @@
-# gdb script: runs the program to its first frame (KS_FIRST_FRAME_EXIT)
-# with a one-shot breakpoint on every function of its own text, and writes
-# the functions it entered, in the order they were first entered, to
-# $ORDER_OUT. Used by tools/bench/startup-order.sh.
+# gdb script: runs the program with a one-shot breakpoint on every function
+# of its own text, and appends each function it enters, the first time it
+# enters it, to $ORDER_OUT, until the program ends or gdb is stopped. Used
+# by tools/bench/startup-order.sh.
 import os
 import subprocess
 
@@ -37,18 +37,17 @@ for offset, name in functions.items():
     bp.silent = True
     pending[base + offset] = (bp, name)
 
-entered = []
-while gdb.selected_inferior().pid:
-    try:
-        gdb.execute("continue", to_string=True)
-        pc = int(gdb.selected_frame().pc())
-    except gdb.error:
-        break
-    hit = pending.pop(pc, None)
-    if hit is not None:
-        entered.append(hit[1])
-        hit[0].delete()
-
 with open(out, "w") as f:
-    for name in entered:
-        f.write(name + "\n")
+    while gdb.selected_inferior().pid:
+        try:
+            gdb.execute("continue", to_string=True)
+            pc = int(gdb.selected_frame().pc())
+        except gdb.error:
+            break
+        hit = pending.pop(pc, None)
+        if hit is None and "SIGINT" in gdb.execute("info program", to_string=True):
+            break
+        if hit is not None:
+            f.write(hit[1] + "\n")
+            f.flush()
+            hit[0].delete()
