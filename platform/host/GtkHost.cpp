@@ -1050,6 +1050,13 @@ GtkHost::ScreenFrame()
 }
 
 
+int
+GtkHost::ScreenScale() const
+{
+	return std::max(1, data->screenScale);
+}
+
+
 void
 GtkHost::GetPointer(BPoint* screenWhere, uint32* buttons)
 {
