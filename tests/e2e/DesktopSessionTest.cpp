@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "XSession.h"
 
@@ -36,13 +37,6 @@ using e2e::Xdotool;
 
 const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
-
-
-void
-Pause(int ms)
-{
-	std::this_thread::sleep_for(Milliseconds(ms));
-}
 
 
 // A listening Unix socket that never accepts: a Wayland compositor that
@@ -311,10 +305,7 @@ protected:
 	bool
 	ClickAt(int x, int y)
 	{
-		if (!Xdotool({"mousemove", std::to_string(x), std::to_string(y)}))
-			return false;
-		Pause(150);
-		return Xdotool({"click", "1"});
+		return e2e::Click(x, y);
 	}
 
 	// The window's content as the X server shows it, once painting has
@@ -663,20 +654,9 @@ TEST_F(
 
 	// "Activate on title only", then Save, at their drawn places.
 	ASSERT_TRUE(ClickOn("Activate on title only", 2));
-	Pause(300);
 	ASSERT_TRUE(ClickOn("Save", 2));
 	std::string file = SettingsFolder() + "/KestraneSettings";
-	bool titleOnly = false;
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			std::string bytes = e2e::ReadFile(file);
-			BMessage stored;
-			return !bytes.empty()
-				&& stored.Unflatten(bytes.data(), bytes.size()) == B_OK
-				&& stored.FindBool("ks_titleonly", &titleOnly) == B_OK
-				&& titleOnly;
-		},
-		kEventLimit))
+	EXPECT_TRUE(e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
 		<< "the clicks did not reach the check box and Save";
 
 	// The link pointer of the About window keeps its size in points: its
@@ -772,10 +752,7 @@ TEST_F(DesktopSessionTest, WindowsCarryTheDesktopConventions)
 	// A link's context menu pops up.
 	std::optional<e2e::Geometry> a = AboutFrame(*about, 200);
 	ASSERT_TRUE(a);
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
-		std::to_string(a->y + a->height - 25)}));
-	Pause(150);
-	ASSERT_TRUE(Xdotool({"click", "3"}));
+	ASSERT_TRUE(e2e::Click(a->x + a->width / 2, a->y + a->height - 25, 3));
 	EXPECT_TRUE(PopUpShown(*window, "POPUP_MENU"));
 	ASSERT_TRUE(Xdotool({"key", "Escape"}));
 	EXPECT_TRUE(e2e::Poll(
@@ -783,7 +760,6 @@ TEST_F(DesktopSessionTest, WindowsCarryTheDesktopConventions)
 
 	// The warning of a link without a mail program belongs to the About
 	// window.
-	Pause(500);
 	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
 	std::optional<std::string> alert =
 		e2e::FindWindow("E-mail Warning", kStartLimit);
@@ -845,12 +821,10 @@ TEST_F(DesktopSessionTest, PrimarySelectionGoesBothWays)
 		return Xdotool({"mousemove", "2550", "2040"})
 			&& e2e::Poll(
 				[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit)
-			&& Xdotool({"mousemove", x, y}) && (Pause(150), true);
+			&& Xdotool({"mousemove", x, y});
 	};
-	auto selectAll = [&] {
-		return arrive()
-			&& Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
-	};
+	// Three clicks, never taken with the ones before for more.
+	auto selectAll = [&] { return arrive() && e2e::ClickHere(1, 3); };
 	auto primary = [] {
 		e2e::RunResult r = e2e::Run(
 			{"xclip", "-o", "-selection", "primary"}, Milliseconds(3000));
@@ -859,7 +833,6 @@ TEST_F(DesktopSessionTest, PrimarySelectionGoesBothWays)
 
 	ASSERT_TRUE(selectAll());
 	ASSERT_TRUE(Xdotool({"type", "--delay", "30", "Hello World"}));
-	Pause(300);
 	// Typing replaced the selection and selected nothing.
 	ASSERT_TRUE(selectAll());
 	EXPECT_TRUE(
@@ -876,8 +849,9 @@ TEST_F(DesktopSessionTest, PrimarySelectionGoesBothWays)
 	ASSERT_TRUE(
 		e2e::Poll([&] { return primary() == " from xclip"; }, kEventLimit));
 	ASSERT_TRUE(arrive());
-	ASSERT_TRUE(Xdotool({"click", "2"}));
-	Pause(500);
+	std::string unpasted = e2e::WindowPixels(*window);
+	ASSERT_TRUE(e2e::ClickHere(2));
+	EXPECT_TRUE(e2e::WaitForChange(*window, unpasted)) << "nothing pasted";
 	e2e::Run(
 		{"import", "-window", *window, ArtefactDir() + "/primary-pasted.png"});
 	ASSERT_TRUE(selectAll());

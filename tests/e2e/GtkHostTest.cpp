@@ -92,7 +92,9 @@ public:
 // answer to each position of the drag (a line holding every one of parts
 // in targetLog), the pointer then goes three pixels aside and back until
 // the target has answered the position at to, so that the drop lands
-// there. A target that logs nothing gets paced last moves instead.
+// there. A target that logs nothing (one of ours under another program's
+// drag: the host answers the positions itself and posts only the drop)
+// gets its moves paced as a hand makes them instead.
 void
 DragAlong(int fromX, int fromY, int toX, int toY,
 	const e2e::LogFile* targetLog = nullptr,
@@ -244,7 +246,7 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 
 	// One click, then a double click well after it: clicks count 1, then
 	// 1 and 2.
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	ASSERT_TRUE(e2e::ClickHere(1));
 	size_t line = 0;
 	EXPECT_TRUE(
 		probe.WaitForLine({"main MOUSE_DOWN", "where=50,60", "screen=250,210",
@@ -253,18 +255,16 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 		<< probe.Log();
 	EXPECT_TRUE(
 		probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}, nullptr, line));
-	std::this_thread::sleep_for(Milliseconds(600));
 
 	size_t before = probe.LineCount();
-	ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+	ASSERT_TRUE(e2e::ClickHere(1, 2));
 	EXPECT_TRUE(
 		probe.WaitForLine({"main MOUSE_DOWN", "clicks=0x2"}, nullptr, before))
 		<< probe.Log();
-	std::this_thread::sleep_for(Milliseconds(600));
 
 	// Right button: the secondary bit.
 	before = probe.LineCount();
-	ASSERT_TRUE(Xdotool({"click", "3"}));
+	ASSERT_TRUE(e2e::ClickHere(3));
 	EXPECT_TRUE(probe.WaitForLine(
 		{"main MOUSE_DOWN", "buttons=0x2", "clicks=0x1"}, nullptr, before))
 		<< probe.Log();
