@@ -185,10 +185,13 @@ WriteAutostart(const std::string& name, const std::string& executable)
 	std::string path = AutostartPath(name);
 	if (path.empty())
 		return;
+	// Only in folders of this user's: root run with a user's $HOME must
+	// leave nothing there the user could not change or remove.
 	std::string folder = path.substr(0, path.rfind('/'));
 	std::string parent = folder.substr(0, folder.rfind('/'));
-	mkdir(parent.c_str(), 0700);
-	mkdir(folder.c_str(), 0755);
+	if (!BPrivate::MakeOwnFolder(parent, 0700)
+		|| !BPrivate::MakeOwnFolder(folder, 0755))
+		return;
 	std::string exec = ExecArgument(executable);
 	// At login the volume is the one the item was added on.
 	const char* volume = getenv("BEOS_BOOT_VOLUME");
@@ -228,7 +231,12 @@ StopReplicant(const std::string& name)
 {
 	BPrivate::StopService(kReplicants, name);
 	std::string path = AutostartPath(name);
-	if (!path.empty())
+	if (path.empty())
+		return;
+	// Another user's entry is not ours to remove.
+	struct stat st;
+	if (stat(path.substr(0, path.rfind('/')).c_str(), &st) == 0
+		&& st.st_uid == geteuid())
 		unlink(path.c_str());
 }
 
