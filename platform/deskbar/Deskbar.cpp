@@ -47,9 +47,20 @@ public:
 		: fd(-1)
 	{
 		std::string path = BPrivate::HostPathFor(kItemsFile) + ".lock";
-		fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+		// A link in its place is not followed (one that names nothing
+		// would make a file wherever it points), and nothing but a file
+		// serves: a pipe or a device is not acted on.
+		fd = open(path.c_str(),
+			O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+			0644);
 		if (fd < 0)
 			return;
+		struct stat st;
+		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+			close(fd);
+			fd = -1;
+			return;
+		}
 		while (flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
 			if (errno != EINTR) {
 				close(fd);
