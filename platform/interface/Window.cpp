@@ -319,6 +319,13 @@ WindowAccess::HostWindowOf(BWindow* window)
 }
 
 
+bool
+WindowAccess::IsPainting(const BWindow* window)
+{
+	return window != NULL && window->data->inUpdate;
+}
+
+
 void
 WindowAccess::SetPopUp(BWindow* window, bool popUp)
 {
