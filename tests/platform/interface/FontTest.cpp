@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <math.h>
 #include <string.h>
@@ -220,4 +221,69 @@ TEST(FontTest, DrawnTextSpansItsMeasuredWidthAndInkBox)
 		EXPECT_FLOAT_EQ(after.x, 10 + width);
 		EXPECT_FLOAT_EQ(after.y, 30);
 	});
+}
+
+
+// A text far longer than any label is measured and drawn a piece at a
+// time; no piece may end between a letter and the marks that belong to
+// it, which would then be shaped alone (on a dotted circle of their own).
+TEST(FontTest, LongTextsMeasureAsTheirCharacters)
+{
+	const char* clusters[] = {
+		"e\xcc\x81",         // e and a combining acute
+		"a\xcc\x81\xcc\xa7", // a with two marks
+		"ab ",               // words, split at their spaces
+	};
+	for (const char* cluster : clusters) {
+		std::string text;
+		int count = 0;
+		for (; text.size() < 5000; count++)
+			text += cluster;
+		float one = be_plain_font->StringWidth(cluster);
+		EXPECT_NEAR(be_plain_font->StringWidth(text.c_str()), count * one, 1)
+			<< cluster;
+		// A length past the text's end is the text's own.
+		EXPECT_FLOAT_EQ(be_plain_font->StringWidth(text.c_str()),
+			be_plain_font->StringWidth(text.c_str(), (int32)text.size() + 9));
+	}
+}
+
+
+// Drawing a long text moves the pen by its measured width, to the pixel:
+// the caret at the end of a long line is placed by the one and the text
+// drawn by the other. Large letters make the line millions of pixels long,
+// where a float sum of its pieces would drift.
+TEST(FontTest, ALongDrawnTextEndsAtItsMeasuredWidth)
+{
+	std::string text;
+	for (int i = 0; text.size() < 300000; i++)
+		text += "word " + std::to_string(i) + " ";
+	BFont large(be_plain_font);
+	large.SetSize(400);
+	float width = large.StringWidth(text.c_str());
+	float advance = 0;
+	ShownWindow shown(BRect(100, 100, 299, 149), [&](BWindow* window) {
+		class LongText : public BView {
+		public:
+			LongText(const std::string& s, const BFont& font, float* moved)
+				: BView(
+					BRect(0, 0, 199, 49), "long", B_FOLLOW_NONE, B_WILL_DRAW),
+				  string(s),
+				  advance(moved)
+			{
+				SetFont(&font);
+			}
+			virtual void
+			Draw(BRect) override
+			{
+				MovePenTo(BPoint(0, 30));
+				DrawString(string.c_str());
+				*advance = PenLocation().x;
+			}
+			const std::string& string;
+			float* advance;
+		};
+		window->AddChild(new LongText(text, large, &advance));
+	});
+	shown.Locked([&] { EXPECT_NEAR(advance, width, 1); });
 }
