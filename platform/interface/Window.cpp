@@ -320,13 +320,6 @@ WindowAccess::HostWindowOf(BWindow* window)
 }
 
 
-bool
-WindowAccess::IsPainting(const BWindow* window)
-{
-	return window != NULL && window->data->inUpdate;
-}
-
-
 void
 WindowAccess::SetPopUp(BWindow* window, bool popUp)
 {
