@@ -141,6 +141,62 @@ BPrivate::FillPixels(
 }
 
 
+namespace {
+
+// x * y / 255, rounded as cairo's compositing rounds it.
+inline uint32
+Multiply(uint32 x, uint32 y)
+{
+	uint32 t = x * y + 0x80;
+	return ((t >> 8) + t) >> 8;
+}
+
+
+inline uint32
+Blend(uint32 high, uint32 low, uint32 alpha)
+{
+	return std::min(
+		Multiply(high, alpha) + Multiply(low, 255 - alpha), (uint32)255);
+}
+
+} // namespace
+
+
+void
+BPrivate::BlendCoverage(cairo_surface_t* surface,
+	const FontEngine::Coverage& coverage, int left, int top, int x0, int y0,
+	int x1, int y1, rgb_color high, rgb_color low)
+{
+	uint8* bits = cairo_image_surface_get_data(surface);
+	int stride = cairo_image_surface_get_stride(surface);
+	x0 = std::max({x0, left, 0});
+	y0 = std::max({y0, top, 0});
+	x1 = std::min(
+		{x1, left + coverage.width, cairo_image_surface_get_width(surface)});
+	y1 = std::min(
+		{y1, top + coverage.height, cairo_image_surface_get_height(surface)});
+	uint32 highPixel = 0xff000000u | ((uint32)high.red << 16)
+		| ((uint32)high.green << 8) | (uint32)high.blue;
+	for (int y = y0; y < y1 && x0 < x1; y++) {
+		uint32* row = (uint32*)(bits + (size_t)y * stride);
+		const uint8* alpha = coverage.pixels.data()
+			+ (size_t)(y - top) * coverage.stride - left;
+		for (int x = x0; x < x1; x++) {
+			uint32 a = alpha[x];
+			if (a == 0)
+				continue;
+			if (a == 255) {
+				row[x] = highPixel;
+				continue;
+			}
+			row[x] = 0xff000000u | (Blend(high.red, low.red, a) << 16)
+				| (Blend(high.green, low.green, a) << 8)
+				| Blend(high.blue, low.blue, a);
+		}
+	}
+}
+
+
 BPoint
 Painter::Map(BPoint point) const
 {
@@ -717,6 +773,28 @@ Painter::DrawStringCopy(const char* string, int32 length, BPoint where)
 	// with the high colour by the glyph's coverage, whatever was there. Text
 	// drawn again over itself (a link changing colour) then looks as if drawn
 	// once, instead of thickening at each pass.
+	if (target != nullptr) {
+		// Straight into the window's pixels, from the text's kept coverage.
+		std::shared_ptr<const FontEngine::Coverage> coverage =
+			FontEngine::CoverageOf(
+				state.font, string, length, where.x, where.y);
+		if (coverage == nullptr)
+			return FontEngine::StringWidth(state.font, string, length);
+		cairo_surface_t* surface = target->surface;
+		cairo_surface_flush(surface);
+		int left = (int)floor(where.x) + coverage->left + target->dx;
+		int top = (int)floor(where.y) + coverage->top + target->dy;
+		const BRegion& clip = *target->clip;
+		for (int32 i = 0; i < clip.CountRects(); i++) {
+			BRect r = clip.RectAt(i);
+			BlendCoverage(surface, *coverage, left, top, (int)r.left,
+				(int)r.top, (int)r.right + 1, (int)r.bottom + 1, state.high,
+				state.low);
+		}
+		cairo_surface_mark_dirty(surface);
+		return coverage->advance;
+	}
+
 	BRect ink = FontEngine::InkBox(state.font, string, length);
 	if (!ink.IsValid())
 		return FontEngine::StringWidth(state.font, string, length);
