@@ -143,20 +143,38 @@ BPrivate::FillPixels(
 
 namespace {
 
-// x * y / 255, rounded as cairo's compositing rounds it.
-inline uint32
-Multiply(uint32 x, uint32 y)
+// The red, green and blue of an opaque pixel, each in 16 bits of its own
+// (0x00RR00GG00BB), so that one multiplication scales all three.
+inline uint64
+Spread(rgb_color c)
 {
-	uint32 t = x * y + 0x80;
-	return ((t >> 8) + t) >> 8;
+	return ((uint64)c.red << 32) | ((uint64)c.green << 16) | (uint64)c.blue;
 }
 
 
-inline uint32
-Blend(uint32 high, uint32 low, uint32 alpha)
+const uint64 kLanes = 0x000000ff00ff00ffull;
+
+
+// Each channel of spread times alpha / 255, rounded as cairo's
+// compositing rounds it: (t + (t >> 8)) >> 8 with t = x * a + 128.
+inline uint64
+Scale(uint64 spread, uint32 alpha)
 {
-	return std::min(
-		Multiply(high, alpha) + Multiply(low, 255 - alpha), (uint32)255);
+	uint64 t = spread * alpha + 0x0000008000800080ull;
+	return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+
+// The low colour blended with the high one by alpha (1 to 254), each
+// channel rounded on its own and the sum held at 255.
+inline uint32
+Blend(uint64 high, uint64 low, uint32 alpha)
+{
+	uint64 sum = Scale(high, alpha) + Scale(low, 255 - alpha);
+	uint64 over = sum & 0x0000010001000100ull;
+	sum = (sum | (over - (over >> 8))) & kLanes;
+	return 0xff000000u | (uint32)((sum >> 16) & 0xff0000)
+		| (uint32)((sum >> 8) & 0xff00) | (uint32)(sum & 0xff);
 }
 
 } // namespace
@@ -177,21 +195,28 @@ BPrivate::BlendCoverage(cairo_surface_t* surface,
 		{y1, top + coverage.height, cairo_image_surface_get_height(surface)});
 	uint32 highPixel = 0xff000000u | ((uint32)high.red << 16)
 		| ((uint32)high.green << 8) | (uint32)high.blue;
+	uint64 highSpread = Spread(high), lowSpread = Spread(low);
 	for (int y = y0; y < y1 && x0 < x1; y++) {
 		uint32* row = (uint32*)(bits + (size_t)y * stride);
 		const uint8* alpha = coverage.pixels.data()
 			+ (size_t)(y - top) * coverage.stride - left;
-		for (int x = x0; x < x1; x++) {
-			uint32 a = alpha[x];
-			if (a == 0)
-				continue;
-			if (a == 255) {
-				row[x] = highPixel;
-				continue;
+		int x = x0;
+		while (x < x1) {
+			// Most of the box is not touched: eight pixels at a time.
+			if (x + 8 <= x1) {
+				uint64 eight;
+				memcpy(&eight, alpha + x, sizeof(eight));
+				if (eight == 0) {
+					x += 8;
+					continue;
+				}
 			}
-			row[x] = 0xff000000u | (Blend(high.red, low.red, a) << 16)
-				| (Blend(high.green, low.green, a) << 8)
-				| Blend(high.blue, low.blue, a);
+			uint32 a = alpha[x];
+			if (a == 255)
+				row[x] = highPixel;
+			else if (a != 0)
+				row[x] = Blend(highSpread, lowSpread, a);
+			x++;
 		}
 	}
 }
