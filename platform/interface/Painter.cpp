@@ -177,6 +177,35 @@ Blend(uint64 high, uint64 low, uint32 alpha)
 		| (uint32)((sum >> 8) & 0xff00) | (uint32)(sum & 0xff);
 }
 
+
+// The 256 pixels a text of one high and one low colour leaves, by
+// coverage; the few colour pairs last drawn with are kept, per thread.
+const uint32*
+BlendTable(rgb_color high, rgb_color low)
+{
+	struct Slot {
+		uint64 key = ~0ull;
+		uint32 pixels[256];
+	};
+	static thread_local Slot slots[4];
+	static thread_local int next = 0;
+	uint64 key = (Spread(high) << 8) | Spread(low);
+	for (Slot& slot : slots) {
+		if (slot.key == key)
+			return slot.pixels;
+	}
+	Slot& slot = slots[next];
+	next = (next + 1) % 4;
+	slot.key = key;
+	uint64 highSpread = Spread(high), lowSpread = Spread(low);
+	slot.pixels[0] = 0;
+	for (uint32 a = 1; a < 255; a++)
+		slot.pixels[a] = Blend(highSpread, lowSpread, a);
+	slot.pixels[255] = 0xff000000u | ((uint32)high.red << 16)
+		| ((uint32)high.green << 8) | (uint32)high.blue;
+	return slot.pixels;
+}
+
 } // namespace
 
 
@@ -193,9 +222,7 @@ BPrivate::BlendCoverage(cairo_surface_t* surface,
 		{x1, left + coverage.width, cairo_image_surface_get_width(surface)});
 	y1 = std::min(
 		{y1, top + coverage.height, cairo_image_surface_get_height(surface)});
-	uint32 highPixel = 0xff000000u | ((uint32)high.red << 16)
-		| ((uint32)high.green << 8) | (uint32)high.blue;
-	uint64 highSpread = Spread(high), lowSpread = Spread(low);
+	const uint32* blended = BlendTable(high, low);
 	for (int y = y0; y < y1 && x0 < x1; y++) {
 		uint32* row = (uint32*)(bits + (size_t)y * stride);
 		const uint8* alpha = coverage.pixels.data()
@@ -212,10 +239,8 @@ BPrivate::BlendCoverage(cairo_surface_t* surface,
 				}
 			}
 			uint32 a = alpha[x];
-			if (a == 255)
-				row[x] = highPixel;
-			else if (a != 0)
-				row[x] = Blend(highSpread, lowSpread, a);
+			if (a != 0)
+				row[x] = blended[a];
 			x++;
 		}
 	}
