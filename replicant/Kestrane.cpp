@@ -22,6 +22,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -123,6 +124,21 @@ StartInterfaceKit()
 }
 
 
+// The X events and the tray place the icon in the screen's pixels; the
+// interface kit's windows are placed in GDK's units, which are larger by
+// the scale factor (GDK_SCALE, or the desktop's own setting). The factor
+// is known once the kit has started.
+int
+ScreenScale()
+{
+	GdkScreen* screen = gdk_screen_get_default();
+	if (screen == nullptr)
+		return 1;
+	return std::max(1, gdk_window_get_scale_factor(
+						   gdk_screen_get_root_window(screen)));
+}
+
+
 // The tip's content: the name of the workspace switched to.
 class TipView : public BView {
 public:
@@ -197,6 +213,10 @@ public:
 		} else if (!window->Lock())
 			return;
 		view->SetText(text);
+		int scale = ScreenScale();
+		x /= scale;
+		iconTop /= scale;
+		iconBottom = (iconBottom + scale - 1) / scale;
 		BPoint size = view->PreferredSize();
 		window->ResizeTo(size.x - 1, size.y - 1);
 		view->ResizeTo(size.x - 1, size.y - 1);
@@ -675,7 +695,8 @@ private:
 		XFlush(display);
 		menuOpen = true;
 
-		BPoint where(x + 1, y + 1);
+		int scale = ScreenScale();
+		BPoint where(x / scale + 1, y / scale + 1);
 		std::thread([this, menu, where] {
 			BMenuItem* chosen = menu->Go(where, false, false, false);
 			int32 index = chosen != nullptr ? menu->IndexOf(chosen) : -1;

@@ -8,15 +8,15 @@
 # apt-get runs as root, or through sudo otherwise.
 set -eu
 
-build_pkgs="build-essential cmake ninja-build pkg-config libgtk-3-dev \
+build_pkgs="build-essential cmake ninja-build pkg-config lld libgtk-3-dev \
 libatk1.0-dev libatk-bridge2.0-dev libxi-dev fonts-urw-base35 fonts-noto-core \
 fonts-dejavu-core shared-mime-info"
 test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
 xvfb xauth openbox trayer x11-utils x11-apps x11-xkb-utils xdotool xautomation \
-xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon \
+xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon gdb \
 libxtst-dev libxdamage-dev libx11-data \
 util-linux thunar at-spi2-core python3-pyatspi \
-weston xwayland stress"
+weston xwayland stress locales-all"
 newcomer_pkgs="debootstrap"
 
 case "${1:-build}" in

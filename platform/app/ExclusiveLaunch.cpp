@@ -18,6 +18,7 @@
 
 #include <chrono>
 
+#include "app/LaunchStartupId.h"
 #include "app/UnixSocket.h"
 
 namespace BPrivate {
@@ -247,10 +248,10 @@ ExclusiveLaunch::Start(
 	for (int attempt = 0; attempt < kConnectAttempts; attempt++) {
 		int fd = ConnectToThisUser(socketPath);
 		if (fd >= 0) {
-			const char* startup = getenv("DESKTOP_STARTUP_ID");
+			const std::string& startup = LaunchStartupId();
 			std::string request = "activate";
-			if (startup != NULL && strchr(startup, '\n') == NULL)
-				request += std::string(" ") + startup;
+			if (!startup.empty() && startup.find('\n') == std::string::npos)
+				request += " " + startup;
 			std::string answer;
 			bool answered = WriteAll(fd, request + "\n")
 				&& ReadLine(fd, &answer, kAnswerTimeoutMs) && answer == "ok";

@@ -816,6 +816,26 @@ LooperAccess::PostOwned(
 
 
 status_t
+LooperAccess::PostNext(
+	BLooper* looper, BMessage* message, BHandler* handler, bool usePreferred)
+{
+	if (looper == NULL || message == NULL) {
+		delete message;
+		return B_BAD_VALUE;
+	}
+	if (handler != NULL && handler->Looper() != looper) {
+		delete message;
+		return B_MISMATCHED_VALUES;
+	}
+	QueuedMessage item{message, LooperAccess::TokenOf(handler), usePreferred};
+	status_t status = looper->data->shared->queue.PushFront(item);
+	if (status != B_OK)
+		delete message;
+	return status;
+}
+
+
+status_t
 LooperAccess::LockByToken(
 	int32 looperToken, bigtime_t timeout, BLooper** looper)
 {

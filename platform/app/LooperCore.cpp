@@ -244,6 +244,19 @@ QueueCore::Push(
 }
 
 
+status_t
+QueueCore::PushFront(const QueuedMessage& item)
+{
+	std::lock_guard<std::recursive_mutex> guard(mutex);
+	if (closed)
+		return B_BAD_PORT_ID;
+	items.push_front(item);
+	SignalLocked();
+	notEmpty.notify_one();
+	return B_OK;
+}
+
+
 // After an item has left: an emptied queue drains, and a sender waiting
 // for room may go on.
 void

@@ -109,6 +109,9 @@ public:
 	// closed. ignoreCapacity for the kit's own postings.
 	status_t Push(const QueuedMessage& item, bigtime_t timeout,
 		bool ignoreCapacity = false);
+	// At the head, to be taken next, whatever the capacity; never waits.
+	// For a message that carries on the one being handled.
+	status_t PushFront(const QueuedMessage& item);
 	// Waits for a message until the queue is told to stop; false then.
 	bool Pop(QueuedMessage* item);
 	// Without waiting; false when empty.

@@ -52,6 +52,10 @@ struct LooperAccess {
 	// this way without a copy.
 	static status_t PostOwned(BLooper* looper, BMessage* message,
 		BHandler* handler, bool usePreferred = false);
+	// The same, but ahead of everything queued: the looper handles it
+	// next, as the continuation of the message it is handling.
+	static status_t PostNext(BLooper* looper, BMessage* message,
+		BHandler* handler, bool usePreferred = false);
 
 	// Locks the looper with that token; B_BAD_PORT_ID when it is gone.
 	static status_t LockByToken(

@@ -11,6 +11,7 @@
 
 #include "app/MessageFields.h"
 #include "app/MessagePrivate.h"
+#include "support/CNumbers.h"
 
 using BPrivate::MessageField;
 using BPrivate::MessageFields;
@@ -574,6 +575,7 @@ print_item(const MessageField& field, int32 index)
 void
 BMessage::PrintToStream() const
 {
+	BPrivate::ScopedCNumbers numbers;
 	printf("BMessage(");
 	print_type_code(what);
 	printf(") {\n");

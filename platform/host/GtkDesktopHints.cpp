@@ -14,6 +14,7 @@
 #include <GraphicsDefs.h>
 #include <TypeConstants.h>
 
+#include "app/LaunchStartupId.h"
 #include "interface/ResourceRegistry.h"
 #include "interface/SystemPalette.h"
 
@@ -125,12 +126,11 @@ PrepareDesktopHints()
 	const WindowClass& names = ProgramWindowClass();
 	if (!names.className.empty())
 		gdk_set_program_class(names.className.c_str());
-	// The launcher's id for this launch: ours to end, not the programs'
-	// we start later.
-	const char* id = getenv("DESKTOP_STARTUP_ID");
-	if (id != nullptr && id[0] != '\0' && g_utf8_validate(id, -1, nullptr))
+	// The launcher's id for this launch, taken out of the environment at
+	// the process's start: ours to end, not the programs' we start later.
+	const std::string& id = BPrivate::LaunchStartupId();
+	if (!id.empty() && g_utf8_validate(id.c_str(), -1, nullptr))
 		sStartupId = id;
-	unsetenv("DESKTOP_STARTUP_ID");
 	// Made now, while the fonts load in their thread, rather than on the
 	// way to the first frame.
 	Icons();

@@ -28,8 +28,8 @@ struct WindowClass {
 const WindowClass& ProgramWindowClass();
 
 // Before the display opens: GDK's own windows (the group leader) get the
-// same class, and the launcher's DESKTOP_STARTUP_ID is taken out of the
-// environment, kept for WindowShown.
+// same class, and the launcher's DESKTOP_STARTUP_ID (taken out of the
+// environment at the process's start) is kept for WindowShown.
 void PrepareDesktopHints();
 
 // Adds the class to the attributes of a window about to be made.

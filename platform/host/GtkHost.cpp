@@ -1046,6 +1046,13 @@ GtkHost::ScreenFrame()
 }
 
 
+int
+GtkHost::ScreenScale() const
+{
+	return std::max(1, data->screenScale);
+}
+
+
 void
 GtkHost::GetPointer(BPoint* screenWhere, uint32* buttons)
 {

@@ -39,6 +39,9 @@ public:
 	virtual void DestroyWindow(HostWindow* window) override;
 
 	virtual BRect ScreenFrame() override;
+	// Device pixels per point of the screen's windows (GDK_SCALE, or the
+	// desktop's setting), as the display opened.
+	int ScreenScale() const;
 	virtual void GetPointer(BPoint* screenWhere, uint32* buttons) override;
 	virtual void GetKeyInfo(key_info* info) override;
 

@@ -174,7 +174,9 @@ GtkHostWindow::GtkHostWindow(
 	  presentedWidth(0),
 	  presentedHeight(0),
 	  frame(params.frame),
-	  scale(1),
+	  // What the display window will have: a window that draws before it
+	  // is made (a menu, a tip) draws at the screen's pixels.
+	  scale(owner->ScreenScale()),
 	  share(false),
 	  gdk(nullptr),
 	  dropsPending(false),
@@ -288,12 +290,24 @@ GtkHostWindow::Realize()
 	// The first buffer is one the server can read, at the window's size, so
 	// that the first frame needs no copy on its way to the server.
 	share = CanShareWith(gdk);
+	bool rescaled = false;
 	{
 		std::lock_guard<std::mutex> guard(buffer.lock);
 		if (buffer.surface == nullptr)
 			buffer.surface = NewSurface(attr.width, attr.height);
+		else
+			rescaled = ScaleOf(buffer.surface) != scale;
 	}
+	// A window that drew before it had a display window (a menu or a tip,
+	// drawn as it opens) drew at one pixel per point; on a scaled screen
+	// those pixels would be shown blown up. It paints everything again, at
+	// the window's scale.
 	host->WindowRealized(this);
+	if (rescaled) {
+		BMessage* exposed = new BMessage(kMsgHostExposed);
+		exposed->AddRect("rect", BRect(0, 0, attr.width - 1, attr.height - 1));
+		Post(exposed);
+	}
 }
 
 

@@ -202,7 +202,8 @@ public:
 	BString& operator<<(unsigned long value);
 	BString& operator<<(long long value);
 	BString& operator<<(unsigned long long value);
-	// Two decimals, as printf's "%.2f".
+	// Two decimals, as printf's "%.2f" in the C locale: a point, whatever
+	// the user's locale.
 	BString& operator<<(float value);
 	BString& operator<<(double value);
 

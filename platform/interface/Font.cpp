@@ -22,6 +22,7 @@
 
 #include "host/Host.h"
 #include "interface/FontEngine.h"
+#include "support/CNumbers.h"
 
 using BPrivate::FontEngine;
 
@@ -53,6 +54,8 @@ const size_t kCacheLimit = 8192;
 // every key).
 const size_t kCoverageLimit = 1024;
 const size_t kCoverageBytes = 1 << 20;
+// Larger texts (a long line, very large letters) are not kept.
+const double kCoveragePixels = kCoverageBytes / 4;
 
 
 struct Engine {
@@ -256,10 +259,11 @@ LengthOf(const char* string, int32 length)
 {
 	if (string == NULL)
 		return 0;
-	int32 full = (int32)strlen(string);
-	if (length < 0 || length > full)
-		return full;
-	return length;
+	// Not strlen: a piece of a long text is measured without reading the
+	// rest of it.
+	if (length < 0)
+		return (int32)strlen(string);
+	return (int32)strnlen(string, (size_t)length);
 }
 
 // The key of a text measured in a font: the font's key and the text.
@@ -270,6 +274,62 @@ TextKey(const std::string& fontKey, const char* string, int32 length)
 	key.append(1, '\0');
 	key.append(string, length);
 	return key;
+}
+
+
+// Texts longer than this are measured and drawn a piece at a time. Pango
+// shapes a text whole, holding some hundred bytes for each character
+// while it does, and drawing a long line would shape all of it to show
+// the few pieces in view. Shorter texts are shaped whole, as they always
+// were.
+const int32 kPieceBytes = 1024;
+
+
+// A character that must stay with the one before it: a combining mark, a
+// variation selector, a skin tone, or a joiner's partner.
+bool
+JoinsPrevious(gunichar c)
+{
+	return g_unichar_ismark(c) || c == 0x200d || (c >= 0xfe00 && c <= 0xfe0f)
+		|| (c >= 0x1f3fb && c <= 0x1f3ff) || (c >= 0xe0020 && c <= 0xe007f);
+}
+
+
+// The end of the piece of string that begins at start: after the last
+// space in its second half, else at the last character boundary that
+// fits, never inside a character nor between a character and what joins
+// it. The same text gives the same pieces, wherever it is measured from
+// the same start.
+int32
+PieceEnd(const char* string, int32 start, int32 length)
+{
+	if (length - start <= kPieceBytes)
+		return length;
+	int32 limit = start + kPieceBytes;
+	int32 half = start + kPieceBytes / 2;
+	for (int32 i = limit; i > half; i--) {
+		if (string[i - 1] == ' ')
+			return i;
+	}
+	int32 end = limit;
+	while (end > half) {
+		while (end > half && ((uchar)string[end] & 0xc0) == 0x80)
+			end--;
+		gunichar next = g_utf8_get_char_validated(string + end, length - end);
+		const char* before = g_utf8_find_prev_char(string + start, string + end);
+		gunichar previous = before != NULL
+			? g_utf8_get_char_validated(before, end - (int32)(before - string))
+			: 0;
+		bool valid = next != (gunichar)-1 && next != (gunichar)-2;
+		if (!(valid && JoinsPrevious(next)) && previous != 0x200d)
+			return end;
+		end--;
+	}
+	// Nothing but joined characters: any boundary of bytes will do.
+	end = limit;
+	while (end > start + 1 && ((uchar)string[end] & 0xc0) == 0x80)
+		end--;
+	return end;
 }
 
 
@@ -292,6 +352,17 @@ FontEngine::StringWidth(const BFont& font, const char* string, int32 length)
 	length = LengthOf(string, length);
 	if (length == 0)
 		return 0;
+	if (length > kPieceBytes) {
+		// Summed as the pieces are drawn: a float sum of thousands of
+		// pieces would drift from where they are drawn by whole pixels.
+		double width = 0;
+		for (int32 start = 0; start < length;) {
+			int32 end = PieceEnd(string, start, length);
+			width += StringWidth(font, string + start, end - start);
+			start = end;
+		}
+		return (float)width;
+	}
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
 	std::string textKey = TextKey(key, string, length);
@@ -360,6 +431,24 @@ FontEngine::InkBox(const BFont& font, const char* string, int32 length)
 	length = LengthOf(string, length);
 	if (length == 0)
 		return BRect(0, 0, -1, -1);
+	if (length > kPieceBytes) {
+		// Each piece's ink where the piece is drawn, widened to whole
+		// pixels as they are.
+		BRect box(0, 0, -1, -1);
+		double x = 0;
+		for (int32 start = 0; start < length;) {
+			int32 end = PieceEnd(string, start, length);
+			BRect piece = InkBox(font, string + start, end - start);
+			if (piece.IsValid()) {
+				piece.left = (float)floor(piece.left + x);
+				piece.right = (float)ceil(piece.right + x);
+				box = box.IsValid() ? (box | piece) : piece;
+			}
+			x += StringWidth(font, string + start, end - start);
+			start = end;
+		}
+		return box;
+	}
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
 	std::string textKey = TextKey(key, string, length);
@@ -399,6 +488,23 @@ FontEngine::Draw(cairo_t* cr, const BFont& font, const char* string,
 	length = LengthOf(string, length);
 	if (length == 0)
 		return 0;
+	if (length > kPieceBytes) {
+		// Only the pieces that reach into the clip are shaped and drawn; a
+		// margin of a few ems takes in glyphs that lean past their advance.
+		double left, top, right, bottom;
+		cairo_clip_extents(cr, &left, &top, &right, &bottom);
+		double margin = 4.0 * (font.Size() > 1 ? font.Size() : 1);
+		double pen = x;
+		for (int32 start = 0; start < length;) {
+			int32 end = PieceEnd(string, start, length);
+			float width = StringWidth(font, string + start, end - start);
+			if (pen + width + margin >= left && pen - margin <= right)
+				Draw(cr, font, string + start, end - start, pen, y);
+			pen += width;
+			start = end;
+		}
+		return (float)(pen - x);
+	}
 	Engine& engine = TheEngine();
 	std::string key = Engine::Key(font);
 	std::string textKey = TextKey(key, string, length);
@@ -420,10 +526,13 @@ FontEngine::CoverageOf(const BFont& font, const char* string, int32 length,
 	double x, double y)
 {
 	length = LengthOf(string, length);
-	if (length == 0)
+	// A long text is drawn a piece at a time, only where it is seen.
+	if (length == 0 || length > kPieceBytes)
 		return nullptr;
 	BRect ink = InkBox(font, string, length);
-	if (!ink.IsValid())
+	if (!ink.IsValid()
+		|| (double)(ink.IntegerWidth() + 4) * (ink.IntegerHeight() + 4)
+			> kCoveragePixels)
 		return nullptr;
 	double fractionX = x - floor(x);
 	double fractionY = y - floor(y);
@@ -473,9 +582,6 @@ FontEngine::CoverageOf(const BFont& font, const char* string, int32 length,
 	if (found != engine.coverages.end())
 		return found->second;
 	size_t bytes = coverage->pixels.size() + coverageKey.size();
-	// A text too large to keep is drawn afresh each time.
-	if (bytes > kCoverageBytes / 4)
-		return coverage;
 	if (engine.coverages.size() >= kCoverageLimit
 		|| engine.coverageBytes + bytes > kCoverageBytes) {
 		engine.coverages.clear();
@@ -1053,6 +1159,7 @@ BFont::GetTruncatedStrings(const char* stringArray[], int32 numStrings,
 void
 BFont::PrintToStream() const
 {
+	BPrivate::ScopedCNumbers numbers;
 	printf("BFont(%s %s %.1f)\n", family, style, size);
 }
 

@@ -53,7 +53,8 @@ struct FontEngine {
 	// as Draw would leave it in an alpha-only surface with no transform but
 	// a whole-pixel translation; the box is the ink's, a pixel wider on each
 	// side. Only the fractions of x and y matter, and the result is kept
-	// for the next time. NULL for a text without ink.
+	// for the next time. NULL for a text without ink, and for one too long
+	// or too large to keep, which Draw draws only where the clip lets it.
 	static std::shared_ptr<const Coverage> CoverageOf(const BFont& font,
 		const char* string, int32 length, double x, double y);
 	// The family actually used for a family name ("Nimbus Sans" falls back

@@ -823,13 +823,14 @@ Painter::DrawStringCopy(const char* string, int32 length, BPoint where)
 	// with the high colour by the glyph's coverage, whatever was there. Text
 	// drawn again over itself (a link changing colour) then looks as if drawn
 	// once, instead of thickening at each pass.
-	if (target != nullptr) {
-		// Straight into the window's pixels, from the text's kept coverage.
-		std::shared_ptr<const FontEngine::Coverage> coverage =
-			FontEngine::CoverageOf(
-				state.font, string, length, where.x, where.y);
-		if (coverage == nullptr)
-			return FontEngine::StringWidth(state.font, string, length);
+	// Straight into the window's pixels, from the text's kept coverage,
+	// where there is one.
+	std::shared_ptr<const FontEngine::Coverage> kept;
+	if (target != nullptr)
+		kept = FontEngine::CoverageOf(
+			state.font, string, length, where.x, where.y);
+	if (kept != nullptr) {
+		const FontEngine::Coverage* coverage = kept.get();
 		cairo_surface_t* surface = target->surface;
 		cairo_surface_flush(surface);
 		int left = (int)floor(where.x) + coverage->left + target->dx;

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "support/CNumbers.h"
+
 const BPoint B_ORIGIN(0, 0);
 
 
@@ -149,5 +151,6 @@ BRect::operator|(BRect r) const
 void
 BRect::PrintToStream() const
 {
+	BPrivate::ScopedCNumbers numbers;
 	printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", left, top, right, bottom);
 }

@@ -1120,20 +1120,34 @@ BTextView::OffsetAt(BPoint point) const
 		- line_left(this, data->textRect, line.width, data->align);
 	if (x <= 0)
 		return line.start;
+	if (line.start >= end)
+		return end;
 	// The boundary nearest to x: past the middle of a character counts as
-	// after it.
-	float previous = 0;
-	int32 offset = line.start;
-	while (offset < end) {
+	// after it. Widths grow with the offset, so the first character whose
+	// middle lies beyond x is found by halving: a long line is measured a
+	// few dozen times, not once for each of its characters.
+	const std::vector<int32>& stops = data->Bounds().cursor;
+	auto inside = std::upper_bound(stops.begin(), stops.end(), line.start);
+	size_t count =
+		1 + (size_t)(std::lower_bound(inside, stops.end(), end) - inside);
+	auto candidate = [&](size_t at) {
+		return at == 0 ? line.start : *(inside + (at - 1));
+	};
+	auto width = [&](int32 offset) {
+		return StringWidth(data->text.data() + line.start, offset - line.start);
+	};
+	size_t low = 0;
+	size_t high = count;
+	while (low < high) {
+		size_t middle = low + (high - low) / 2;
+		int32 offset = candidate(middle);
 		int32 next = NextCharacter(offset);
-		float width =
-			StringWidth(data->text.data() + line.start, next - line.start);
-		if (x < (previous + width) / 2)
-			return offset;
-		previous = width;
-		offset = next;
+		if (x < (width(offset) + width(next)) / 2)
+			high = middle;
+		else
+			low = middle + 1;
 	}
-	return end;
+	return low < count ? candidate(low) : end;
 }
 
 

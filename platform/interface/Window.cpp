@@ -1272,7 +1272,9 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 									 : B_SELECT_ALL;
 			BMessage* command = new BMessage(what);
 			command->AddInt64("when", system_time());
-			LooperAccess::PostOwned(this, command, NULL, true);
+			// Queued, as any message to the focus view, but next: keys
+			// typed after the shortcut and queued already act after it.
+			LooperAccess::PostNext(this, command, NULL, true);
 			return true;
 		}
 	}

@@ -10,6 +10,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include <charconv>
+
 
 static char sEmpty[1] = {0};
 
@@ -1275,10 +1277,13 @@ BString::operator<<(float value)
 BString&
 BString::operator<<(double value)
 {
+	// Not printf, which writes the locale's decimal separator ("1,50"
+	// under a German locale) into text that may be stored or parsed.
 	// Large values print in full; 350 bytes hold any double at "%.2f".
 	char buffer[352];
-	snprintf(buffer, sizeof(buffer), "%.2f", value);
-	return Append(buffer);
+	std::to_chars_result result = std::to_chars(
+		buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 2);
+	return Append(buffer, (int32)(result.ptr - buffer));
 }
 
 

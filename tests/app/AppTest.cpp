@@ -28,6 +28,7 @@
 
 #include "ILocale.h"
 #include "IWindowPrefs.h"
+#include "EnvSupport.h"
 #include "TestSupport.h"
 #include "WindowList.h"
 
@@ -57,8 +58,8 @@ protected:
 	}
 
 	kstest::TempDir volume{"app"};
-	kstest::ScopedEnv boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
-	kstest::ScopedEnv host{"KS_HOST", "headless"};
+	kstest::ScopedEnvAfterFonts boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
+	kstest::ScopedEnvAfterFonts host{"KS_HOST", "headless"};
 	std::string settings = volume / "home/config/settings";
 	std::string framesFile = settings + "/KestraneWindows";
 };
@@ -270,16 +271,24 @@ TEST_F(AppTest, SecondInstanceLeavesAtOnceWhileTheFirstRuns)
 
 	pid_t first = Spawn(program, environment);
 	ASSERT_GT(first, 0);
-	// The running instance makes itself known in the runtime folder.
+	// The running instance makes itself known in the runtime folder: it
+	// listens there for the others.
 	bool announced = kstest::WaitFor(
-		[&] { return !std::filesystem::is_empty(runtime.Path()); },
+		[&] {
+			std::error_code error;
+			for (const auto& entry :
+				std::filesystem::recursive_directory_iterator(
+					runtime.Path(), error))
+				if (entry.is_socket(error))
+					return true;
+			return false;
+		},
 		std::chrono::seconds(20));
 
 	pid_t second = -1;
 	int status = 0;
 	bool secondEnded = false;
 	if (announced) {
-		std::this_thread::sleep_for(std::chrono::milliseconds(200));
 		second = Spawn(program, environment);
 		secondEnded = second > 0
 			&& kstest::WaitFor(

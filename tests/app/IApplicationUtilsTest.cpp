@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnvSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -40,8 +41,8 @@ TEST(IApplicationUtils, PathsOfTheRunningExecutable)
 	EXPECT_STREQ(untouched.Path(), "/boot/home/marker");
 
 	kstest::TempDir volume("utils");
-	kstest::ScopedEnv boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
-	kstest::ScopedEnv host("KS_HOST", "headless");
+	kstest::ScopedEnvAfterFonts boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
+	kstest::ScopedEnvAfterFonts host("KS_HOST", "headless");
 	BApplication* application =
 		new BApplication("application/x-vnd.test-applicationutils");
 

@@ -12,9 +12,11 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace formtest {
 namespace {
@@ -300,7 +302,14 @@ RerunUnprivileged(const char* test, int* status)
 	std::string self = ProgramFolder() + "/"
 		+ std::filesystem::canonical("/proc/self/exe").filename().string();
 	std::string filter = std::string("--gtest_filter=") + test;
-	setenv(kUnprivileged, "1", 1);
+	// The child's environment is made here, for execve: this process's
+	// threads read its own, which must not change under them.
+	std::string marker = std::string(kUnprivileged) + "=1";
+	std::vector<char*> envp;
+	for (char** e = environ; *e != nullptr; e++)
+		envp.push_back(*e);
+	envp.push_back(marker.data());
+	envp.push_back(nullptr);
 	pid_t child = fork();
 	if (child == 0) {
 		// Dropped from the bounding set, the capabilities stay gone across
@@ -309,10 +318,9 @@ RerunUnprivileged(const char* test, int* status)
 			&& (setgid(65534) != 0 || setuid(65534) != 0))
 			_exit(126);
 		char* argv[] = {self.data(), filter.data(), nullptr};
-		execv(self.c_str(), argv);
+		execve(self.c_str(), argv, envp.data());
 		_exit(127);
 	}
-	unsetenv(kUnprivileged);
 	if (child < 0)
 		return false;
 	bool ended = kstest::WaitFor(

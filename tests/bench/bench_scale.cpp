@@ -23,17 +23,15 @@
 #include <thread>
 #include <vector>
 
-#include <Application.h>
 #include <Autolock.h>
 #include <Messenger.h>
 #include <View.h>
 #include <Window.h>
 
+#include "FormBench.h"
 #include "host/HeadlessHost.h"
-#include "ILocale.h"
 #include "IVGroup.h"
 #include "SettingsForm.h"
-#include "TestSupport.h"
 
 
 // #pragma mark - counting the heap
@@ -213,14 +211,7 @@ struct Scaled {
 		views = CountViews(root);
 
 		long long inUse = MallocInUse();
-		window = new BWindow(BRect(100, 100, 599, 599), "Settings",
-			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
-		window->AddChild(root);
-		ILayoutPrefs prefs = root->CalcLayout();
-		minimum = BRect(0, 0, prefs.minWidth - 1, prefs.minHeight - 1);
-		window->ResizeTo(minimum.Width(), minimum.Height());
-		root->Layout(window->Bounds());
-		window->Show();
+		window = formbench::ShowAtMinimum(root, &minimum);
 		host::HeadlessHost::Current()->Settle();
 		windowBytes = MallocInUse() - inUse;
 		messenger = BMessenger(window);
@@ -259,16 +250,6 @@ struct Scaled {
 struct Forms {
 	Forms()
 	{
-		setenv("BEOS_BOOT_VOLUME", volume.Path().c_str(), 1);
-		setenv("KS_HOST", "headless", 1);
-		host::HeadlessHost::Install();
-		if (ILocale::cLocale == NULL)
-			ILocale::cLocale = new ILocale;
-		app = new BApplication("application/x-vnd.kestrane-scale-bench");
-		if (app->IsLocked())
-			app->Unlock();
-		loop = std::thread([this] { app->Run(); });
-
 		// A form shown and painted once before any is counted, so that the
 		// first counted size does not carry the caches that fill once per
 		// process (fonts, glyphs, the host's own).
@@ -281,14 +262,10 @@ struct Forms {
 	{
 		for (auto& [copies, form] : forms)
 			delete form;
-		app->PostMessage(B_QUIT_REQUESTED);
-		loop.join();
-		delete app;
 	}
 
-	kstest::TempDir volume{"scale-bench"};
-	BApplication* app;
-	std::thread loop;
+	formbench::Application app{"application/x-vnd.kestrane-scale-bench",
+		"scale-bench", [] { host::HeadlessHost::Install(); }};
 	std::map<int32, Scaled*> forms;
 };
 
@@ -301,22 +278,20 @@ TheForms()
 }
 
 
-// The size every other pass goes to, so that each frame pass moves and
-// resizes the views for real.
-BRect
-Larger(BRect minimum)
-{
-	BRect larger = minimum;
-	larger.right += 200;
-	larger.bottom += 100;
-	return larger;
-}
-
-
 double
 Quickest(const std::vector<double>& values)
 {
 	return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+
+// Each size, in microseconds, with the quickest repetition kept.
+void
+AtEverySize(benchmark::internal::Benchmark* run)
+{
+	for (int32 copies : kCopies)
+		run->Arg(copies);
+	run->ComputeStatistics("min", Quickest)->Unit(benchmark::kMicrosecond);
 }
 
 
@@ -342,7 +317,7 @@ Layout(benchmark::State& state)
 	Scaled& form = *TheForms().forms[(int32)state.range(0)];
 	if (!Ready(state, form))
 		return;
-	BRect larger = Larger(form.minimum);
+	BRect larger = formbench::Larger(form.minimum);
 	bool grow = true;
 	for (auto _ : state) {
 		form.window->Lock();
@@ -363,13 +338,7 @@ Layout(benchmark::State& state)
 }
 // Each pass is followed by an untimed paint and round trip that cost more
 // than the pass: a shorter time per repetition keeps the run short.
-BENCHMARK(Layout)
-	->Arg(1)
-	->Arg(4)
-	->Arg(16)
-	->MinTime(0.1)
-	->ComputeStatistics("min", Quickest)
-	->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layout)->MinTime(0.1)->Apply(AtEverySize);
 
 
 void
@@ -378,21 +347,9 @@ LayoutDetached(benchmark::State& state)
 	Scaled& form = *TheForms().forms[(int32)state.range(0)];
 	if (!Ready(state, form))
 		return;
-	BRect larger = Larger(form.minimum);
-	bool grow = true;
-	for (auto _ : state) {
-		ILayoutPrefs prefs = form.detached->CalcLayout();
-		benchmark::DoNotOptimize(prefs);
-		form.detached->Layout(grow ? larger : form.minimum);
-		grow = !grow;
-	}
+	formbench::DetachedPasses(state, form.detached, form.minimum);
 }
-BENCHMARK(LayoutDetached)
-	->Arg(1)
-	->Arg(4)
-	->Arg(16)
-	->ComputeStatistics("min", Quickest)
-	->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayoutDetached)->Apply(AtEverySize);
 
 
 // The whole window drawn again, in the calling thread.
@@ -408,12 +365,7 @@ Paint(benchmark::State& state)
 		form.window->UpdateIfNeeded();
 	}
 }
-BENCHMARK(Paint)
-	->Arg(1)
-	->Arg(4)
-	->Arg(16)
-	->ComputeStatistics("min", Quickest)
-	->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint)->Apply(AtEverySize);
 
 
 // #pragma mark - the growth table

@@ -6,19 +6,12 @@
  */
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <string>
-#include <thread>
-
-#include <Application.h>
 #include <Autolock.h>
 #include <Window.h>
 
-#include "ILocale.h"
+#include "FormBench.h"
 #include "IVGroup.h"
 #include "SettingsForm.h"
-#include "TestSupport.h"
 
 
 namespace {
@@ -28,24 +21,8 @@ namespace {
 struct Form {
 	Form()
 	{
-		setenv("BEOS_BOOT_VOLUME", volume.Path().c_str(), 1);
-		setenv("KS_HOST", "headless", 1);
-		if (ILocale::cLocale == NULL)
-			ILocale::cLocale = new ILocale;
-		app = new BApplication("application/x-vnd.kestrane-viewlib-bench");
-		if (app->IsLocked())
-			app->Unlock();
-		loop = std::thread([this] { app->Run(); });
-
-		window = new BWindow(BRect(100, 100, 599, 599), "Settings",
-			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE);
 		root = BuildSettingsForm(&controls, NULL);
-		window->AddChild(root);
-		ILayoutPrefs prefs = root->CalcLayout();
-		minimum = BRect(0, 0, prefs.minWidth - 1, prefs.minHeight - 1);
-		window->ResizeTo(minimum.Width(), minimum.Height());
-		root->Layout(window->Bounds());
-		window->Show();
+		window = formbench::ShowAtMinimum(root, &minimum);
 		detached = BuildSettingsForm(&detachedControls, NULL);
 	}
 
@@ -54,14 +31,10 @@ struct Form {
 		delete detached;
 		if (window->Lock())
 			window->Quit();
-		app->PostMessage(B_QUIT_REQUESTED);
-		loop.join();
-		delete app;
 	}
 
-	kstest::TempDir volume{"viewlib-bench"};
-	BApplication* app;
-	std::thread loop;
+	formbench::Application app{
+		"application/x-vnd.kestrane-viewlib-bench", "viewlib-bench"};
 	BWindow* window;
 	IVGroup* root;
 	SettingsControls controls;
@@ -80,18 +53,6 @@ TheForm()
 }
 
 
-// Every pass alternates between the form's minimum and a larger size, so
-// that each frame pass moves and resizes the views for real.
-BRect
-Larger(BRect minimum)
-{
-	BRect larger = minimum;
-	larger.right += 200;
-	larger.bottom += 100;
-	return larger;
-}
-
-
 // In the shown window: the window is locked for each pass and unlocked in
 // between, so that its thread handles the resize notifications and paints
 // as it would after a user's resize.
@@ -99,7 +60,7 @@ void
 FullPass(benchmark::State& state)
 {
 	Form& form = TheForm();
-	BRect larger = Larger(form.minimum);
+	BRect larger = formbench::Larger(form.minimum);
 	bool grow = true;
 	for (auto _ : state) {
 		BAutolock lock(form.window);
@@ -120,7 +81,7 @@ ResizePass(benchmark::State& state)
 		BAutolock lock(form.window);
 		form.root->CalcLayout();
 	}
-	BRect larger = Larger(form.minimum);
+	BRect larger = formbench::Larger(form.minimum);
 	bool grow = true;
 	for (auto _ : state) {
 		BAutolock lock(form.window);
@@ -137,14 +98,7 @@ void
 FullPassDetached(benchmark::State& state)
 {
 	Form& form = TheForm();
-	BRect larger = Larger(form.minimum);
-	bool grow = true;
-	for (auto _ : state) {
-		ILayoutPrefs prefs = form.detached->CalcLayout();
-		benchmark::DoNotOptimize(prefs);
-		form.detached->Layout(grow ? larger : form.minimum);
-		grow = !grow;
-	}
+	formbench::DetachedPasses(state, form.detached, form.minimum);
 }
 BENCHMARK(FullPassDetached)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +108,7 @@ ResizePassDetached(benchmark::State& state)
 {
 	Form& form = TheForm();
 	form.detached->CalcLayout();
-	BRect larger = Larger(form.minimum);
+	BRect larger = formbench::Larger(form.minimum);
 	bool grow = true;
 	for (auto _ : state) {
 		form.detached->Layout(grow ? larger : form.minimum);

@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include <Message.h>
 
 #include <gtest/gtest.h>
 
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "XSession.h"
 
@@ -38,9 +38,6 @@ using e2e::Xdotool;
 // screen shows them.
 const char* kPanelColour = "222,219,222";
 const char* kTipColour = "240,240,";
-// Two clicks closer in time than this count as a double click; the tests
-// leave at least this much between clicks that must stay single.
-const Milliseconds kClickGap(500);
 
 
 bool
@@ -369,11 +366,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 		return e2e::Point{g->x + p.x, g->y + p.y};
 	};
 	auto moveTo = [&](e2e::Point p) { return MoveTo(p.x, p.y); };
-	auto click = [&](e2e::Point p) {
-		bool done = moveTo(p) && Xdotool({"click", "1"});
-		std::this_thread::sleep_for(kClickGap);
-		return done;
-	};
+	auto click = [&](e2e::Point p) { return e2e::Click(p.x, p.y); };
 
 	// Painted: the form's background shows left of the "Switch" box.
 	EXPECT_TRUE(WaitForPixel(g->x + 2, at("Switch").y, kPanelColour))
@@ -420,17 +413,7 @@ TEST_F(AppTest, SettingsProgramIsDrivenLikeAUser)
 	ASSERT_TRUE(click(at("Activate on title only")));
 	ASSERT_TRUE(click(at("Save")));
 	std::string file = volume / "home/config/settings/KestraneSettings";
-	bool titleOnly = false;
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			std::string bytes = e2e::ReadFile(file);
-			BMessage stored;
-			return !bytes.empty()
-				&& stored.Unflatten(bytes.data(), bytes.size()) == B_OK
-				&& stored.FindBool("ks_titleonly", &titleOnly) == B_OK
-				&& titleOnly;
-		},
-		kEventLimit))
+	EXPECT_TRUE(e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
 		<< "settings file: " << e2e::ReadFile(file).size() << " bytes";
 
 	e2e::Child second({program}, dir / "second.out", environment);
@@ -577,15 +560,12 @@ TEST_F(AppTest, LinkDraggedOntoAFileManagerBecomesABookmarkFile)
 
 	// Project, then "About…" once the menu shows.
 	int alone = e2e::VisibleWindowsOf(settings.Pid());
-	ASSERT_TRUE(MoveTo(at("Project").x, at("Project").y));
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	ASSERT_TRUE(e2e::Click(at("Project").x, at("Project").y));
 	ASSERT_TRUE(e2e::Poll(
 		[&] { return e2e::VisibleWindowsOf(settings.Pid()) == alone + 1; },
 		kEventLimit))
 		<< "no menu";
-	std::this_thread::sleep_for(kClickGap);
-	ASSERT_TRUE(MoveTo(at("Project|5").x, at("Project|5").y));
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	ASSERT_TRUE(e2e::Click(at("Project|5").x, at("Project|5").y));
 	std::optional<std::string> about =
 		e2e::FindWindow("^About KestraneSettings$", kStartLimit);
 	ASSERT_TRUE(about) << "no About window";

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "XSession.h"
 
@@ -36,13 +37,6 @@ using e2e::Xdotool;
 
 const Milliseconds kStartLimit(15000);
 const Milliseconds kEventLimit(5000);
-
-
-void
-Pause(int ms)
-{
-	std::this_thread::sleep_for(Milliseconds(ms));
-}
 
 
 // A listening Unix socket that never accepts: a Wayland compositor that
@@ -311,10 +305,7 @@ protected:
 	bool
 	ClickAt(int x, int y)
 	{
-		if (!Xdotool({"mousemove", std::to_string(x), std::to_string(y)}))
-			return false;
-		Pause(150);
-		return Xdotool({"click", "1"});
+		return e2e::Click(x, y);
 	}
 
 	// The window's content as the X server shows it, once painting has
@@ -322,18 +313,39 @@ protected:
 	std::string
 	Shot(const std::string& name)
 	{
+		return ShotOf(*window, name);
+	}
+	std::string
+	ShotOf(const std::string& shown, const std::string& name)
+	{
 		std::string path = ArtefactDir() + "/" + name;
 		std::string before = dir / ("before-" + name);
-		e2e::Run({"import", "-window", *window, before});
+		e2e::Run({"import", "-window", shown, before});
 		e2e::Poll(
 			[&] {
-				e2e::Run({"import", "-window", *window, path});
+				e2e::Run({"import", "-window", shown, path});
 				bool same = Difference(before, path, "%[fx:maxima]") == 0;
 				if (!same)
 					e2e::Run({"cp", path, before});
 				return same;
 			},
 			kEventLimit);
+		return path;
+	}
+
+	// The form's "Project" menu as it drops down, the form drawn at scale;
+	// closed again once shot.
+	std::string
+	MenuShot(const std::string& name, int scale)
+	{
+		if (!ClickOn("Project", scale) || !PopUpShown(*window, "DROPDOWN_MENU"))
+			return "";
+		std::optional<std::string> menu =
+			e2e::FindWindow("^Project$", kEventLimit);
+		std::string path = menu ? ShotOf(*menu, name) : "";
+		Xdotool({"key", "Escape"});
+		EXPECT_TRUE(e2e::Poll(
+			[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit));
 		return path;
 	}
 
@@ -591,6 +603,8 @@ TEST_F(
 	ASSERT_TRUE(window && geometry) << Output();
 	e2e::Geometry one = *geometry;
 	std::string oneShot = Shot("scale-1.png");
+	std::string oneMenu = MenuShot("menu-scale-1.png", 1);
+	ASSERT_FALSE(oneMenu.empty());
 	plain.reset();
 	BRect frameAtOne = StoredFrame("Settings");
 	ASSERT_TRUE(frameAtOne.IsValid());
@@ -624,23 +638,25 @@ TEST_F(
 	// Not the 1x pixels blown up (that would be 0; measured about 0.008).
 	double fromDoubled = Difference(doubled, twoShot, "%[fx:mean]");
 	EXPECT_GT(fromDoubled, 0.002);
+	// So is a menu (measured about 0.001; 0.022 with 1x pixels blown up,
+	// as a menu showed whose first frame was drawn before its display
+	// window was made).
+	std::string twoMenu = MenuShot("menu-scale-2.png", 2);
+	ASSERT_FALSE(twoMenu.empty());
+	std::string halvedMenu = dir / "halved-menu.png";
+	ASSERT_EQ(0,
+		e2e::Run({"convert", twoMenu, "-filter", "box", "-resize", "50%",
+					 halvedMenu})
+			.status);
+	double menuFromOne = Difference(oneMenu, halvedMenu, "%[fx:mean]");
+	EXPECT_GE(menuFromOne, 0);
+	EXPECT_LT(menuFromOne, 0.01);
 
 	// "Activate on title only", then Save, at their drawn places.
 	ASSERT_TRUE(ClickOn("Activate on title only", 2));
-	Pause(300);
 	ASSERT_TRUE(ClickOn("Save", 2));
 	std::string file = SettingsFolder() + "/KestraneSettings";
-	bool titleOnly = false;
-	EXPECT_TRUE(e2e::Poll(
-		[&] {
-			std::string bytes = e2e::ReadFile(file);
-			BMessage stored;
-			return !bytes.empty()
-				&& stored.Unflatten(bytes.data(), bytes.size()) == B_OK
-				&& stored.FindBool("ks_titleonly", &titleOnly) == B_OK
-				&& titleOnly;
-		},
-		kEventLimit))
+	EXPECT_TRUE(e2e::WaitForStoredBool(file, "ks_titleonly", true, kEventLimit))
 		<< "the clicks did not reach the check box and Save";
 
 	// The link pointer of the About window keeps its size in points: its
@@ -736,10 +752,7 @@ TEST_F(DesktopSessionTest, WindowsCarryTheDesktopConventions)
 	// A link's context menu pops up.
 	std::optional<e2e::Geometry> a = AboutFrame(*about, 200);
 	ASSERT_TRUE(a);
-	ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a->x + a->width / 2),
-		std::to_string(a->y + a->height - 25)}));
-	Pause(150);
-	ASSERT_TRUE(Xdotool({"click", "3"}));
+	ASSERT_TRUE(e2e::Click(a->x + a->width / 2, a->y + a->height - 25, 3));
 	EXPECT_TRUE(PopUpShown(*window, "POPUP_MENU"));
 	ASSERT_TRUE(Xdotool({"key", "Escape"}));
 	EXPECT_TRUE(e2e::Poll(
@@ -747,7 +760,6 @@ TEST_F(DesktopSessionTest, WindowsCarryTheDesktopConventions)
 
 	// The warning of a link without a mail program belongs to the About
 	// window.
-	Pause(500);
 	ASSERT_TRUE(ClickAt(a->x + a->width / 2, a->y + a->height - 25));
 	std::optional<std::string> alert =
 		e2e::FindWindow("E-mail Warning", kStartLimit);
@@ -809,12 +821,10 @@ TEST_F(DesktopSessionTest, PrimarySelectionGoesBothWays)
 		return Xdotool({"mousemove", "2550", "2040"})
 			&& e2e::Poll(
 				[&] { return ShownPopUpTypes(*window).empty(); }, kEventLimit)
-			&& Xdotool({"mousemove", x, y}) && (Pause(150), true);
+			&& Xdotool({"mousemove", x, y});
 	};
-	auto selectAll = [&] {
-		return arrive()
-			&& Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
-	};
+	// Three clicks, never taken with the ones before for more.
+	auto selectAll = [&] { return arrive() && e2e::ClickHere(1, 3); };
 	auto primary = [] {
 		e2e::RunResult r = e2e::Run(
 			{"xclip", "-o", "-selection", "primary"}, Milliseconds(3000));
@@ -823,7 +833,6 @@ TEST_F(DesktopSessionTest, PrimarySelectionGoesBothWays)
 
 	ASSERT_TRUE(selectAll());
 	ASSERT_TRUE(Xdotool({"type", "--delay", "30", "Hello World"}));
-	Pause(300);
 	// Typing replaced the selection and selected nothing.
 	ASSERT_TRUE(selectAll());
 	EXPECT_TRUE(
@@ -840,8 +849,9 @@ TEST_F(DesktopSessionTest, PrimarySelectionGoesBothWays)
 	ASSERT_TRUE(
 		e2e::Poll([&] { return primary() == " from xclip"; }, kEventLimit));
 	ASSERT_TRUE(arrive());
-	ASSERT_TRUE(Xdotool({"click", "2"}));
-	Pause(500);
+	std::string unpasted = e2e::WindowPixels(*window);
+	ASSERT_TRUE(e2e::ClickHere(2));
+	EXPECT_TRUE(e2e::WaitForChange(*window, unpasted)) << "nothing pasted";
 	e2e::Run(
 		{"import", "-window", *window, ArtefactDir() + "/primary-pasted.png"});
 	ASSERT_TRUE(selectAll());

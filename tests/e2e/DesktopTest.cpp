@@ -19,9 +19,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,10 +59,13 @@ CurrentDesktop()
 }
 
 
-// Our icon's window, when it sits in a tray (its parent is not the root).
-std::optional<std::string>
-DockedIcon()
+// Our icon's windows, docked or not, in the order of the server's tree (the
+// display host of the menu and the tip makes windows named "Kestrane" too,
+// of another class).
+std::vector<std::string>
+IconWindows()
 {
+	std::vector<std::string> ids;
 	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
 	std::istringstream in(tree);
 	std::string line;
@@ -73,6 +76,17 @@ DockedIcon()
 		std::istringstream words(line);
 		std::string id;
 		words >> id;
+		ids.push_back(id);
+	}
+	return ids;
+}
+
+
+// Our icon's window, when it sits in a tray (its parent is not the root).
+std::optional<std::string>
+DockedIcon()
+{
+	for (const std::string& id : IconWindows()) {
 		std::string info =
 			e2e::Run({"xwininfo", "-children", "-id", id}).output;
 		auto idAfter = [&](const std::string& label) {
@@ -93,24 +107,14 @@ DockedIcon()
 }
 
 
-// Our icon's window, docked or not (the display host of the menu and the
-// tip makes windows named "Kestrane" too, of another class).
+// Our icon's window, docked or not.
 std::optional<std::string>
 IconWindow()
 {
-	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
-	std::istringstream in(tree);
-	std::string line;
-	while (std::getline(in, line)) {
-		if (line.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")")
-			== std::string::npos)
-			continue;
-		std::istringstream words(line);
-		std::string id;
-		words >> id;
-		return id;
-	}
-	return std::nullopt;
+	std::vector<std::string> ids = IconWindows();
+	if (ids.empty())
+		return std::nullopt;
+	return ids.front();
 }
 
 
@@ -201,15 +205,38 @@ protected:
 		return e2e::ProgramEnvironment(volume.Path(), xdg.Path());
 	}
 
-	// Clicks well apart in time, so that none of them counts as a double
-	// click.
 	void
 	ClickAtScreen(int x, int y, int button = 1)
 	{
-		Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-		std::this_thread::sleep_for(Milliseconds(150));
-		Tool({"xdotool", "click", std::to_string(button)});
-		std::this_thread::sleep_for(Milliseconds(450));
+		EXPECT_TRUE(e2e::Click(x, y, button));
+	}
+
+	// The settings file the programs read.
+	void
+	StoreSettings(const formtest::SettingsRecord& record)
+	{
+		std::ofstream(SettingsFolder() + "/KestraneSettings",
+			std::ios::binary | std::ios::trunc)
+			<< record.Bytes();
+	}
+
+	// Four workspaces, the first one current.
+	void
+	FourWorkspaces()
+	{
+		ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+		ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
+		ASSERT_TRUE(WaitForDesktop(0));
+	}
+
+	// The system tray of the tests, along the top edge.
+	std::unique_ptr<e2e::Child>
+	StartTray(const std::vector<std::string>& environment = {})
+	{
+		return std::make_unique<e2e::Child>(
+			std::vector<std::string>{"trayer", "--edge", "top", "--align",
+				"right", "--widthtype", "request", "--height", "24"},
+			work / "trayer.out", environment);
 	}
 
 	void
@@ -282,9 +309,7 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 				!= std::string::npos;
 		},
 		kLimit));
-	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
-						"--widthtype", "request", "--height", "24"},
-		work / "trayer.out");
+	std::unique_ptr<e2e::Child> tray = StartTray();
 	ASSERT_TRUE(e2e::Poll(
 		[] {
 			return e2e::Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
@@ -310,11 +335,7 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	// A tip with the new name, for two seconds.
 	record.switchMode = 2;
 	record.switchDelay = 20;
-	{
-		std::ofstream(SettingsFolder() + "/KestraneSettings",
-			std::ios::binary | std::ios::trunc)
-			<< record.Bytes();
-	}
+	StoreSettings(record);
 
 	e2e::Child settings({program}, work / "settings.out", Environment());
 	std::optional<std::string> window =
@@ -334,8 +355,8 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 				!= std::string::npos;
 		},
 		kLimit));
-	Tool({"xdotool", "windowactivate", "--sync", *window});
-	std::this_thread::sleep_for(Milliseconds(300));
+	ASSERT_TRUE(e2e::Activate(*window)) << "the settings window has no focus";
+	int alone = e2e::VisibleWindowsOf(settings.Pid());
 
 	// Install.
 	ClickAt(layout.At("Install"));
@@ -405,11 +426,12 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	std::optional<e2e::Geometry> m = e2e::WindowGeometry(*menu);
 	ASSERT_TRUE(m);
 	// The third of four equal rows, highlighted under the pointer.
+	std::string unlit = e2e::WindowPixels(*menu);
 	Tool({"xdotool", "mousemove", std::to_string(m->x + m->width / 2),
 		std::to_string(m->y + m->height * 5 / 8)});
-	std::this_thread::sleep_for(Milliseconds(300));
+	EXPECT_TRUE(e2e::WaitForChange(*menu, unlit)) << "no item lit";
 	Tool({"import", "-window", "root", artefacts + "/desktop-menu.png"});
-	Tool({"xdotool", "click", "1"});
+	EXPECT_TRUE(e2e::ClickHere());
 	EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
 	EXPECT_TRUE(
 		e2e::Poll([] { return !Visible("^Kestrane workspaces$"); }, kLimit))
@@ -425,7 +447,6 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 		ASSERT_TRUE(i);
 		Tool({"xdotool", "mousemove", std::to_string(i->x + i->width / 2),
 			std::to_string(i->y + i->height / 2)});
-		std::this_thread::sleep_for(Milliseconds(150));
 		Tool({"xdotool", "mousedown", "2"});
 		std::optional<std::string> dragged =
 			e2e::FindWindow("^Kestrane workspaces$", kLimit);
@@ -434,12 +455,12 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 			e2e::Poll([] { return Visible("^Kestrane workspaces$"); }, kLimit));
 		std::optional<e2e::Geometry> d = e2e::WindowGeometry(*dragged);
 		ASSERT_TRUE(d);
-		// In two steps, as a hand moves.
-		for (int step : {1, 2}) {
+		// In two steps, as a hand moves, until the first item is lit.
+		std::string dark = e2e::WindowPixels(*dragged);
+		for (int step : {1, 2})
 			Tool({"xdotool", "mousemove", std::to_string(d->x + d->width / 2),
 				std::to_string(d->y + d->height / 8 + step)});
-			std::this_thread::sleep_for(Milliseconds(200));
-		}
+		EXPECT_TRUE(e2e::WaitForChange(*dragged, dark)) << "no item lit";
 		Tool({"xdotool", "mouseup", "2"});
 		EXPECT_TRUE(WaitForDesktop(0)) << CurrentDesktop();
 		EXPECT_TRUE(e2e::Poll(
@@ -461,8 +482,11 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	ClickAt(layout.At("Next"));
 	Tool({keyPeer, std::string("+") + kLeftControl, kF5,
 		std::string("-") + kLeftControl});
-	std::this_thread::sleep_for(Milliseconds(300));
-	ClickAt(layout.At("Save"));
+	// Saved once the form has taken the name and the key.
+	Point save = layout.At("Save");
+	e2e::WaitThroughTip(settings.Pid(), alone, origin.x + save.x,
+		origin.y + save.y, origin.x - 20, origin.y - 20);
+	ClickAt(save);
 	EXPECT_TRUE(WaitForNames("\"Desk One\", \"Work\", \"Play\", \"Mail\"\n"))
 		<< RootProperty("_NET_DESKTOP_NAMES");
 	pid_t secondReplicant = LockedPid(volume / "var/run/deskbar/Kestrane.lock");
@@ -535,12 +559,10 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 
 	for (int round = 0; round < 2; round++) {
 		SCOPED_TRACE(round);
-		e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
-							"--widthtype", "request", "--height", "24"},
-			work / "trayer.out");
+		std::unique_ptr<e2e::Child> tray = StartTray();
 		EXPECT_TRUE(e2e::Poll([] { return DockedIcon().has_value(); }, kLimit))
 			<< e2e::ReadFile(log);
-		tray.Stop();
+		tray->Stop();
 		EXPECT_TRUE(
 			e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
 	}
@@ -551,9 +573,7 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 	// here in the same tray, which still runs.
 	std::string destroyer = Env("KS_WINDOW_DESTROYER");
 	if (!destroyer.empty()) {
-		e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
-							"--widthtype", "request", "--height", "24"},
-			work / "trayer.out");
+		std::unique_ptr<e2e::Child> tray = StartTray();
 		std::optional<std::string> docked;
 		ASSERT_TRUE(e2e::Poll(
 			[&] { return (docked = DockedIcon()).has_value(); }, kLimit))
@@ -568,7 +588,7 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 			<< "no new icon in the tray\n"
 			<< e2e::ReadFile(log);
 		EXPECT_TRUE(icon.Running()) << e2e::ReadFile(log);
-		tray.Stop();
+		tray->Stop();
 		EXPECT_TRUE(
 			e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
 	}
@@ -580,6 +600,108 @@ TEST_F(DesktopTest, ReplicantWaitsForATrayAndEndsOnTerm)
 	std::optional<int> status = icon.Wait(kLimit);
 	ASSERT_TRUE(status) << "SIGTERM did not end it";
 	EXPECT_EQ(*status, 0);
+}
+
+
+// On a scaled screen (GDK_SCALE) the tip and the menu still open at the
+// icon, and a click on a drawn item chooses it: the tray and the X events
+// count screen pixels, the interface kit larger units.
+TEST_F(DesktopTest, TipAndMenuOpenAtTheIconAtEveryScale)
+{
+	std::string replicant = Env("KS_REPLICANT");
+	if (replicant.empty())
+		GTEST_SKIP() << "the replicant is not built";
+	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
+		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
+				!= std::string::npos;
+		},
+		kLimit));
+	formtest::SettingsRecord record;
+	record.primaryButton = 0;
+	record.tertiaryButton = 2;
+	record.switchMode = 2;
+	record.switchDelay = 50;
+	std::ofstream(SettingsFolder() + "/KestraneSettings",
+		std::ios::binary | std::ios::trunc)
+		<< record.Bytes();
+	// In the middle of the top edge, where nothing pushes a window back
+	// onto the screen.
+	e2e::Child tray({"trayer", "--edge", "top", "--align", "center",
+						"--widthtype", "request", "--height", "24"},
+		work / "trayer.out");
+
+	for (int scale : {1, 2, 3}) {
+		SCOPED_TRACE("GDK_SCALE=" + std::to_string(scale));
+		Tool({"xdotool", "set_desktop", "0"});
+		ASSERT_TRUE(WaitForDesktop(0));
+		std::vector<std::string> environment = Environment();
+		environment.push_back("GDK_SCALE=" + std::to_string(scale));
+		std::string log = work / "replicant.out";
+		e2e::Child icon({replicant}, log, environment);
+		std::optional<std::string> docked;
+		ASSERT_TRUE(e2e::Poll(
+			[&] { return (docked = DockedIcon()).has_value(); }, kLimit))
+			<< e2e::ReadFile(log);
+		std::optional<e2e::Geometry> g = e2e::WindowGeometry(*docked);
+		ASSERT_TRUE(g);
+		const int slack = 2 * scale;
+
+		// The tip, just below the icon, from its left edge.
+		ASSERT_TRUE(ClickIcon(1));
+		EXPECT_TRUE(WaitForDesktop(1)) << CurrentDesktop();
+		std::optional<std::string> tip =
+			e2e::FindWindow("^Kestrane tip$", kLimit);
+		ASSERT_TRUE(tip) << e2e::ReadFile(log);
+		std::optional<e2e::Geometry> t;
+		ASSERT_TRUE(e2e::Poll(
+			[&] {
+				return (t = e2e::WindowGeometry(*tip)).has_value()
+					&& Visible("^Kestrane tip$");
+			},
+			kLimit));
+		EXPECT_LE(std::abs(t->x - g->x), slack)
+			<< "tip at " << t->x << "," << t->y << ", icon at " << g->x << ","
+			<< g->y;
+		EXPECT_GE(t->y, g->y + g->height) << "tip at " << t->y;
+		EXPECT_LE(t->y, g->y + g->height + 2 * slack) << "tip at " << t->y;
+
+		// The menu, at the pointer in the icon's middle.
+		ASSERT_TRUE(ClickIcon(2));
+		std::optional<std::string> menu =
+			e2e::FindWindow("^Kestrane workspaces$", kLimit);
+		ASSERT_TRUE(menu) << e2e::ReadFile(log);
+		std::optional<e2e::Geometry> m;
+		ASSERT_TRUE(e2e::Poll(
+			[&] {
+				return (m = e2e::WindowGeometry(*menu)).has_value()
+					&& Visible("^Kestrane workspaces$");
+			},
+			kLimit));
+		int cx = g->x + g->width / 2, cy = g->y + g->height / 2;
+		Tool({"import", "-window", "root",
+			artefacts + "/desktop-menu-scale" + std::to_string(scale)
+				+ ".png"});
+		EXPECT_GE(m->x, cx - slack) << "menu at " << m->x << "," << m->y;
+		EXPECT_LE(m->x, cx + slack) << "menu at " << m->x << "," << m->y;
+		EXPECT_GE(m->y, cy - slack) << "menu at " << m->y;
+		EXPECT_LE(m->y, cy + slack) << "menu at " << m->y;
+		// The third of four rows, chosen where it is drawn.
+		ClickAtScreen(m->x + m->width / 2, m->y + m->height * 5 / 8);
+		EXPECT_TRUE(WaitForDesktop(2)) << CurrentDesktop();
+		EXPECT_TRUE(e2e::Poll(
+			[] { return !Visible("^Kestrane workspaces$"); }, kLimit));
+
+		ASSERT_EQ(kill(icon.Pid(), SIGTERM), 0);
+		std::optional<int> status = icon.Wait(kLimit);
+		ASSERT_TRUE(status) << "SIGTERM did not end it";
+		EXPECT_EQ(*status, 0);
+		ASSERT_TRUE(
+			e2e::Poll([] { return !DockedIcon().has_value(); }, kLimit));
+	}
 }
 
 } // namespace
@@ -599,9 +721,7 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 	if (!e2e::Run({"sh", "-c", "command -v dbus-daemon"}).output.size())
 		GTEST_SKIP() << "dbus-daemon is missing";
 
-	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
-	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
-	ASSERT_TRUE(WaitForDesktop(0));
+	ASSERT_NO_FATAL_FAILURE(FourWorkspaces());
 
 	std::string socket = work / "bus";
 	std::string address = "unix:path=" + socket;
@@ -625,15 +745,9 @@ TEST_F(DesktopTest, ReplicantIsAStatusNotifierItemWhereAWatcherIs)
 	record.names[1] = "East";
 	record.names[2] = "South";
 	record.names[3] = "West";
-	{
-		std::ofstream(SettingsFolder() + "/KestraneSettings",
-			std::ios::binary | std::ios::trunc)
-			<< record.Bytes();
-	}
+	StoreSettings(record);
 	// A tray too: the item on the bus is preferred.
-	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
-						"--widthtype", "request", "--height", "24"},
-		work / "trayer.out");
+	std::unique_ptr<e2e::Child> tray = StartTray();
 	e2e::Child icon({replicant}, work / "replicant.out", environment);
 	std::string service =
 		"org.kde.StatusNotifierItem-" + std::to_string(icon.Pid()) + "-1";
@@ -714,17 +828,14 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 	if (filter.empty() || keyPeer.empty())
 		GTEST_SKIP() << "the filter or the key peer is not built";
 
-	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
-	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
-	ASSERT_TRUE(WaitForDesktop(0));
+	ASSERT_NO_FATAL_FAILURE(FourWorkspaces());
 
 	// "Next" is Control F5, "Previous" is unset.
 	formtest::SettingsRecord record;
 	record.hotKeys[0][0] = 0x1004;
 	record.hotKeys[0][1] = 0x06;
 	record.hotKeys[0][2] = 0x10;
-	std::string file = SettingsFolder() + "/KestraneSettings";
-	std::ofstream(file, std::ios::binary | std::ios::trunc) << record.Bytes();
+	StoreSettings(record);
 
 	e2e::Child first({filter}, work / "first.out", Environment());
 	// Pressed until the first service has its grab.
@@ -841,14 +952,10 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 	record.hotKeys[0][0] = 0x1004;
 	record.hotKeys[0][1] = 0x06;
 	record.hotKeys[0][2] = 0x10;
-	std::ofstream(SettingsFolder() + "/KestraneSettings",
-		std::ios::binary | std::ios::trunc)
-		<< record.Bytes();
+	StoreSettings(record);
 
 	std::vector<std::string> trayerEnvironment{"DISPLAY=" + display};
-	e2e::Child tray({"trayer", "--edge", "top", "--align", "right",
-						"--widthtype", "request", "--height", "24"},
-		work / "trayer.out", trayerEnvironment);
+	std::unique_ptr<e2e::Child> tray = StartTray(trayerEnvironment);
 	e2e::Child icon({replicant}, work / "replicant.out", environment);
 	e2e::Child service({filter}, work / "filter.out", environment);
 	std::string replicantLock = volume / "var/run/deskbar/Kestrane.lock";
@@ -927,9 +1034,7 @@ TEST_F(DesktopTest, AutomaticModeSwitchesAtTheScreenEdges)
 	if (replicant.empty())
 		GTEST_SKIP() << "the replicant is not built";
 
-	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
-	ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
-	ASSERT_TRUE(WaitForDesktop(0));
+	ASSERT_NO_FATAL_FAILURE(FourWorkspaces());
 	ASSERT_TRUE(Tool({"xdotool", "mousemove", "640", "512"}));
 
 	formtest::SettingsRecord record;
@@ -940,9 +1045,7 @@ TEST_F(DesktopTest, AutomaticModeSwitchesAtTheScreenEdges)
 	record.names[1] = "NE";
 	record.names[2] = "SW";
 	record.names[3] = "SE";
-	std::ofstream(SettingsFolder() + "/KestraneSettings",
-		std::ios::binary | std::ios::trunc)
-		<< record.Bytes();
+	StoreSettings(record);
 	e2e::Child icon({replicant}, work / "replicant.out", Environment());
 	// Watching the pointer by the time it has named the workspaces.
 	ASSERT_TRUE(WaitForNames("\"NW\", \"NE\", \"SW\", \"SE\"\n"))

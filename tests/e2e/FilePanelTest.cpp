@@ -22,7 +22,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,15 +39,27 @@ const Milliseconds kStartLimit(20000);
 // The chooser's first showing loads GTK's theme and widgets.
 const Milliseconds kChooserLimit(10000);
 const char* kChooserTitle = "^Select file$";
-// Two clicks closer in time than this count as a double click; clicks that
-// must stay single leave at least this much between them.
-const Milliseconds kClickGap(450);
-
 
 using e2e::Activate;
 using e2e::Env;
 using e2e::Point;
 using kstest::WriteBytes;
+
+
+// Types text into the location entry of a GTK file chooser, and presses
+// Return once the chooser shows it and has stopped drawing (the entry's
+// completion has settled).
+void
+TypeInto(const std::string& chooser, const std::string& text)
+{
+	Tool({"xdotool", "key", "ctrl+l"});
+	std::string before = e2e::WindowPixels(chooser);
+	Tool({"xdotool", "type", "--delay", "30", text});
+	EXPECT_TRUE(e2e::WaitForChange(chooser, before))
+		<< "the chooser does not show the typing";
+	EXPECT_TRUE(e2e::WaitForStill(chooser)) << "the chooser keeps drawing";
+	Tool({"xdotool", "key", "Return"});
+}
 
 
 class FilePanelTest : public ::testing::Test {
@@ -125,27 +136,20 @@ protected:
 		return e2e::ReadFile(work / "settings.out");
 	}
 
-	// Clicks well apart in time, so that none of them counts as a double
-	// click.
 	// Returns when the click was made.
 	std::chrono::steady_clock::time_point
-	Click(const char* control, bool pauseAfter = true)
+	Click(const char* control)
 	{
 		Point p = points[control];
-		Tool({"xdotool", "mousemove", std::to_string(origin.x + p.x),
-			std::to_string(origin.y + p.y)});
-		Tool({"xdotool", "click", "1"});
-		auto clicked = std::chrono::steady_clock::now();
-		if (pauseAfter)
-			std::this_thread::sleep_for(kClickGap);
-		return clicked;
+		EXPECT_TRUE(e2e::Click(origin.x + p.x, origin.y + p.y));
+		return std::chrono::steady_clock::now();
 	}
 
 	// Presses "Select" and waits for the chooser; its window id, or "".
 	std::string
 	OpenChooser()
 	{
-		auto clicked = Click("Select", false);
+		auto clicked = Click("Select");
 		std::optional<std::string> chooser =
 			e2e::FindWindow(kChooserTitle, kChooserLimit);
 		// For the log: the first showing makes the dialog, later ones
@@ -158,8 +162,8 @@ protected:
 		if (!chooser)
 			return "";
 		EXPECT_TRUE(Activate(*chooser)) << "the chooser is not active";
-		// The chooser reads its folder before it takes typing.
-		std::this_thread::sleep_for(Milliseconds(700));
+		// The chooser reads its folder and shows it before it takes typing.
+		EXPECT_TRUE(e2e::WaitForStill(*chooser)) << "the chooser keeps drawing";
 		return *chooser;
 	}
 
@@ -185,17 +189,6 @@ protected:
 		std::string shot = artefacts + "/file-panel-stuck.png";
 		e2e::Run({"import", "-window", "root", shot});
 		ADD_FAILURE() << "the chooser is still showing; see " << shot;
-	}
-
-	void
-	TypeInLocation(const std::string& text)
-	{
-		Tool({"xdotool", "key", "ctrl+l"});
-		std::this_thread::sleep_for(Milliseconds(300));
-		Tool({"xdotool", "type", "--delay", "30", text});
-		// Lets the entry's completion settle before Return.
-		std::this_thread::sleep_for(Milliseconds(500));
-		Tool({"xdotool", "key", "Return"});
 	}
 
 	// Saves and waits for the file to hold exactly the record's bytes.
@@ -254,7 +247,7 @@ TEST_F(FilePanelTest, TypedFileBecomesTheStoredImagePath)
 	ASSERT_FALSE(chooser.empty());
 	std::string shot = artefacts + "/file-panel-open.png";
 	EXPECT_TRUE(Tool({"import", "-window", "root", shot}));
-	TypeInLocation(chosen);
+	TypeInto(chooser, chosen);
 	ExpectChooserGone();
 
 	formtest::SettingsRecord expected = record;
@@ -287,11 +280,12 @@ TEST_F(FilePanelTest, EscapeChangesNothingAndTheNextShowingStartsAtTheFile)
 
 	// The same chooser again, in the folder of the field's file: a bare
 	// name picks the file there.
-	ASSERT_FALSE(OpenChooser().empty());
+	std::string chooser = OpenChooser();
+	ASSERT_FALSE(chooser.empty());
 	EXPECT_EQ(VisibleChoosers(), 1u);
 	EXPECT_TRUE(Tool(
 		{"import", "-window", "root", artefacts + "/file-panel-again.png"}));
-	TypeInLocation("next.png");
+	TypeInto(chooser, "next.png");
 	ExpectChooserGone();
 	formtest::SettingsRecord expected = record;
 	expected.image = pictures / "set/next.png";
@@ -330,21 +324,13 @@ TEST(FilePanelKindsTest, FolderThenFileThenHiddenByTheProgram)
 			"XDG_CONFIG_HOME=" + xdg / "config",
 			"XDG_CACHE_HOME=" + xdg / "cache",
 			"XDG_DATA_DIRS=/usr/local/share:/usr/share"});
-	auto run = [](const std::vector<std::string>& argv) {
-		e2e::RunResult r = e2e::Run(argv);
-		EXPECT_TRUE(r.finished && r.status == 0) << argv[1] << ": " << r.output;
-	};
 	auto answer = [&](const char* title, const std::string& typed) {
 		std::optional<std::string> dialog =
 			e2e::FindWindow(title, kChooserLimit);
 		ASSERT_TRUE(dialog) << "no " << title << " dialog\n" << log.Text();
 		EXPECT_TRUE(Activate(*dialog)) << title << " is not active";
-		std::this_thread::sleep_for(Milliseconds(700));
-		run({"xdotool", "key", "ctrl+l"});
-		std::this_thread::sleep_for(Milliseconds(300));
-		run({"xdotool", "type", "--delay", "30", typed});
-		std::this_thread::sleep_for(Milliseconds(500));
-		run({"xdotool", "key", "Return"});
+		EXPECT_TRUE(e2e::WaitForStill(*dialog)) << title << " keeps drawing";
+		TypeInto(*dialog, typed);
 	};
 
 	// A folder is named with a closing slash, so that the entry does not

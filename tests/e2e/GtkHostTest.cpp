@@ -34,13 +34,15 @@ using e2e::Xdotool;
 class Probe {
 public:
 	Probe(const kstest::TempDir& dir, const std::string& title,
-		std::vector<std::string> arguments)
+		std::vector<std::string> arguments,
+		const std::vector<std::string>& environment = {})
 		: log(dir / (title + ".log"))
 	{
 		std::vector<std::string> argv = {
 			Env("KS_HOST_PROBE"), "--log", log, "--title", title};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
-		child = std::make_unique<e2e::Child>(argv, dir / (title + ".out"));
+		child = std::make_unique<e2e::Child>(
+			argv, dir / (title + ".out"), environment);
 		// A probe that could not start or died says so at once.
 		e2e::Poll(
 			[this] {
@@ -90,7 +92,9 @@ public:
 // answer to each position of the drag (a line holding every one of parts
 // in targetLog), the pointer then goes three pixels aside and back until
 // the target has answered the position at to, so that the drop lands
-// there. A target that logs nothing gets paced last moves instead.
+// there. A target that logs nothing (one of ours under another program's
+// drag: the host answers the positions itself and posts only the drop)
+// gets its moves paced as a hand makes them instead.
 void
 DragAlong(int fromX, int fromY, int toX, int toY,
 	const e2e::LogFile* targetLog = nullptr,
@@ -242,7 +246,7 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 
 	// One click, then a double click well after it: clicks count 1, then
 	// 1 and 2.
-	ASSERT_TRUE(Xdotool({"click", "1"}));
+	ASSERT_TRUE(e2e::ClickHere(1));
 	size_t line = 0;
 	EXPECT_TRUE(
 		probe.WaitForLine({"main MOUSE_DOWN", "where=50,60", "screen=250,210",
@@ -251,18 +255,16 @@ TEST_F(GtkHostTest, PointerEventsArriveAsMouseMessages)
 		<< probe.Log();
 	EXPECT_TRUE(
 		probe.WaitForLine({"main MOUSE_UP", "buttons=0x0"}, nullptr, line));
-	std::this_thread::sleep_for(Milliseconds(600));
 
 	size_t before = probe.LineCount();
-	ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+	ASSERT_TRUE(e2e::ClickHere(1, 2));
 	EXPECT_TRUE(
 		probe.WaitForLine({"main MOUSE_DOWN", "clicks=0x2"}, nullptr, before))
 		<< probe.Log();
-	std::this_thread::sleep_for(Milliseconds(600));
 
 	// Right button: the secondary bit.
 	before = probe.LineCount();
-	ASSERT_TRUE(Xdotool({"click", "3"}));
+	ASSERT_TRUE(e2e::ClickHere(3));
 	EXPECT_TRUE(probe.WaitForLine(
 		{"main MOUSE_DOWN", "buttons=0x2", "clicks=0x1"}, nullptr, before))
 		<< probe.Log();
@@ -410,6 +412,50 @@ TEST_F(GtkHostTest, ToolTipPopUpStaysUnfocusedAndSeesThePointerEverywhere)
 
 	e2e::Run({"import", "-window", "root",
 		e2e::ArtefactDir() + "/gtk-host-tip.png"});
+}
+
+
+// On a scaled screen (GDK_SCALE=2) what a window painted before its
+// display window was made (as a menu or a tip paints its first frame) is
+// shown at the screen's pixels, not blown up from one pixel per point: the
+// edge of the probe's square is as sharp as at 1x, in the main window and
+// in a tip.
+TEST_F(GtkHostTest, PaintedBeforeShownIsSharpOnAScaledScreen)
+{
+	Probe probe(dir, "Scaled Probe",
+		{"--frame", "200,150,499,349", "--popup", "300,360,399,399",
+			"--popup-thread", "1"},
+		{"GDK_SCALE=2"});
+	ASSERT_TRUE(probe.ready) << probe.Log();
+	ASSERT_TRUE(probe.window) << probe.missing;
+	std::optional<e2e::Geometry> main = e2e::WindowGeometry(*probe.window);
+	ASSERT_TRUE(main);
+	ASSERT_EQ(main->width, 600);
+	struct {
+		const char* what;
+		int x, y;
+	} windows[] = {
+		{"main window", main->x, main->y},
+		{"tip", 600, 720},
+	};
+	for (const auto& w : windows) {
+		SCOPED_TRACE(w.what);
+		// The square's last column of device pixels and the grey's first,
+		// against the middle of each.
+		std::string edge, blue, grey, beyond;
+		bool sharp = e2e::Poll(
+			[&] {
+				blue = e2e::ScreenPixel(w.x + 40, w.y + 40);
+				edge = e2e::ScreenPixel(w.x + 79, w.y + 40);
+				beyond = e2e::ScreenPixel(w.x + 80, w.y + 40);
+				grey = e2e::ScreenPixel(w.x + 120, w.y + 40);
+				return !blue.empty() && blue != grey && edge == blue
+					&& beyond == grey;
+			},
+			kEventLimit);
+		EXPECT_TRUE(sharp) << "square " << blue << ", its edge " << edge
+						   << ", then " << beyond << ", grey " << grey;
+	}
 }
 
 

@@ -6,12 +6,15 @@
  *
  *   host_probe --log FILE [--frame L,T,R,B] [--limits MINW,MAXW,MINH,MAXH]
  *              [--title T] [--clipboard TEXT] [--popup L,T,R,B]
+ *              [--popup-thread 1]
  *              [--drag-text TEXT --save-name NAME] [--drop L,T,R,B]
  *              [--cursor]
  *
- * With --drag-text, a press and a move with the button held in the main
- * window start a negotiated drag of a bookmark (B_COPY_TARGET with a file
- * type); replies to it are logged as "reply ...". With --drop, a second
+ * With --popup-thread 1 the pop-up is made and painted in a thread of its
+ * own before the main loop runs. Both windows paint again when the host
+ * asks. With --drag-text, a press and a move with the button held in the
+ * main window start a negotiated drag of a bookmark (B_COPY_TARGET with a
+ * file type); replies to it are logged as "reply ...". With --drop, a second
  * window "Drop Probe" logs what is dropped on it. With --cursor, the
  * windows show a 16 x 16 cursor of the platform's format: black in the top
  * four rows of its left half, white in the next four, clear elsewhere, hot
@@ -23,6 +26,7 @@
 #include <string.h>
 
 #include <string>
+#include <thread>
 
 #include <glib-unix.h>
 
@@ -83,6 +87,8 @@ NameOf(uint32 what)
 			return "FRAME";
 		case host::kMsgHostDrop:
 			return "DROP";
+		case host::kMsgHostExposed:
+			return "EXPOSED";
 		case B_COPY_TARGET:
 			return "COPY_TARGET";
 		default:
@@ -137,6 +143,9 @@ const char* saveName = nullptr;
 BMessenger gReplies;
 
 
+void Paint(host::HostWindow* window, BRect frame);
+
+
 class LogClient : public host::HostWindowClient {
 public:
 	explicit LogClient(const char* tag)
@@ -145,6 +154,8 @@ public:
 	}
 
 	host::HostWindow* window = nullptr;
+	// The frame it was painted at, painted again when the host asks.
+	BRect painted;
 	bool pressed = false;
 	bool dragged = false;
 
@@ -234,6 +245,17 @@ public:
 			MaybeStartDrag(message);
 		if (message->what == B_QUIT_REQUESTED)
 			g_main_loop_quit(gLoop);
+		// Later, in the main loop, as a window's thread would.
+		if (message->what == host::kMsgHostExposed && window != nullptr
+			&& painted.IsValid()) {
+			g_idle_add(
+				[](gpointer self) -> gboolean {
+					LogClient* client = static_cast<LogClient*>(self);
+					Paint(client->window, client->painted);
+					return G_SOURCE_REMOVE;
+				},
+				this);
+		}
 		delete message;
 	}
 
@@ -285,6 +307,7 @@ main(int argc, char** argv)
 	BRect frame(100, 120, 399, 319);
 	BRect popUpFrame;
 	bool popUp = false;
+	bool popUpThread = false;
 	BRect dropFrame;
 	bool drop = false;
 	bool cursor = false;
@@ -298,6 +321,8 @@ main(int argc, char** argv)
 			ParseRect(argv[i + 1], &frame);
 		else if (strcmp(argv[i], "--popup") == 0)
 			popUp = ParseRect(argv[i + 1], &popUpFrame);
+		else if (strcmp(argv[i], "--popup-thread") == 0)
+			popUpThread = strcmp(argv[i + 1], "0") != 0;
 		else if (strcmp(argv[i], "--limits") == 0)
 			sscanf(argv[i + 1], "%f,%f,%f,%f", &limits[0], &limits[1],
 				&limits[2], &limits[3]);
@@ -351,11 +376,12 @@ main(int argc, char** argv)
 	}
 	window->SetSizeLimits(limits[0], limits[1], limits[2], limits[3]);
 	Paint(window, frame);
+	mainClient.painted = frame;
 	window->Show();
 
 	LogClient tipClient("tip");
 	host::HostWindow* tip = nullptr;
-	if (popUp) {
+	auto makeTip = [&] {
 		// A tool tip: borderless, never focused, watching the pointer and
 		// the keyboard everywhere.
 		host::WindowParams tipParams;
@@ -364,10 +390,18 @@ main(int argc, char** argv)
 		tipParams.feel = B_FLOATING_APP_WINDOW_FEEL;
 		tipParams.flags = B_NOT_MOVABLE | B_AVOID_FOCUS;
 		tip = display->CreateWindow(tipParams, &tipClient);
+		tipClient.window = tip;
 		Paint(tip, popUpFrame);
+		tipClient.painted = popUpFrame;
 		tip->SetInputInterest(true, true);
 		tip->Show();
-	}
+	};
+	// Made in a thread of its own, as a window of the interface kit is:
+	// it paints before the main loop has made its display window.
+	if (popUp && popUpThread)
+		std::thread(makeTip).join();
+	else if (popUp)
+		makeTip();
 	LogClient dropClient("drop");
 	host::HostWindow* dropWindow = nullptr;
 	if (drop) {

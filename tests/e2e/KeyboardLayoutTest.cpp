@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -180,16 +179,10 @@ protected:
 		ASSERT_TRUE(Tool(argv));
 	}
 
-	// Clicks well apart in time, so that none of them counts as a double
-	// click.
 	void
 	ClickAt(Point origin, Point p)
 	{
-		Tool({"xdotool", "mousemove", std::to_string(origin.x + p.x),
-			std::to_string(origin.y + p.y)});
-		std::this_thread::sleep_for(Milliseconds(150));
-		Tool({"xdotool", "click", "1"});
-		std::this_thread::sleep_for(Milliseconds(450));
+		EXPECT_TRUE(e2e::Click(origin.x + p.x, origin.y + p.y));
 	}
 
 	// What keys type into a GTK 3 text field on the current layout.
@@ -204,8 +197,8 @@ protected:
 		EXPECT_TRUE(window) << "the GTK text field did not appear";
 		if (!window)
 			return "";
-		Tool({"xdotool", "windowactivate", "--sync", *window});
-		std::this_thread::sleep_for(Milliseconds(300));
+		EXPECT_TRUE(e2e::Activate(*window))
+			<< "the GTK text field has no focus";
 		Keys(keys);
 		Keys({Press(kReturn)});
 		std::string text;
@@ -222,6 +215,8 @@ protected:
 	struct Running {
 		std::unique_ptr<e2e::Child> child;
 		Point origin;
+		// Its visible windows, without a menu or tip.
+		int alone = 0;
 	};
 
 	// The program, started on the stored record, with its window active.
@@ -249,17 +244,23 @@ protected:
 			Milliseconds(5000)));
 		if (g)
 			running.origin = Point{g->x, g->y};
-		Tool({"xdotool", "windowactivate", "--sync", *window});
-		std::this_thread::sleep_for(Milliseconds(300));
+		EXPECT_TRUE(e2e::Activate(*window))
+			<< "the settings window has no focus";
+		running.alone = e2e::VisibleWindowsOf(running.child->Pid());
 		return running;
 	}
 
-	// Save, then wait for the stored record; the program still runs.
+	// Save once the window has taken every key typed before, then wait
+	// for the stored record; the program still runs.
 	void
 	SaveAndExpect(Running& running, const formtest::SettingsRecord& expected,
 		const std::string& what)
 	{
-		ClickAt(running.origin, layout.At("Save"));
+		Point save = layout.At("Save");
+		e2e::WaitThroughTip(running.child->Pid(), running.alone,
+			running.origin.x + save.x, running.origin.y + save.y,
+			running.origin.x - 20, running.origin.y - 20);
+		ClickAt(running.origin, save);
 		std::string stored;
 		EXPECT_TRUE(e2e::Poll(
 			[&] {
@@ -350,7 +351,6 @@ TEST_F(KeyboardLayoutTest, WorkspaceNameTakesWhatTheLayoutTypes)
 			Press(kBackSpace)});
 		Keys(c.keys);
 		Keys({Press(kReturn)});
-		std::this_thread::sleep_for(Milliseconds(300));
 
 		formtest::SettingsRecord expected = record;
 		expected.names[0] = gtk;
@@ -436,7 +436,6 @@ TEST_F(KeyboardLayoutTest, HotKeyFieldsCaptureOnUsAndGerman)
 			expected.hotKeys[slots[i]][1] = capture.key;
 			expected.hotKeys[slots[i]][2] = capture.rawChar;
 		}
-		std::this_thread::sleep_for(Milliseconds(300));
 		SaveAndExpect(running, expected, c.name);
 		Quit(running);
 	}

@@ -22,9 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,10 +44,6 @@ const Milliseconds kStartLimit(20000);
 using e2e::Env;
 using e2e::Point;
 using kstest::WriteBytes;
-
-// Two clicks closer in time than this count as a double click; clicks that
-// must stay single leave at least this much between them.
-const Milliseconds kClickGap(450);
 
 
 class SettingsFormTest : public ::testing::Test {
@@ -81,14 +77,10 @@ protected:
 			std::to_string(origin.y + p.y)});
 	}
 
-	// Clicks well apart in time, so that none of them counts as a double
-	// click.
 	void
 	ClickAt(Point p)
 	{
-		MoveTo(p);
-		Tool({"xdotool", "click", "1"});
-		std::this_thread::sleep_for(kClickGap);
+		EXPECT_TRUE(e2e::Click(origin.x + p.x, origin.y + p.y));
 	}
 
 	// Waits until the program shows count windows: the form, and a menu
@@ -143,16 +135,16 @@ protected:
 	// the probe's form, and activates it; origin is its corner on the
 	// screen then. Fails the test when it does not come.
 	std::optional<std::string>
-	ShowForm(const e2e::FormLayout& layout, std::optional<e2e::Geometry>* shown)
+	ShowForm()
 	{
-		std::optional<std::string> window = FindSettingsWindow();
-		EXPECT_TRUE(window) << e2e::ReadFile(work / "settings.out");
-		if (!window)
+		std::optional<std::string> found = FindSettingsWindow();
+		EXPECT_TRUE(found) << e2e::ReadFile(work / "settings.out");
+		if (!found)
 			return std::nullopt;
-		std::optional<e2e::Geometry>& g = *shown;
+		std::optional<e2e::Geometry>& g = shown;
 		bool sized = e2e::Poll(
 			[&] {
-				g = e2e::WindowGeometry(*window);
+				g = e2e::WindowGeometry(*found);
 				return g && g->width == layout.width
 					&& g->height == layout.height;
 			},
@@ -162,12 +154,33 @@ protected:
 						   << layout.width << " x " << layout.height;
 		if (!sized)
 			return std::nullopt;
-		if (!e2e::Activate(*window)) {
+		if (!e2e::Activate(*found)) {
 			ADD_FAILURE() << "the settings window did not come to the front";
 			return std::nullopt;
 		}
 		origin = Point{g->x, g->y};
-		return window;
+		return found;
+	}
+
+	// Starts the program on a settings file holding record, and waits for
+	// its form at the size of the probe's layout (put in layout), active;
+	// false, the test failed, when it does not come.
+	bool
+	Start(const formtest::SettingsRecord& record)
+	{
+		std::string probeOutput;
+		std::optional<e2e::FormLayout> probed =
+			e2e::ProbeSettingsLayout(&probeOutput);
+		EXPECT_TRUE(probed) << probeOutput;
+		if (!probed)
+			return false;
+		layout = *probed;
+		WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
+		settings = std::make_unique<e2e::Child>(
+			std::vector<std::string>{Env("KS_SETTINGS_APP")},
+			work / "settings.out", Environment());
+		window = ShowForm();
+		return window.has_value();
 	}
 
 	// The frames file holds the settings window's frame as it was on the
@@ -193,6 +206,12 @@ protected:
 	kstest::TempDir work{"ks-e2e-form-work"};
 	std::string artefacts;
 	Point origin;
+	// Of Start: the form's layout, the program, its window and where it
+	// showed.
+	e2e::FormLayout layout;
+	std::unique_ptr<e2e::Child> settings;
+	std::optional<std::string> window;
+	std::optional<e2e::Geometry> shown;
 };
 
 
@@ -202,13 +221,6 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	std::string probe = Env("KS_SETTINGS_LAYOUT_PROBE");
 	if (program.empty() || probe.empty())
 		GTEST_SKIP() << "the program or its layout probe is not built";
-
-	// The layout, from the headless twin of the form.
-	std::string probeOutput;
-	std::optional<e2e::FormLayout> probed =
-		e2e::ProbeSettingsLayout(&probeOutput);
-	ASSERT_TRUE(probed) << probeOutput;
-	const e2e::FormLayout& layout = *probed;
 
 	// A stored record with values of its own.
 	formtest::SettingsRecord record;
@@ -220,13 +232,8 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	record.secondaryButton = 2;
 	record.names[0] = "Home";
 	record.names[1] = "Work";
-	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
-
-	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<e2e::Geometry> g;
-	std::optional<std::string> window = ShowForm(layout, &g);
-	ASSERT_TRUE(window);
-	int alone = e2e::VisibleWindowsOf(settings.Pid());
+	ASSERT_TRUE(Start(record));
+	int alone = e2e::VisibleWindowsOf(settings->Pid());
 
 	// A resting pointer brings the control's help tip, above the pointer.
 	Point rest = layout.At("Always on top");
@@ -238,14 +245,14 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	// Away from the form the tip ends; it covers the row above, so the
 	// clicks wait for that.
 	MoveTo(Point{-20, -20});
-	ASSERT_TRUE(WaitForWindows(settings, alone)) << "the tip stayed";
+	ASSERT_TRUE(WaitForWindows(*settings, alone)) << "the tip stayed";
 
 	ClickAt(layout.At("Activate on title only"));
 	ClickAt(layout.At("Auto back"));
 	ClickAt(layout.At("Switch"));
-	ASSERT_TRUE(WaitForWindows(settings, alone + 1)) << "the pop-up is closed";
+	ASSERT_TRUE(WaitForWindows(*settings, alone + 1)) << "the pop-up is closed";
 	ClickAt(layout.At("Switch|1"));
-	ASSERT_TRUE(WaitForWindows(settings, alone)) << "the pop-up stayed open";
+	ASSERT_TRUE(WaitForWindows(*settings, alone)) << "the pop-up stayed open";
 
 	ClickAt(layout.At("Name"));
 	Tool({"xdotool", "key", "End"});
@@ -262,7 +269,7 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 	EXPECT_TRUE(WaitForTipAbove(layout.At("Save"), artefacts + "/save-tip.png"))
 		<< "no tip above Save";
 	MoveTo(Point{-20, -20});
-	ASSERT_TRUE(WaitForWindows(settings, alone)) << "the tip stayed";
+	ASSERT_TRUE(WaitForWindows(*settings, alone)) << "the tip stayed";
 	ClickAt(layout.At("Save"));
 
 	formtest::SettingsRecord expected = record;
@@ -290,20 +297,20 @@ TEST_F(SettingsFormTest, UserChangesTheFormAndSaves)
 
 	// The form as it stands now, for the eye, once the tip is gone.
 	MoveTo(Point{-20, -20});
-	EXPECT_TRUE(WaitForWindows(settings, alone)) << "the tip stayed";
+	EXPECT_TRUE(WaitForWindows(*settings, alone)) << "the tip stayed";
 	EXPECT_TRUE(
 		Tool({"import", "-window", *window, artefacts + "/settings-form.png"}));
-	ASSERT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
+	ASSERT_TRUE(settings->Running()) << e2e::ReadFile(work / "settings.out");
 
 	// Quit in the Project menu ends the program normally, and the window's
 	// frame is remembered for the next start.
 	ClickAt(layout.At("Project"));
-	ASSERT_TRUE(WaitForWindows(settings, alone + 1)) << "the menu is closed";
+	ASSERT_TRUE(WaitForWindows(*settings, alone + 1)) << "the menu is closed";
 	ClickAt(layout.At("Project|7"));
-	std::optional<int> status = settings.Wait(Milliseconds(10000));
+	std::optional<int> status = settings->Wait(Milliseconds(10000));
 	ASSERT_TRUE(status) << "Quit did not end the program";
 	EXPECT_EQ(*status, 0) << e2e::ReadFile(work / "settings.out");
-	ExpectFrameStored(*g);
+	ExpectFrameStored(*shown);
 	// Quitting writes nothing into the settings file.
 	EXPECT_EQ(e2e::ReadFile(settingsFile), expected.Bytes());
 }
@@ -318,20 +325,10 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 	if (program.empty() || probe.empty())
 		GTEST_SKIP() << "the program or its layout probe is not built";
 
-	std::string probeOutput;
-	std::optional<e2e::FormLayout> probed =
-		e2e::ProbeSettingsLayout(&probeOutput);
-	ASSERT_TRUE(probed) << probeOutput;
-	const e2e::FormLayout& layout = *probed;
-
 	formtest::SettingsRecord record;
 	record.names[0] = "Home";
-	WriteBytes(SettingsFolder() + "/KestraneSettings", record.Bytes());
-
-	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<e2e::Geometry> g;
-	ASSERT_TRUE(ShowForm(layout, &g));
-	auto windows = [&] { return e2e::VisibleWindowsOf(settings.Pid()); };
+	ASSERT_TRUE(Start(record));
+	auto windows = [&] { return e2e::VisibleWindowsOf(settings->Pid()); };
 	int alone = 0;
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
@@ -348,7 +345,7 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 	ASSERT_TRUE(
 		e2e::Poll([&] { return windows() == alone + 1; }, Milliseconds(10000)))
 		<< "no help tip";
-	ASSERT_TRUE(Tool({"xdotool", "click", "1"}));
+	ASSERT_TRUE(e2e::ClickHere());
 	ClickAt(layout.At("Save"));
 
 	formtest::SettingsRecord expected = record;
@@ -358,7 +355,7 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 		[&] { return e2e::ReadFile(settingsFile) == expected.Bytes(); },
 		Milliseconds(5000)))
 		<< "the click under the tip did not toggle the check box";
-	ASSERT_TRUE(settings.Running()) << e2e::ReadFile(work / "settings.out");
+	ASSERT_TRUE(settings->Running()) << e2e::ReadFile(work / "settings.out");
 }
 
 
@@ -366,21 +363,21 @@ TEST_F(SettingsFormTest, ClickWhileATipShowsReachesTheForm)
 // frame remembered.
 TEST_F(SettingsFormTest, TerminationIsAQuitThatRemembersTheFrame)
 {
-	std::string program = Env("KS_SETTINGS_APP");
-	if (program.empty())
+	std::string app = Env("KS_SETTINGS_APP");
+	if (app.empty())
 		GTEST_SKIP() << "the program is not built";
-	e2e::Child settings({program}, work / "settings.out", Environment());
-	std::optional<std::string> window = FindSettingsWindow();
-	ASSERT_TRUE(window) << e2e::ReadFile(work / "settings.out");
+	e2e::Child program({app}, work / "settings.out", Environment());
+	std::optional<std::string> found = FindSettingsWindow();
+	ASSERT_TRUE(found) << e2e::ReadFile(work / "settings.out");
 	std::optional<e2e::Geometry> g;
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			g = e2e::WindowGeometry(*window);
+			g = e2e::WindowGeometry(*found);
 			return g.has_value();
 		},
 		Milliseconds(5000)));
-	kill(settings.Pid(), SIGTERM);
-	std::optional<int> status = settings.Wait(Milliseconds(10000));
+	kill(program.Pid(), SIGTERM);
+	std::optional<int> status = program.Wait(Milliseconds(10000));
 	ASSERT_TRUE(status) << "SIGTERM did not end the program";
 	EXPECT_EQ(*status, 0) << e2e::ReadFile(work / "settings.out");
 	ExpectFrameStored(*g);

@@ -340,6 +340,17 @@ VisibleWindowsOf(pid_t pid)
 
 
 bool
+HasFocus(const std::string& window)
+{
+	// xdotool climbs from the focus window to the client window above it
+	// (GTK puts the focus on a child of its toplevel).
+	RunResult r = Run({"xdotool", "getwindowfocus"});
+	return r.finished && r.status == 0
+		&& std::stoul("0" + r.output) == std::stoul(window);
+}
+
+
+bool
 Activate(const std::string& window)
 {
 	Run({"xdotool", "windowactivate", "--sync", window});
@@ -347,9 +358,92 @@ Activate(const std::string& window)
 		[&] {
 			RunResult r = Run({"xdotool", "getactivewindow"});
 			return r.finished && r.status == 0
-				&& std::stoul("0" + r.output) == std::stoul(window);
+				&& std::stoul("0" + r.output) == std::stoul(window)
+				&& HasFocus(window);
 		},
 		Milliseconds(5000));
+}
+
+
+namespace {
+
+// When the last click of this test program ended.
+std::optional<std::chrono::steady_clock::time_point> sLastClick;
+
+bool
+SpacedClick(int button, int count)
+{
+	// The server stamps the press after xdotool starts, so a gap measured
+	// from the end of the previous click is never longer than the one the
+	// program sees. The margin covers the rounding of the server's
+	// milliseconds.
+	const Milliseconds kMargin(100);
+	if (sLastClick) {
+		auto due = *sLastClick + kDoubleClickTime + kMargin;
+		auto now = std::chrono::steady_clock::now();
+		if (due > now)
+			std::this_thread::sleep_for(due - now);
+	}
+	bool done = count == 1
+		? Xdotool({"click", std::to_string(button)})
+		: Xdotool({"click", "--repeat", std::to_string(count), "--delay", "80",
+			std::to_string(button)});
+	sLastClick = std::chrono::steady_clock::now();
+	return done;
+}
+
+} // namespace
+
+
+bool
+Click(int x, int y, int button)
+{
+	bool moved = Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+	return SpacedClick(button, 1) && moved;
+}
+
+
+bool
+ClickHere(int button, int count)
+{
+	return SpacedClick(button, count);
+}
+
+
+bool
+WaitThroughTip(pid_t pid, int alone, int x, int y, int awayX, int awayY)
+{
+	auto windows = [&] { return VisibleWindowsOf(pid); };
+	Xdotool({"mousemove", std::to_string(x - 3), std::to_string(y)});
+	Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+	bool shown =
+		Poll([&] { return windows() == alone + 1; }, Milliseconds(10000));
+	EXPECT_TRUE(shown) << "no help tip at " << x << "," << y;
+	Xdotool({"mousemove", std::to_string(awayX), std::to_string(awayY)});
+	bool gone = Poll([&] { return windows() == alone; }, Milliseconds(10000));
+	EXPECT_TRUE(gone) << "the help tip stayed";
+	return shown && gone;
+}
+
+
+std::string
+WindowPixels(const std::string& window)
+{
+	RunResult r = Run({"import", "-window", window, "-depth", "8", "rgb:-"});
+	return r.finished && r.status == 0 ? r.output : "";
+}
+
+
+bool
+WaitForChange(
+	const std::string& window, const std::string& before, Milliseconds limit)
+{
+	return Poll(
+		[&] {
+			std::string now = WindowPixels(window);
+			return !now.empty() && now != before;
+		},
+		limit);
 }
 
 
@@ -469,6 +563,22 @@ ProbeSettingsLayout(std::string* output)
 	if (!run.finished || run.status != 0 || !layout.Parse(run.output))
 		return std::nullopt;
 	return layout;
+}
+
+
+bool
+WaitForStill(const std::string& window, Milliseconds limit)
+{
+	std::string last;
+	int same = 0;
+	return Poll(
+		[&] {
+			std::string now = WindowPixels(window);
+			same = !now.empty() && now == last ? same + 1 : 0;
+			last = now;
+			return same >= 2;
+		},
+		limit);
 }
 
 } // namespace e2e

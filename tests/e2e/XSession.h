@@ -128,9 +128,47 @@ std::string ScreenPixel(int x, int y);
 // The windows of a process that are visible now.
 int VisibleWindowsOf(pid_t pid);
 
-// Activates window and waits until the server reports it active, so that
-// typing reaches it.
+// Activates window and waits until the server reports it active and the
+// keyboard's focus is in it, so that typing reaches it.
 bool Activate(const std::string& window);
+// True while the keyboard's focus is in window (or in a window inside it).
+bool HasFocus(const std::string& window);
+
+// Two presses of a button closer in time than this are a double click. The
+// GTK host takes it from the desktop's "gtk-double-click-time"; the private
+// session runs no settings manager, so GTK's default holds. (openbox of the
+// session is configured with the same time.)
+const Milliseconds kDoubleClickTime(400);
+
+// Moves the pointer to x,y of the screen and clicks the button there, as a
+// single click: when the test's previous click was less than the
+// double-click time (and a margin) ago, it waits out the rest first.
+// True when xdotool did both.
+bool Click(int x, int y, int button = 1);
+// Clicks where the pointer is now, count times in a row as one multiple
+// click (80 ms apart), spaced from the previous click as Click is.
+bool ClickHere(int button = 1, int count = 1);
+
+// Returns once the program has handled all the input it was given so far.
+// Rests the pointer on one of its controls at x,y (moved there in two
+// steps, as a hand moves) until the control's help tip shows, then moves
+// it to awayX,awayY until the tip has gone again: a window shows a tip
+// only after it has taken every message queued before, and a click made
+// while the tip shows would land on the tip. alone is the count of the
+// program's visible windows without a tip.
+bool WaitThroughTip(pid_t pid, int alone, int x, int y, int awayX, int awayY);
+
+// What window shows, as raw pixels (8-bit RGB); "" when it cannot be read.
+std::string WindowPixels(const std::string& window);
+// Waits until window has shown the same pixels in three captures in a
+// row: it has stopped drawing (a blinking caret aside, which is still
+// for most of its period).
+bool WaitForStill(
+	const std::string& window, Milliseconds limit = Milliseconds(10000));
+// Waits until window shows something other than before (its earlier
+// WindowPixels).
+bool WaitForChange(const std::string& window, const std::string& before,
+	Milliseconds limit = Milliseconds(10000));
 
 // The first visible window whose name matches the regular expression.
 std::optional<std::string> FindWindow(

@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <Font.h>
-
 #include <Application.h>
 #include <DataIO.h>
 #include <Menu.h>
@@ -25,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnvSupport.h"
 #include "FileSupport.h"
 #include "TestSupport.h"
 
@@ -225,19 +224,9 @@ protected:
 		made.push_back(name);
 	}
 
-	// The text engine reads fontconfig's configuration in a thread of its
-	// own, which reads the environment: the variables change only once it
-	// is done (text measured waits for it), before and after this test.
-	struct FontsLoaded {
-		FontsLoaded() { be_plain_font->StringWidth("x"); }
-		~FontsLoaded() { be_plain_font->StringWidth("x"); }
-	};
-
-	FontsLoaded fontsBefore;
 	kstest::TempDir volume{"locale"};
-	kstest::ScopedEnv boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
-	kstest::ScopedEnv host{"KS_HOST", "headless"};
-	FontsLoaded fontsAfter;
+	kstest::ScopedEnvAfterFonts boot{"BEOS_BOOT_VOLUME", volume.Path().c_str()};
+	kstest::ScopedEnvAfterFonts host{"KS_HOST", "headless"};
 	BApplication* application = NULL;
 	std::filesystem::path folder;
 	bool madeFolder = false;

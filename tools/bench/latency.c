@@ -39,7 +39,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,6 +47,8 @@
 #include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "launch.h"
 
 #define BURST_MS 25
 #define SETTLE_MS 100
@@ -157,17 +158,9 @@ static int child_pidfd = -1;
 static Window
 launch(char** argv)
 {
-	XSync(dpy, False);
-	child = fork();
-	if (child < 0)
-		die("fork");
-	if (child == 0) {
-		execv(argv[0], argv);
-		_exit(127);
-	}
-	child_pidfd = (int)syscall(SYS_pidfd_open, child, 0);
-	if (child_pidfd < 0)
-		die("pidfd_open");
+	const char* failed = launch_child(dpy, argv, &child, &child_pidfd);
+	if (failed != NULL)
+		die(failed);
 	struct seen s;
 	for (;;) {
 		int r = next(child_pidfd, TIMEOUT_MS, &s);

@@ -2,7 +2,8 @@
 # Times the program against the native GTK 3 peer form on one private Xvfb,
 # interleaved launch by launch, on the launcher's CLOCK_MONOTONIC:
 #   - exec -> first frame on the screen (+ X round trip), WARMUP + N starts;
-#   - VmRSS / VmHWM right after that frame;
+#   - VmRSS / VmHWM right after that frame, and VmRSS SETTLE_S seconds
+#     after exec with the program left alone;
 #   - RESIZE_RUNS runs of 200 resizes: ConfigureNotify -> drawn, client CPU,
 #     X server CPU, wall time;
 #   - what a person feels, timed from outside by tools/bench/latency.c
@@ -17,6 +18,8 @@
 #
 #   tools/bench/measure.sh BUILD_DIR PROGRAM [APP_BENCH]
 #   N=20 WARMUP=3 RESIZE_RUNS=3 LAT_N=100 QUIT_N=100 PEER_SOURCE=dir
+#   SETTLE_N=5 SETTLE_S=3   starts left alone SETTLE_S seconds, for VmRSS
+#                           once the start is over
 #   BENCH_CPUS=10,11   run the X server and every timed program on these
 #                      CPUs only (taskset), away from other work
 #
@@ -34,6 +37,8 @@ WARMUP=${WARMUP:-3}
 RESIZE_RUNS=${RESIZE_RUNS:-3}
 LAT_N=${LAT_N:-100}
 QUIT_N=${QUIT_N:-100}
+SETTLE_N=${SETTLE_N:-5}
+SETTLE_S=${SETTLE_S:-3}
 PIN=()
 [[ -n ${BENCH_CPUS:-} ]] && PIN=(taskset -c "$BENCH_CPUS")
 # Events are sent in this many turns per program, interleaved.
@@ -62,9 +67,11 @@ rm -rf "$FLOOR/build" "$FLOOR/results"
 make -s -C "$FLOOR" build/gdkwin build/xlib
 LATENCY=$BUILD/latency
 here=$(cd "$(dirname "$0")" && pwd)
-cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" -lX11 -lXtst -lXdamage
+cc -O2 -Wall -Wextra -o "$LATENCY" "$here/latency.c" "$here/launch.c" \
+	-lX11 -lXtst -lXdamage
 RESIZER=$BUILD/resize
-cc -O2 -Wall -Wextra -o "$RESIZER" "$here/resize.c" -lX11 -lXdamage -lm
+cc -O2 -Wall -Wextra -o "$RESIZER" "$here/resize.c" "$here/launch.c" \
+	-lX11 -lXdamage -lm
 
 TMP=$(mktemp -d)
 XVFB_PID=
@@ -184,6 +191,24 @@ for i in $(seq 1 $((WARMUP + N))); do
 		keep "$TMP/$p.show" "$(span "$f" gtk-ready first-frame-synced)"
 	done
 done
+# Memory once the start is over: SETTLE_N starts of the program and the
+# peer, each left alone for SETTLE_S seconds after exec, then VmRSS read
+# from outside. Memory let go for the first-frame figure and taken again
+# right after would show here.
+for p in "${PROGS[@]}"; do : >"$TMP/$p.settled"; done
+for _ in $(seq 1 "$SETTLE_N"); do
+	for p in "${PROGS[@]}"; do
+		"${PIN[@]}" "${PATH_OF[$p]}" >/dev/null 2>&1 &
+		pid=$!
+		sleep "$SETTLE_S"
+		keep "$TMP/$p.settled" "$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status" 2>/dev/null)"
+		kill "$pid" 2>/dev/null || true
+		wait "$pid" 2>/dev/null || true
+	done
+done
+sed "s/^/ours settled-rss-kib /" "$TMP/ours.settled" >>"$LOG"
+sed "s/^/peer settled-rss-kib /" "$TMP/peer.settled" >>"$LOG"
+
 declare -A BASE
 # A program whose resize run fails is reported as such, and not run again.
 declare -A RESIZE_FAILED
@@ -325,6 +350,7 @@ row init_ms "  of which toolkit init (median)" ms init 1000 1 ""
 row init_to_frame_ms "  of which init -> frame on screen (median)" ms show 1000 1 ""
 row vmrss_kib "VmRSS after the first frame, median" KiB rss 1 1 0.7
 row vmhwm_kib "VmHWM after the first frame, median" KiB hwm 1 1 0.7
+row vmrss_settled_kib "VmRSS ${SETTLE_S} s after exec, left alone, median of $SETTLE_N" KiB settled 1 1 ""
 row resize_conf_mean_us "resize: ConfigureNotify -> drawn, mean (median of runs)" us rconf 1 1 0.25
 row resize_conf_p99_us "resize: ConfigureNotify -> drawn, p99 (median of runs)" us rconfp99 1 1 ""
 row resize_client_cpu_us "resize: client CPU, mean" us rcpu 1 1 ""

@@ -36,13 +36,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <X11/extensions/Xdamage.h>
 #include <X11/Xlib.h>
+
+#include "launch.h"
 
 #define STEPS 200
 #define RAMP 25
@@ -258,18 +259,9 @@ main(int argc, char** argv)
 		die("no XDamage");
 	root = DefaultRootWindow(dpy);
 	XSelectInput(dpy, root, SubstructureNotifyMask);
-	XSync(dpy, False);
-
-	child = fork();
-	if (child < 0)
-		die("fork");
-	if (child == 0) {
-		execv(argv[5], argv + 5);
-		_exit(127);
-	}
-	child_pidfd = (int)syscall(SYS_pidfd_open, child, 0);
-	if (child_pidfd < 0)
-		die("pidfd_open");
+	const char* failed = launch_child(dpy, argv + 5, &child, &child_pidfd);
+	if (failed != NULL)
+		die(failed);
 
 	Window w = None;
 	XEvent ev;

@@ -24,6 +24,7 @@
 
 #include "app/AppPrivate.h"
 #include "host/AppHost.h"
+#include "EnvSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -390,7 +391,7 @@ TEST(Application, HostDrivesTheLoopInTheMainThread)
 TEST(Application, TellsAboutItself)
 {
 	kstest::TempDir volume("boot");
-	kstest::ScopedEnv boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
+	kstest::ScopedEnvAfterFonts boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
 	TestApp app;
 
 	app_info info;

@@ -4,6 +4,9 @@
  *   "constructed <pid>" once its application object exists,
  *   "ready <pid>" when it runs,
  *   "activated <pid>" when a second start asked it to come forward,
+ *   "startup <id> <pid>" with the startup id that start passed on,
+ *   "startup id in the environment <pid>" when main still sees
+ *   DESKTOP_STARTUP_ID,
  *   "ended <pid>" when Run has returned.
  * With "quit-when-ready" as the second argument it quits as soon as it
  * runs; otherwise it quits after its first activation (or after 20 s).
@@ -16,6 +19,7 @@
 #include <Roster.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -63,7 +67,8 @@ public:
 		window = new BLooper("window");
 		BPrivate::RegisterWindow(reinterpret_cast<BWindow*>(window), window);
 		window->Run();
-		BPrivate::SetActivateWindowHook([](BWindow*, const char*) {
+		BPrivate::SetActivateWindowHook([](BWindow*, const char* id) {
+			Log(("startup " + std::string(id != NULL ? id : "")).c_str());
 			Log("activated");
 			be_app->PostMessage(B_QUIT_REQUESTED);
 		});
@@ -101,6 +106,8 @@ main(int argc, char** argv)
 	if (argc < 2)
 		return 2;
 	sLogPath = argv[1];
+	if (getenv("DESKTOP_STARTUP_ID") != NULL)
+		Log("startup id in the environment");
 	bool quitWhenReady = argc > 2 && strcmp(argv[2], "quit-when-ready") == 0;
 	ExclusiveApp app(quitWhenReady);
 	Log("constructed");

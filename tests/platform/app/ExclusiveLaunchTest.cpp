@@ -111,6 +111,11 @@ TEST_F(ExclusiveLaunchTest, SecondStartActivatesTheFirstAndExits)
 	EXPECT_EQ(0, WaitExit(first, std::chrono::seconds(10)));
 	EXPECT_TRUE(LogHas(log, Entry("activated", first)));
 	EXPECT_TRUE(LogHas(log, Entry("ended", first)));
+	// The second launch's id reached the first, though neither process
+	// kept it in its environment past its start.
+	EXPECT_TRUE(LogHas(log, Entry("startup test-startup", first)));
+	EXPECT_FALSE(LogHas(log, Entry("startup id in the environment", first)));
+	EXPECT_FALSE(LogHas(log, Entry("startup id in the environment", second)));
 
 	// The lock file stays (it is never stale); the socket goes with its
 	// owner.

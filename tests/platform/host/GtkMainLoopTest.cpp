@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EnvSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -92,8 +93,8 @@ public:
 TEST(GtkMainLoopTest, RunDispatchesTheQueueInsideTheGLibLoopUntilQuit)
 {
 	kstest::TempDir volume("ks-loop");
-	kstest::ScopedEnv boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
-	kstest::ScopedEnv runtime("XDG_RUNTIME_DIR", volume.Path().c_str());
+	kstest::ScopedEnvAfterFonts boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
+	kstest::ScopedEnvAfterFonts runtime("XDG_RUNTIME_DIR", volume.Path().c_str());
 
 	GtkMainLoop loop;
 	BPrivate::SetMainLoopHost(&loop);

@@ -16,6 +16,7 @@
 #include <Message.h>
 
 #include "ScreenTestSupport.h"
+#include "EnvSupport.h"
 #include "TestSupport.h"
 
 using namespace screentest;
@@ -135,7 +136,7 @@ TEST(ClipboardTest, CursorDataAndTheBell)
 TEST(ClipboardTest, ApplicationCursorReachesTheHost)
 {
 	kstest::TempDir volume("screen");
-	kstest::ScopedEnv boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
+	kstest::ScopedEnvAfterFonts boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
 	Host();
 	BApplication* app = new BApplication("application/x-vnd.test-screen");
 	uint8 custom[68];

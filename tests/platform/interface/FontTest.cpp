@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <math.h>
 #include <string.h>
@@ -224,6 +225,71 @@ TEST(FontTest, DrawnTextSpansItsMeasuredWidthAndInkBox)
 }
 
 
+// A text far longer than any label is measured and drawn a piece at a
+// time; no piece may end between a letter and the marks that belong to
+// it, which would then be shaped alone (on a dotted circle of their own).
+TEST(FontTest, LongTextsMeasureAsTheirCharacters)
+{
+	const char* clusters[] = {
+		"e\xcc\x81",         // e and a combining acute
+		"a\xcc\x81\xcc\xa7", // a with two marks
+		"ab ",               // words, split at their spaces
+	};
+	for (const char* cluster : clusters) {
+		std::string text;
+		int count = 0;
+		for (; text.size() < 5000; count++)
+			text += cluster;
+		float one = be_plain_font->StringWidth(cluster);
+		EXPECT_NEAR(be_plain_font->StringWidth(text.c_str()), count * one, 1)
+			<< cluster;
+		// A length past the text's end is the text's own.
+		EXPECT_FLOAT_EQ(be_plain_font->StringWidth(text.c_str()),
+			be_plain_font->StringWidth(text.c_str(), (int32)text.size() + 9));
+	}
+}
+
+
+// Drawing a long text moves the pen by its measured width, to the pixel:
+// the caret at the end of a long line is placed by the one and the text
+// drawn by the other. Large letters make the line millions of pixels long,
+// where a float sum of its pieces would drift.
+TEST(FontTest, ALongDrawnTextEndsAtItsMeasuredWidth)
+{
+	std::string text;
+	for (int i = 0; text.size() < 300000; i++)
+		text += "word " + std::to_string(i) + " ";
+	BFont large(be_plain_font);
+	large.SetSize(400);
+	float width = large.StringWidth(text.c_str());
+	float advance = 0;
+	ShownWindow shown(BRect(100, 100, 299, 149), [&](BWindow* window) {
+		class LongText : public BView {
+		public:
+			LongText(const std::string& s, const BFont& font, float* moved)
+				: BView(
+					BRect(0, 0, 199, 49), "long", B_FOLLOW_NONE, B_WILL_DRAW),
+				  string(s),
+				  advance(moved)
+			{
+				SetFont(&font);
+			}
+			virtual void
+			Draw(BRect) override
+			{
+				MovePenTo(BPoint(0, 30));
+				DrawString(string.c_str());
+				*advance = PenLocation().x;
+			}
+			const std::string& string;
+			float* advance;
+		};
+		window->AddChild(new LongText(text, large, &advance));
+	});
+	shown.Locked([&] { EXPECT_NEAR(advance, width, 1); });
+}
+
+
 TEST(FontTest, CopyModeTextBlendsItsColoursOverWhatItTouches)
 {
 	const char* text = "Help Kestrane";
@@ -337,4 +403,36 @@ TEST(FontTest, CopyModeTextBlendsItsColoursOverWhatItTouches)
 	double shift = inkCentre(kThreeQuarters) - inkCentre(kQuarter);
 	EXPECT_GT(shift, 0.3);
 	EXPECT_LT(shift, 1.2);
+}
+
+
+// Letters too large to keep drawn are drawn all the same.
+TEST(FontTest, VeryLargeCopyModeTextIsDrawn)
+{
+	BFont huge(be_plain_font);
+	huge.SetSize(500);
+	ShownWindow shown(BRect(100, 100, 299, 199), [&](BWindow* window) {
+		class LargeText : public BView {
+		public:
+			LargeText(const BFont& font)
+				: BView(
+					BRect(0, 0, 199, 99), "large", B_FOLLOW_NONE, B_WILL_DRAW)
+			{
+				SetFont(&font);
+			}
+			virtual void
+			Draw(BRect) override
+			{
+				SetHighColor(0, 0, 0);
+				DrawString("MW", BPoint(0, 300));
+			}
+		};
+		window->AddChild(new LargeText(huge));
+	});
+	int dark = 0;
+	for (int32 y = 0; y < 100; y++) {
+		for (int32 x = 0; x < 200; x++)
+			dark += shown.Pixel(x, y).red < 100;
+	}
+	EXPECT_GT(dark, 100);
 }

@@ -10,6 +10,7 @@
 
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 #include <Button.h>
@@ -361,6 +362,86 @@ TEST_F(TextControlTest, CutCopyPasteThroughTheClipboard)
 	window.Key("a", B_COMMAND_KEY);
 	window.Type("z");
 	EXPECT_EQ(window.Locked<std::string>([&] { return other->Text(); }), "z");
+}
+
+
+// Keys typed faster than the window handles them act in the order they
+// were typed, the edit shortcuts among them.
+TEST_F(TextControlTest, EditShortcutsKeepTheirPlaceAmongQueuedKeys)
+{
+	struct Key {
+		char key;
+		uint32 modifiers;
+	};
+	struct Case {
+		std::vector<Key> keys;
+		const char* text;
+		std::pair<int32, int32> selection;
+	} cases[] = {
+		{{{'a', 0}, {'b', 0}, {'a', B_COMMAND_KEY}, {'c', 0}}, "c", {1, 1}},
+		{{{'a', 0}, {'b', 0}, {'a', B_COMMAND_KEY}, {'c', B_COMMAND_KEY},
+			 {'z', 0}, {'v', B_COMMAND_KEY}, {'y', 0}},
+			"zaby", {4, 4}},
+		{{{'a', 0}, {'b', 0}, {'a', B_COMMAND_KEY}, {'x', B_COMMAND_KEY},
+			 {'q', 0}},
+			"q", {1, 1}},
+	};
+	for (const Case& c : cases) {
+		window.Locked([&] { field->SetText(""); });
+		// The window is busy (locked) while the keys arrive: they queue.
+		window.Locked([&] {
+			for (const Key& key : c.keys) {
+				bool shifted = false;
+				int32 code = kstest::KeyFor(key.key, &shifted);
+				kstest::Host()->PressKey(
+					code, key.modifiers | (shifted ? B_SHIFT_KEY : 0));
+			}
+		});
+		EXPECT_EQ(Text(), c.text);
+		EXPECT_EQ(Selection(), c.selection) << c.text;
+	}
+}
+
+
+// A pasted text far longer than the field, on one line: where the pointer
+// clicks is where the caret goes, at the text's end (where the field
+// scrolls to), in its middle and at its start, and the text shows there.
+TEST_F(TextControlTest, ALongPastedLineKeepsClicksAndDrawing)
+{
+	std::string text;
+	for (int i = 0; text.size() < 30000; i++)
+		text += "word" + std::to_string(i) + " ";
+	window.SetClipboardText(text);
+	window.Key("v", B_COMMAND_KEY);
+	ASSERT_EQ(Text(), text);
+	BTextView* input =
+		window.Locked<BTextView*>([&] { return field->TextView(); });
+	int32 length = (int32)text.size();
+
+	struct Place {
+		int32 caret;
+		std::vector<int32> clicks;
+	} places[] = {
+		{length, {length - 1, length - 7, length - 12}},
+		{length / 2, {length / 2 + 1, length / 2 + 6}},
+		{0, {1, 5, 9}},
+	};
+	for (const Place& place : places) {
+		window.Locked([&] {
+			input->Select(place.caret, place.caret);
+			input->ScrollToSelection();
+		});
+		kstest::Settle();
+		// More than the caret's column alone.
+		int32 caret = window.Locked<int32>(
+			[&] { return (int32)input->Bounds().Height() + 1; });
+		EXPECT_GT(window.CountPixels(input, kstest::IsDark), 2 * caret)
+			<< "no text drawn around " << place.caret;
+		for (int32 offset : place.clicks) {
+			window.Click(input, PointAt(offset));
+			EXPECT_EQ(Selection(), std::make_pair(offset, offset));
+		}
+	}
 }
 
 
