@@ -574,15 +574,15 @@ BWindow::Data::OpenViewContext(
 	const BView* view, bool after, const BRegion& clip, BPoint offset)
 {
 	CloseViewContext();
-	cairo_t* cr = cairo_create(cairo_get_target(updateContext));
-	ClipTo(cr, clip);
-	cairo_translate(cr, offset.x, offset.y);
-	viewContext.cr = cr;
+	viewContext.open = true;
+	viewContext.clip = &clip;
+	viewContext.offset = offset;
 	viewContext.view = view;
 	viewContext.afterChildren = after;
 	viewContext.clipGeneration = D(view)->clipGeneration;
 	viewContext.invalidations = invalidations;
-	if (!MakeTarget(cairo_get_target(cr), &clip, offset, &viewContext.target))
+	if (!MakeTarget(
+			cairo_get_target(updateContext), &clip, offset, &viewContext.target))
 		viewContext.target = BPrivate::PixelTarget();
 }
 
@@ -590,9 +590,10 @@ BWindow::Data::OpenViewContext(
 void
 BWindow::Data::CloseViewContext()
 {
-	if (viewContext.cr == NULL)
+	if (!viewContext.open)
 		return;
-	cairo_destroy(viewContext.cr);
+	if (viewContext.cr != NULL)
+		cairo_destroy(viewContext.cr);
 	viewContext = ViewContext();
 }
 
@@ -602,11 +603,17 @@ BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 {
 	cairo_surface_t* surface = NULL;
 	*toBitmap = false;
-	if (inUpdate && viewContext.cr != NULL && viewContext.view == view
+	if (inUpdate && viewContext.open && viewContext.view == view
 		&& viewContext.afterChildren == (afterChildren == view)
 		&& viewContext.clipGeneration == D(view)->clipGeneration
 		&& viewContext.invalidations == invalidations) {
 		// The same clip and offset as a new context would have.
+		if (viewContext.cr == NULL) {
+			cairo_t* cr = cairo_create(cairo_get_target(updateContext));
+			ClipTo(cr, *viewContext.clip);
+			cairo_translate(cr, viewContext.offset.x, viewContext.offset.y);
+			viewContext.cr = cr;
+		}
 		cairo_save(viewContext.cr);
 		directTarget = viewContext.target;
 		hasDirectTarget = directTarget.surface != NULL;
