@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,11 +63,23 @@ CurrentDesktop()
 // Our icon's windows, docked or not, in the order of the server's tree (the
 // display host of the menu and the tip makes windows named "Kestrane" too,
 // of another class).
+// How a helper asks the X server: on the session's display, or on
+// another one.
+using Runner = std::function<e2e::RunResult(const std::vector<std::string>&)>;
+
+
+e2e::RunResult
+RunHere(const std::vector<std::string>& argv)
+{
+	return e2e::Run(argv);
+}
+
+
 std::vector<std::string>
-IconWindows()
+IconWindows(const Runner& run = RunHere)
 {
 	std::vector<std::string> ids;
-	std::string tree = e2e::Run({"xwininfo", "-root", "-tree"}).output;
+	std::string tree = run({"xwininfo", "-root", "-tree"}).output;
 	std::istringstream in(tree);
 	std::string line;
 	while (std::getline(in, line)) {
@@ -82,28 +95,111 @@ IconWindows()
 }
 
 
+// The word after label in xwininfo's output; empty when it is not there.
+std::string
+WordAfter(const std::string& info, const std::string& label)
+{
+	size_t at = info.find(label);
+	if (at == std::string::npos)
+		return std::string();
+	std::istringstream rest(info.substr(at + label.size()));
+	std::string value;
+	rest >> value;
+	return value;
+}
+
+
+// The parent of a window, and whether that is the root.
+struct Parent {
+	std::string id;
+	bool isRoot = false;
+};
+
+
+std::optional<Parent>
+ParentOf(const std::string& window, const Runner& run)
+{
+	std::string info = run({"xwininfo", "-children", "-id", window}).output;
+	std::string root = WordAfter(info, "Root window id:");
+	std::string parent = WordAfter(info, "Parent window id:");
+	if (parent.empty() || root.empty())
+		return std::nullopt;
+	return Parent{parent, parent == root};
+}
+
+
 // Our icon's window, when it sits in a tray (its parent is not the root).
 std::optional<std::string>
-DockedIcon()
+DockedIcon(const Runner& run = RunHere)
 {
-	for (const std::string& id : IconWindows()) {
-		std::string info =
-			e2e::Run({"xwininfo", "-children", "-id", id}).output;
-		auto idAfter = [&](const std::string& label) {
-			size_t at = info.find(label);
-			if (at == std::string::npos)
-				return std::string();
-			std::istringstream rest(info.substr(at + label.size()));
-			std::string value;
-			rest >> value;
-			return value;
-		};
-		std::string root = idAfter("Root window id:");
-		std::string parent = idAfter("Parent window id:");
-		if (!parent.empty() && parent != root)
+	for (const std::string& id : IconWindows(run)) {
+		std::optional<Parent> parent = ParentOf(id, run);
+		if (parent && !parent->isRoot)
 			return id;
 	}
 	return std::nullopt;
+}
+
+
+bool
+Inside(const e2e::Geometry& inner, const e2e::Geometry& outer)
+{
+	return inner.x >= outer.x && inner.y >= outer.y
+		&& inner.x + inner.width <= outer.x + outer.width
+		&& inner.y + inner.height <= outer.y + outer.height;
+}
+
+
+// Where the docked icon can be clicked: once it is viewable and the tray
+// has laid it out. A tray that grows to take the icon reparents it first
+// and only then resizes (and, aligned to an edge, moves) its own window,
+// so an icon seen early lies outside its tray's window or off the screen,
+// where it will not be a moment later. Read it again before every click.
+struct IconPlace {
+	std::string id;
+	e2e::Geometry where;
+};
+
+
+std::optional<IconPlace>
+SettledIcon(const Runner& run = RunHere)
+{
+	std::optional<std::string> icon = DockedIcon(run);
+	if (!icon)
+		return std::nullopt;
+	std::string info = run({"xwininfo", "-id", *icon}).output;
+	if (info.find("Map State: IsViewable") == std::string::npos)
+		return std::nullopt;
+	auto geometry = [&](const std::vector<std::string>& argv)
+		-> std::optional<e2e::Geometry> {
+		std::string text = run(argv).output;
+		std::string x = WordAfter(text, "Absolute upper-left X:");
+		std::string y = WordAfter(text, "Absolute upper-left Y:");
+		std::string w = WordAfter(text, "Width:");
+		std::string h = WordAfter(text, "Height:");
+		if (x.empty() || y.empty() || w.empty() || h.empty())
+			return std::nullopt;
+		return e2e::Geometry{
+			atoi(x.c_str()), atoi(y.c_str()), atoi(w.c_str()), atoi(h.c_str())};
+	};
+	std::optional<e2e::Geometry> g = geometry({"xwininfo", "-id", *icon});
+	std::optional<e2e::Geometry> screen = geometry({"xwininfo", "-root"});
+	if (!g || !screen || g->width <= 0 || g->height <= 0 || !Inside(*g, *screen))
+		return std::nullopt;
+	// The tray's top-level window: the ancestor whose parent is the root.
+	std::string top = *icon;
+	for (int depth = 0; depth < 16; depth++) {
+		std::optional<Parent> parent = ParentOf(top, run);
+		if (!parent)
+			return std::nullopt;
+		if (parent->isRoot)
+			break;
+		top = parent->id;
+	}
+	std::optional<e2e::Geometry> tray = geometry({"xwininfo", "-id", top});
+	if (top == *icon || !tray || !Inside(*g, *tray))
+		return std::nullopt;
+	return IconPlace{*icon, *g};
 }
 
 
@@ -268,17 +364,17 @@ protected:
 			kLimit);
 	}
 
-	// Clicks the icon with a button; false when it is not docked.
+	// Clicks the icon with a button once the tray has laid it out; false
+	// when it is not docked and settled within the limit.
 	bool
 	ClickIcon(int button)
 	{
-		std::optional<std::string> icon = DockedIcon();
-		if (!icon)
+		std::optional<IconPlace> icon;
+		if (!e2e::Poll([&] { return (icon = SettledIcon()).has_value(); },
+				kLimit))
 			return false;
-		std::optional<e2e::Geometry> g = e2e::WindowGeometry(*icon);
-		if (!g)
-			return false;
-		ClickAtScreen(g->x + g->width / 2, g->y + g->height / 2, button);
+		const e2e::Geometry& g = icon->where;
+		ClickAtScreen(g.x + g.width / 2, g.y + g.height / 2, button);
 		return true;
 	}
 
@@ -634,12 +730,11 @@ TEST_F(DesktopTest, TipAndMenuOpenAtTheIconAtEveryScale)
 		environment.push_back("GDK_SCALE=" + std::to_string(scale));
 		std::string log = work / "replicant.out";
 		e2e::Child icon({replicant}, log, environment);
-		std::optional<std::string> docked;
+		std::optional<IconPlace> docked;
 		ASSERT_TRUE(e2e::Poll(
-			[&] { return (docked = DockedIcon()).has_value(); }, kLimit))
+			[&] { return (docked = SettledIcon()).has_value(); }, kLimit))
 			<< e2e::ReadFile(log);
-		std::optional<e2e::Geometry> g = e2e::WindowGeometry(*docked);
-		ASSERT_TRUE(g);
+		std::optional<e2e::Geometry> g = docked->where;
 		const int slack = 2 * scale;
 
 		// The tip, just below the icon, from its left edge.
@@ -966,9 +1061,10 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 		<< e2e::ReadFile(work / "xvfb.out");
 	std::string display = ":" + e2e::ReadFile(displayFile);
 	display.erase(display.find('\n'));
-	auto there = [&](std::vector<std::string> argv) {
-		argv.insert(argv.begin(), {"env", "DISPLAY=" + display});
-		return e2e::Run(argv);
+	auto there = [&](const std::vector<std::string>& argv) {
+		std::vector<std::string> line{"env", "DISPLAY=" + display};
+		line.insert(line.end(), argv.begin(), argv.end());
+		return e2e::Run(line);
 	};
 	std::vector<std::string> environment = Environment();
 	environment.push_back("DISPLAY=" + display);
@@ -991,39 +1087,16 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 		[&] { return LockHeld(replicantLock) && LockHeld(filterLock); },
 		kLimit));
 
-	// The menu, by the middle button on the docked icon.
-	std::optional<e2e::Geometry> g;
+	// The menu, by the middle button on the docked icon, clicked where it
+	// is at each try.
 	ASSERT_TRUE(e2e::Poll(
 		[&] {
-			std::string tree = there({"xwininfo", "-root", "-tree"}).output;
-			size_t at = tree.find("\"Kestrane\": (\"kestrane\" \"Kestrane\")");
-			if (at == std::string::npos)
+			std::optional<IconPlace> place = SettledIcon(there);
+			if (!place)
 				return false;
-			size_t start = tree.rfind('\n', at) + 1;
-			std::istringstream words(tree.substr(start));
-			std::string id;
-			words >> id;
-			std::string info = there({"xwininfo", "-id", id}).output;
-			int x = -1, y = -1;
-			size_t ax = info.find("Absolute upper-left X:");
-			size_t ay = info.find("Absolute upper-left Y:");
-			if (ax == std::string::npos || ay == std::string::npos)
-				return false;
-			x = atoi(info.c_str() + ax + 22);
-			y = atoi(info.c_str() + ay + 22);
-			// Docked: no longer at the root's origin.
-			if (x <= 0 && y <= 0)
-				return false;
-			g = e2e::Geometry{x, y, 1, 1};
-			return true;
-		},
-		kLimit))
-		<< e2e::ReadFile(work / "replicant.out")
-		<< e2e::ReadFile(work / "trayer.out");
-	ASSERT_TRUE(e2e::Poll(
-		[&] {
-			there({"xdotool", "mousemove", std::to_string(g->x + 4),
-				std::to_string(g->y + 4), "click", "2"});
+			const e2e::Geometry& g = place->where;
+			there({"xdotool", "mousemove", std::to_string(g.x + g.width / 2),
+				std::to_string(g.y + g.height / 2), "click", "2"});
 			return e2e::Poll(
 				[&] {
 					return !there({"xdotool", "search", "--onlyvisible",
@@ -1033,7 +1106,8 @@ TEST_F(DesktopTest, BothEndCleanlyWhenTheirXServerGoes)
 				Milliseconds(3000));
 		},
 		kLimit))
-		<< e2e::ReadFile(work / "replicant.out");
+		<< e2e::ReadFile(work / "replicant.out")
+		<< e2e::ReadFile(work / "trayer.out");
 
 	ASSERT_EQ(kill(server.Pid(), SIGKILL), 0);
 	std::optional<int> replicantStatus = icon.Wait(kLimit);
