@@ -307,6 +307,10 @@ PrepareProcess()
 	// maps tens of megabytes and takes tens of milliseconds. A GDK_GL the
 	// user set is kept.
 	setenv("GDK_GL", "disable", 0);
+	// GDK 3 only warns about GDK_NATIVE_WINDOWS and takes it out of the
+	// environment as its start goes, when the fonts load in their thread
+	// already; taken out here instead, while nothing else reads it.
+	unsetenv("GDK_NATIVE_WINDOWS");
 }
 
 

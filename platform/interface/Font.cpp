@@ -316,7 +316,8 @@ PieceEnd(const char* string, int32 start, int32 length)
 		while (end > half && ((uchar)string[end] & 0xc0) == 0x80)
 			end--;
 		gunichar next = g_utf8_get_char_validated(string + end, length - end);
-		const char* before = g_utf8_find_prev_char(string + start, string + end);
+		const char* before =
+			g_utf8_find_prev_char(string + start, string + end);
 		gunichar previous = before != NULL
 			? g_utf8_get_char_validated(before, end - (int32)(before - string))
 			: 0;

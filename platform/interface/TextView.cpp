@@ -58,7 +58,8 @@ is_word_byte(uchar byte)
 
 
 // Tells the host whether view takes typed text now, and where its caret is,
-// when that changed: the host's input method composes for it then.
+// when that changed: the host's input method composes for it then. From a
+// paint, the host may pass it on with the frame rather than at once.
 void
 update_text_input(
 	BView* view, bool wanted, BRect caret, bool* told, BRect* toldCaret)
@@ -75,7 +76,8 @@ update_text_input(
 		return;
 	*told = wanted;
 	*toldCaret = caret;
-	hostWindow->SetTextInput(wanted, caret);
+	hostWindow->SetTextInput(
+		wanted, caret, BPrivate::WindowAccess::IsPainting(window));
 }
 
 

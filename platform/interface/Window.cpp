@@ -319,6 +319,13 @@ WindowAccess::HostWindowOf(BWindow* window)
 }
 
 
+bool
+WindowAccess::IsPainting(const BWindow* window)
+{
+	return window != NULL && window->data->inUpdate;
+}
+
+
 void
 WindowAccess::SetPopUp(BWindow* window, bool popUp)
 {
@@ -430,25 +437,43 @@ BWindow::Data::PaintUpdate()
 		inUpdate = true;
 
 		// Parents before children; each view paints where it is not
-		// covered by its children, DrawAfterChildren over them.
+		// covered by its children, DrawAfterChildren over them. A view's
+		// place in the window and its visible frame come down from its
+		// parent's, rather than from a walk up the tree for every view and
+		// every child of it.
 		struct Painter {
 			BWindow::Data* data;
 			cairo_t* cr;
 			const BRegion& region;
 
+			// offset: the view's origin in the window; visible: its bounds
+			// there, cut by every ancestor's.
 			void
-			Paint(BView* view)
+			Paint(BView* view, BPoint offset, BRect visible)
 			{
 				auto* viewData = D(view);
 				if (viewData->hideLevel > 0)
 					return;
-				BRect visible = ViewTree::VisibleFrame(view);
 				if (!visible.IsValid() || !region.Intersects(visible))
 					return;
-				BRegion own;
-				ViewTree::DrawingRegion(view, &own, false);
+				BRegion own(visible);
 				own.IntersectWith(&region);
-				BPoint offset = ViewTree::OffsetInWindow(view);
+				for (BView* child : viewData->children) {
+					if (own.CountRects() == 0)
+						break;
+					if (D(child)->hideLevel > 0)
+						continue;
+					BRect childFrame =
+						D(child)->frame.OffsetByCopy(offset.x, offset.y)
+						& visible;
+					if (childFrame.IsValid())
+						own.Exclude(childFrame);
+				}
+				if (viewData->userClip != NULL && own.CountRects() > 0) {
+					BRegion clip(*viewData->userClip);
+					clip.OffsetBy(offset.x, offset.y);
+					own.IntersectWith(&clip);
+				}
 				if (own.CountRects() > 0) {
 					if (viewData->viewColor != B_TRANSPARENT_COLOR
 						&& !FillOpaque(
@@ -470,13 +495,24 @@ BWindow::Data::PaintUpdate()
 						data->CloseViewContext();
 					}
 				}
+				// What Draw did to the tree counts from here on.
 				std::vector<BView*> children = viewData->children;
-				for (BView* child : children)
-					Paint(child);
+				for (BView* child : children) {
+					auto* childData = D(child);
+					BPoint childOffset = offset + childData->frame.LeftTop()
+						- childData->scroll;
+					Paint(child, childOffset,
+						childData->frame.OffsetByCopy(offset.x, offset.y)
+							& visible);
+				}
 				if ((viewData->flags & (B_DRAW_ON_CHILDREN | B_WILL_DRAW))
 					== (B_DRAW_ON_CHILDREN | B_WILL_DRAW)) {
-					BRegion all;
-					ViewTree::DrawingRegion(view, &all, true);
+					BRegion all(visible);
+					if (viewData->userClip != NULL) {
+						BRegion clip(*viewData->userClip);
+						clip.OffsetBy(offset.x, offset.y);
+						all.IntersectWith(&clip);
+					}
 					all.IntersectWith(&region);
 					if (all.CountRects() > 0) {
 						data->afterChildren = view;
@@ -491,7 +527,8 @@ BWindow::Data::PaintUpdate()
 		};
 		paintRegion = &region;
 		Painter painter{this, cr, region};
-		painter.Paint(top);
+		painter.Paint(top, ViewTree::OffsetInWindow(top),
+			ViewTree::IsVisible(top) ? ViewTree::VisibleFrame(top) : BRect());
 		paintRegion = NULL;
 		if (look == B_BORDERED_WINDOW_LOOK && popUp)
 			PaintBorder(cr, region);

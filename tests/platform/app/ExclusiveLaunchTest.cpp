@@ -273,6 +273,17 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 	chmod((home.Path() + "/.cache").c_str(), 0700);
 	EXPECT_EQ(
 		fallback, BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+
+	// Root run with a user's $HOME: nothing is made in the user's home,
+	// which would leave the user a cache folder they cannot write.
+	if (geteuid() == 0) {
+		kstest::TempDir theirs("theirs");
+		ASSERT_EQ(0, chown(theirs.Path().c_str(), 65534, 65534));
+		kstest::ScopedEnv theirHome("HOME", theirs.Path().c_str());
+		EXPECT_EQ(
+			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+		EXPECT_FALSE(std::filesystem::exists(theirs.Path() + "/.cache"));
+	}
 }
 
 

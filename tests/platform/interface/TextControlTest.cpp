@@ -21,6 +21,7 @@
 #include <TextView.h>
 
 #include "ControlsTestSupport.h"
+#include "host/HeadlessHost.h"
 #include "host/Host.h"
 
 using kstest::Recorder;
@@ -277,6 +278,56 @@ TEST_F(TextControlTest, ComposingTextShowsAtTheCaretOutsideTheText)
 	window.Locked([&] { field->TextView()->Select(1, 1); });
 	EXPECT_EQ(ink(), plain);
 	EXPECT_EQ(Text(), "ab");
+}
+
+
+// The input method places its candidate window at the caret. A host may
+// pass a caret told during a paint on with that paint's frame; what is
+// told outside a paint (the focus moving, a field leaving the window) has
+// no frame after it, and must say so.
+TEST_F(TextControlTest, TheInputMethodIsToldWhereTheCaretIs)
+{
+	auto caretAt = [&](BTextControl* control, int32 offset) {
+		return window.Locked<BRect>([&] {
+			BTextView* view = control->TextView();
+			float height;
+			BPoint point = view->PointAt(offset, &height);
+			return view->Window()->ConvertFromScreen(view->ConvertToScreen(
+				BRect(point.x, point.y, point.x, point.y + height - 1)));
+		});
+	};
+	auto told = [&] {
+		host::HeadlessHost::TextInputInfo info;
+		EXPECT_TRUE(kstest::Host()->GetTextInput(window.Id(), &info));
+		return info;
+	};
+	window.Sync();
+	host::HeadlessHost::TextInputInfo info = told();
+	EXPECT_TRUE(info.enabled);
+	EXPECT_EQ(info.caret, caretAt(field, 0));
+	EXPECT_FALSE(info.painting);
+
+	window.Type("ab");
+	info = told();
+	EXPECT_TRUE(info.enabled);
+	EXPECT_EQ(info.caret, caretAt(field, 2));
+	EXPECT_GT(info.caret.left, caretAt(field, 0).left);
+	EXPECT_TRUE(info.painting);
+
+	window.Locked([&] { other->TextView()->MakeFocus(true); });
+	info = told();
+	EXPECT_TRUE(info.enabled);
+	EXPECT_EQ(info.caret, caretAt(other, 0));
+	EXPECT_FALSE(info.painting);
+
+	window.Locked([&] {
+		other->RemoveSelf();
+		delete other;
+		other = nullptr;
+	});
+	info = told();
+	EXPECT_FALSE(info.enabled);
+	EXPECT_FALSE(info.painting);
 }
 
 
