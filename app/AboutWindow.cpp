@@ -33,7 +33,10 @@ AboutWindow::AboutWindow()
 	// its own size.
 	IHGroup* logoRow = new IHGroup(2, 1, 0);
 	logoRow->AddChild(new ISpace(0, 4));
-	logoRow->AddChild(new IBitmapView("Logo", 1));
+	IBitmapView* logo = new IBitmapView("Logo", 1);
+	// The words the picture shows, for a screen reader.
+	logo->SetAccessibleName("Kestrane");
+	logoRow->AddChild(logo);
 	logoRow->AddChild(new ISpace(0, 4));
 	root->AddChild(logoRow);
 

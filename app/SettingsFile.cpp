@@ -146,17 +146,24 @@ SettingsFile::Load(const char* path, BMessage* settings)
 
 
 bool
-SettingsFile::Store(const BMessage& message)
+SettingsFile::Store(const BMessage& message, status_t* status)
 {
 	BPath path;
-	if (GetPath(&path) != B_OK)
+	status_t found = GetPath(&path);
+	if (found != B_OK) {
+		if (status != NULL)
+			*status = found;
 		return false;
-	return Store(path.Path(), message);
+	}
+	return Store(path.Path(), message, status);
 }
 
 
 bool
-SettingsFile::Store(const char* path, const BMessage& message)
+SettingsFile::Store(const char* path, const BMessage& message, status_t* status)
 {
-	return i_store_message(path, message) == B_OK;
+	status_t stored = i_store_message(path, message);
+	if (status != NULL)
+		*status = stored;
+	return stored == B_OK;
 }

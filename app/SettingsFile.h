@@ -136,9 +136,10 @@ public:
 
 	// Replaces the file by the flattened message. False, with the old file
 	// left whole, when the new file cannot be created beside it or cannot
-	// be written completely.
-	static bool Store(const BMessage& message);
-	static bool Store(const char* path, const BMessage& message);
+	// be written completely; *status, when given, then tells why.
+	static bool Store(const BMessage& message, status_t* status = NULL);
+	static bool Store(
+		const char* path, const BMessage& message, status_t* status = NULL);
 
 	static const char* const kFileName;
 	// Larger files are not read: no record comes near this size.

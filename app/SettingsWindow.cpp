@@ -4,11 +4,13 @@
  */
 #include "SettingsWindow.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <array>
 
+#include <Alert.h>
 #include <Application.h>
 #include <CLibrary.h>
 #include <Deskbar.h>
@@ -155,7 +157,67 @@ SettingsWindow::PutSettings()
 
 	BMessage stored;
 	values.AddTo(&stored);
-	return SettingsFile::Store(stored);
+	status_t status = B_OK;
+	if (SettingsFile::Store(stored, &status))
+		return true;
+	// Silence here would let the user believe the settings were kept and
+	// lose them at the next start.
+	ReportStoreFailure(status);
+	return false;
+}
+
+
+// Why a store failed, in the words of the alert.
+static const char*
+StoreFailureReason(status_t status)
+{
+	switch (status) {
+		case B_DEVICE_FULL:
+			return "the disk is full";
+		case B_READ_ONLY_DEVICE:
+			return "the disk is read-only";
+		case B_PERMISSION_DENIED:
+			return "the file or its folder may not be written";
+		case B_IS_A_DIRECTORY:
+			return "a folder has the file's name";
+		case B_NOT_ALLOWED:
+			return "something that is not a plain file of yours has its name";
+		case B_ENTRY_NOT_FOUND:
+		case B_NOT_A_DIRECTORY:
+			return "its folder is missing";
+		case B_LINK_LIMIT:
+			return "its name is a loop of links";
+		case B_NAME_TOO_LONG:
+			return "its name is too long";
+		case B_BAD_VALUE:
+			return "the settings folder cannot be used";
+		case B_IO_ERROR:
+			return "the disk reported an error";
+		default:
+			return "an unexpected error occurred";
+	}
+}
+
+
+void
+SettingsWindow::ReportStoreFailure(status_t status)
+{
+	BPath path;
+	SettingsFile::GetPath(&path);
+	const char* reason = i_translate(StoreFailureReason(status));
+	fprintf(stderr,
+		"%s: the settings could not be saved to %s: %s (status 0x%x); the "
+		"settings file was left as it was\n",
+		program_invocation_short_name, path.Path() != NULL ? path.Path() : "?",
+		reason, (unsigned)status);
+
+	BString text;
+	text << i_translate("The settings could not be saved") << ": " << reason
+		 << ". " << i_translate("The settings file was left as it was.");
+	BAlert* alert = new BAlert(i_translate("Save Warning"), text.String(),
+		i_translate("Ok"), NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	// Not waited for: the form stays usable, and the user may save again.
+	alert->Go(NULL);
 }
 
 

@@ -74,6 +74,10 @@ private:
 	struct HotKeyFields;
 	std::array<HotKeyFields, 3> HotKeyTable() const;
 
+	// Tells the user, in an alert and on standard error, that the form
+	// could not be stored and why; the old file stays as it was.
+	void ReportStoreFailure(status_t status);
+
 	void Default();
 	void Save();
 	void InstallOrUninstall();

@@ -4,6 +4,7 @@
  */
 #include "Desktop.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -194,6 +195,18 @@ CurrentDesktop(Display* display)
 void
 SwitchDesktop(Display* display, int32 index, Time when)
 {
+	// Asked anyway (a window manager may switch without saying how many
+	// workspaces it has), but the user hears once why nothing happens.
+	static bool told = false;
+	if (!told && RootCardinal(display, "_NET_NUMBER_OF_DESKTOPS", 0) < 1) {
+		fprintf(stderr,
+			"%s: the desktop names no workspaces to switch between (no "
+			"_NET_NUMBER_OF_DESKTOPS on the root window): its window manager "
+			"has none, or this is a Wayland session, whose workspaces "
+			"XWayland does not reach\n",
+			program_invocation_short_name);
+		told = true;
+	}
 	XEvent event = {};
 	event.xclient.type = ClientMessage;
 	event.xclient.window = DefaultRootWindow(display);

@@ -45,6 +45,7 @@
 #include <Window.h>
 
 #include "Desktop.h"
+#include "Picture.h"
 #include "StatusNotifier.h"
 #include "storage/BootVolume.h"
 
@@ -72,14 +73,8 @@ LoadPicture(const std::string& image)
 {
 	if (!image.empty()) {
 		std::string path = BPrivate::HostPathFor(image.c_str());
-		struct stat st;
-		if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-			&& access(path.c_str(), R_OK) == 0) {
-			GdkPixbuf* picture =
-				gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-			if (picture != nullptr)
-				return picture;
-		}
+		if (GdkPixbuf* picture = LoadUserPicture(path.c_str()))
+			return picture;
 	}
 	// Named, not sniffed: sniffing needs the shared MIME database.
 	GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);

@@ -14,7 +14,7 @@ fonts-dejavu-core shared-mime-info"
 test_pkgs="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
 xvfb xauth openbox trayer x11-utils x11-apps x11-xkb-utils xdotool xautomation \
 xclip xsel imagemagick attr desktop-file-utils libglib2.0-bin dbus-daemon gdb \
-libxtst-dev libxdamage-dev libx11-data \
+libxtst-dev libxdamage-dev libx11-data zlib1g-dev \
 util-linux thunar at-spi2-core python3-pyatspi \
 weston xwayland stress locales-all"
 newcomer_pkgs="debootstrap"

@@ -58,4 +58,12 @@ IBitmapView::GetAccessibleInfo(accessible_info* info) const
 {
 	BView::GetAccessibleInfo(info);
 	info->role = B_ACCESSIBLE_IMAGE;
+	info->name = accessibleName.String();
+}
+
+
+void
+IBitmapView::SetAccessibleName(const char* text)
+{
+	accessibleName = text;
 }

@@ -6,6 +6,7 @@
 #ifndef IBITMAPVIEW_H
 #define IBITMAPVIEW_H
 
+#include <String.h>
 #include <View.h>
 
 #include "IView.h"
@@ -25,6 +26,10 @@ public:
 	virtual void GetAccessibleInfo(accessible_info* info) const override;
 	virtual void Layout(BRect frame) override;
 
+	// What the picture shows, in words, for assistive technologies (a logo
+	// names its product); none by default.
+	void SetAccessibleName(const char* text);
+
 	const BBitmap*
 	Bitmap() const
 	{
@@ -34,6 +39,7 @@ public:
 private:
 	// Owned; never NULL.
 	BBitmap* bitmap;
+	BString accessibleName;
 };
 
 #endif // IBITMAPVIEW_H

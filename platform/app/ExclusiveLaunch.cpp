@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+#include <SafeFile.h>
+
 #include "app/LaunchStartupId.h"
 #include "app/UnixSocket.h"
 
@@ -187,8 +189,9 @@ ExclusiveLaunch::RuntimeFolder(const char*)
 			return "";
 		cache = home + "/.cache";
 	}
-	mkdir(cache.c_str(), 0700);
-	if (!IsOwnedAndClosed(cache))
+	// Never made in a home that is not ours (root run with a user's
+	// $HOME): the user could no longer write their own cache folder.
+	if (!MakeOwnFolder(cache, 0700) || !IsOwnedAndClosed(cache))
 		return "";
 	char host[256] = {};
 	if (gethostname(host, sizeof(host) - 1) != 0 || host[0] == '\0')

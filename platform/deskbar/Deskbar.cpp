@@ -47,9 +47,20 @@ public:
 		: fd(-1)
 	{
 		std::string path = BPrivate::HostPathFor(kItemsFile) + ".lock";
-		fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+		// A link in its place is not followed (one that names nothing
+		// would make a file wherever it points), and nothing but a file
+		// serves: a pipe or a device is not acted on.
+		fd = open(path.c_str(),
+			O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+			0644);
 		if (fd < 0)
 			return;
+		struct stat st;
+		if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+			close(fd);
+			fd = -1;
+			return;
+		}
 		while (flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
 			if (errno != EINTR) {
 				close(fd);
@@ -185,10 +196,13 @@ WriteAutostart(const std::string& name, const std::string& executable)
 	std::string path = AutostartPath(name);
 	if (path.empty())
 		return;
+	// Only in folders of this user's: root run with a user's $HOME must
+	// leave nothing there the user could not change or remove.
 	std::string folder = path.substr(0, path.rfind('/'));
 	std::string parent = folder.substr(0, folder.rfind('/'));
-	mkdir(parent.c_str(), 0700);
-	mkdir(folder.c_str(), 0755);
+	if (!BPrivate::MakeOwnFolder(parent, 0700)
+		|| !BPrivate::MakeOwnFolder(folder, 0755))
+		return;
 	std::string exec = ExecArgument(executable);
 	// At login the volume is the one the item was added on.
 	const char* volume = getenv("BEOS_BOOT_VOLUME");
@@ -228,7 +242,12 @@ StopReplicant(const std::string& name)
 {
 	BPrivate::StopService(kReplicants, name);
 	std::string path = AutostartPath(name);
-	if (!path.empty())
+	if (path.empty())
+		return;
+	// Another user's entry is not ours to remove.
+	struct stat st;
+	if (stat(path.substr(0, path.rfind('/')).c_str(), &st) == 0
+		&& st.st_uid == geteuid())
 		unlink(path.c_str());
 }
 

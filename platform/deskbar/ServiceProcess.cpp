@@ -249,12 +249,15 @@ StopService(const char* group, const std::string& name)
 bool
 HoldServiceLock(const char* group, const std::string& name)
 {
+	// Looked at before the lock is opened: a program started by hand has
+	// no descriptor 3, and the open may well return that very number.
+	struct stat given, lock;
+	bool handed = fstat(kLockDescriptor, &given) == 0;
 	int fd = OpenLock(group, name);
 	if (fd < 0)
 		return true;
-	struct stat given, lock;
-	if (fstat(kLockDescriptor, &given) == 0 && fstat(fd, &lock) == 0
-		&& given.st_dev == lock.st_dev && given.st_ino == lock.st_ino) {
+	if (handed && fstat(fd, &lock) == 0 && given.st_dev == lock.st_dev
+		&& given.st_ino == lock.st_ino) {
 		close(fd);
 		return true;
 	}

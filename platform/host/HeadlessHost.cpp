@@ -147,6 +147,19 @@ public:
 	// Host lock held.
 	std::shared_ptr<const AccessibleTree> accessibleTree;
 
+	virtual void
+	SetTextInput(bool enabled, BRect caret) override
+	{
+		std::lock_guard<std::mutex> guard(data->lock);
+		textInputTold = true;
+		textInput.enabled = enabled;
+		textInput.caret = caret;
+	}
+
+	// Host lock held.
+	bool textInputTold = false;
+	TextInputInfo textInput;
+
 	// Host lock held.
 	void
 	Post(BMessage* message)
@@ -1435,6 +1448,18 @@ HeadlessHost::SetAccessibilityActive(bool active)
 		if (active && !window->params.offscreen)
 			window->Post(new BMessage(kMsgHostAccessible));
 	}
+}
+
+
+bool
+HeadlessHost::GetTextInput(int32 id, TextInputInfo* info)
+{
+	std::lock_guard<std::mutex> guard(data->lock);
+	Window* window = data->Find(id);
+	if (window == nullptr || !window->textInputTold)
+		return false;
+	*info = window->textInput;
+	return true;
 }
 
 

@@ -137,6 +137,15 @@ public:
 	// on; the last tree a window published (NULL before any); a request of
 	// an assistive technology for a node of it (host::kMsgHostAccessible).
 	void SetAccessibilityActive(bool active);
+
+	// What a window last told about typed text (HostWindow::SetTextInput):
+	// whether its focus view takes text, and where its caret is (window
+	// coordinates). False when it told nothing yet.
+	struct TextInputInfo {
+		bool enabled = false;
+		BRect caret;
+	};
+	bool GetTextInput(int32 id, TextInputInfo* info);
 	std::shared_ptr<const AccessibleTree> AccessibleTreeOf(int32 id);
 	void PerformAccessible(
 		int32 id, uint64 node, int32 action, const char* text = nullptr);

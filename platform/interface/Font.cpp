@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,6 +49,13 @@ const FamilyChain kChains[] = {
 };
 // Caches are cleared when they grow past this many entries.
 const size_t kCacheLimit = 8192;
+// The coverage cache holds the texts a window shows, and is cleared when
+// it grows past either limit (a text typed in a field is a new text at
+// every key).
+const size_t kCoverageLimit = 1024;
+const size_t kCoverageBytes = 1 << 20;
+// Larger texts (a long line, very large letters) are not kept.
+const double kCoveragePixels = kCoverageBytes / 4;
 
 
 struct Engine {
@@ -61,6 +69,11 @@ struct Engine {
 	std::unordered_map<std::string, BRect> inkBoxes;
 	// Shaped texts for drawing: shaping is the dear part of drawing text.
 	std::unordered_map<std::string, PangoLayout*> layouts;
+	// Drawn texts, by text and the fractions of their origin.
+	std::unordered_map<std::string,
+		std::shared_ptr<const FontEngine::Coverage>>
+		coverages;
+	size_t coverageBytes = 0;
 	// The family each chain resolves to, once asked.
 	std::unordered_map<std::string, const char*> resolved;
 
@@ -303,7 +316,8 @@ PieceEnd(const char* string, int32 start, int32 length)
 		while (end > half && ((uchar)string[end] & 0xc0) == 0x80)
 			end--;
 		gunichar next = g_utf8_get_char_validated(string + end, length - end);
-		const char* before = g_utf8_find_prev_char(string + start, string + end);
+		const char* before =
+			g_utf8_find_prev_char(string + start, string + end);
 		gunichar previous = before != NULL
 			? g_utf8_get_char_validated(before, end - (int32)(before - string))
 			: 0;
@@ -505,6 +519,78 @@ FontEngine::Draw(cairo_t* cr, const BFont& font, const char* string,
 	pango_cairo_show_layout(cr, layout);
 	cairo_new_path(cr);
 	return (float)logical.width / PANGO_SCALE;
+}
+
+
+std::shared_ptr<const FontEngine::Coverage>
+FontEngine::CoverageOf(const BFont& font, const char* string, int32 length,
+	double x, double y)
+{
+	length = LengthOf(string, length);
+	// A long text is drawn a piece at a time, only where it is seen.
+	if (length == 0 || length > kPieceBytes)
+		return nullptr;
+	BRect ink = InkBox(font, string, length);
+	if (!ink.IsValid()
+		|| (double)(ink.IntegerWidth() + 4) * (ink.IntegerHeight() + 4)
+			> kCoveragePixels)
+		return nullptr;
+	double fractionX = x - floor(x);
+	double fractionY = y - floor(y);
+	Engine& engine = TheEngine();
+	std::string coverageKey = TextKey(Engine::Key(font), string, length);
+	coverageKey.append(
+		reinterpret_cast<const char*>(&fractionX), sizeof(fractionX));
+	coverageKey.append(
+		reinterpret_cast<const char*>(&fractionY), sizeof(fractionY));
+	{
+		std::lock_guard<std::mutex> guard(engine.lock);
+		auto found = engine.coverages.find(coverageKey);
+		if (found != engine.coverages.end())
+			return found->second;
+	}
+
+	auto coverage = std::make_shared<Coverage>();
+	coverage->left = (int)floor(fractionX + ink.left) - 1;
+	coverage->top = (int)floor(fractionY + ink.top) - 1;
+	coverage->width = ink.IntegerWidth() + 4;
+	coverage->height = ink.IntegerHeight() + 4;
+	cairo_surface_t* surface = cairo_image_surface_create(
+		CAIRO_FORMAT_A8, coverage->width, coverage->height);
+	if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+		cairo_surface_destroy(surface);
+		return nullptr;
+	}
+	cairo_t* cr = cairo_create(surface);
+	cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+	cairo_set_source_rgba(cr, 0, 0, 0, 1);
+	coverage->advance = Draw(cr, font, string, length,
+		fractionX - coverage->left, fractionY - coverage->top);
+	cairo_destroy(cr);
+	cairo_surface_flush(surface);
+	coverage->stride = coverage->width;
+	coverage->pixels.resize((size_t)coverage->stride * coverage->height);
+	const uint8* from = cairo_image_surface_get_data(surface);
+	int fromStride = cairo_image_surface_get_stride(surface);
+	for (int row = 0; row < coverage->height; row++) {
+		memcpy(coverage->pixels.data() + (size_t)row * coverage->stride,
+			from + (size_t)row * fromStride, coverage->width);
+	}
+	cairo_surface_destroy(surface);
+
+	std::lock_guard<std::mutex> guard(engine.lock);
+	auto found = engine.coverages.find(coverageKey);
+	if (found != engine.coverages.end())
+		return found->second;
+	size_t bytes = coverage->pixels.size() + coverageKey.size();
+	if (engine.coverages.size() >= kCoverageLimit
+		|| engine.coverageBytes + bytes > kCoverageBytes) {
+		engine.coverages.clear();
+		engine.coverageBytes = 0;
+	}
+	engine.coverages[coverageKey] = coverage;
+	engine.coverageBytes += bytes;
+	return coverage;
 }
 
 

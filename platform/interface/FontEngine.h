@@ -10,6 +10,9 @@
 
 #include <cairo.h>
 
+#include <memory>
+#include <vector>
+
 #include <Font.h>
 #include <Rect.h>
 
@@ -32,6 +35,28 @@ struct FontEngine {
 	// source and operator; returns the advance.
 	static float Draw(cairo_t* cr, const BFont& font, const char* string,
 		int32 length, double x, double y);
+	// What drawing a text leaves where it falls: its glyphs' coverage of
+	// each pixel (0 to 255), in a box of whole pixels placed relative to
+	// the pixel of the baseline origin.
+	struct Coverage {
+		// The box's top-left, from (floor(x), floor(y)) of the origin.
+		int left = 0;
+		int top = 0;
+		int width = 0;
+		int height = 0;
+		// Rows of width bytes each, stride apart.
+		int stride = 0;
+		std::vector<uint8> pixels;
+		float advance = 0;
+	};
+	// The text drawn with its baseline origin at (x, y) in opaque black,
+	// as Draw would leave it in an alpha-only surface with no transform but
+	// a whole-pixel translation; the box is the ink's, a pixel wider on each
+	// side. Only the fractions of x and y matter, and the result is kept
+	// for the next time. NULL for a text without ink, and for one too long
+	// or too large to keep, which Draw draws only where the clip lets it.
+	static std::shared_ptr<const Coverage> CoverageOf(const BFont& font,
+		const char* string, int32 length, double x, double y);
 	// The family actually used for a family name ("Nimbus Sans" falls back
 	// to "Noto Sans", then "DejaVu Sans", where it is missing).
 	static const char* ResolvedFamily(const char* family);

@@ -141,6 +141,112 @@ BPrivate::FillPixels(
 }
 
 
+namespace {
+
+// The red, green and blue of an opaque pixel, each in 16 bits of its own
+// (0x00RR00GG00BB), so that one multiplication scales all three.
+inline uint64
+Spread(rgb_color c)
+{
+	return ((uint64)c.red << 32) | ((uint64)c.green << 16) | (uint64)c.blue;
+}
+
+
+const uint64 kLanes = 0x000000ff00ff00ffull;
+
+
+// Each channel of spread times alpha / 255, rounded as cairo's
+// compositing rounds it: (t + (t >> 8)) >> 8 with t = x * a + 128.
+inline uint64
+Scale(uint64 spread, uint32 alpha)
+{
+	uint64 t = spread * alpha + 0x0000008000800080ull;
+	return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+
+// The low colour blended with the high one by alpha (1 to 254), each
+// channel rounded on its own and the sum held at 255.
+inline uint32
+Blend(uint64 high, uint64 low, uint32 alpha)
+{
+	uint64 sum = Scale(high, alpha) + Scale(low, 255 - alpha);
+	uint64 over = sum & 0x0000010001000100ull;
+	sum = (sum | (over - (over >> 8))) & kLanes;
+	return 0xff000000u | (uint32)((sum >> 16) & 0xff0000)
+		| (uint32)((sum >> 8) & 0xff00) | (uint32)(sum & 0xff);
+}
+
+
+// The 256 pixels a text of one high and one low colour leaves, by
+// coverage; the few colour pairs last drawn with are kept, per thread.
+const uint32*
+BlendTable(rgb_color high, rgb_color low)
+{
+	struct Slot {
+		uint64 key = ~0ull;
+		uint32 pixels[256];
+	};
+	static thread_local Slot slots[4];
+	static thread_local int next = 0;
+	uint64 key = (Spread(high) << 8) | Spread(low);
+	for (Slot& slot : slots) {
+		if (slot.key == key)
+			return slot.pixels;
+	}
+	Slot& slot = slots[next];
+	next = (next + 1) % 4;
+	slot.key = key;
+	uint64 highSpread = Spread(high), lowSpread = Spread(low);
+	slot.pixels[0] = 0;
+	for (uint32 a = 1; a < 255; a++)
+		slot.pixels[a] = Blend(highSpread, lowSpread, a);
+	slot.pixels[255] = 0xff000000u | ((uint32)high.red << 16)
+		| ((uint32)high.green << 8) | (uint32)high.blue;
+	return slot.pixels;
+}
+
+} // namespace
+
+
+void
+BPrivate::BlendCoverage(cairo_surface_t* surface,
+	const FontEngine::Coverage& coverage, int left, int top, int x0, int y0,
+	int x1, int y1, rgb_color high, rgb_color low)
+{
+	uint8* bits = cairo_image_surface_get_data(surface);
+	int stride = cairo_image_surface_get_stride(surface);
+	x0 = std::max({x0, left, 0});
+	y0 = std::max({y0, top, 0});
+	x1 = std::min(
+		{x1, left + coverage.width, cairo_image_surface_get_width(surface)});
+	y1 = std::min(
+		{y1, top + coverage.height, cairo_image_surface_get_height(surface)});
+	const uint32* blended = BlendTable(high, low);
+	for (int y = y0; y < y1 && x0 < x1; y++) {
+		uint32* row = (uint32*)(bits + (size_t)y * stride);
+		const uint8* alpha = coverage.pixels.data()
+			+ (size_t)(y - top) * coverage.stride - left;
+		int x = x0;
+		while (x < x1) {
+			// Most of the box is not touched: eight pixels at a time.
+			if (x + 8 <= x1) {
+				uint64 eight;
+				memcpy(&eight, alpha + x, sizeof(eight));
+				if (eight == 0) {
+					x += 8;
+					continue;
+				}
+			}
+			uint32 a = alpha[x];
+			if (a != 0)
+				row[x] = blended[a];
+			x++;
+		}
+	}
+}
+
+
 BPoint
 Painter::Map(BPoint point) const
 {
@@ -717,6 +823,29 @@ Painter::DrawStringCopy(const char* string, int32 length, BPoint where)
 	// with the high colour by the glyph's coverage, whatever was there. Text
 	// drawn again over itself (a link changing colour) then looks as if drawn
 	// once, instead of thickening at each pass.
+	// Straight into the window's pixels, from the text's kept coverage,
+	// where there is one.
+	std::shared_ptr<const FontEngine::Coverage> kept;
+	if (target != nullptr)
+		kept = FontEngine::CoverageOf(
+			state.font, string, length, where.x, where.y);
+	if (kept != nullptr) {
+		const FontEngine::Coverage* coverage = kept.get();
+		cairo_surface_t* surface = target->surface;
+		cairo_surface_flush(surface);
+		int left = (int)floor(where.x) + coverage->left + target->dx;
+		int top = (int)floor(where.y) + coverage->top + target->dy;
+		const BRegion& clip = *target->clip;
+		for (int32 i = 0; i < clip.CountRects(); i++) {
+			BRect r = clip.RectAt(i);
+			BlendCoverage(surface, *coverage, left, top, (int)r.left,
+				(int)r.top, (int)r.right + 1, (int)r.bottom + 1, state.high,
+				state.low);
+		}
+		cairo_surface_mark_dirty(surface);
+		return coverage->advance;
+	}
+
 	BRect ink = FontEngine::InkBox(state.font, string, length);
 	if (!ink.IsValid())
 		return FontEngine::StringWidth(state.font, string, length);

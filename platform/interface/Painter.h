@@ -15,6 +15,8 @@
 #include <Point.h>
 #include <Rect.h>
 
+#include "interface/FontEngine.h"
+
 class BBitmap;
 class BRegion;
 
@@ -136,6 +138,15 @@ private:
 // flushes the surface before and marks it dirty after.
 void FillPixels(
 	cairo_surface_t* surface, int x0, int y0, int x1, int y1, rgb_color c);
+
+// Sets the pixels [x0, x1) x [y0, y1) of an ARGB32 image surface that the
+// coverage, placed at (left, top), touches at all: to the low colour
+// blended with the high colour by the coverage, as a text drawn in copy
+// mode leaves them; the others keep theirs. The caller flushes the surface
+// before and marks it dirty after.
+void BlendCoverage(cairo_surface_t* surface,
+	const FontEngine::Coverage& coverage, int left, int top, int x0, int y0,
+	int x1, int y1, rgb_color high, rgb_color low);
 
 } // namespace BPrivate
 

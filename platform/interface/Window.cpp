@@ -36,6 +36,7 @@
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
+#include "support/AsciiCase.h"
 
 using BPrivate::AccessibleWindow;
 using BPrivate::LooperAccess;
@@ -430,25 +431,43 @@ BWindow::Data::PaintUpdate()
 		inUpdate = true;
 
 		// Parents before children; each view paints where it is not
-		// covered by its children, DrawAfterChildren over them.
+		// covered by its children, DrawAfterChildren over them. A view's
+		// place in the window and its visible frame come down from its
+		// parent's, rather than from a walk up the tree for every view and
+		// every child of it.
 		struct Painter {
 			BWindow::Data* data;
 			cairo_t* cr;
 			const BRegion& region;
 
+			// offset: the view's origin in the window; visible: its bounds
+			// there, cut by every ancestor's.
 			void
-			Paint(BView* view)
+			Paint(BView* view, BPoint offset, BRect visible)
 			{
 				auto* viewData = D(view);
 				if (viewData->hideLevel > 0)
 					return;
-				BRect visible = ViewTree::VisibleFrame(view);
 				if (!visible.IsValid() || !region.Intersects(visible))
 					return;
-				BRegion own;
-				ViewTree::DrawingRegion(view, &own, false);
+				BRegion own(visible);
 				own.IntersectWith(&region);
-				BPoint offset = ViewTree::OffsetInWindow(view);
+				for (BView* child : viewData->children) {
+					if (own.CountRects() == 0)
+						break;
+					if (D(child)->hideLevel > 0)
+						continue;
+					BRect childFrame =
+						D(child)->frame.OffsetByCopy(offset.x, offset.y)
+						& visible;
+					if (childFrame.IsValid())
+						own.Exclude(childFrame);
+				}
+				if (viewData->userClip != NULL && own.CountRects() > 0) {
+					BRegion clip(*viewData->userClip);
+					clip.OffsetBy(offset.x, offset.y);
+					own.IntersectWith(&clip);
+				}
 				if (own.CountRects() > 0) {
 					if (viewData->viewColor != B_TRANSPARENT_COLOR
 						&& !FillOpaque(
@@ -470,13 +489,24 @@ BWindow::Data::PaintUpdate()
 						data->CloseViewContext();
 					}
 				}
+				// What Draw did to the tree counts from here on.
 				std::vector<BView*> children = viewData->children;
-				for (BView* child : children)
-					Paint(child);
+				for (BView* child : children) {
+					auto* childData = D(child);
+					BPoint childOffset = offset + childData->frame.LeftTop()
+						- childData->scroll;
+					Paint(child, childOffset,
+						childData->frame.OffsetByCopy(offset.x, offset.y)
+							& visible);
+				}
 				if ((viewData->flags & (B_DRAW_ON_CHILDREN | B_WILL_DRAW))
 					== (B_DRAW_ON_CHILDREN | B_WILL_DRAW)) {
-					BRegion all;
-					ViewTree::DrawingRegion(view, &all, true);
+					BRegion all(visible);
+					if (viewData->userClip != NULL) {
+						BRegion clip(*viewData->userClip);
+						clip.OffsetBy(offset.x, offset.y);
+						all.IntersectWith(&clip);
+					}
 					all.IntersectWith(&region);
 					if (all.CountRects() > 0) {
 						data->afterChildren = view;
@@ -491,7 +521,8 @@ BWindow::Data::PaintUpdate()
 		};
 		paintRegion = &region;
 		Painter painter{this, cr, region};
-		painter.Paint(top);
+		painter.Paint(top, ViewTree::OffsetInWindow(top),
+			ViewTree::IsVisible(top) ? ViewTree::VisibleFrame(top) : BRect());
 		paintRegion = NULL;
 		if (look == B_BORDERED_WINDOW_LOOK && popUp)
 			PaintBorder(cr, region);
@@ -543,15 +574,15 @@ BWindow::Data::OpenViewContext(
 	const BView* view, bool after, const BRegion& clip, BPoint offset)
 {
 	CloseViewContext();
-	cairo_t* cr = cairo_create(cairo_get_target(updateContext));
-	ClipTo(cr, clip);
-	cairo_translate(cr, offset.x, offset.y);
-	viewContext.cr = cr;
+	viewContext.open = true;
+	viewContext.clip = &clip;
+	viewContext.offset = offset;
 	viewContext.view = view;
 	viewContext.afterChildren = after;
 	viewContext.clipGeneration = D(view)->clipGeneration;
 	viewContext.invalidations = invalidations;
-	if (!MakeTarget(cairo_get_target(cr), &clip, offset, &viewContext.target))
+	if (!MakeTarget(
+			cairo_get_target(updateContext), &clip, offset, &viewContext.target))
 		viewContext.target = BPrivate::PixelTarget();
 }
 
@@ -559,9 +590,10 @@ BWindow::Data::OpenViewContext(
 void
 BWindow::Data::CloseViewContext()
 {
-	if (viewContext.cr == NULL)
+	if (!viewContext.open)
 		return;
-	cairo_destroy(viewContext.cr);
+	if (viewContext.cr != NULL)
+		cairo_destroy(viewContext.cr);
 	viewContext = ViewContext();
 }
 
@@ -571,11 +603,17 @@ BWindow::Data::BeginDirect(BView* view, bool* toBitmap)
 {
 	cairo_surface_t* surface = NULL;
 	*toBitmap = false;
-	if (inUpdate && viewContext.cr != NULL && viewContext.view == view
+	if (inUpdate && viewContext.open && viewContext.view == view
 		&& viewContext.afterChildren == (afterChildren == view)
 		&& viewContext.clipGeneration == D(view)->clipGeneration
 		&& viewContext.invalidations == invalidations) {
 		// The same clip and offset as a new context would have.
+		if (viewContext.cr == NULL) {
+			cairo_t* cr = cairo_create(cairo_get_target(updateContext));
+			ClipTo(cr, *viewContext.clip);
+			cairo_translate(cr, viewContext.offset.x, viewContext.offset.y);
+			viewContext.cr = cr;
+		}
 		cairo_save(viewContext.cr);
 		directTarget = viewContext.target;
 		hasDirectTarget = directTarget.surface != NULL;
@@ -1217,7 +1255,7 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 	const char* bytes = KeyBytes(message);
 	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
 	if (key < 128)
-		key = tolower((int)key);
+		key = (uint8)BPrivate::AsciiLower((char)key);
 	const uint32 kRelevant =
 		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	uint32 pressed = modifiers & kRelevant;
@@ -1962,7 +2000,7 @@ BWindow::AddShortcut(
 	if (message == NULL)
 		return;
 	if (key < 128)
-		key = tolower((int)key);
+		key = (uint8)BPrivate::AsciiLower((char)key);
 	RemoveShortcut(key, modifiers);
 	data->shortcuts.push_back(
 		{key, modifiers | B_COMMAND_KEY, message, target});
@@ -1973,7 +2011,7 @@ void
 BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
 	if (key < 128)
-		key = tolower((int)key);
+		key = (uint8)BPrivate::AsciiLower((char)key);
 	const uint32 kRelevant =
 		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	modifiers = (modifiers | B_COMMAND_KEY) & kRelevant;

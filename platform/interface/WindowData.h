@@ -100,7 +100,13 @@ struct BWindow::Data : public host::HostWindowClient {
 	// holds while neither the view's clipping nor the tree changes
 	// (invalidations counts both).
 	struct ViewContext {
+		// Made at the view's first drawing call: many views draw nothing.
 		cairo_t* cr = nullptr;
+		bool open = false;
+		// The area the view paints (owned by the update) and its origin,
+		// for making cr.
+		const BRegion* clip = nullptr;
+		BPoint offset;
 		const BView* view = nullptr;
 		bool afterChildren = false;
 		uint32 clipGeneration = 0;

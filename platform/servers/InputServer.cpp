@@ -212,18 +212,23 @@ main(int argc, char** argv)
 		return 2;
 	}
 
+	// The restart does not depend on the log: on a full disk, say, the
+	// services of removed filters must still stop.
+	int status = 0;
 	create_directory(kLogFolder, 0755);
 	BFile log(kLog, B_WRITE_ONLY | B_CREATE_FILE | B_OPEN_AT_END);
 	if (log.InitCheck() != B_OK) {
 		fprintf(stderr, "%s: cannot open the log\n", argv[0]);
-		return 1;
-	}
-	// One write per record: appends from two servers do not interleave.
-	std::string record = RestartRecord();
-	if (log.Write(record.data(), record.size()) != (ssize_t)record.size()) {
-		fprintf(stderr, "%s: cannot write the log\n", argv[0]);
-		return 1;
+		status = 1;
+	} else {
+		// One write per record: appends from two servers do not
+		// interleave.
+		std::string record = RestartRecord();
+		if (log.Write(record.data(), record.size()) != (ssize_t)record.size()) {
+			fprintf(stderr, "%s: cannot write the log\n", argv[0]);
+			status = 1;
+		}
 	}
 	RestartFilters();
-	return 0;
+	return status;
 }

@@ -485,4 +485,36 @@ ReadRegularFile(const char* path, off_t maxSize, std::string* data)
 	}
 }
 
+
+bool
+MakeOwnFolder(const std::string& path, mode_t mode)
+{
+	std::string folder = path;
+	while (folder.size() > 1 && folder.back() == '/')
+		folder.pop_back();
+	if (folder.empty() || folder[0] != '/')
+		return false;
+	// Links are followed: a configuration folder is often one.
+	struct stat st;
+	if (stat(folder.c_str(), &st) != 0) {
+		if (errno != ENOENT)
+			return false;
+		std::string parent;
+		std::string leaf;
+		SplitPath(folder, &parent, &leaf);
+		// A shared folder with the sticky bit (/tmp) is everybody's: a
+		// folder made there harms nobody, and one somebody else made first
+		// is theirs and refused below.
+		struct stat above;
+		if (stat(parent.c_str(), &above) != 0 || !S_ISDIR(above.st_mode)
+			|| (above.st_uid != geteuid() && (above.st_mode & S_ISVTX) == 0))
+			return false;
+		if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
+			return false;
+		if (stat(folder.c_str(), &st) != 0)
+			return false;
+	}
+	return S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
 } // namespace BPrivate

@@ -16,7 +16,8 @@ namespace BPrivate {
 class ScopedCNumbers {
 public:
 	ScopedCNumbers()
-		: previous(Numbers() != (locale_t)0 ? uselocale(Numbers()) : (locale_t)0)
+		: previous(
+			Numbers() != (locale_t)0 ? uselocale(Numbers()) : (locale_t)0)
 	{
 	}
 

@@ -26,9 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include "EnvSupport.h"
 #include "ILocale.h"
 #include "IWindowPrefs.h"
-#include "EnvSupport.h"
 #include "TestSupport.h"
 #include "WindowList.h"
 

@@ -7,6 +7,8 @@
  */
 #include "SettingsWindowTestSupport.h"
 
+#include <Alert.h>
+
 #include <linux/capability.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -379,6 +381,55 @@ TEST_F(SettingsWindowBadInputTest, ReadOnlySettingsFolderKeepsTheOldFile)
 	EXPECT_TRUE(Value("Always on top"));
 	QuitByMenu();
 	chmod(SettingsFolder().c_str(), 0755);
+}
+
+// A save that cannot be stored says so, with the reason, and leaves what
+// was there; the form goes on and a later save that can be stored is
+// silent.
+TEST_F(SettingsWindowBadInputTest, ASaveThatCannotBeStoredSaysWhy)
+{
+	// A folder in the file's place refuses the store whoever runs.
+	ASSERT_EQ(mkdir(SettingsPath().c_str(), 0755), 0);
+	Start();
+	Click(Button("Save"));
+
+	BAlert* alert = nullptr;
+	ASSERT_TRUE(kstest::WaitFor([&] {
+		host::HeadlessHost::WindowInfo shown;
+		if (!Host()->FindWindow("Save Warning", &shown) || !shown.shown)
+			return false;
+		for (int32 i = 0; i < be_app->CountWindows(); i++) {
+			if (auto* found = dynamic_cast<BAlert*>(be_app->WindowAt(i)))
+				alert = found;
+		}
+		return alert != nullptr;
+	})) << "no warning after a failed save";
+	ASSERT_TRUE(alert->Lock());
+	EXPECT_STREQ(alert->TextView()->Text(),
+		"The settings could not be saved: a folder has the file's name. The "
+		"settings file was left as it was.");
+	BButton* ok = alert->ButtonAt(0);
+	ASSERT_NE(ok, nullptr);
+	BPoint centre = ok->ConvertToScreen(
+		BPoint(ok->Bounds().Width() / 2, ok->Bounds().Height() / 2));
+	alert->Unlock();
+	Click(centre);
+	EXPECT_TRUE(kstest::WaitFor([] {
+		host::HeadlessHost::WindowInfo shown;
+		return !Host()->FindWindow("Save Warning", &shown) || !shown.shown;
+	}));
+	EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
+
+	std::filesystem::remove(SettingsPath());
+	Click(Check("Auto back"));
+	Click(Button("Save"));
+	EXPECT_TRUE(Value("Auto back"));
+	bool autoBack = false;
+	EXPECT_EQ(StoredSettings().FindBool("ks_autoback", &autoBack), B_OK);
+	EXPECT_TRUE(autoBack);
+	host::HeadlessHost::WindowInfo shown;
+	EXPECT_FALSE(Host()->FindWindow("Save Warning", &shown) && shown.shown);
+	QuitByMenu();
 }
 
 } // namespace

@@ -66,9 +66,8 @@ Ms(std::chrono::steady_clock::time_point since)
 std::string
 Text(size_t size)
 {
-	static const char* const kWords[]
-		= {"Arbeitsfläche ", "workspace ", "switch ", "Kestrane ", "é ",
-			"desk ", "ünder ", "one "};
+	static const char* const kWords[] = {"Arbeitsfläche ", "workspace ",
+		"switch ", "Kestrane ", "é ", "desk ", "ünder ", "one "};
 	std::string text;
 	text.reserve(size + 16);
 	for (size_t i = 0; text.size() < size; i++) {
@@ -91,8 +90,8 @@ TEST(PasteBench, LongTextIntoAField)
 {
 	for (size_t size : gSizes) {
 		TestWindow window;
-		BTextControl* field = new BTextControl(
-			BRect(10, 10, 309, 30), "field", "Name", "", NULL);
+		BTextControl* field =
+			new BTextControl(BRect(10, 10, 309, 30), "field", "Name", "", NULL);
 		window.Add(field);
 		window.Show();
 		window.Locked([&] { field->TextView()->MakeFocus(true); });
@@ -107,8 +106,8 @@ TEST(PasteBench, LongTextIntoAField)
 		kstest::PressKey("v", B_COMMAND_KEY);
 		double pasteMs = Ms(start);
 		long peak = StatusKiB("VmHWM:");
-		int32 length =
-			window.Locked<int32>([&] { return field->TextView()->TextLength(); });
+		int32 length = window.Locked<int32>(
+			[&] { return field->TextView()->TextLength(); });
 		EXPECT_EQ((int32)text.size(), length);
 
 		start = std::chrono::steady_clock::now();

@@ -884,6 +884,40 @@ TEST_F(DesktopTest, AHotKeyTakenElsewhereIsReportedOnce)
 	EXPECT_EQ(said.find(taken), said.rfind(taken)) << said;
 	EXPECT_EQ(e2e::ReadFile(work / "first.out"), "");
 
+	// A desktop without workspaces (no window manager names any, as in a
+	// Wayland session): the service says so, once.
+	ASSERT_TRUE(
+		Tool({"xprop", "-root", "-remove", "_NET_NUMBER_OF_DESKTOPS"}));
+	const std::string none = "KSServerFilter: the desktop names no "
+							 "workspaces to switch between";
+	for (int press = 0; press < 2; press++) {
+		ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+			std::string("-") + kLeftControl}));
+		EXPECT_TRUE(e2e::Poll(
+			[&] {
+				return e2e::ReadFile(work / "first.out").find(none)
+					!= std::string::npos;
+			},
+			kLimit))
+			<< e2e::ReadFile(work / "first.out");
+	}
+	// Workspaces again (a new number, which the window manager names):
+	// the next press, handled after both, switches.
+	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "3"}));
+	ASSERT_TRUE(e2e::Poll(
+		[] {
+			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 3")
+				!= std::string::npos;
+		},
+		kLimit));
+	int before = CurrentDesktop();
+	ASSERT_TRUE(Tool({keyPeer, std::string("+") + kLeftControl, kF5,
+		std::string("-") + kLeftControl}));
+	EXPECT_TRUE(e2e::Poll(
+		[&] { return CurrentDesktop() != before; }, kLimit));
+	said = e2e::ReadFile(work / "first.out");
+	EXPECT_EQ(said.find(none), said.rfind(none)) << said;
+
 	for (e2e::Child* service : {&second, &first}) {
 		ASSERT_EQ(kill(service->Pid(), SIGTERM), 0);
 		std::optional<int> status = service->Wait(kLimit);

@@ -4,8 +4,8 @@
  * us(intl), de, fr and pl and with a Compose key. What they type into the
  * workspace name field and Save store must be exactly what the same keys
  * type into a plain GTK text field, and the program keeps running; keys
- * without a character (Mute, keypad 5 without Num Lock, F-keys, XF86Tools)
- * type nothing. The hot key fields capture AltGr combinations as Option,
+ * without a character (the media keys, keypad 5 without Num Lock, F-keys,
+ * XF86Tools) type nothing. The hot key fields capture AltGr combinations as Option,
  * never Command.
  *
  * The Compose sequences are those of GTK's own compose table (the one GTK
@@ -46,6 +46,11 @@ enum : int {
 	kEnd = 115,
 	kBackSpace = 22,
 	kMute = 121,
+	kVolumeDown = 122,
+	kVolumeUp = 123,
+	kCalculator = 148,
+	kSleep = 150,
+	kPlay = 172,
 	kKeypad5 = 84,
 	kF5 = 71,
 	kF12 = 96,
@@ -298,8 +303,9 @@ protected:
 TEST_F(KeyboardLayoutTest, WorkspaceNameTakesWhatTheLayoutTypes)
 {
 	// Keys without a character, pressed among the others on every layout.
-	const std::vector<std::string> silent = {
-		Press(kMute), Press(kKeypad5), Press(kF5), Press(kF12), Press(kTools)};
+	const std::vector<std::string> silent = {Press(kMute), Press(kVolumeDown),
+		Press(kVolumeUp), Press(kPlay), Press(kCalculator), Press(kSleep),
+		Press(kKeypad5), Press(kF5), Press(kF12), Press(kTools)};
 	const LayoutCase cases[] = {
 		{"us", {"-layout", "us"},
 			Join({{Press(kA)}, silent, With(kLeftShift, kB)}), "aB"},

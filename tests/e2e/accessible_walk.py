@@ -260,6 +260,28 @@ name = find(nodes, "text", "Name")[3]
 name.queryComponent().grabFocus()
 wait_for(lambda: state_of(name, pyatspi.STATE_FOCUSED), "Name focused")
 ours = summary(walk(app, []))
+
+# The About window, opened through the menu bar's item: the logo is named
+# after what it shows, the links are links to their addresses.
+about_item = find(nodes, "menu item", "About…")
+if check(about_item is not None, "an About… menu item"):
+    about_item[3].queryAction().doAction(0)
+    about = wait_for(lambda: next(
+        f for f in (app.getChildAtIndex(i) for i in range(app.childCount))
+        if f.name == "About KestraneSettings"), "the About window")
+    if about is not None:
+        parts = walk(about, [])
+        check(find(parts, "image", "Kestrane") is not None,
+              "the logo named: "
+              + repr([n[1] for n in parts if n[0] == "image"]))
+        for address in ["http://www.example.com/kestrane/",
+                        "kestrane-support@example.com"]:
+            link = find(parts, "link", address)
+            if check(link is not None, f"a link {address!r}"):
+                check(link[3].queryAction().getName(0) == "activate",
+                      f"{address!r} activates")
+        check(find(parts, "label", "Version 2.2.1") is not None,
+              "the version line")
 stop(program)
 
 # --- Second run: the stored states show on the bus. -----------------------

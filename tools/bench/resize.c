@@ -23,6 +23,9 @@
  *   ext-resize-xserver-cpu-us mean M     when XSERVER_PID is set
  *   ext-resize-missed N
  *   exit 0
+ *
+ * With RESIZE_STEPS set, each step's size and request -> drawn time also
+ * go to stderr ("ext-resize-step I WxH US"), to see where a tail comes from.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -284,6 +287,7 @@ main(int argc, char** argv)
 	const char* xs = getenv("XSERVER_PID");
 	pid_t xserver = xs != NULL ? (pid_t)atoi(xs) : 0;
 	long long xcpu0 = xserver > 0 ? task_cpu_ns(xserver) : -1;
+	int each = getenv("RESIZE_STEPS") != NULL;
 	for (int i = 1; i <= STEPS; i++) {
 		int width, height;
 		size_of_step(i, bw, bh, gw, gh, &width, &height);
@@ -299,6 +303,9 @@ main(int argc, char** argv)
 		}
 		conf[n] = drawn - configured;
 		req[n] = drawn - requested;
+		if (each)
+			fprintf(stderr, "ext-resize-step %d %dx%d %lld\n", i, width,
+				height, req[n]);
 		n++;
 	}
 	long long cpu1 = task_cpu_ns(child);

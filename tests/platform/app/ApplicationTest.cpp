@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/AppPrivate.h"
-#include "host/AppHost.h"
 #include "EnvSupport.h"
+#include "host/AppHost.h"
 #include "TestSupport.h"
 
 namespace {

@@ -273,6 +273,28 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 	chmod((home.Path() + "/.cache").c_str(), 0700);
 	EXPECT_EQ(
 		fallback, BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+
+	// Root run with a user's $HOME: nothing is made in the user's home,
+	// which would leave the user a cache folder they cannot write.
+	if (geteuid() == 0) {
+		kstest::TempDir theirs("theirs");
+		ASSERT_EQ(0, chown(theirs.Path().c_str(), 65534, 65534));
+		kstest::ScopedEnv theirHome("HOME", theirs.Path().c_str());
+		EXPECT_EQ(
+			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
+		EXPECT_FALSE(std::filesystem::exists(theirs.Path() + "/.cache"));
+
+		// A shared folder with the sticky bit, as /tmp, may hold ours.
+		ASSERT_EQ(0, chmod(theirs.Path().c_str(), 01777));
+		std::string cache = theirs.Path() + "/cache";
+		kstest::ScopedEnv sharedCache("XDG_CACHE_HOME", cache.c_str());
+		std::string folder =
+			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str());
+		EXPECT_EQ(cache, folder.substr(0, cache.size()));
+		struct stat made;
+		ASSERT_EQ(0, stat(cache.c_str(), &made));
+		EXPECT_EQ(geteuid(), made.st_uid);
+	}
 }
 
 

@@ -94,7 +94,8 @@ TEST(GtkMainLoopTest, RunDispatchesTheQueueInsideTheGLibLoopUntilQuit)
 {
 	kstest::TempDir volume("ks-loop");
 	kstest::ScopedEnvAfterFonts boot("BEOS_BOOT_VOLUME", volume.Path().c_str());
-	kstest::ScopedEnvAfterFonts runtime("XDG_RUNTIME_DIR", volume.Path().c_str());
+	kstest::ScopedEnvAfterFonts runtime(
+		"XDG_RUNTIME_DIR", volume.Path().c_str());
 
 	GtkMainLoop loop;
 	BPrivate::SetMainLoopHost(&loop);

@@ -15,8 +15,8 @@
 #include <InterfaceDefs.h>
 #include <Message.h>
 
-#include "ScreenTestSupport.h"
 #include "EnvSupport.h"
+#include "ScreenTestSupport.h"
 #include "TestSupport.h"
 
 using namespace screentest;

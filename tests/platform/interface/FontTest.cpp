@@ -14,6 +14,7 @@
 #include <pango/pangocairo.h>
 
 #include <Font.h>
+#include <Region.h>
 #include <String.h>
 #include <View.h>
 #include <Window.h>
@@ -286,4 +287,152 @@ TEST(FontTest, ALongDrawnTextEndsAtItsMeasuredWidth)
 		window->AddChild(new LongText(text, large, &advance));
 	});
 	shown.Locked([&] { EXPECT_NEAR(advance, width, 1); });
+}
+
+
+TEST(FontTest, CopyModeTextBlendsItsColoursOverWhatItTouches)
+{
+	const char* text = "Help Kestrane";
+	const rgb_color green = {0, 255, 0, 255};
+	const rgb_color black = {0, 0, 0, 255};
+	const rgb_color white = {255, 255, 255, 255};
+	const rgb_color red = {200, 0, 0, 255};
+	const rgb_color blue = {0, 0, 200, 255};
+	// Baselines of the rows, 25 pixels apart.
+	const float kTwice = 20, kOnce = 45, kRecoloured = 70, kClipped = 95,
+				kQuarter = 120, kThreeQuarters = 145;
+	ShownWindow shown(BRect(100, 100, 299, 259), [&](BWindow* window) {
+		class TextView : public BView {
+		public:
+			TextView(std::function<void(BView*)> paint)
+				: BView(
+					BRect(0, 0, 199, 159), "text", B_FOLLOW_NONE, B_WILL_DRAW),
+				  paint(paint)
+			{
+			}
+			virtual void
+			Draw(BRect) override
+			{
+				paint(this);
+			}
+			std::function<void(BView*)> paint;
+		};
+		window->AddChild(new TextView([&](BView* view) {
+			auto draw = [&](rgb_color high, rgb_color low, BPoint where) {
+				view->SetHighColor(high);
+				view->SetLowColor(low);
+				view->DrawString(text, where);
+			};
+			view->SetDrawingMode(B_OP_COPY);
+			draw(red, blue, BPoint(10, kTwice));
+			draw(red, blue, BPoint(10, kTwice));
+			draw(red, blue, BPoint(10, kOnce));
+			draw(black, white, BPoint(10, kRecoloured));
+			draw(red, blue, BPoint(10, kRecoloured));
+			view->PushState();
+			BRegion left(BRect(0, 0, 39, 159));
+			view->ConstrainClippingRegion(&left);
+			draw(red, blue, BPoint(10, kClipped));
+			view->PopState();
+			draw(red, blue, BPoint(10.25f, kQuarter));
+			draw(red, blue, BPoint(10.75f, kThreeQuarters));
+		}));
+		window->ChildAt(0)->SetViewColor(green);
+	});
+
+	auto same = [](rgb_color a, rgb_color b) {
+		return a.red == b.red && a.green == b.green && a.blue == b.blue;
+	};
+	// The rows' pixels from 18 above the baseline to 6 below.
+	auto expectRowLike = [&](float baseline, const char* what, int right) {
+		int differing = 0;
+		for (int dy = -18; dy <= 6; dy++) {
+			for (int x = 0; x < right; x++) {
+				if (!same(shown.Pixel(x, (int)kOnce + dy),
+						shown.Pixel(x, (int)baseline + dy)))
+					differing++;
+			}
+		}
+		EXPECT_EQ(differing, 0) << what;
+	};
+
+	// Each pixel the text touches is the low colour blended with the high
+	// one; the others keep the view colour.
+	int touched = 0, strong = 0, fringe = 0;
+	for (int dy = -18; dy <= 6; dy++) {
+		for (int x = 0; x < 200; x++) {
+			rgb_color c = shown.Pixel(x, (int)kOnce + dy);
+			if (same(c, green))
+				continue;
+			touched++;
+			EXPECT_EQ(c.green, 0) << x << "," << dy;
+			EXPECT_NEAR(c.red + c.blue, 200, 1) << x << "," << dy;
+			strong += c.red >= 150;
+			fringe += c.blue >= 50;
+		}
+	}
+	EXPECT_GT(touched, 50);
+	EXPECT_GT(strong, 10);
+	EXPECT_GT(fringe, 10);
+
+	expectRowLike(kTwice, "drawn twice: as if drawn once", 200);
+	expectRowLike(kRecoloured, "drawn again in other colours", 200);
+	expectRowLike(kClipped, "clipped: the same left of the clipping", 40);
+	for (int dy = -18; dy <= 6; dy++) {
+		for (int x = 40; x < 200; x++) {
+			ASSERT_TRUE(same(shown.Pixel(x, (int)kClipped + dy), green))
+				<< "outside the clipping: " << x << "," << dy;
+		}
+	}
+
+	// A text follows the fraction of its origin: drawn half a pixel
+	// further right, its ink lies further right.
+	auto inkCentre = [&](float baseline) {
+		double sum = 0, weighted = 0;
+		for (int dy = -18; dy <= 6; dy++) {
+			for (int x = 0; x < 200; x++) {
+				rgb_color c = shown.Pixel(x, (int)baseline + dy);
+				if (same(c, green))
+					continue;
+				sum += c.red;
+				weighted += (double)c.red * x;
+			}
+		}
+		return sum > 0 ? weighted / sum : 0;
+	};
+	double shift = inkCentre(kThreeQuarters) - inkCentre(kQuarter);
+	EXPECT_GT(shift, 0.3);
+	EXPECT_LT(shift, 1.2);
+}
+
+
+// Letters too large to keep drawn are drawn all the same.
+TEST(FontTest, VeryLargeCopyModeTextIsDrawn)
+{
+	BFont huge(be_plain_font);
+	huge.SetSize(500);
+	ShownWindow shown(BRect(100, 100, 299, 199), [&](BWindow* window) {
+		class LargeText : public BView {
+		public:
+			LargeText(const BFont& font)
+				: BView(
+					BRect(0, 0, 199, 99), "large", B_FOLLOW_NONE, B_WILL_DRAW)
+			{
+				SetFont(&font);
+			}
+			virtual void
+			Draw(BRect) override
+			{
+				SetHighColor(0, 0, 0);
+				DrawString("MW", BPoint(0, 300));
+			}
+		};
+		window->AddChild(new LargeText(huge));
+	});
+	int dark = 0;
+	for (int32 y = 0; y < 100; y++) {
+		for (int32 x = 0; x < 200; x++)
+			dark += shown.Pixel(x, y).red < 100;
+	}
+	EXPECT_GT(dark, 100);
 }

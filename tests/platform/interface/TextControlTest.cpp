@@ -21,6 +21,7 @@
 #include <TextView.h>
 
 #include "ControlsTestSupport.h"
+#include "host/HeadlessHost.h"
 #include "host/Host.h"
 
 using kstest::Recorder;
@@ -277,6 +278,51 @@ TEST_F(TextControlTest, ComposingTextShowsAtTheCaretOutsideTheText)
 	window.Locked([&] { field->TextView()->Select(1, 1); });
 	EXPECT_EQ(ink(), plain);
 	EXPECT_EQ(Text(), "ab");
+}
+
+
+// The input method places its candidate window at the caret: the host
+// hears where it is when the focus comes, as it moves, and that the field
+// takes no more text once it leaves.
+TEST_F(TextControlTest, TheInputMethodIsToldWhereTheCaretIs)
+{
+	auto caretAt = [&](BTextControl* control, int32 offset) {
+		return window.Locked<BRect>([&] {
+			BTextView* view = control->TextView();
+			float height;
+			BPoint point = view->PointAt(offset, &height);
+			return view->Window()->ConvertFromScreen(view->ConvertToScreen(
+				BRect(point.x, point.y, point.x, point.y + height - 1)));
+		});
+	};
+	auto told = [&] {
+		host::HeadlessHost::TextInputInfo info;
+		EXPECT_TRUE(kstest::Host()->GetTextInput(window.Id(), &info));
+		return info;
+	};
+	window.Sync();
+	host::HeadlessHost::TextInputInfo info = told();
+	EXPECT_TRUE(info.enabled);
+	EXPECT_EQ(info.caret, caretAt(field, 0));
+
+	window.Type("ab");
+	info = told();
+	EXPECT_TRUE(info.enabled);
+	EXPECT_EQ(info.caret, caretAt(field, 2));
+	EXPECT_GT(info.caret.left, caretAt(field, 0).left);
+
+	window.Locked([&] { other->TextView()->MakeFocus(true); });
+	info = told();
+	EXPECT_TRUE(info.enabled);
+	EXPECT_EQ(info.caret, caretAt(other, 0));
+
+	window.Locked([&] {
+		other->RemoveSelf();
+		delete other;
+		other = nullptr;
+	});
+	info = told();
+	EXPECT_FALSE(info.enabled);
 }
 
 

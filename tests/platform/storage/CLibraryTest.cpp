@@ -3,11 +3,13 @@
  * they start.
  */
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <Node.h>
 #include <TypeConstants.h>
 
+#include "deskbar/ServiceProcess.h"
 #include "StorageTestSupport.h"
 
 
@@ -142,4 +145,52 @@ TEST(InputServer, WithoutTheRestartFlagItDoesNothing)
 	EXPECT_EQ(ExitCode(be_system("/boot/beos/system/servers/input_server")), 2);
 	EXPECT_NE(
 		access(volume.Host("/boot/var/log/input_server.log").c_str(), F_OK), 0);
+}
+
+
+// A log that cannot be written is reported, but the restart goes on: the
+// service of a filter that is no longer installed still stops.
+TEST(InputServer, ARestartStopsTheServicesEvenWithoutItsLog)
+{
+	kstest::BootVolume volume;
+	BEntry("/boot/home").Exists();
+	pid_t service = fork();
+	ASSERT_GE(service, 0);
+	if (service == 0) {
+		// Started by hand, as at login: no lock handed down, and its first
+		// free descriptor is the one a started service gets it on.
+		close(3);
+		if (!BPrivate::HoldServiceLock("input_server", "Removed"))
+			_exit(2);
+		pause();
+		_exit(0);
+	}
+	// Never left behind, whatever fails below.
+	struct Reaper {
+		pid_t pid;
+		~Reaper()
+		{
+			if (pid > 0 && kill(pid, SIGKILL) == 0)
+				waitpid(pid, nullptr, 0);
+		}
+	} reaper{service};
+	auto running = [] {
+		auto names = BPrivate::RunningServices("input_server");
+		return std::find(names.begin(), names.end(), "Removed") != names.end();
+	};
+	ASSERT_TRUE(kstest::WaitFor(running));
+	// A folder in the log's place.
+	ASSERT_EQ(mkdir(volume.Host("/boot/var/log").c_str(), 0755), 0);
+	ASSERT_EQ(
+		mkdir(volume.Host("/boot/var/log/input_server.log").c_str(), 0755), 0);
+
+	EXPECT_EQ(
+		ExitCode(be_system("/boot/beos/system/servers/input_server -q")), 1);
+	int status = 0;
+	bool ended = kstest::WaitFor(
+		[&] { return waitpid(service, &status, WNOHANG) == service; });
+	if (ended)
+		reaper.pid = -1;
+	EXPECT_TRUE(ended) << "the service runs on";
+	EXPECT_FALSE(running());
 }

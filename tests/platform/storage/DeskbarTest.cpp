@@ -189,4 +189,15 @@ TEST_F(DeskbarTest, AChangeNeverWritesThroughWhatSitsBesideTheList)
 	struct stat st;
 	ASSERT_EQ(lstat(list.c_str(), &st), 0);
 	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+	// The lock file a link that names nothing: no change is made, and
+	// nothing appears where the link points.
+	std::filesystem::remove(list);
+	std::string lock = list + ".lock";
+	std::string nowhere = volume.Scratch() + "/made-through-the-lock";
+	std::filesystem::remove(lock);
+	ASSERT_EQ(symlink(nowhere.c_str(), lock.c_str()), 0);
+	EXPECT_FALSE(deskbar.HasItem("Kestrane"));
+	EXPECT_NE(deskbar.AddItem(&ref), B_OK);
+	EXPECT_FALSE(std::filesystem::exists(nowhere));
 }

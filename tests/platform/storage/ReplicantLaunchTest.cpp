@@ -6,9 +6,12 @@
  */
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +101,71 @@ TEST_F(ReplicantLaunchTest, ThePlatformsAddOnStartsAtLoginUntilRemoved)
 	ASSERT_EQ(deskbar.RemoveItem("Kestrane"), B_OK);
 	EXPECT_FALSE(std::filesystem::exists(autostart));
 	EXPECT_TRUE(BPrivate::RunningServices("deskbar").empty());
+}
+
+
+// Run as root with another user's configuration folder (a root run that
+// kept the user's $HOME), the replicant still starts, but no entry is made
+// or removed there: folders root made in a user's home would be closed to
+// the user.
+TEST_F(ReplicantLaunchTest, NoEntryIsMadeOrRemovedInAnotherUsersFolders)
+{
+	if (!std::filesystem::exists(platformAddOn))
+		GTEST_SKIP() << platformAddOn << " is not built";
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to give a folder to another user";
+	const uid_t kNobody = 65534;
+	std::string theirs = volume.Scratch() + "/theirs";
+	std::string config = theirs + "/config";
+	struct Case {
+		const char* what;
+		// The folders that exist, all the other user's.
+		std::vector<std::string> folders;
+		// An entry of theirs in the autostart folder.
+		bool entry;
+	};
+	const Case cases[] = {
+		{"no configuration folder yet", {theirs}, false},
+		{"no autostart folder yet", {theirs, config}, false},
+		{"an entry of theirs", {theirs, config, config + "/autostart"}, true},
+	};
+	entry_ref ref = RefFor(platformAddOn);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::filesystem::remove_all(theirs);
+		for (const std::string& folder : c.folders) {
+			ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+			ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+		}
+		std::string entry = config + "/autostart/Kestrane.desktop";
+		if (c.entry) {
+			kstest::WriteHostFile(entry, "theirs");
+			ASSERT_EQ(chown(entry.c_str(), kNobody, kNobody), 0);
+		}
+		setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+		BDeskbar deskbar;
+		ASSERT_EQ(deskbar.AddItem(&ref), B_OK);
+		ASSERT_EQ(deskbar.RemoveItem("Kestrane"), B_OK);
+		EXPECT_TRUE(BPrivate::RunningServices("deskbar").empty());
+
+		// Exactly the folders that were there, all still theirs.
+		std::vector<std::string> found;
+		for (const auto& item :
+			std::filesystem::recursive_directory_iterator(theirs)) {
+			struct stat st;
+			ASSERT_EQ(lstat(item.path().c_str(), &st), 0);
+			EXPECT_EQ(st.st_uid, kNobody) << item.path();
+			found.push_back(item.path());
+		}
+		std::vector<std::string> expected(
+			c.folders.begin() + 1, c.folders.end());
+		if (c.entry)
+			expected.push_back(entry);
+		std::sort(found.begin(), found.end());
+		EXPECT_EQ(found, expected);
+		if (c.entry) {
+			EXPECT_EQ(kstest::ReadHostFile(entry), "theirs");
+		}
+	}
 }

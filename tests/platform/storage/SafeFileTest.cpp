@@ -6,8 +6,10 @@
  * moment.
  */
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -328,6 +330,55 @@ TEST_F(SafeFileTest, RemovesTheTemporariesOfKilledSavesOnly)
 	EXPECT_EQ(Describe(pipe), "pipe");
 	EXPECT_EQ(Describe(precious), "file: keep me");
 	close(writing);
+}
+
+
+// On a full disk a save fails with B_DEVICE_FULL and the old file stays
+// whole, with nothing left beside it. The small disk is a file system of
+// a private mount namespace, so it goes with the child that made it.
+TEST_F(SafeFileTest, AFullDiskKeepsTheOldFile)
+{
+	int pipes[2];
+	ASSERT_EQ(pipe(pipes), 0);
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		close(pipes[0]);
+		auto report = [&](const std::string& text) {
+			(void)!write(pipes[1], text.data(), text.size());
+			_exit(0);
+		};
+		if (unshare(CLONE_NEWNS) != 0
+			|| mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+			|| mount("ks-full", settings.c_str(), "tmpfs", 0, "size=64k") != 0)
+			report("skip");
+		kstest::WriteHostFile(path, kOld);
+		// Fill what is left.
+		int filler = open((settings + "/filler").c_str(),
+			O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+		std::string block(4096, 'f');
+		while (write(filler, block.data(), block.size()) > 0) {
+		}
+		close(filler);
+		std::string large(256 * 1024, 'n');
+		status_t status =
+			BPrivate::ReplaceFile(path.c_str(), large.data(), large.size());
+		report(std::to_string(status) + "\n" + Describe(path) + "\n"
+			+ std::to_string(Temporaries(settings).size()));
+	}
+	close(pipes[1]);
+	std::string result;
+	char buffer[256];
+	ssize_t got;
+	while ((got = read(pipes[0], buffer, sizeof(buffer))) > 0)
+		result.append(buffer, got);
+	close(pipes[0]);
+	int status = 0;
+	waitpid(child, &status, 0);
+	if (result == "skip")
+		GTEST_SKIP() << "no private mount namespace for a small disk";
+	EXPECT_EQ(
+		result, std::to_string(B_DEVICE_FULL) + "\nfile: " + kOld + "\n0");
 }
 
 
