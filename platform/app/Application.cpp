@@ -39,6 +39,7 @@
 #include "host/AppHost.h"
 #include "interface/FontEngine.h"
 #include "storage/BootVolume.h"
+#include "support/AsciiCase.h"
 
 using BPrivate::LooperAccess;
 
@@ -92,7 +93,7 @@ IsValidSignature(const char* signature)
 		return false;
 	size_t length = strlen(signature);
 	return length > 12 && length < B_MIME_TYPE_LENGTH
-		&& strncasecmp(signature, "application/", 12) == 0
+		&& BPrivate::AsciiCompareNoCase(signature, "application/", 12) == 0
 		&& strchr(signature + 12, '/') == NULL;
 }
 
@@ -785,7 +786,7 @@ IsApplicationSignature(const char* signature)
 {
 	std::lock_guard<std::mutex> guard(sSignatureLock);
 	return signature != NULL && !sSignature.empty()
-		&& strcasecmp(signature, sSignature.c_str()) == 0;
+		&& BPrivate::AsciiCompareNoCase(signature, sSignature.c_str()) == 0;
 }
 
 

@@ -235,8 +235,6 @@ struct GtkHost::Data {
 	GtkHostWindow* focused = nullptr;
 	GdkCursor* cursor = nullptr;
 	GdkCursor* defaultCursor = nullptr;
-	GdkCursor* textCursor = nullptr;
-	GdkCursor* blankCursor = nullptr;
 	std::vector<uint8> cursorData;
 	bool cursorHidden = false;
 	guint pointerWatch = 0;
@@ -247,6 +245,35 @@ struct GtkHost::Data {
 	// Device pixels per point on the main screen.
 	int screenScale = 1;
 	bool clipboardWatched = false;
+
+	// The text and blank cursors are made when first shown: loading a
+	// cursor from the theme reads its files, on the way to the first
+	// frame otherwise. Main thread only.
+	GdkCursor*
+	TextCursor()
+	{
+		if (!textCursorMade) {
+			textCursorMade = true;
+			textCursor = gdk_cursor_new_from_name(display, "text");
+		}
+		return textCursor;
+	}
+
+	GdkCursor*
+	BlankCursor()
+	{
+		if (!blankCursorMade) {
+			blankCursorMade = true;
+			blankCursor =
+				gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
+		}
+		return blankCursor;
+	}
+
+	GdkCursor* textCursor = nullptr;
+	GdkCursor* blankCursor = nullptr;
+	bool textCursorMade = false;
+	bool blankCursorMade = false;
 
 	// Read by window threads.
 	std::mutex cacheLock;
@@ -372,9 +399,6 @@ GtkHost::Init()
 	g_value_unset(&value);
 
 	data->defaultCursor = gdk_cursor_new_from_name(data->display, "default");
-	data->textCursor = gdk_cursor_new_from_name(data->display, "text");
-	data->blankCursor =
-		gdk_cursor_new_for_display(data->display, GDK_BLANK_CURSOR);
 	if (data->defaultCursor != nullptr)
 		data->cursor = GDK_CURSOR(g_object_ref(data->defaultCursor));
 
@@ -506,7 +530,7 @@ GtkHost::WindowRealized(GtkHostWindow* window)
 		data->pendingTextInput.erase(pending);
 		SetTextInput(window, wanted.first, wanted.second);
 	}
-	GdkCursor* cursor = data->cursorHidden ? data->blankCursor : data->cursor;
+	GdkCursor* cursor = CurrentCursor();
 	if (cursor != nullptr)
 		window->ApplyCursor(cursor);
 }
@@ -1108,7 +1132,7 @@ GtkHost::GetKeyInfo(key_info* info)
 GdkCursor*
 GtkHost::CurrentCursor() const
 {
-	return data->cursorHidden ? data->blankCursor : data->cursor;
+	return data->cursorHidden ? data->BlankCursor() : data->cursor;
 }
 
 
@@ -1120,8 +1144,8 @@ GtkHost::SetCursor(const uint8* cursorData, bool textCursor)
 		bytes.assign(cursorData, cursorData + 68);
 	PostToMain([this, bytes, textCursor] {
 		GdkCursor* cursor = nullptr;
-		if (textCursor && data->textCursor != nullptr)
-			cursor = GDK_CURSOR(g_object_ref(data->textCursor));
+		if (textCursor && data->TextCursor() != nullptr)
+			cursor = GDK_CURSOR(g_object_ref(data->TextCursor()));
 		else if (bytes.empty()) {
 			if (data->defaultCursor != nullptr)
 				cursor = GDK_CURSOR(g_object_ref(data->defaultCursor));

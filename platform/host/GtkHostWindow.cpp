@@ -174,8 +174,6 @@ GtkHostWindow::GtkHostWindow(
 	  presentedWidth(0),
 	  presentedHeight(0),
 	  frame(params.frame),
-	  textInputChanged(false),
-	  textInputEnabled(false),
 	  // What the display window will have: a window that draws before it
 	  // is made (a menu, a tip) draws at the screen's pixels.
 	  scale(owner->ScreenScale()),
@@ -497,31 +495,6 @@ GtkHostWindow::HandleExpose(const cairo_region_t* region)
 
 void
 GtkHostWindow::Flush()
-{
-	PutFrame();
-	ApplyTextInput();
-}
-
-
-void
-GtkHostWindow::ApplyTextInput()
-{
-	bool enabled;
-	BRect caret;
-	{
-		std::lock_guard<std::mutex> guard(stateLock);
-		if (!textInputChanged)
-			return;
-		textInputChanged = false;
-		enabled = textInputEnabled;
-		caret = textInputCaret;
-	}
-	host->SetTextInput(this, enabled, caret);
-}
-
-
-void
-GtkHostWindow::PutFrame()
 {
 	// Not on the screen yet: the expose after the map paints it all.
 	if (gdk == nullptr || !gdk_window_is_viewable(gdk))
@@ -1063,22 +1036,10 @@ GtkHostWindow::SetInputInterest(bool pointer, bool keyboard)
 
 
 void
-GtkHostWindow::SetTextInput(bool enabled, BRect caret, bool painting)
+GtkHostWindow::SetTextInput(bool enabled, BRect caret)
 {
-	// A caret that moved in a paint goes with the frame's flush: a job of
-	// its own would wake the main thread once more, in the middle of the
-	// paint. Any other change (focus, a view leaving the window) may have
-	// no frame after it, and goes at once unless a flush is coming anyway.
-	bool post;
-	{
-		std::lock_guard<std::mutex> guard(stateLock);
-		textInputEnabled = enabled;
-		textInputCaret = caret;
-		post = !textInputChanged && !flushPosted && !(painting && !offscreen);
-		textInputChanged = true;
-	}
-	if (post)
-		PostToMain([this] { ApplyTextInput(); });
+	PostToMain(
+		[this, enabled, caret] { host->SetTextInput(this, enabled, caret); });
 }
 
 

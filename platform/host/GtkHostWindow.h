@@ -52,8 +52,7 @@ public:
 	virtual void StartDrag(DragParams& params) override;
 	virtual void SetAccessibleTree(
 		std::shared_ptr<const AccessibleTree> tree) override;
-	virtual void SetTextInput(
-		bool enabled, BRect caret, bool painting) override;
+	virtual void SetTextInput(bool enabled, BRect caret) override;
 
 	// Any thread: no event reaches the client after this returns.
 	void Detach();
@@ -128,11 +127,7 @@ private:
 	// Before the first showing of a titled window: moves it into the work
 	// area of the monitor nearest to it, if it would not fit where it is.
 	void KeepOnMonitor();
-	// Puts what the window thread presented and passes the latest text
-	// input state on to the host.
 	void Flush();
-	void PutFrame();
-	void ApplyTextInput();
 	// A back buffer of width × height window pixels at the window's scale:
 	// that many device pixels per window pixel, with cairo's device scale
 	// set so that drawing stays in window coordinates (the caller holds the
@@ -173,11 +168,6 @@ private:
 	int32 presentedWidth;
 	int32 presentedHeight;
 	BRect frame;
-	// The focus view's text input as the window thread last set it, not
-	// yet passed on to the host: the next flush or a job of its own does.
-	bool textInputChanged;
-	bool textInputEnabled;
-	BRect textInputCaret;
 
 	BackBuffer buffer;
 	// Device pixels per window pixel (GDK_SCALE, the X settings' window

@@ -148,13 +148,12 @@ public:
 	std::shared_ptr<const AccessibleTree> accessibleTree;
 
 	virtual void
-	SetTextInput(bool enabled, BRect caret, bool painting) override
+	SetTextInput(bool enabled, BRect caret) override
 	{
 		std::lock_guard<std::mutex> guard(data->lock);
 		textInputTold = true;
 		textInput.enabled = enabled;
 		textInput.caret = caret;
-		textInput.painting = painting;
 	}
 
 	// Host lock held.

@@ -139,13 +139,11 @@ public:
 	void SetAccessibilityActive(bool active);
 
 	// What a window last told about typed text (HostWindow::SetTextInput):
-	// whether its focus view takes text, where its caret is (window
-	// coordinates), and whether it was told while painting. False when it
-	// told nothing yet.
+	// whether its focus view takes text, and where its caret is (window
+	// coordinates). False when it told nothing yet.
 	struct TextInputInfo {
 		bool enabled = false;
 		BRect caret;
-		bool painting = false;
 	};
 	bool GetTextInput(int32 id, TextInputInfo* info);
 	std::shared_ptr<const AccessibleTree> AccessibleTreeOf(int32 id);

@@ -214,14 +214,11 @@ public:
 	// the desktop's input method then arrive as B_KEY_DOWN whose "bytes"
 	// hold the composed text, and a key the input method keeps for a
 	// composition sends no key-down. Hosts without one ignore this.
-	// painting: called by the window thread while it paints a frame it
-	// will Present; the host may then apply it together with that frame.
 	virtual void
-	SetTextInput(bool enabled, BRect caret, bool painting)
+	SetTextInput(bool enabled, BRect caret)
 	{
 		(void)enabled;
 		(void)caret;
-		(void)painting;
 	}
 
 	// The answer to kMsgHostSync: handled, painted, and whether the

@@ -54,10 +54,11 @@ status_t OpenRegularFile(const char* path, off_t maxSize, int* descriptor);
 status_t ReadRegularFile(const char* path, off_t maxSize, std::string* data);
 
 // Makes the host folder at path with mode when it is missing, but only in
-// a folder the effective user owns: nothing is ever made in another user's
-// folder (a program run as root with a user's $HOME would otherwise leave
-// folders there that the user can no longer write). True when path is then
-// a folder (links followed) that the effective user owns.
+// a folder the effective user owns, or a shared one with the sticky bit
+// (/tmp): nothing is ever made in another user's folder (a program run as
+// root with a user's $HOME would otherwise leave folders there that the
+// user can no longer write). True when path is then a folder (links
+// followed) that the effective user owns.
 bool MakeOwnFolder(const std::string& path, mode_t mode);
 
 } // namespace BPrivate

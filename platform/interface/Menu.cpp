@@ -21,6 +21,7 @@
 
 #include "interface/ControlLook.h"
 #include "interface/MenuPrivate.h"
+#include "support/AsciiCase.h"
 
 
 // Column layout: room for the check mark on the left, the shortcut and the
@@ -61,7 +62,7 @@ shortcut_text(char shortcut, uint32 modifiers)
 	if ((modifiers & B_SHIFT_KEY) != 0)
 		text += "Shift+";
 	text += "Alt+";
-	char key[2] = {(char)toupper((uchar)shortcut), '\0'};
+	char key[2] = {BPrivate::AsciiUpper(shortcut), '\0'};
 	text += key;
 	return text;
 }

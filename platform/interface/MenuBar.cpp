@@ -17,6 +17,7 @@
 
 #include "interface/MenuPrivate.h"
 #include "interface/WindowPrivate.h"
+#include "support/AsciiCase.h"
 
 using namespace BPrivate;
 
@@ -265,7 +266,9 @@ MenuAccess::InvokeShortcut(BMenu* menu, uint32 key, uint32 modifiers)
 		}
 		uint32 itemModifiers;
 		char shortcut = item->Shortcut(&itemModifiers);
-		if (shortcut == 0 || tolower((uchar)shortcut) != tolower((int)key))
+		if (shortcut == 0
+			|| BPrivate::AsciiLower(shortcut) != BPrivate::AsciiLower((char)key)
+			|| key >= 128)
 			continue;
 		if ((itemModifiers & kRelevant) != (modifiers & kRelevant))
 			continue;

@@ -16,6 +16,7 @@
 #include <TypeConstants.h>
 
 #include "host/Host.h"
+#include "support/AsciiCase.h"
 
 namespace {
 
@@ -109,9 +110,10 @@ BPrivate::ResourceRegistry::FindData(
 static const char*
 ThemeNameFor(const char* type)
 {
-	if (strcasecmp(type, "application/x-vnd.Be-bookmark") == 0)
+	if (BPrivate::AsciiCompareNoCase(type, "application/x-vnd.Be-bookmark")
+		== 0)
 		return "text/html";
-	if (strcasecmp(type, "application/x-person") == 0)
+	if (BPrivate::AsciiCompareNoCase(type, "application/x-person") == 0)
 		return "x-office-address-book";
 	return type;
 }

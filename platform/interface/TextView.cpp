@@ -58,8 +58,7 @@ is_word_byte(uchar byte)
 
 
 // Tells the host whether view takes typed text now, and where its caret is,
-// when that changed: the host's input method composes for it then. From a
-// paint, the host may pass it on with the frame rather than at once.
+// when that changed: the host's input method composes for it then.
 void
 update_text_input(
 	BView* view, bool wanted, BRect caret, bool* told, BRect* toldCaret)
@@ -76,8 +75,7 @@ update_text_input(
 		return;
 	*told = wanted;
 	*toldCaret = caret;
-	hostWindow->SetTextInput(
-		wanted, caret, BPrivate::WindowAccess::IsPainting(window));
+	hostWindow->SetTextInput(wanted, caret);
 }
 
 

@@ -36,6 +36,7 @@
 #include "interface/ViewData.h"
 #include "interface/WindowData.h"
 #include "interface/WindowPrivate.h"
+#include "support/AsciiCase.h"
 
 using BPrivate::AccessibleWindow;
 using BPrivate::LooperAccess;
@@ -316,13 +317,6 @@ host::HostWindow*
 WindowAccess::HostWindowOf(BWindow* window)
 {
 	return window != NULL ? window->data->hostWindow : NULL;
-}
-
-
-bool
-WindowAccess::IsPainting(const BWindow* window)
-{
-	return window != NULL && window->data->inUpdate;
 }
 
 
@@ -1261,7 +1255,7 @@ BWindow::HandleShortcut(BMessage* message, uint32 modifiers)
 	const char* bytes = KeyBytes(message);
 	uint32 key = rawChar != 0 ? (uint32)rawChar : (uint8)bytes[0];
 	if (key < 128)
-		key = tolower((int)key);
+		key = (uint8)BPrivate::AsciiLower((char)key);
 	const uint32 kRelevant =
 		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	uint32 pressed = modifiers & kRelevant;
@@ -2006,7 +2000,7 @@ BWindow::AddShortcut(
 	if (message == NULL)
 		return;
 	if (key < 128)
-		key = tolower((int)key);
+		key = (uint8)BPrivate::AsciiLower((char)key);
 	RemoveShortcut(key, modifiers);
 	data->shortcuts.push_back(
 		{key, modifiers | B_COMMAND_KEY, message, target});
@@ -2017,7 +2011,7 @@ void
 BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
 	if (key < 128)
-		key = tolower((int)key);
+		key = (uint8)BPrivate::AsciiLower((char)key);
 	const uint32 kRelevant =
 		B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 	modifiers = (modifiers | B_COMMAND_KEY) & kRelevant;

@@ -46,9 +46,6 @@ struct WindowAccess {
 
 	// The host window (NULL for offscreen windows).
 	static host::HostWindow* HostWindowOf(BWindow* window);
-	// The window thread is painting a frame, which it presents when done
-	// (the window is locked).
-	static bool IsPainting(const BWindow* window);
 
 	// A pop-up: no border, exact placement, never takes the focus. Call
 	// before the first Show.

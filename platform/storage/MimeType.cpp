@@ -9,6 +9,7 @@
 #include <Bitmap.h>
 
 #include "interface/ResourceRegistry.h"
+#include "support/AsciiCase.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ BMimeType::operator==(const char* other) const
 {
 	if (data->type == nullptr || other == nullptr)
 		return data->type == other;
-	return strcasecmp(data->type, other) == 0;
+	return BPrivate::AsciiCompareNoCase(data->type, other) == 0;
 }
 
 

@@ -502,9 +502,12 @@ MakeOwnFolder(const std::string& path, mode_t mode)
 		std::string parent;
 		std::string leaf;
 		SplitPath(folder, &parent, &leaf);
+		// A shared folder with the sticky bit (/tmp) is everybody's: a
+		// folder made there harms nobody, and one somebody else made first
+		// is theirs and refused below.
 		struct stat above;
 		if (stat(parent.c_str(), &above) != 0 || !S_ISDIR(above.st_mode)
-			|| above.st_uid != geteuid())
+			|| (above.st_uid != geteuid() && (above.st_mode & S_ISVTX) == 0))
 			return false;
 		if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
 			return false;

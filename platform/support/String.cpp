@@ -12,6 +12,8 @@
 
 #include <charconv>
 
+#include "support/AsciiCase.h"
+
 
 static char sEmpty[1] = {0};
 
@@ -710,14 +712,14 @@ BString::Compare(const char* string, int32 count) const
 int
 BString::ICompare(const BString& string) const
 {
-	return strcasecmp(data, string.data);
+	return BPrivate::AsciiCompareNoCase(data, string.data);
 }
 
 
 int
 BString::ICompare(const char* string) const
 {
-	return strcasecmp(data, string != NULL ? string : "");
+	return BPrivate::AsciiCompareNoCase(data, string != NULL ? string : "");
 }
 
 
@@ -726,7 +728,7 @@ BString::ICompare(const BString& string, int32 count) const
 {
 	if (count <= 0)
 		return 0;
-	return strncasecmp(data, string.data, count);
+	return BPrivate::AsciiCompareNoCase(data, string.data, count);
 }
 
 
@@ -735,7 +737,8 @@ BString::ICompare(const char* string, int32 count) const
 {
 	if (count <= 0)
 		return 0;
-	return strncasecmp(data, string != NULL ? string : "", count);
+	return BPrivate::AsciiCompareNoCase(
+		data, string != NULL ? string : "", count);
 }
 
 

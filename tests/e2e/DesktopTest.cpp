@@ -225,6 +225,12 @@ protected:
 	FourWorkspaces()
 	{
 		ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
+		ASSERT_TRUE(e2e::Poll(
+			[] {
+				return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
+					!= std::string::npos;
+			},
+			kLimit));
 		ASSERT_TRUE(Tool({"xdotool", "set_desktop", "0"}));
 		ASSERT_TRUE(WaitForDesktop(0));
 	}
@@ -302,13 +308,7 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	const e2e::FormLayout& layout = *probed;
 
 	// Four workspaces and a tray.
-	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
-	ASSERT_TRUE(e2e::Poll(
-		[] {
-			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
-				!= std::string::npos;
-		},
-		kLimit));
+	ASSERT_NO_FATAL_FAILURE(FourWorkspaces());
 	std::unique_ptr<e2e::Child> tray = StartTray();
 	ASSERT_TRUE(e2e::Poll(
 		[] {
@@ -489,10 +489,18 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	ClickAt(save);
 	EXPECT_TRUE(WaitForNames("\"Desk One\", \"Work\", \"Play\", \"Mail\"\n"))
 		<< RootProperty("_NET_DESKTOP_NAMES");
-	pid_t secondReplicant = LockedPid(volume / "var/run/deskbar/Kestrane.lock");
-	EXPECT_NE(secondReplicant, firstReplicant)
-		<< "the replicant was not restarted";
-	EXPECT_TRUE(Alive(secondReplicant));
+	// The new one holds the lock once it runs; the file can name another
+	// process for a moment while the old one hands over.
+	pid_t secondReplicant = 0;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			secondReplicant =
+				LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+			return secondReplicant != firstReplicant && Alive(secondReplicant);
+		},
+		kLimit))
+		<< "the replicant was not restarted: the lock names " << secondReplicant
+		<< ", which " << (Alive(secondReplicant) ? "runs" : "does not run");
 	EXPECT_FALSE(Alive(firstReplicant));
 
 	// The hot key, pressed as a keyboard does, after the service has read
@@ -613,21 +621,13 @@ TEST_F(DesktopTest, TipAndMenuOpenAtTheIconAtEveryScale)
 		GTEST_SKIP() << "the replicant is not built";
 	if (!e2e::Run({"sh", "-c", "command -v trayer"}).output.size())
 		GTEST_SKIP() << "trayer (the system tray of the test) is missing";
-	ASSERT_TRUE(Tool({"xdotool", "set_num_desktops", "4"}));
-	ASSERT_TRUE(e2e::Poll(
-		[] {
-			return RootProperty("_NET_NUMBER_OF_DESKTOPS").find("= 4")
-				!= std::string::npos;
-		},
-		kLimit));
+	ASSERT_NO_FATAL_FAILURE(FourWorkspaces());
 	formtest::SettingsRecord record;
 	record.primaryButton = 0;
 	record.tertiaryButton = 2;
 	record.switchMode = 2;
 	record.switchDelay = 50;
-	std::ofstream(SettingsFolder() + "/KestraneSettings",
-		std::ios::binary | std::ios::trunc)
-		<< record.Bytes();
+	StoreSettings(record);
 	// In the middle of the top edge, where nothing pushes a window back
 	// onto the screen.
 	e2e::Child tray({"trayer", "--edge", "top", "--align", "center",

@@ -283,6 +283,17 @@ TEST(ExclusiveLaunchFolder, OnlyPrivateFoldersAreUsed)
 		EXPECT_EQ(
 			"", BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str()));
 		EXPECT_FALSE(std::filesystem::exists(theirs.Path() + "/.cache"));
+
+		// A shared folder with the sticky bit, as /tmp, may hold ours.
+		ASSERT_EQ(0, chmod(theirs.Path().c_str(), 01777));
+		std::string cache = theirs.Path() + "/cache";
+		kstest::ScopedEnv sharedCache("XDG_CACHE_HOME", cache.c_str());
+		std::string folder =
+			BPrivate::ExclusiveLaunch::RuntimeFolder(signature.c_str());
+		EXPECT_EQ(cache, folder.substr(0, cache.size()));
+		struct stat made;
+		ASSERT_EQ(0, stat(cache.c_str(), &made));
+		EXPECT_EQ(geteuid(), made.st_uid);
 	}
 }
 

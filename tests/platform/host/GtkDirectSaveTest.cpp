@@ -144,9 +144,13 @@ TEST_F(GtkDirectSaveTest, CreateMakesAnEmptyFileAndNeverReplaces)
 	EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(link));
 	EXPECT_EQ("x", ReadFile(dir / "plain"));
 
-	for (const char* bad : {"", ".", "..", "a/b"}) {
+	// A name longer than the file system takes (10,000 bytes) makes
+	// nothing either.
+	std::string tooLong(10000, 'n');
+	for (const char* bad : {"", ".", "..", "a/b", tooLong.c_str()}) {
 		GtkDirectSave::Target target{dir.Path(), bad};
-		EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(target)) << bad;
+		EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(target))
+			<< std::string(bad).substr(0, 20);
 	}
 	GtkDirectSave::Target noFolder{dir / "missing", "a"};
 	EXPECT_EQ(GtkDirectSave::kError, GtkDirectSave::Create(noFolder));

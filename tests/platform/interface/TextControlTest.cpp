@@ -281,10 +281,9 @@ TEST_F(TextControlTest, ComposingTextShowsAtTheCaretOutsideTheText)
 }
 
 
-// The input method places its candidate window at the caret. A host may
-// pass a caret told during a paint on with that paint's frame; what is
-// told outside a paint (the focus moving, a field leaving the window) has
-// no frame after it, and must say so.
+// The input method places its candidate window at the caret: the host
+// hears where it is when the focus comes, as it moves, and that the field
+// takes no more text once it leaves.
 TEST_F(TextControlTest, TheInputMethodIsToldWhereTheCaretIs)
 {
 	auto caretAt = [&](BTextControl* control, int32 offset) {
@@ -305,20 +304,17 @@ TEST_F(TextControlTest, TheInputMethodIsToldWhereTheCaretIs)
 	host::HeadlessHost::TextInputInfo info = told();
 	EXPECT_TRUE(info.enabled);
 	EXPECT_EQ(info.caret, caretAt(field, 0));
-	EXPECT_FALSE(info.painting);
 
 	window.Type("ab");
 	info = told();
 	EXPECT_TRUE(info.enabled);
 	EXPECT_EQ(info.caret, caretAt(field, 2));
 	EXPECT_GT(info.caret.left, caretAt(field, 0).left);
-	EXPECT_TRUE(info.painting);
 
 	window.Locked([&] { other->TextView()->MakeFocus(true); });
 	info = told();
 	EXPECT_TRUE(info.enabled);
 	EXPECT_EQ(info.caret, caretAt(other, 0));
-	EXPECT_FALSE(info.painting);
 
 	window.Locked([&] {
 		other->RemoveSelf();
@@ -327,7 +323,6 @@ TEST_F(TextControlTest, TheInputMethodIsToldWhereTheCaretIs)
 	});
 	info = told();
 	EXPECT_FALSE(info.enabled);
-	EXPECT_FALSE(info.painting);
 }
 
 

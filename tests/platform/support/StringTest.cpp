@@ -4,6 +4,13 @@
  */
 #include <String.h>
 
+#include <locale.h>
+
+#include <iostream>
+#include <string>
+
+#include <MimeType.h>
+
 #include <gtest/gtest.h>
 
 
@@ -331,4 +338,27 @@ TEST(StringTest, EscapingCaseAndReplacingWithSets)
 	source.MoveInto(buffer, 1, 3);
 	EXPECT_STREQ(buffer, "bcd----");
 	EXPECT_STREQ(source.String(), "aef");
+}
+
+
+// Case is folded over ASCII letters only, in every locale: in a Turkish
+// one the C library pairs "I" with the dotless "ı", and names, types and
+// shortcuts would stop matching.
+TEST(CaseFolding, IsTheSameInEveryLocale)
+{
+	std::string before = setlocale(LC_ALL, nullptr);
+	for (const char* locale : {"C", "C.UTF-8", "tr_TR.UTF-8"}) {
+		SCOPED_TRACE(locale);
+		if (setlocale(LC_ALL, locale) == nullptr) {
+			std::cout << "[ SKIPPED  ] " << locale << " is not installed\n";
+			continue;
+		}
+		EXPECT_EQ(BString("FILE").ICompare("file"), 0);
+		EXPECT_EQ(BString("LINK here").ICompare("link there", 4), 0);
+		EXPECT_TRUE(
+			BMimeType("Application/X-PERSON") == "application/x-person");
+		// Letters outside ASCII keep their case.
+		EXPECT_NE(BString("\xc4\xb0").ICompare("i"), 0);
+	}
+	setlocale(LC_ALL, before.c_str());
 }
