@@ -795,9 +795,11 @@ LooperAccess::Post(int32 looperToken, int32 handlerToken, BMessage* message,
 }
 
 
+// PostOwned and PostNext: the message is the looper's from here on,
+// queued or deleted.
 status_t
-LooperAccess::PostOwned(
-	BLooper* looper, BMessage* message, BHandler* handler, bool usePreferred)
+LooperAccess::PostOwnedAt(BLooper* looper, BMessage* message, BHandler* handler,
+	bool usePreferred, bool next)
 {
 	if (looper == NULL || message == NULL) {
 		delete message;
@@ -808,7 +810,8 @@ LooperAccess::PostOwned(
 		return B_MISMATCHED_VALUES;
 	}
 	QueuedMessage item{message, LooperAccess::TokenOf(handler), usePreferred};
-	status_t status = looper->data->shared->queue.Push(item, 0, true);
+	QueueCore& queue = looper->data->shared->queue;
+	status_t status = next ? queue.PushFront(item) : queue.Push(item, 0, true);
 	if (status != B_OK)
 		delete message;
 	return status;
@@ -816,22 +819,18 @@ LooperAccess::PostOwned(
 
 
 status_t
+LooperAccess::PostOwned(
+	BLooper* looper, BMessage* message, BHandler* handler, bool usePreferred)
+{
+	return PostOwnedAt(looper, message, handler, usePreferred, false);
+}
+
+
+status_t
 LooperAccess::PostNext(
 	BLooper* looper, BMessage* message, BHandler* handler, bool usePreferred)
 {
-	if (looper == NULL || message == NULL) {
-		delete message;
-		return B_BAD_VALUE;
-	}
-	if (handler != NULL && handler->Looper() != looper) {
-		delete message;
-		return B_MISMATCHED_VALUES;
-	}
-	QueuedMessage item{message, LooperAccess::TokenOf(handler), usePreferred};
-	status_t status = looper->data->shared->queue.PushFront(item);
-	if (status != B_OK)
-		delete message;
-	return status;
+	return PostOwnedAt(looper, message, handler, usePreferred, true);
 }
 
 

@@ -98,6 +98,10 @@ struct LooperAccess {
 	// Handles one queued message as the loop does (locks the looper);
 	// false once the looper is quitting.
 	static bool DispatchOne(BLooper* looper, const QueuedMessage& item);
+
+private:
+	static status_t PostOwnedAt(BLooper* looper, BMessage* message,
+		BHandler* handler, bool usePreferred, bool next);
 };
 
 struct MessengerAccess {

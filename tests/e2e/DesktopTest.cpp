@@ -585,10 +585,18 @@ TEST_F(DesktopTest, InstallSaveAndUninstallTakeEffectOnTheDesktop)
 	ClickAt(save);
 	EXPECT_TRUE(WaitForNames("\"Desk One\", \"Work\", \"Play\", \"Mail\"\n"))
 		<< RootProperty("_NET_DESKTOP_NAMES");
-	pid_t secondReplicant = LockedPid(volume / "var/run/deskbar/Kestrane.lock");
-	EXPECT_NE(secondReplicant, firstReplicant)
-		<< "the replicant was not restarted";
-	EXPECT_TRUE(Alive(secondReplicant));
+	// The new one holds the lock once it runs; the file can name another
+	// process for a moment while the old one hands over.
+	pid_t secondReplicant = 0;
+	EXPECT_TRUE(e2e::Poll(
+		[&] {
+			secondReplicant =
+				LockedPid(volume / "var/run/deskbar/Kestrane.lock");
+			return secondReplicant != firstReplicant && Alive(secondReplicant);
+		},
+		kLimit))
+		<< "the replicant was not restarted: the lock names " << secondReplicant
+		<< ", which " << (Alive(secondReplicant) ? "runs" : "does not run");
 	EXPECT_FALSE(Alive(firstReplicant));
 
 	// The hot key, pressed as a keyboard does, after the service has read

@@ -304,10 +304,10 @@ TEST(FontTest, CopyModeTextBlendsItsColoursOverWhatItTouches)
 	ShownWindow shown(BRect(100, 100, 299, 259), [&](BWindow* window) {
 		class TextView : public BView {
 		public:
-			TextView(std::function<void(BView*)> paint)
+			TextView(std::function<void(BView*)> painter)
 				: BView(
 					BRect(0, 0, 199, 159), "text", B_FOLLOW_NONE, B_WILL_DRAW),
-				  paint(paint)
+				  paint(painter)
 			{
 			}
 			virtual void
