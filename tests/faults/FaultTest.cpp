@@ -131,10 +131,7 @@ struct Saver {
 	{
 		if (kill)
 			::kill(pid, SIGKILL);
-		char buffer[4096];
-		ssize_t got;
-		while ((got = read(output, buffer, sizeof buffer)) > 0)
-			text.append(buffer, got);
+		text += kstest::ReadAll(output);
 		int status = 0;
 		waitpid(pid, &status, 0);
 		pid = -1;

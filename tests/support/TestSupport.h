@@ -1,12 +1,14 @@
 /*
  * Small helpers shared by the tests: a private temporary folder, a scoped
- * environment variable, whole files read and written, and a bounded wait,
- * so that a lost message fails a test instead of hanging the run.
+ * environment variable, whole files and descriptors read and files written,
+ * and a bounded wait, so that a lost message fails a test instead of
+ * hanging the run.
  */
 #ifndef TEST_SUPPORT_H
 #define TEST_SUPPORT_H
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -115,6 +117,20 @@ ReadBytes(const std::string& path)
 	std::ifstream in(path, std::ios::binary);
 	return std::string(
 		std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+
+// Everything left to read from a descriptor (a pipe until its writers
+// close it, a file from where it stands), read errors ending it.
+inline std::string
+ReadAll(int fd)
+{
+	std::string text;
+	char buffer[4096];
+	ssize_t got;
+	while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+		text.append(buffer, got);
+	return text;
 }
 
 

@@ -298,11 +298,7 @@ GetFattr(const std::string& path)
 		_exit(127);
 	}
 	close(pipeEnds[1]);
-	std::string out;
-	char buffer[1024];
-	ssize_t got;
-	while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-		out.append(buffer, got);
+	std::string out = kstest::ReadAll(pipeEnds[0]);
 	close(pipeEnds[0]);
 	waitpid(child, nullptr, 0);
 	return out;

@@ -200,13 +200,8 @@ public:
 	Text()
 	{
 		Stop();
-		std::string text;
-		char buffer[1024];
-		ssize_t got;
 		lseek(captured, 0, SEEK_SET);
-		while ((got = read(captured, buffer, sizeof(buffer))) > 0)
-			text.append(buffer, got);
-		return text;
+		return kstest::ReadAll(captured);
 	}
 
 private:

@@ -48,11 +48,7 @@ RunTool(std::vector<std::string> words, int* exitCode)
 		posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
 	close(pipeFds[1]);
-	std::string output;
-	char buffer[4096];
-	ssize_t got;
-	while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
-		output.append(buffer, got);
+	std::string output = kstest::ReadAll(pipeFds[0]);
 	close(pipeFds[0]);
 	int status = 0;
 	if (error == 0)

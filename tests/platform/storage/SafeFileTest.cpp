@@ -367,11 +367,7 @@ TEST_F(SafeFileTest, AFullDiskKeepsTheOldFile)
 			+ std::to_string(Temporaries(settings).size()));
 	}
 	close(pipes[1]);
-	std::string result;
-	char buffer[256];
-	ssize_t got;
-	while ((got = read(pipes[0], buffer, sizeof(buffer))) > 0)
-		result.append(buffer, got);
+	std::string result = kstest::ReadAll(pipes[0]);
 	close(pipes[0]);
 	int status = 0;
 	waitpid(child, &status, 0);
