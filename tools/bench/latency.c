@@ -60,14 +60,6 @@ static int damage_event, damage_error;
 /* Pop-up (override-redirect) windows mapped since the launch. */
 static int popups_mapped;
 
-static long long
-now_us(void)
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (long long)ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
-}
-
 static void
 die(const char* what)
 {
@@ -290,26 +282,20 @@ run_events(
 	int menus = 0;
 	for (int i = 0; i < count; i++) {
 		long long t0;
-		if (strcmp(mode, "key") == 0) {
-			KeySym sym = (i % 2) ? XK_BackSpace : XK_a;
-			key(sym, True);
-			key(sym, False);
+		if (strcmp(mode, "key") == 0 || strcmp(mode, "click") == 0) {
+			if (strcmp(mode, "key") == 0) {
+				KeySym sym = (i % 2) ? XK_BackSpace : XK_a;
+				key(sym, True);
+				key(sym, False);
+			} else
+				click();
 			XFlush(dpy);
 			t0 = now_us();
 			long long end = burst_end(child_pidfd, 2000, -1);
 			if (end < 0)
-				printf("key-missed\n");
+				printf("%s-missed\n", mode);
 			else
-				printf("key-us %lld\n", end - t0);
-		} else if (strcmp(mode, "click") == 0) {
-			click();
-			XFlush(dpy);
-			t0 = now_us();
-			long long end = burst_end(child_pidfd, 2000, -1);
-			if (end < 0)
-				printf("click-missed\n");
-			else
-				printf("click-us %lld\n", end - t0);
+				printf("%s-us %lld\n", mode, end - t0);
 		} else {
 			click();
 			XFlush(dpy);

@@ -1,8 +1,10 @@
-/* launch: how the X drivers of tools/bench start the program they time. */
+/* launch: how the X drivers of tools/bench start the program they time,
+ * and the clock they time it on. */
 #define _GNU_SOURCE
 #include "launch.h"
 
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 const char*
@@ -21,4 +23,13 @@ launch_child(Display* dpy, char** argv, pid_t* pid, int* pidfd)
 	if (*pidfd < 0)
 		return "pidfd_open";
 	return NULL;
+}
+
+
+long long
+now_us(void)
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (long long)ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
 }

@@ -1,4 +1,5 @@
-/* launch: how the X drivers of tools/bench start the program they time. */
+/* launch: how the X drivers of tools/bench start the program they time,
+ * and the clock they time it on. */
 #ifndef BENCH_LAUNCH_H
 #define BENCH_LAUNCH_H
 
@@ -14,5 +15,9 @@
  * "fork" or "pidfd_open". A child that cannot run the program exits with
  * 127. */
 const char* launch_child(Display* dpy, char** argv, pid_t* pid, int* pidfd);
+
+/* CLOCK_MONOTONIC in microseconds: the clock every figure the drivers
+ * print is taken on. */
+long long now_us(void);
 
 #endif /* BENCH_LAUNCH_H */

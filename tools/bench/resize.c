@@ -58,14 +58,6 @@ static int damage_event, damage_error;
 static pid_t child = -1;
 static int child_pidfd = -1;
 
-static long long
-now_us(void)
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (long long)ts.tv_sec * 1000000LL + ts.tv_nsec / 1000;
-}
-
 static void
 stop_child(void)
 {
