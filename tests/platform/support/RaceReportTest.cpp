@@ -71,8 +71,14 @@ TEST(RaceOnPurpose, Child)
 		GTEST_SKIP() << "only run as the child of the race report tests";
 	std::string race = which;
 	if (race == "message") {
+		// Many writes on each side: with one each, both can fall in what
+		// the start's handshake already ordered, and nothing is reported.
 		BMessage message('none');
-		Race([&](int i) { message.what = i == 0 ? 'aaaa' : 'bbbb'; });
+		Race([&](int i) {
+			volatile uint32* what = &message.what;
+			for (int n = 0; n < 1000; n++)
+				*what = i == 0 ? 'aaaa' : 'bbbb';
+		});
 	} else if (race == "glib") {
 		// One side runs as a callback of GLib's main loop, as everything
 		// of the GTK host's main thread does.
